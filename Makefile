@@ -1,0 +1,37 @@
+# Thin wrappers over the dependency script, CMake and CTest.
+BUILD ?= build
+JOBS  ?= $(shell nproc)
+
+.PHONY: deps configure build run test tsan bench clean
+
+deps:
+	bash scripts/install-deps
+
+configure: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	$(BUILD)/src/sonviplayer
+
+test: build
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen SONVI_AUDIO_SINK=fakesink ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# The tests whose point is threads, built with ThreadSanitizer.
+TSAN_TESTS = tst_serverlists tst_threads
+tsan: deps
+	cmake -S . -B $(BUILD)-tsan -DCMAKE_BUILD_TYPE=Debug -DSONVI_TSAN=ON
+	cmake --build $(BUILD)-tsan -j $(JOBS) --target $(TSAN_TESTS)
+	cd $(BUILD)-tsan && QT_QPA_PLATFORM=offscreen \
+	  TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/tsan/qt.supp" \
+	  ctest --output-on-failure -R "^($(subst $(eval) ,|,$(TSAN_TESTS)))$$"
+
+bench: deps
+	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DSONVI_BUILD_TESTS=OFF -DSONVI_BUILD_BENCH=ON
+	cmake --build $(BUILD)-bench -j $(JOBS)
+	cmake --build $(BUILD)-bench --target run-bench
+
+clean:
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-tsan
