@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPair>
+#include <QString>
+
+#include <memory>
+
+class FakeServiceState;
+class FakeServiceThread;
+
+// One request as the fake service received it.
+struct RecordedRequest
+{
+    QByteArray method;                      // "GET", "POST", ...
+    QString path;                           // decoded path, e.g. "/yiJian.asp"
+    QByteArray rawTarget;                   // request target exactly as received ("/yiJian.asp?Hyname=a%26b")
+    QList<QPair<QString, QString>> query;   // query items, fully percent-decoded (a "+" stays "+")
+    QMap<QByteArray, QByteArray> headers;   // lower-case names
+    QByteArray body;
+
+    // First value of key, or a null QString when the key is absent (a key
+    // present without "=" gives an empty, non-null value).
+    QString queryValue(const QString &key) const;
+};
+
+// A loopback HTTP/1.1 server on 127.0.0.1 that stands in for the online
+// service in tests: it serves routes and files (with Range), records every
+// request and fails on demand.
+//
+// Threads: the listening socket and every connection live in a thread of
+// their own, so the service answers while the test's thread is blocked in a
+// local event loop or while a media pipeline reads from it on its own
+// threads. Every public member may be called from any thread; the tables
+// and the request log sit behind one mutex inside FakeServiceState. Each
+// response closes its connection ("Connection: close"), so no keep-alive
+// state crosses requests.
+//
+// Cut bodies (Truncate, setCutAfter) end with an orderly close after the
+// short body. Qt 5's QNetworkAccessManager reports most of them as
+// RemoteHostClosedError, but now and then it finishes such a reply without
+// an error; clients (and tests) must compare the bytes they got with
+// Content-Length to notice every cut.
+class FakeService : public QObject
+{
+    Q_OBJECT
+public:
+    enum Failure {
+        None,
+        Refuse,      // close the connection at once, after reading the head
+        Status,      // answer with status `param`
+        Delay,       // answer normally after `param` ms
+        Hang,        // accept, never answer
+        Truncate,    // announce the full Content-Length, send only `param` bytes, close
+        Malformed    // 200 with a broken XML body
+    };
+    Q_ENUM(Failure)
+
+    explicit FakeService(QObject *parent = nullptr);
+    ~FakeService() override;            // stops the thread, closes every connection
+
+    bool start();                       // listen on 127.0.0.1:0
+    quint16 port() const;
+    QString baseUrl() const;            // "http://127.0.0.1:<port>"
+
+    // Exact path match (query ignored). Later calls replace earlier ones.
+    void setRoute(const QString &path, const QByteArray &body, int status = 200,
+                  const QByteArray &contentType = "text/xml; charset=utf-8");
+    // Serves bytes with Range support: 206 + Content-Range for "bytes=a-b" /
+    // "bytes=a-" / "bytes=-n", 416 for an unsatisfiable range,
+    // Accept-Ranges: bytes, Content-Length always. throttleBytesPerSec > 0
+    // paces the body (for streaming tests).
+    void setFile(const QString &path, const QByteArray &data,
+                 const QByteArray &contentType = "application/octet-stream",
+                 int throttleBytesPerSec = 0);
+    // Like setFile, but the bytes are read from localPath at each request,
+    // so large media files are never held in memory.
+    void setFileFromDisk(const QString &path, const QString &localPath,
+                         const QByteArray &contentType = "application/octet-stream",
+                         int throttleBytesPerSec = 0);
+    // Drops the route or file of a path; it answers 404 again.
+    void removePath(const QString &path);
+
+    // Make a path fail; `param` as noted in Failure. Applies to routes,
+    // files and unknown paths alike.
+    void setFailure(const QString &path, Failure failure, int param = 0);
+    // Cut the connection after `bytes` bytes of the body of a file. Applies
+    // to every response for the path (each one is cut once, counting from
+    // the first byte of its own body) until clearFailures().
+    void setCutAfter(const QString &path, qint64 bytes);
+    void clearFailures();
+
+    QList<RecordedRequest> requests() const;            // every request, in arrival order
+    QList<RecordedRequest> requestsFor(const QString &path) const;
+    void clearRequests();
+    // Spins the calling thread's event loop until `count` requests for `path`
+    // (any path when empty) have arrived, or the time runs out.
+    bool waitForRequests(int count, int timeoutMs = 5000, const QString &path = QString());
+
+private:
+    std::shared_ptr<FakeServiceState> m_state;
+    FakeServiceThread *m_thread = nullptr;
+    quint16 m_port = 0;
+};

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+
+#include <memory>
+
+#include "fakeservice.h"
+#include "fakeservicestate.h"
+
+class QFile;
+class QTcpSocket;
+class QTimer;
+
+// One client connection of the fake service: reads one request, records
+// it, then answers, fails or stays silent as the state says, and closes.
+//
+// Threads: made, used and destroyed in the service thread only; it reaches
+// the shared tables solely through FakeServiceState's locked members.
+class FakeServiceConnection : public QObject
+{
+    Q_OBJECT
+public:
+    FakeServiceConnection(QTcpSocket *socket, FakeServiceState *state, QObject *parent);
+    ~FakeServiceConnection() override;
+
+private:
+    void readRequest();
+    bool parseHead(const QByteArray &head);
+    void handleRequest();
+    // The answer a path gets when it is not told to fail; `limit` >= 0 sends
+    // only that many body bytes and then closes.
+    void answerNormally(qint64 limit);
+    void answerFile(const FakeServiceEntry &entry, qint64 limit);
+    void sendHead(int status, const QList<QPair<QByteArray, QByteArray>> &headers);
+    void sendBody(const QByteArray &data, qint64 limit);
+    void sendSimple(int status, const QByteArray &body, const QByteArray &contentType, qint64 limit = -1);
+    void startBody(qint64 length, qint64 limit, int throttleBytesPerSec);
+    void pump();
+    void addPaceCredit();
+    void close();
+
+    QTcpSocket *m_socket;
+    FakeServiceState *m_state;
+    QByteArray m_buffer;
+    bool m_headDone = false;
+    bool m_handled = false;
+    qint64 m_bodyExpected = 0;
+    RecordedRequest m_request;
+
+    // Body being sent: from m_data at m_sourcePos, or from m_file.
+    QByteArray m_data;
+    std::unique_ptr<QFile> m_file;
+    bool m_sending = false;
+    qint64 m_sourcePos = 0;
+    qint64 m_remaining = 0;   // body bytes not yet written
+    qint64 m_limit = -1;      // body bytes we may write before cutting; -1: all
+    qint64 m_sent = 0;
+    int m_throttle = 0;
+    qint64 m_credit = 0;      // bytes the pacing lets us write now
+    QTimer *m_paceTimer = nullptr;
+};

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <mutex>
+
+#include "fakeservice.h"
+
+// What the fake service answers for one path: a plain route, or a file
+// (in memory or on disk) served with Range support.
+struct FakeServiceEntry
+{
+    enum Kind { Route, File };
+    Kind kind = Route;
+    QByteArray body;          // route body, or the file's bytes when in memory
+    QString localPath;        // file read from disk at each request when set
+    int status = 200;
+    QByteArray contentType;
+    int throttleBytesPerSec = 0;
+};
+
+// The failure a path has been told to show, plus the file cut.
+struct FakeServiceFailure
+{
+    FakeService::Failure kind = FakeService::None;
+    int param = 0;
+    qint64 cutAfter = -1;     // -1: no cut
+};
+
+// The tables and the request log shared by the test's thread (which sets
+// them up and reads the log) and the service thread (which looks paths up
+// and appends to the log). Every member takes m_mutex; nothing is handed
+// out by reference, only copies. A std::mutex rather than a QMutex so that
+// ThreadSanitizer builds see the locking.
+class FakeServiceState
+{
+public:
+    void setEntry(const QString &path, const FakeServiceEntry &entry);
+    void removeEntry(const QString &path);
+    // Copies the entry of path into *entry; false when the path has none.
+    bool entry(const QString &path, FakeServiceEntry *entry) const;
+
+    void setFailure(const QString &path, FakeService::Failure kind, int param);
+    void setCutAfter(const QString &path, qint64 bytes);
+    void clearFailures();
+    FakeServiceFailure failure(const QString &path) const;
+
+    void record(const RecordedRequest &request);
+    QList<RecordedRequest> requests() const;
+    QList<RecordedRequest> requestsFor(const QString &path) const;
+    int countFor(const QString &path) const;   // every path when empty
+    void clearRequests();
+
+private:
+    mutable std::mutex m_mutex;   // guards the three members below
+    QHash<QString, FakeServiceEntry> m_entries;
+    QHash<QString, FakeServiceFailure> m_failures;
+    QList<RecordedRequest> m_requests;
+};

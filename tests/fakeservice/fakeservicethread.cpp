@@ -1,0 +1,41 @@
+#include "fakeservicethread.h"
+
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include "fakeserviceconnection.h"
+
+FakeServiceThread::FakeServiceThread(std::shared_ptr<FakeServiceState> state, QObject *parent)
+    : QThread(parent), m_state(std::move(state))
+{
+}
+
+quint16 FakeServiceThread::startListening()
+{
+    std::future<quint16> port = m_listening.get_future();
+    start();
+    const quint16 listeningPort = port.get();
+    if (listeningPort == 0)
+        wait();
+    return listeningPort;
+}
+
+void FakeServiceThread::run()
+{
+    QTcpServer server;
+    if (!server.listen(QHostAddress::LocalHost, 0)) {
+        m_listening.set_value(0);
+        return;
+    }
+    QObject::connect(&server, &QTcpServer::newConnection, &server, [this, &server] {
+        while (QTcpSocket *socket = server.nextPendingConnection()) {
+            // The connection is a child of the listener, so it goes when the
+            // thread's loop ends even if the peer never closes.
+            new FakeServiceConnection(socket, m_state.get(), &server);
+        }
+    });
+    m_listening.set_value(server.serverPort());
+    exec();
+    server.close();
+}

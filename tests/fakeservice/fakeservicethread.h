@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QThread>
+
+#include <future>
+#include <memory>
+
+class FakeServiceState;
+
+// The thread the fake service runs in. run() owns the listening socket and,
+// through it, every open connection; they are made and destroyed inside
+// this thread only. The owner calls startListening() once and, to stop,
+// quit() + wait(): leaving the event loop destroys the listener, which
+// closes every connection still open (hung ones included).
+class FakeServiceThread : public QThread
+{
+    Q_OBJECT
+public:
+    explicit FakeServiceThread(std::shared_ptr<FakeServiceState> state, QObject *parent = nullptr);
+
+    // Starts the thread and blocks until it listens; returns the port, or 0
+    // when listening failed (the thread has then ended).
+    quint16 startListening();
+
+protected:
+    void run() override;
+
+private:
+    std::shared_ptr<FakeServiceState> m_state;
+    std::promise<quint16> m_listening;   // run() hands the port (0: failed) to startListening()
+};
