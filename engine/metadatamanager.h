@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QList>
+#include <QMutex>
+#include <QStringList>
+
+class FileInfo;
+
+// Reads length and tags of local audio files (TagLib) and names the file types
+// the engine plays.
+//
+// Threading: instance() and every method may be called from any thread, also
+// from several at once (the program's file loader reads on a worker thread
+// while the GUI thread asks for the filters). TagLib does not promise to be
+// re-entrant, so its use is serialised by m_tagLock; the type tables are fixed
+// at construction and only read afterwards.
+class MetaDataManager
+{
+public:
+    static MetaDataManager *instance();
+
+    // New records for a local path (a plain path or a file: URL), in order; the
+    // caller owns them. A folder, a missing or unreadable file and a file of a
+    // type the engine does not play give an empty list; its path is then
+    // appended to *skipped when skipped is given. readTags false leaves the
+    // tags out but still reads the length.
+    QList<FileInfo *> createPlayList(const QString &path, bool readTags = true,
+                                     QStringList *skipped = nullptr) const;
+
+    // Wildcard patterns of every playable file type ("*.mp3", ...).
+    QStringList nameFilters() const;
+    // One dialog filter text per type ("MPEG Files (*.mp3)", ...).
+    QStringList filters() const;
+    // Whether a file name matches one of the patterns (case-insensitive).
+    bool supports(const QString &fileName) const;
+
+    // Called by the GUI thread before a worker thread starts reading; the
+    // tables are already complete, so this only makes sure the instance
+    // exists before the worker uses it.
+    void prepareForAnotherThread();
+
+private:
+    MetaDataManager();
+    Q_DISABLE_COPY(MetaDataManager)
+
+    struct Format {
+        QString description;
+        QStringList patterns;
+    };
+    QList<Format> m_formats;
+    mutable QMutex m_tagLock;
+};

@@ -1,0 +1,404 @@
+#include "playbackpipeline.h"
+
+#include <QMetaObject>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QTimer>
+#include <QtMath>
+
+#include <gst/app/gstappsrc.h>
+#include <gst/audio/audio.h>
+#include <gst/gst.h>
+
+#include "streamfeed.h"
+#include "visualbuffer.h"
+
+namespace {
+
+// playbin's "flags": audio only, no video or subtitles.
+const int PlayFlagAudio = 0x02;
+// How long after a pause the position is checked for still running.
+const int PauseCheckMs = 150;
+
+void onSourceSetup(GstElement *, GstElement *source, gpointer feed)
+{
+    if (feed && GST_IS_APP_SRC(source))
+        static_cast<StreamFeed *>(feed)->attach(GST_APP_SRC(source));
+}
+
+GstPadProbeReturn tapSamples(GstPad *pad, GstPadProbeInfo *info, gpointer counter)
+{
+    GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+    if (!buffer)
+        return GST_PAD_PROBE_OK;
+    ++*static_cast<std::atomic<quint64> *>(counter);
+    GstCaps *caps = gst_pad_get_current_caps(pad);
+    if (!caps)
+        return GST_PAD_PROBE_OK;
+    GstAudioInfo audioInfo;
+    const bool known = gst_audio_info_from_caps(&audioInfo, caps);
+    gst_caps_unref(caps);
+    if (!known || GST_AUDIO_INFO_FORMAT(&audioInfo) != GST_AUDIO_FORMAT_F32 || audioInfo.channels <= 0)
+        return GST_PAD_PROBE_OK;
+    GstMapInfo map;
+    if (gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+        const int frames = int(map.size / (sizeof(float) * gsize(audioInfo.channels)));
+        VisualBuffer::instance()->addSamples(reinterpret_cast<const float *>(map.data), frames,
+                                             audioInfo.channels);
+        gst_buffer_unmap(buffer, &map);
+    }
+    return GST_PAD_PROBE_OK;
+}
+
+QString errorText(GError *error, const gchar *debug)
+{
+    QString text = error ? QString::fromUtf8(error->message) : QStringLiteral("unknown error");
+    if (debug && *debug)
+        text += QStringLiteral(" (") + QString::fromUtf8(debug) + QLatin1Char(')');
+    return text;
+}
+
+} // namespace
+
+struct PlaybackPipeline::BusRelay {
+    QMutex mutex;
+    PlaybackPipeline *target = nullptr;
+
+    static GstBusSyncReply handle(GstBus *, GstMessage *message, gpointer data)
+    {
+        auto *relay = static_cast<std::shared_ptr<BusRelay> *>(data)->get();
+        switch (GST_MESSAGE_TYPE(message)) {
+        case GST_MESSAGE_ERROR:
+        case GST_MESSAGE_EOS:
+        case GST_MESSAGE_ASYNC_DONE:
+        case GST_MESSAGE_DURATION_CHANGED:
+        case GST_MESSAGE_STATE_CHANGED:
+        case GST_MESSAGE_APPLICATION:
+            break;
+        default:
+            return GST_BUS_DROP;
+        }
+        QMutexLocker locker(&relay->mutex);
+        if (relay->target) {
+            PlaybackPipeline *target = relay->target;
+            std::shared_ptr<GstMessage> held(gst_message_ref(message), gst_message_unref);
+            QMetaObject::invokeMethod(
+                target, [target, held]() { target->handleMessage(held.get()); }, Qt::QueuedConnection);
+        }
+        return GST_BUS_DROP;
+    }
+
+    static void release(gpointer data)
+    {
+        delete static_cast<std::shared_ptr<BusRelay> *>(data);
+    }
+};
+
+PlaybackPipeline::PlaybackPipeline(QObject *parent)
+    : QObject(parent)
+    , m_relay(std::make_shared<BusRelay>())
+{
+    m_relay->target = this;
+}
+
+PlaybackPipeline::~PlaybackPipeline()
+{
+    shutdown();
+}
+
+double PlaybackPipeline::bandGainDb(double programValue)
+{
+    const double clamped = qBound(-double(EqSettings::MaxBandGain), programValue, double(EqSettings::MaxBandGain));
+    return clamped * 12.0 / EqSettings::MaxBandGain;
+}
+
+double PlaybackPipeline::preampFactor(double programValue)
+{
+    const double db = qBound(-double(EqSettings::MaxPreamp), programValue, double(EqSettings::MaxPreamp));
+    return qPow(10.0, db / 20.0);
+}
+
+bool PlaybackPipeline::build(const QString &uri, const QString &outputDescription,
+                             const std::shared_ptr<StreamFeed> &feed, QString *error)
+{
+    if (!gst_is_initialized())
+        gst_init(nullptr, nullptr);
+    m_feed = feed;
+
+    if (outputDescription == QLatin1String("fakesink")) {
+        // Tests and CI: no sound card, but the sink keeps real time so that
+        // time, position and the end of a track behave as they do in use.
+        m_output = gst_element_factory_make("fakesink", "output");
+        if (m_output)
+            g_object_set(m_output, "sync", TRUE, nullptr);
+    } else {
+        GError *parseError = nullptr;
+        m_output = gst_parse_bin_from_description(outputDescription.toUtf8().constData(), TRUE, &parseError);
+        if (parseError) {
+            if (error)
+                *error = QString::fromUtf8(parseError->message);
+            g_error_free(parseError);
+            if (m_output) {
+                gst_object_unref(m_output);
+                m_output = nullptr;
+            }
+        }
+    }
+    if (!m_output) {
+        if (error && error->isEmpty())
+            *error = QStringLiteral("cannot create the audio output \"%1\"").arg(outputDescription);
+        return false;
+    }
+
+    GstElement *convertIn = gst_element_factory_make("audioconvert", nullptr);
+    GstElement *format = gst_element_factory_make("capsfilter", nullptr);
+    m_tenBands = m_eq.bands() == 10;
+    m_equalizer = gst_element_factory_make(m_tenBands ? "equalizer-10bands" : "equalizer-nbands", "equalizer");
+    m_volume = gst_element_factory_make("volume", "volume");
+    GstElement *convertOut = gst_element_factory_make("audioconvert", nullptr);
+    GstElement *resample = gst_element_factory_make("audioresample", nullptr);
+    m_pipeline = gst_element_factory_make("playbin", "player");
+    if (!convertIn || !format || !m_equalizer || !m_volume || !convertOut || !resample || !m_pipeline) {
+        for (GstElement *element : {convertIn, format, m_equalizer, m_volume, convertOut, resample, m_pipeline, m_output}) {
+            if (element)
+                gst_object_unref(element);
+        }
+        m_equalizer = m_volume = m_pipeline = m_output = nullptr;
+        if (error)
+            *error = QStringLiteral("a GStreamer element of the output chain is missing");
+        return false;
+    }
+    if (!m_tenBands)
+        g_object_set(m_equalizer, "num-bands", m_eq.bands(), nullptr);
+
+    GstCaps *caps = gst_caps_from_string("audio/x-raw,format=F32LE,layout=interleaved");
+    g_object_set(format, "caps", caps, nullptr);
+    gst_caps_unref(caps);
+
+    GstElement *sinkBin = gst_bin_new("output-chain");
+    gst_bin_add_many(GST_BIN(sinkBin), convertIn, format, m_equalizer, m_volume, convertOut, resample,
+                     m_output, nullptr);
+    gst_element_link_many(convertIn, format, m_equalizer, m_volume, convertOut, resample, m_output, nullptr);
+    GstPad *inPad = gst_element_get_static_pad(convertIn, "sink");
+    gst_element_add_pad(sinkBin, gst_ghost_pad_new("sink", inPad));
+    gst_object_unref(inPad);
+
+    GstPad *tapPad = gst_element_get_static_pad(m_volume, "src");
+    gst_pad_add_probe(tapPad, GST_PAD_PROBE_TYPE_BUFFER, tapSamples, &m_buffersOut, nullptr);
+    gst_object_unref(tapPad);
+
+    g_object_set(m_pipeline, "uri", uri.toUtf8().constData(), "audio-sink", sinkBin, "flags", PlayFlagAudio,
+                 nullptr);
+    if (m_feed)
+        g_signal_connect(m_pipeline, "source-setup", G_CALLBACK(onSourceSetup), m_feed.get());
+
+    GstBus *bus = gst_element_get_bus(m_pipeline);
+    gst_bus_set_sync_handler(bus, &BusRelay::handle, new std::shared_ptr<BusRelay>(m_relay), &BusRelay::release);
+    gst_object_unref(bus);
+
+    applyEqualizer();
+    return true;
+}
+
+bool PlaybackPipeline::pause()
+{
+    const bool wasPlaying = m_playingRequested;
+    m_playingRequested = false;
+    if (!changeState(GST_STATE_PAUSED))
+        return false;
+    if (wasPlaying)
+        schedulePauseCheck();
+    return true;
+}
+
+bool PlaybackPipeline::play()
+{
+    m_playingRequested = true;
+    return changeState(GST_STATE_PLAYING);
+}
+
+void PlaybackPipeline::schedulePauseCheck()
+{
+    const quint64 buffersAtPause = m_buffersOut.load();
+    QTimer::singleShot(PauseCheckMs, this, [this, buffersAtPause]() {
+        if (m_shutDown || m_playingRequested)
+            return;
+        // A paused sink takes one buffer to preroll on and then blocks.
+        if (m_buffersOut.load() - buffersAtPause < 3)
+            return;
+        // GStreamer's base sink misses a pause that arrives before its
+        // streaming thread has left the preroll wait: it reports PAUSED and
+        // goes on rendering in real time. One more round through PLAYING
+        // makes it preroll properly.
+        qWarning("PlaybackPipeline: the output ignored a pause; pausing again");
+        gst_element_set_state(m_pipeline, GST_STATE_PLAYING);
+        gst_element_set_state(m_pipeline, GST_STATE_PAUSED);
+        schedulePauseCheck();
+    });
+}
+
+bool PlaybackPipeline::changeState(int state)
+{
+    if (!m_pipeline || m_shutDown)
+        return false;
+    if (gst_element_set_state(m_pipeline, GstState(state)) != GST_STATE_CHANGE_FAILURE)
+        return true;
+    // Elements normally post an error that says why; it is already queued and
+    // wins. This one only covers a refusal that nobody explained.
+    QMetaObject::invokeMethod(
+        this,
+        [this]() {
+            if (m_shutDown || m_errorSent)
+                return;
+            m_errorSent = true;
+            emit errorOccurred(false, QStringLiteral("the pipeline refused to start"));
+        },
+        Qt::QueuedConnection);
+    return false;
+}
+
+void PlaybackPipeline::shutdown()
+{
+    if (m_shutDown)
+        return;
+    m_shutDown = true;
+    {
+        QMutexLocker locker(&m_relay->mutex);
+        m_relay->target = nullptr;
+    }
+    if (m_pipeline) {
+        gst_element_set_state(m_pipeline, GST_STATE_NULL);
+        GstBus *bus = gst_element_get_bus(m_pipeline);
+        gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+        gst_object_unref(bus);
+        gst_object_unref(m_pipeline);
+        m_pipeline = nullptr;
+    }
+    // Owned by the pipeline, gone with it.
+    m_equalizer = m_volume = m_output = nullptr;
+    // Only now, with every streaming thread stopped, may the feed go.
+    m_feed.reset();
+}
+
+bool PlaybackPipeline::seek(qint64 ms)
+{
+    if (!m_pipeline || m_shutDown)
+        return false;
+    return gst_element_seek_simple(m_pipeline, GST_FORMAT_TIME,
+                                   GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
+                                   qMax<qint64>(0, ms) * GST_MSECOND);
+}
+
+qint64 PlaybackPipeline::position() const
+{
+    gint64 position = 0;
+    if (!m_pipeline || m_shutDown || !gst_element_query_position(m_pipeline, GST_FORMAT_TIME, &position))
+        return -1;
+    return position / GST_MSECOND;
+}
+
+qint64 PlaybackPipeline::duration() const
+{
+    gint64 duration = 0;
+    if (!m_pipeline || m_shutDown || !gst_element_query_duration(m_pipeline, GST_FORMAT_TIME, &duration)
+        || duration <= 0)
+        return 0;
+    return duration / GST_MSECOND;
+}
+
+void PlaybackPipeline::setGain(double linear)
+{
+    if (m_volume)
+        g_object_set(m_volume, "volume", qBound(0.0, linear, 10.0), nullptr);
+}
+
+void PlaybackPipeline::setEqualizer(const EqSettings &settings)
+{
+    m_eq = settings;
+    applyEqualizer();
+}
+
+void PlaybackPipeline::applyEqualizer()
+{
+    if (!m_equalizer)
+        return;
+    if (m_tenBands) {
+        for (int band = 0; band < 10; ++band) {
+            const double db = m_eq.isEnabled() ? bandGainDb(m_eq.gain(band)) : 0.0;
+            const QByteArray name = "band" + QByteArray::number(band);
+            g_object_set(m_equalizer, name.constData(), db, nullptr);
+        }
+        return;
+    }
+    guint count = 0;
+    g_object_get(m_equalizer, "num-bands", &count, nullptr);
+    if (int(count) != m_eq.bands()) {
+        g_object_set(m_equalizer, "num-bands", m_eq.bands(), nullptr);
+        count = guint(m_eq.bands());
+    }
+    for (guint band = 0; band < count; ++band) {
+        GObject *child = gst_child_proxy_get_child_by_index(GST_CHILD_PROXY(m_equalizer), band);
+        if (!child)
+            continue;
+        const double db = m_eq.isEnabled() ? bandGainDb(m_eq.gain(int(band))) : 0.0;
+        g_object_set(child, "gain", db, nullptr);
+        g_object_unref(child);
+    }
+}
+
+bool PlaybackPipeline::isFromOutput(GstMessage *message) const
+{
+    GstObject *source = GST_MESSAGE_SRC(message);
+    if (!source || !m_output)
+        return false;
+    return source == GST_OBJECT(m_output) || gst_object_has_as_ancestor(source, GST_OBJECT(m_output));
+}
+
+void PlaybackPipeline::handleMessage(GstMessage *message)
+{
+    if (m_shutDown)
+        return;
+    switch (GST_MESSAGE_TYPE(message)) {
+    case GST_MESSAGE_ERROR: {
+        if (m_errorSent)
+            return;
+        m_errorSent = true;
+        GError *error = nullptr;
+        gchar *debug = nullptr;
+        gst_message_parse_error(message, &error, &debug);
+        const QString text = errorText(error, debug);
+        const bool outputFault = isFromOutput(message);
+        if (error)
+            g_error_free(error);
+        g_free(debug);
+        emit errorOccurred(outputFault, text);
+        return;
+    }
+    case GST_MESSAGE_EOS:
+        emit endOfStream();
+        return;
+    case GST_MESSAGE_ASYNC_DONE:
+        emit prerolled();
+        return;
+    case GST_MESSAGE_DURATION_CHANGED:
+        emit durationChanged();
+        return;
+    case GST_MESSAGE_STATE_CHANGED: {
+        if (GST_MESSAGE_SRC(message) != GST_OBJECT(m_pipeline))
+            return;
+        GstState oldState, newState, pending;
+        gst_message_parse_state_changed(message, &oldState, &newState, &pending);
+        if (newState == GST_STATE_PLAYING)
+            emit playing();
+        return;
+    }
+    case GST_MESSAGE_APPLICATION: {
+        const GstStructure *info = gst_message_get_structure(message);
+        if (info && gst_structure_has_name(info, "sonvi-stream-starved"))
+            emit streamStarved();
+        return;
+    }
+    default:
+        return;
+    }
+}

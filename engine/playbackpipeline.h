@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <memory>
+
+#include "eqsettings.h"
+
+typedef struct _GstElement GstElement;
+typedef struct _GstMessage GstMessage;
+class StreamFeed;
+
+// One GStreamer playbin for one track, with the engine's output chain as its
+// audio sink:
+//   audioconvert ! F32 ! equaliser ! volume (preamp x volume) ! [sample tap]
+//   ! audioconvert ! audioresample ! <output>
+// The tap hands the samples to the Visual widgets.
+//
+// Threading: made, driven and destroyed in the GUI thread. GStreamer's
+// threads reach it only through the bus sync handler, which takes a
+// reference on each message it relays and posts it to this object's thread;
+// shutdown() cuts that relay under its lock, and events still queued for the
+// object are discarded with it, so a replaced pipeline never reports
+// anything. The sample tap runs on the streaming thread and touches only
+// VisualBuffer.
+class PlaybackPipeline : public QObject
+{
+    Q_OBJECT
+public:
+    explicit PlaybackPipeline(QObject *parent = nullptr);
+    ~PlaybackPipeline() override;
+
+    // Builds the pipeline for a URI ("file:///...", or "appsrc://" with a
+    // feed). False when the output described by outputDescription cannot be
+    // made; *error then says why.
+    bool build(const QString &uri, const QString &outputDescription,
+               const std::shared_ptr<StreamFeed> &feed, QString *error);
+
+    // Target states; the answers arrive as signals.
+    bool pause();
+    bool play();
+    // Stops everything synchronously and cuts the message relay. Idempotent;
+    // the destructor calls it.
+    void shutdown();
+
+    bool seek(qint64 ms);
+    qint64 position() const;  // ms, -1 when unknown
+    qint64 duration() const;  // ms, 0 when unknown
+
+    // Linear factor applied to the samples (1.0 unchanged).
+    void setGain(double linear);
+    // Band gains in the program's units (-20..20), mapped onto the element.
+    void setEqualizer(const EqSettings &settings);
+
+    // dB that the element gets for a band gain in the program's units:
+    // -20..20 maps linearly onto -12..12 dB, the part of the element's range
+    // (-24..12 dB) that is symmetric around flat.
+    static double bandGainDb(double programValue);
+    // Linear factor for a preamp in the program's units (-12..12 dB).
+    static double preampFactor(double programValue);
+
+signals:
+    void prerolled();        // async state change done (after start and after each seek)
+    void playing();          // the pipeline itself reached PLAYING
+    void endOfStream();
+    void durationChanged();
+    void streamStarved();    // the stream feed ran out of bytes
+    void errorOccurred(bool outputFault, const QString &message);
+
+private:
+    void handleMessage(GstMessage *message);
+    bool isFromOutput(GstMessage *message) const;
+    bool changeState(int state);
+    void schedulePauseCheck();
+    void applyEqualizer();
+
+    struct BusRelay;
+    std::shared_ptr<BusRelay> m_relay;
+    std::shared_ptr<StreamFeed> m_feed;
+    GstElement *m_pipeline = nullptr;
+    GstElement *m_equalizer = nullptr;
+    GstElement *m_volume = nullptr;
+    GstElement *m_output = nullptr;
+    EqSettings m_eq;
+    bool m_tenBands = true;
+    bool m_shutDown = false;
+    bool m_errorSent = false;
+    bool m_playingRequested = false;
+    // Buffers that passed the sample tap; counted on the streaming thread.
+    std::atomic<quint64> m_buffersOut{0};
+};

@@ -1,0 +1,34 @@
+#include "qmmpsettings.h"
+
+#include <QSettings>
+#include <QStandardPaths>
+
+#include "qmmp.h"
+
+QString QmmpSettings::musicCacheFolder()
+{
+    const QSettings settings(Qmmp::configFile(), QSettings::IniFormat);
+    const QString folder = settings.value(QStringLiteral("General/folder_root_music_cache")).toString().trimmed();
+    if (!folder.isEmpty())
+        return folder;
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
+        + QStringLiteral("/sonviplayer/music_cache");
+}
+
+QString QmmpSettings::outputDescription()
+{
+    const QString fromEnvironment = qEnvironmentVariable("SONVI_AUDIO_SINK").trimmed();
+    if (!fromEnvironment.isEmpty())
+        return fromEnvironment;
+    const QSettings settings(Qmmp::configFile(), QSettings::IniFormat);
+    const QString fromSettings = settings.value(QStringLiteral("Output/sink")).toString().trimmed();
+    return fromSettings.isEmpty() ? QStringLiteral("autoaudiosink") : fromSettings;
+}
+
+qint64 QmmpSettings::streamPrebufferBytes()
+{
+    const QSettings settings(Qmmp::configFile(), QSettings::IniFormat);
+    bool ok = false;
+    const qint64 kib = settings.value(QStringLiteral("General/stream_prebuffer_kb"), 64).toLongLong(&ok);
+    return ok && kib > 0 ? kib * 1024 : 64 * 1024;
+}

@@ -1,0 +1,649 @@
+#include "soundcore.h"
+
+#include <QCryptographicHash>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QRegularExpression>
+#include <QUrl>
+#include <QtMath>
+
+#include <limits>
+
+#include "playbackpipeline.h"
+#include "qmmpsettings.h"
+#include "streamdownloader.h"
+#include "streamfeed.h"
+#include "visual.h"
+#include "visualbuffer.h"
+
+namespace {
+
+const int TickIntervalMs = 50;
+const int ProgressIntervalMs = 200;
+
+int clampToInt(qint64 value)
+{
+    return int(qBound<qint64>(0, value, std::numeric_limits<int>::max()));
+}
+
+bool isStreamAddress(const QString &url)
+{
+    return url.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
+        || url.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+SoundCore *SoundCore::s_instance = nullptr;
+
+SoundCore::SoundCore(QObject *parent)
+    : QObject(parent)
+{
+    if (s_instance)
+        qFatal("SoundCore: only one instance is allowed");
+    s_instance = this;
+    Qmmp::registerMetaTypes();
+    m_tick.setInterval(TickIntervalMs);
+    connect(&m_tick, &QTimer::timeout, this, &SoundCore::onTick);
+}
+
+SoundCore::~SoundCore()
+{
+    teardown();
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+SoundCore *SoundCore::instance()
+{
+    return s_instance;
+}
+
+Qmmp::State SoundCore::state() const
+{
+    return m_state;
+}
+
+qint64 SoundCore::totalTime() const
+{
+    // Asked live: a stream's length grows more exact as its size becomes
+    // known, and parsers do not always announce the change.
+    if (m_pipeline && m_prerolled) {
+        const qint64 duration = m_pipeline->duration();
+        if (duration > 0)
+            return duration;
+    }
+    return m_totalTime;
+}
+
+qint64 SoundCore::elapsed() const
+{
+    return m_elapsed;
+}
+
+QString SoundCore::url() const
+{
+    return m_url;
+}
+
+int SoundCore::leftVolume() const
+{
+    return m_leftVolume;
+}
+
+int SoundCore::rightVolume() const
+{
+    return m_rightVolume;
+}
+
+EqSettings SoundCore::eqSettings() const
+{
+    return m_eq;
+}
+
+void SoundCore::setEqSettings(const EqSettings &settings)
+{
+    m_eq = settings;
+    if (m_pipeline)
+        m_pipeline->setEqualizer(m_eq);
+    applyGain();
+}
+
+void SoundCore::setMetaData(const QString &name, const QString &playTime, int musicType, const QString &plainUrl)
+{
+    m_name = name;
+    m_playTime = playTime;
+    m_musicType = musicType;
+    m_plainUrl = plainUrl;
+}
+
+QString SoundCore::mname() const
+{
+    return m_name;
+}
+
+QString SoundCore::mplaytime() const
+{
+    return m_playTime;
+}
+
+int SoundCore::mtype() const
+{
+    return m_musicType;
+}
+
+QString SoundCore::mplainUrl() const
+{
+    return m_plainUrl;
+}
+
+QString SoundCore::mErrorName() const
+{
+    return m_errorName;
+}
+
+bool SoundCore::play(const QString &url, bool queue, qint64 offset)
+{
+    Q_UNUSED(queue)
+    teardown();
+    const quint64 generation = ++m_generation;
+
+    m_url = url.trimmed();
+    m_source = Source::None;
+    m_cachePath.clear();
+    m_prerolled = false;
+    m_prerollStarted = false;
+    m_targetPlaying = false;
+    m_userPaused = false;
+    m_starved = false;
+    m_downloadFailed = false;
+    m_metaDataSent = false;
+    m_pendingSeek = offset > 0 ? offset : -1;
+    m_totalTime = 0;
+    m_elapsed = 0;
+    m_bufferMark = 0;
+    m_lastBufferPercent = -1;
+    m_lastPosition = -1;
+    m_playedMs = 0;
+    m_errorName.clear();
+
+    setState(Qmmp::Buffering, true);
+    if (generation != m_generation)
+        return true; // a listener started or stopped something else
+
+    if (m_url.isEmpty()) {
+        postFailure(Qmmp::NormalError, QStringLiteral("empty address"));
+        return false;
+    }
+
+    QString error;
+    if (isStreamAddress(m_url)) {
+        m_cachePath = cachePathFor(m_plainUrl.isEmpty() ? m_url : m_plainUrl);
+        const QFileInfo cached(m_cachePath);
+        if (cached.isFile() && cached.size() > 0) {
+            m_source = Source::CachedStream;
+            if (!startPipeline(QString::fromUtf8(QUrl::fromLocalFile(m_cachePath).toEncoded()), nullptr, &error)) {
+                postFailure(Qmmp::FatalError, error);
+                return true;
+            }
+            const int size = clampToInt(cached.size());
+            emit signal_getFileSize(size);
+            if (generation == m_generation)
+                emit signal_downloadedFileSize(size, size);
+            if (generation == m_generation)
+                emit signal_downloadFinished();
+            return true;
+        }
+
+        m_source = Source::Stream;
+        m_downloader = new StreamDownloader(network(), QUrl(m_url), m_cachePath, this);
+        connect(m_downloader, &StreamDownloader::sizeKnown, this, &SoundCore::onSizeKnown);
+        connect(m_downloader, &StreamDownloader::progress, this, &SoundCore::onDownloadProgress);
+        connect(m_downloader, &StreamDownloader::completed, this, &SoundCore::onDownloadCompleted);
+        connect(m_downloader, &StreamDownloader::failed, this,
+                [this](StreamDownloader::Failure failure, int status, const QString &message) {
+                    onDownloadFailed(int(failure), status, message);
+                });
+        if (!m_downloader->start()) {
+            postFailure(Qmmp::NormalError, QStringLiteral("cannot write the cache file %1").arg(m_cachePath));
+            return true;
+        }
+        m_feed = std::make_shared<StreamFeed>(m_downloader->partPath());
+        if (!m_feed->isOpen()) {
+            postFailure(Qmmp::NormalError, QStringLiteral("cannot read the cache file %1").arg(m_cachePath));
+            return true;
+        }
+        m_downloader->setFeed(m_feed);
+        m_starved = true;
+        m_progressClock.invalidate();
+        if (!startPipeline(QStringLiteral("appsrc://"), m_feed, &error))
+            postFailure(Qmmp::FatalError, error);
+        return true;
+    }
+
+    QString path = m_url;
+    if (m_url.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
+        path = QUrl(m_url).toLocalFile();
+    } else if (m_url.contains(QLatin1String("://"))) {
+        // Some other scheme: GStreamer may know it; if not, the track fails.
+        m_source = Source::LocalFile;
+        if (!startPipeline(m_url, nullptr, &error))
+            postFailure(Qmmp::FatalError, error);
+        return true;
+    }
+    if (!QFileInfo(path).isFile()) {
+        postFailure(Qmmp::NormalError, QStringLiteral("no such file: %1").arg(path));
+        return true;
+    }
+    m_source = Source::LocalFile;
+    if (!startPipeline(QString::fromUtf8(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded()),
+                       nullptr, &error))
+        postFailure(Qmmp::FatalError, error);
+    return true;
+}
+
+bool SoundCore::startPipeline(const QString &uri, const std::shared_ptr<StreamFeed> &feed, QString *error)
+{
+    m_pipeline = new PlaybackPipeline(this);
+    m_pipeline->setEqualizer(m_eq);
+    if (!m_pipeline->build(uri, QmmpSettings::outputDescription(), feed, error))
+        return false;
+    applyGain();
+    connect(m_pipeline, &PlaybackPipeline::prerolled, this, &SoundCore::onPrerolled);
+    connect(m_pipeline, &PlaybackPipeline::playing, this, &SoundCore::onPipelinePlaying);
+    connect(m_pipeline, &PlaybackPipeline::endOfStream, this, &SoundCore::onEndOfStream);
+    connect(m_pipeline, &PlaybackPipeline::durationChanged, this, &SoundCore::updateDuration);
+    connect(m_pipeline, &PlaybackPipeline::streamStarved, this, &SoundCore::onStreamStarved);
+    connect(m_pipeline, &PlaybackPipeline::errorOccurred, this, &SoundCore::onPipelineError);
+    // A stream waits for the answer's head: parsers read the stream's size
+    // once, when they start, and estimate the track's length from it.
+    if (!feed)
+        startPreroll();
+    return true;
+}
+
+void SoundCore::startPreroll()
+{
+    if (!m_pipeline || m_prerollStarted)
+        return;
+    m_prerollStarted = true;
+    // Preroll first; updatePipelineTarget() lets it play once that is done,
+    // any start offset is applied and a stream has buffered enough.
+    m_pipeline->pause();
+}
+
+void SoundCore::stop()
+{
+    teardown();
+    ++m_generation;
+    m_source = Source::None;
+    setState(Qmmp::Stopped);
+}
+
+void SoundCore::pause()
+{
+    switch (m_state) {
+    case Qmmp::Playing:
+    case Qmmp::Buffering:
+        m_userPaused = true;
+        updatePipelineTarget();
+        setState(Qmmp::Paused);
+        break;
+    case Qmmp::Paused:
+        m_userPaused = false;
+        // Playing is reported when the pipeline gets there; a stream that
+        // still lacks bytes reports buffering meanwhile.
+        if (m_starved || !m_prerolled)
+            setState(Qmmp::Buffering);
+        updatePipelineTarget();
+        break;
+    default:
+        break;
+    }
+}
+
+void SoundCore::paused_replay()
+{
+    switch (m_state) {
+    case Qmmp::Paused:
+        pause();
+        break;
+    case Qmmp::Playing:
+    case Qmmp::Buffering:
+        break;
+    default:
+        emit signal_paused_replay();
+        break;
+    }
+}
+
+void SoundCore::seek(qint64 ms)
+{
+    if (!m_pipeline || (m_state != Qmmp::Playing && m_state != Qmmp::Paused && m_state != Qmmp::Buffering))
+        return;
+    ms = qMax<qint64>(0, ms);
+    if (!m_prerolled || m_pendingSeek >= 0) {
+        m_pendingSeek = ms;
+        return;
+    }
+    m_lastPosition = -1;
+    m_elapsed = ms;
+    m_pipeline->seek(ms);
+}
+
+void SoundCore::setVolume(int left, int right)
+{
+    m_leftVolume = qBound(0, left, 100);
+    m_rightVolume = qBound(0, right, 100);
+    applyGain();
+}
+
+void SoundCore::applyGain()
+{
+    if (!m_pipeline)
+        return;
+    // A cubic curve, as desktop mixers use, so that the slider's middle sounds
+    // like half as loud rather than nearly full.
+    const double level = qMax(m_leftVolume, m_rightVolume) / 100.0;
+    double gain = level * level * level;
+    if (m_eq.isEnabled())
+        gain *= PlaybackPipeline::preampFactor(m_eq.preamp());
+    m_pipeline->setGain(gain);
+}
+
+void SoundCore::teardown()
+{
+    m_tick.stop();
+    if (m_pipeline) {
+        // May run inside one of the pipeline's own signals: stop it now, free
+        // it from the event loop.
+        m_pipeline->disconnect(this);
+        m_pipeline->shutdown();
+        m_pipeline->deleteLater();
+        m_pipeline = nullptr;
+    }
+    if (m_downloader) {
+        m_downloader->disconnect(this);
+        m_downloader->cancel();
+        m_downloader->deleteLater();
+        m_downloader = nullptr;
+    }
+    m_feed.reset();
+    Visual::outputStopped();
+    VisualBuffer::instance()->clear();
+}
+
+void SoundCore::setState(Qmmp::State state, bool force)
+{
+    if (state == m_state && !force)
+        return;
+    m_state = state;
+    if (state == Qmmp::Playing) {
+        m_tickClock.start();
+        m_tick.start();
+    } else {
+        m_tick.stop();
+    }
+    emit stateChanged(state);
+}
+
+void SoundCore::postFailure(Qmmp::State state, const QString &reason)
+{
+    const quint64 generation = m_generation;
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation, state, reason]() {
+            if (generation == m_generation)
+                failTrack(state, reason);
+        },
+        Qt::QueuedConnection);
+}
+
+void SoundCore::failTrack(Qmmp::State state, const QString &reason)
+{
+    qWarning().noquote() << "SoundCore:" << m_url << reason;
+    teardown();
+    ++m_generation;
+    m_errorName = m_name.isEmpty() ? m_url : m_name;
+    setState(state);
+}
+
+void SoundCore::updatePipelineTarget()
+{
+    if (!m_pipeline)
+        return;
+    const bool wantPlaying = m_prerolled && m_pendingSeek < 0 && !m_userPaused && !m_starved;
+    if (wantPlaying == m_targetPlaying)
+        return;
+    m_targetPlaying = wantPlaying;
+    if (wantPlaying)
+        m_pipeline->play();
+    else
+        m_pipeline->pause();
+}
+
+void SoundCore::updateDuration()
+{
+    if (!m_pipeline)
+        return;
+    const qint64 duration = m_pipeline->duration();
+    if (duration > 0)
+        m_totalTime = duration;
+}
+
+void SoundCore::onPrerolled()
+{
+    if (!m_prerolled) {
+        m_prerolled = true;
+        updateDuration();
+    }
+    if (m_pendingSeek >= 0) {
+        const qint64 target = m_pendingSeek;
+        m_pendingSeek = -1;
+        m_lastPosition = -1;
+        m_elapsed = target;
+        // The seek prerolls again; its own prerolled() lets the track play.
+        if (m_pipeline->seek(target))
+            return;
+    }
+    updatePipelineTarget();
+}
+
+void SoundCore::onPipelinePlaying()
+{
+    // A late report from before a pause or a buffering stop means nothing.
+    if (!m_targetPlaying || m_state == Qmmp::Playing)
+        return;
+    const quint64 generation = m_generation;
+    updateDuration();
+    setState(Qmmp::Playing);
+    if (generation != m_generation)
+        return;
+    if (!m_metaDataSent) {
+        m_metaDataSent = true;
+        emit metaDataChanged();
+        if (generation != m_generation)
+            return;
+    }
+    Visual::outputStarted();
+}
+
+void SoundCore::onEndOfStream()
+{
+    if (m_source == Source::Stream && m_downloadFailed) {
+        // The connection broke off: what arrived has been played, the rest
+        // never will be. Not a natural end.
+        failTrack(Qmmp::NormalError, QStringLiteral("the stream broke off"));
+        return;
+    }
+    teardown();
+    const quint64 generation = ++m_generation;
+    m_source = Source::None;
+    setState(Qmmp::Stopped);
+    if (generation == m_generation)
+        emit finished();
+}
+
+void SoundCore::onStreamStarved()
+{
+    if (m_source != Source::Stream || !m_downloader || m_downloader->isFinished() || m_downloadFailed)
+        return;
+    if (!m_feed || !m_feed->isWaiting() || m_starved)
+        return;
+    m_starved = true;
+    m_bufferMark = m_downloader->received();
+    m_lastBufferPercent = -1;
+    updatePipelineTarget();
+    if (m_state == Qmmp::Playing)
+        setState(Qmmp::Buffering);
+    reportBufferLevel();
+}
+
+void SoundCore::reportBufferLevel()
+{
+    if (!m_starved || !m_downloader)
+        return;
+    const qint64 received = m_downloader->received();
+    const qint64 total = m_downloader->total();
+    qint64 needed = QmmpSettings::streamPrebufferBytes();
+    if (total >= 0)
+        needed = qMin(needed, total - m_bufferMark);
+    const qint64 got = received - m_bufferMark;
+    const int percent = needed <= 0 ? 100 : int(qBound<qint64>(0, got * 100 / needed, 100));
+    if (percent != m_lastBufferPercent) {
+        m_lastBufferPercent = percent;
+        const quint64 generation = m_generation;
+        emit bufferingProgress(percent);
+        if (generation != m_generation)
+            return;
+    }
+    if (percent >= 100) {
+        m_starved = false;
+        updatePipelineTarget();
+    }
+}
+
+void SoundCore::onPipelineError(bool outputFault, const QString &message)
+{
+    if (!outputFault && m_source == Source::CachedStream) {
+        // A cached copy that does not decode would fail every later play too.
+        QFile::remove(m_cachePath);
+    }
+    failTrack(outputFault ? Qmmp::FatalError : Qmmp::NormalError, message);
+}
+
+void SoundCore::onSizeKnown(qint64 total)
+{
+    startPreroll();
+    emit signal_getFileSize(clampToInt(total));
+}
+
+void SoundCore::emitDownloadedSize(qint64 received, qint64 total, bool force)
+{
+    if (!force && m_progressClock.isValid() && m_progressClock.elapsed() < ProgressIntervalMs)
+        return;
+    m_progressClock.start();
+    emit signal_downloadedFileSize(clampToInt(received), clampToInt(total < 0 ? 0 : total));
+}
+
+void SoundCore::onDownloadProgress(qint64 received, qint64 total)
+{
+    startPreroll();
+    const quint64 generation = m_generation;
+    emitDownloadedSize(received, total, false);
+    if (generation == m_generation)
+        reportBufferLevel();
+}
+
+void SoundCore::onDownloadCompleted()
+{
+    startPreroll();
+    const quint64 generation = m_generation;
+    const qint64 total = m_downloader->total();
+    emitDownloadedSize(total, total, true);
+    if (generation != m_generation)
+        return;
+    emit signal_downloadFinished();
+    if (generation != m_generation)
+        return;
+    if (m_starved) {
+        m_lastBufferPercent = -1;
+        m_starved = false;
+        emit bufferingProgress(100);
+        if (generation != m_generation)
+            return;
+        updatePipelineTarget();
+    }
+}
+
+void SoundCore::onDownloadFailed(int failure, int httpStatus, const QString &message)
+{
+    const QString reason = httpStatus > 0 ? QStringLiteral("HTTP %1 %2").arg(httpStatus).arg(message) : message;
+    if (failure == StreamDownloader::HttpStatus || failure == StreamDownloader::CacheFault) {
+        failTrack(Qmmp::NormalError, reason);
+        return;
+    }
+    m_downloadFailed = true;
+    const bool nothingArrived = !m_downloader || m_downloader->received() == 0;
+    const quint64 generation = m_generation;
+    emit signal_downloadProblems();
+    if (generation != m_generation)
+        return;
+    if (nothingArrived) {
+        failTrack(Qmmp::NormalError, reason);
+        return;
+    }
+    // Play out what arrived; the feed ends the stream there and
+    // onEndOfStream() reports the error.
+    startPreroll();
+    if (m_starved) {
+        m_starved = false;
+        updatePipelineTarget();
+    }
+}
+
+void SoundCore::onTick()
+{
+    if (!m_pipeline || m_state != Qmmp::Playing)
+        return;
+    const qint64 position = m_pipeline->position();
+    if (position < 0)
+        return;
+    const qint64 realMs = m_tickClock.restart();
+    const qint64 lastPosition = m_lastPosition;
+    m_lastPosition = position;
+    m_elapsed = position;
+    if (lastPosition < 0)
+        return;
+    const qint64 advanced = position - lastPosition;
+    // A jump that real time cannot explain is a seek, not playback.
+    if (advanced <= 0 || advanced > realMs + 250)
+        return;
+    m_playedMs += advanced;
+    const quint64 generation = m_generation;
+    while (m_playedMs >= 1000) {
+        m_playedMs -= 1000;
+        emit elapsedChanged(position);
+        if (generation != m_generation)
+            return;
+    }
+}
+
+QString SoundCore::cachePathFor(const QString &url) const
+{
+    const QString hash = QString::fromLatin1(
+        QCryptographicHash::hash(url.toUtf8(), QCryptographicHash::Md5).toHex().left(12));
+    QString name = QUrl(url).fileName();
+    name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]")), QStringLiteral("_"));
+    const QString fileName = name.isEmpty() ? hash : hash + QLatin1Char('_') + name.right(80);
+    return QDir(QmmpSettings::musicCacheFolder()).filePath(fileName);
+}
+
+QNetworkAccessManager *SoundCore::network()
+{
+    if (!m_network)
+        m_network = new QNetworkAccessManager(this);
+    return m_network;
+}

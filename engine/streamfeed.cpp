@@ -1,0 +1,161 @@
+#include "streamfeed.h"
+
+#include <QMutexLocker>
+
+#include <gst/app/gstappsrc.h>
+#include <gst/gst.h>
+
+namespace {
+const qint64 ChunkSize = 64 * 1024;
+}
+
+StreamFeed::StreamFeed(const QString &cachePath)
+    : m_file(cachePath)
+{
+    m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+}
+
+StreamFeed::~StreamFeed()
+{
+    if (m_source)
+        gst_object_unref(m_source);
+}
+
+bool StreamFeed::isOpen() const
+{
+    return m_file.isOpen();
+}
+
+void StreamFeed::attach(GstAppSrc *source)
+{
+    QMutexLocker locker(&m_mutex);
+    if (m_source)
+        gst_object_unref(m_source);
+    m_source = GST_APP_SRC(gst_object_ref(source));
+    m_offset = 0;
+    m_waiting = false;
+    m_endSent = false;
+
+    gst_app_src_set_stream_type(m_source, GST_APP_STREAM_TYPE_SEEKABLE);
+    g_object_set(m_source, "format", GST_FORMAT_BYTES, nullptr);
+    gst_app_src_set_size(m_source, m_total);
+
+    GstAppSrcCallbacks callbacks = {};
+    callbacks.need_data = &StreamFeed::needData;
+    callbacks.seek_data = reinterpret_cast<gboolean (*)(GstAppSrc *, guint64, gpointer)>(&StreamFeed::seekData);
+    gst_app_src_set_callbacks(m_source, &callbacks, this, nullptr);
+}
+
+void StreamFeed::setAvailable(qint64 bytes)
+{
+    QMutexLocker locker(&m_mutex);
+    if (bytes <= m_available)
+        return;
+    m_available = bytes;
+    if (m_waiting)
+        feedLocked();
+}
+
+void StreamFeed::setTotal(qint64 bytes)
+{
+    QMutexLocker locker(&m_mutex);
+    m_total = bytes;
+    if (m_source)
+        gst_app_src_set_size(m_source, bytes);
+}
+
+void StreamFeed::finish()
+{
+    QMutexLocker locker(&m_mutex);
+    m_ended = true;
+    if (m_waiting)
+        feedLocked();
+}
+
+void StreamFeed::fail()
+{
+    finish();
+}
+
+qint64 StreamFeed::readOffset() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_offset;
+}
+
+qint64 StreamFeed::available() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_available;
+}
+
+bool StreamFeed::isWaiting() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_waiting;
+}
+
+void StreamFeed::needData(GstAppSrc *, unsigned, void *self)
+{
+    auto *feed = static_cast<StreamFeed *>(self);
+    QMutexLocker locker(&feed->m_mutex);
+    feed->feedLocked();
+}
+
+int StreamFeed::seekData(GstAppSrc *, quint64 offset, void *self)
+{
+    auto *feed = static_cast<StreamFeed *>(self);
+    QMutexLocker locker(&feed->m_mutex);
+    // Seeks beyond what has arrived are accepted: the download is sequential,
+    // so the reader simply waits until the bytes are there.
+    feed->m_offset = qint64(offset);
+    feed->m_waiting = false;
+    feed->m_endSent = false;
+    return TRUE;
+}
+
+void StreamFeed::feedLocked()
+{
+    if (!m_source)
+        return;
+    if (m_offset < m_available && m_file.isOpen()) {
+        const qint64 size = qMin(ChunkSize, m_available - m_offset);
+        GstBuffer *buffer = gst_buffer_new_allocate(nullptr, gsize(size), nullptr);
+        GstMapInfo map;
+        gst_buffer_map(buffer, &map, GST_MAP_WRITE);
+        qint64 got = -1;
+        if (m_file.seek(m_offset))
+            got = m_file.read(reinterpret_cast<char *>(map.data), size);
+        gst_buffer_unmap(buffer, &map);
+        if (got <= 0) {
+            // The cache file cannot be read back: end the stream here, the
+            // decoder reports whatever that means for the track.
+            gst_buffer_unref(buffer);
+            if (!m_endSent) {
+                m_endSent = true;
+                gst_app_src_end_of_stream(m_source);
+            }
+            return;
+        }
+        gst_buffer_set_size(buffer, gsize(got));
+        GST_BUFFER_OFFSET(buffer) = guint64(m_offset);
+        m_offset += got;
+        m_waiting = false;
+        gst_app_src_push_buffer(m_source, buffer);
+        return;
+    }
+    if (m_ended) {
+        m_waiting = false;
+        if (!m_endSent) {
+            m_endSent = true;
+            gst_app_src_end_of_stream(m_source);
+        }
+        return;
+    }
+    if (!m_waiting) {
+        m_waiting = true;
+        GstStructure *info = gst_structure_new_empty("sonvi-stream-starved");
+        gst_element_post_message(GST_ELEMENT(m_source),
+                                 gst_message_new_application(GST_OBJECT(m_source), info));
+    }
+}

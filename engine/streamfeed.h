@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QFile>
+#include <QMutex>
+
+typedef struct _GstAppSrc GstAppSrc;
+
+// Feeds a pipeline's appsrc from a cache file that a StreamDownloader is
+// still writing: the pipeline reads and seeks in whatever has arrived, and
+// when it asks for bytes that have not arrived yet it waits for them (the
+// feed posts an application message "sonvi-stream-starved" on the pipeline's
+// bus so that the engine can report buffering).
+//
+// Threading: attach(), the appsrc callbacks and readOffset() run on
+// GStreamer threads; setAvailable(), setTotal(), finish() and fail() on the
+// GUI thread. m_mutex guards every member. The feed must outlive the
+// pipeline's streaming: the owner sets the pipeline to NULL before
+// destroying it.
+class StreamFeed
+{
+public:
+    // Opens its own read handle on the (growing) cache file at once, so that
+    // renaming the finished file does not disturb reading.
+    explicit StreamFeed(const QString &cachePath);
+    ~StreamFeed();
+
+    bool isOpen() const;
+
+    // Takes over the pipeline's appsrc (called from playbin's "source-setup").
+    void attach(GstAppSrc *source);
+
+    // Bytes now on disk from offset 0. Wakes a waiting reader.
+    void setAvailable(qint64 bytes);
+    // The stream's whole size, once known.
+    void setTotal(qint64 bytes);
+    // The download has ended: the reader gets end-of-stream where the data ends.
+    void finish();
+    // The download broke off: the same, the engine tells the two apart.
+    void fail();
+
+    qint64 readOffset() const;
+    qint64 available() const;
+    // Whether the reader is waiting for bytes that have not arrived.
+    bool isWaiting() const;
+
+private:
+    static void needData(GstAppSrc *source, unsigned length, void *self);
+    static int seekData(GstAppSrc *source, quint64 offset, void *self);
+
+    // With m_mutex held: push the next chunk, signal the end, or start waiting.
+    void feedLocked();
+
+    mutable QMutex m_mutex;
+    QFile m_file;
+    GstAppSrc *m_source = nullptr;
+    qint64 m_available = 0;
+    qint64 m_total = -1;
+    qint64 m_offset = 0;
+    bool m_waiting = false;
+    bool m_ended = false;
+    bool m_endSent = false;
+};
