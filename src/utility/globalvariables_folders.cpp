@@ -1,0 +1,114 @@
+#include "utility/globalvariables.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTextCodec>
+#include <QTextStream>
+
+#include "qmmp.h"
+#include "utility/entity_setting.h"
+
+// The folder tree: application data (database, pictures) and the member's
+// download folder (tracks, phone tracks, streaming cache).
+
+namespace {
+
+// One level only, on purpose: a download folder whose parent has gone (an
+// unplugged disk) must not be silently recreated somewhere else.
+bool makeFolder(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    if (QFileInfo(path).isDir())
+        return true;
+    return QDir().mkdir(path);
+}
+
+QString sub(const QString &parent, const char *name)
+{
+    return parent + QLatin1Char('/') + QLatin1String(name);
+}
+
+void writeReadMe(const QString &musicFolder)
+{
+    const QString path = musicFolder + QStringLiteral("/Sonvi目录说明.txt");
+    if (QFile::exists(path))
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    QTextStream out(&file);
+    out.setCodec(QTextCodec::codecForLocale());
+    out.setGenerateByteOrderMark(false);
+    out << QStringLiteral("文件夹           说明\r\n")
+        << QStringLiteral("\r\n")
+        << QStringLiteral("64k              低音质下载完成后的音乐文件\r\n")
+        << QStringLiteral("\r\n")
+        << QStringLiteral("320k             高音质下载完成后的音乐文件\r\n");
+    out.flush();
+    file.close();
+}
+
+} // namespace
+
+void GlobalVariables::createFolders()
+{
+    Entity_Setting *setting = systemSetting;
+    const QString appData = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    makeFolder(appData);
+
+    QString downloadFolder = setting ? setting->download_folder : QString();
+    if (downloadFolder.isEmpty()) {
+        downloadFolder = sub(appData, "download");
+        if (setting)
+            setting->download_folder = downloadFolder;
+    }
+
+    folder_root = appData;
+    folder_root_images = sub(folder_root, "images");
+    folder_root_images_cache = sub(folder_root_images, "cache");
+    folder_root_images_cache_120 = sub(folder_root_images_cache, "120");
+    folder_root_images_cache_zhuoZhe = sub(folder_root_images_cache, "zhuoZhe");
+    folder_root_images_background = sub(folder_root_images, "background");
+
+    makeFolder(downloadFolder);
+    folder_root_music = sub(downloadFolder, "music");
+    makeFolder(folder_root_music);
+
+    QString cacheFolder = setting ? setting->cache_folder : QString();
+    if (cacheFolder.isEmpty())
+        cacheFolder = sub(folder_root_music, "cache");
+    if (!makeFolder(cacheFolder)) {
+        cacheFolder = sub(downloadFolder, "cache");
+        if (!makeFolder(cacheFolder)) {
+            cacheFolder = sub(appData, "cache");
+            makeFolder(cacheFolder);
+        }
+    }
+    if (setting)
+        setting->cache_folder = cacheFolder;
+
+    folder_root_music_cache = cacheFolder;
+    folder_root_music_download_cache = sub(folder_root_music_cache, "download_cache");
+    folder_root_music_64k = sub(folder_root_music, "64k");
+    folder_root_music_320k = sub(folder_root_music, "320k");
+    folder_root_music_flac = sub(folder_root_music, "flac");
+    folder_root_music_device = sub(folder_root_music, "device");
+
+    const QString inOrder[] = {
+        folder_root, folder_root_images, folder_root_images_cache, folder_root_images_cache_120,
+        folder_root_images_cache_zhuoZhe, folder_root_images_background, downloadFolder,
+        folder_root_music_cache, folder_root_music_download_cache, folder_root_music_64k,
+        folder_root_music_320k, folder_root_music_flac, folder_root_music_device,
+    };
+    for (const QString &folder : inOrder)
+        makeFolder(folder);
+
+    writeReadMe(folder_root_music);
+
+    QSettings engineSettings(Qmmp::configFile(), QSettings::IniFormat);
+    engineSettings.setValue(QStringLiteral("General/folder_root_music_cache"), folder_root_music_cache);
+    engineSettings.sync();
+}

@@ -1,0 +1,157 @@
+#include <QApplication>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTranslator>
+#include <QtTest>
+
+#include "database/databasemanager.h"
+#include "utility/entity_setting.h"
+#include "utility/entity_userinfo.h"
+#include "utility/globalvariables.h"
+#include "widgets/msgbox.h"
+#include "widgets/popupwidget.h"
+#include "window/mainwidget.h"
+
+// Process-wide state as start-up brings it up. Each test function runs in a
+// fresh data folder; initVariables runs once per function, as at a start.
+class tst_GlobalState : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void defaultsBeforeStart();
+    void sizesForDpi_data();
+    void sizesForDpi();
+    void freshStart();
+    void databaseThatCannotOpen();
+    void headerTitleIsTranslated();
+
+private:
+    QString appData() const { return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation); }
+    QTemporaryDir *m_home = nullptr;
+};
+
+void tst_GlobalState::init()
+{
+    m_home = new QTemporaryDir;
+    QVERIFY(m_home->isValid());
+    qputenv("XDG_DATA_HOME", (m_home->path() + "/data").toUtf8());
+    qputenv("XDG_CONFIG_HOME", (m_home->path() + "/config").toUtf8());
+    // Reports go nowhere: a closed loopback port answers at once.
+    qputenv("SONVI_SERVICE_BASE", "http://127.0.0.1:9");
+}
+
+void tst_GlobalState::cleanup()
+{
+    QSqlDatabase::database().close();
+    delete m_home;
+    m_home = nullptr;
+}
+
+void tst_GlobalState::defaultsBeforeStart()
+{
+    QVERIFY(!GlobalVariables::systemSetting);
+    QCOMPARE(GlobalVariables::g_global_version, QStringLiteral("6.0.0 "));
+    QCOMPARE(GlobalVariables::g_default_pcid, QStringLiteral("default"));
+    QCOMPARE(GlobalVariables::mac_address, QStringLiteral("NoMAC"));
+    QCOMPARE(GlobalVariables::g_CurrentFolderID, 1);
+    QCOMPARE(GlobalVariables::g_CurrentUIMode, 1);
+    QCOMPARE(GlobalVariables::lowSecurity, 1);
+    QCOMPARE(GlobalVariables::highSecurity, 1);
+    QCOMPARE(GlobalVariables::g_global_version + QString::number(17), QStringLiteral("6.0.0 17"));
+    // Every address is set before main runs.
+    QVERIFY(GlobalVariables::dj_servers.endsWith(QLatin1String("/webServer320-64Path-2015.xml")));
+}
+
+void tst_GlobalState::sizesForDpi_data()
+{
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<int>("fontSize");
+    QTest::addColumn<float>("ratio");
+    QTest::newRow("72") << 72 << 13 << 1.3333334f;
+    QTest::newRow("96") << 96 << 9 << 1.0f;
+    QTest::newRow("120") << 120 << 8 << 0.8f;
+    QTest::newRow("144") << 144 << 6 << 0.6666667f;
+    QTest::newRow("192") << 192 << 5 << 0.5f;
+}
+
+void tst_GlobalState::sizesForDpi()
+{
+    QFETCH(int, dpi);
+    QFETCH(int, fontSize);
+    QFETCH(float, ratio);
+    QCOMPARE(GlobalVariables::fontSizeForDpi(dpi), fontSize);
+    QCOMPARE(GlobalVariables::windowRatioForDpi(dpi), ratio);
+}
+
+void tst_GlobalState::freshStart()
+{
+    GlobalVariables::initVariables();
+
+    const int dpi = qRound(QGuiApplication::primaryScreen()->logicalDotsPerInchX());
+    QCOMPARE(GlobalVariables::g_FontSize, GlobalVariables::fontSizeForDpi(dpi));
+    QCOMPARE(GlobalVariables::g_WindowRatio, GlobalVariables::windowRatioForDpi(dpi));
+    QVERIFY(GlobalVariables::systemSetting);
+    QVERIFY(GlobalVariables::currentUserInfo);
+    QVERIFY(GlobalVariables::currentUserInfo->HYname.isEmpty());
+    QVERIFY(GlobalVariables::g_PopupWidget);
+    QVERIFY(GlobalVariables::msg_box);
+    QVERIFY(GlobalVariables::g_manager);
+    QVERIFY(GlobalVariables::g_databaseManager);
+
+    // The seeded settings row was read.
+    QCOMPARE(GlobalVariables::systemSetting->version, 17);
+    QCOMPARE(GlobalVariables::systemSetting->playing_music_type, QStringLiteral("64k"));
+    QCOMPARE(GlobalVariables::systemSetting->current_music_type, QStringLiteral("64k"));
+    QCOMPARE(GlobalVariables::systemSetting->skin_name, QStringLiteral(":/skin/skin_3"));
+
+    // No stored servers: the built-in table is in force.
+    QCOMPARE(GlobalVariables::serverListSize(GlobalVariables::LowPlay), 17);
+    QCOMPARE(GlobalVariables::serverListSize(GlobalVariables::HighPlay), 23);
+    QCOMPARE(GlobalVariables::serverListSize(GlobalVariables::HighDownload), 23);
+
+    QVERIFY(QFile::exists(appData() + "/my.db.sqlite"));
+    QVERIFY(QFile::exists(appData() + "/my.db.bk"));
+    QVERIFY(QFileInfo(GlobalVariables::folder_root_music_64k).isDir());
+    QCOMPARE(GlobalVariables::folder_root_music_64k, appData() + "/download/music/64k");
+}
+
+void tst_GlobalState::databaseThatCannotOpen()
+{
+    // A plain file where the data folder should be: nothing can be opened
+    // or created in it.
+    QVERIFY(QDir().mkpath(QFileInfo(appData()).path()));
+    QFile blocker(appData());
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    GlobalVariables::initVariables();
+
+    QVERIFY(GlobalVariables::systemSetting);
+    QVERIFY(GlobalVariables::currentUserInfo);
+    QVERIFY(!GlobalVariables::g_databaseManager->isOpen());
+    // The values of a missing settings row.
+    QCOMPARE(GlobalVariables::systemSetting->skin_name, QStringLiteral("-2"));
+    QCOMPARE(GlobalVariables::systemSetting->voice_volumn, 50);
+    QCOMPARE(GlobalVariables::systemSetting->playing_music_type, QStringLiteral("64k"));
+    QCOMPARE(GlobalVariables::serverListSize(GlobalVariables::LowPlay), 17);
+    QCOMPARE(GlobalVariables::folder_root_music_64k, appData() + "/download/music/64k");
+    QVERIFY(QFileInfo(appData()).isFile());
+}
+
+void tst_GlobalState::headerTitleIsTranslated()
+{
+    QTranslator translator;
+    QVERIFY(translator.load(QStringLiteral(":/qm/sonvi_zh")));
+    qApp->installTranslator(&translator);
+    MainWidget window;
+    QCOMPARE(window.headerTitle(), QStringLiteral("高音质Sonvi"));
+    qApp->removeTranslator(&translator);
+    QCOMPARE(QCoreApplication::translate("MainLeftHeaderWidget", "logo_title\xc2\x92"),
+             QStringLiteral("logo_title\u0092"));
+}
+
+QTEST_MAIN(tst_GlobalState)
+#include "tst_globalstate.moc"

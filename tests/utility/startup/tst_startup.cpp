@@ -1,0 +1,200 @@
+#include <QDirIterator>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <signal.h>
+
+#include "fakeservice.h"
+
+// Starts the real program, as a member would, with its own data folders and
+// every service address pointed at the fake service.
+class tst_Startup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void secondStartHandsOverAndLeavesDataAlone();
+    void killedCopyDoesNotBlockNextStart();
+    void backupOnlyIsRestoredAndReported();
+    void unreadableDatabaseStillShowsWindow();
+
+private:
+    QProcess *startCopy();
+    bool waitForOutput(QProcess *process, const QByteArray &text, int timeoutMs);
+    int runSecondStart(qint64 *elapsedMs);
+    QString dataFolder() const { return m_home->path() + "/data/sonviplayer"; }
+    QStringList snapshot() const;
+
+    QTemporaryDir *m_home = nullptr;
+    FakeService *m_service = nullptr;
+    QList<QProcess *> m_processes;
+    QMap<QProcess *, QByteArray> m_output;
+};
+
+void tst_Startup::init()
+{
+    m_home = new QTemporaryDir;
+    QVERIFY(m_home->isValid());
+    m_service = new FakeService;
+    QVERIFY(m_service->start());
+    m_service->setRoute("/yiJian.asp", "ok");
+}
+
+void tst_Startup::cleanup()
+{
+    for (QProcess *p : qAsConst(m_processes)) {
+        if (p->state() != QProcess::NotRunning) {
+            p->kill();
+            p->waitForFinished(3000);
+        }
+        delete p;
+    }
+    m_processes.clear();
+    m_output.clear();
+    delete m_service;
+    m_service = nullptr;
+    delete m_home;
+    m_home = nullptr;
+}
+
+QProcess *tst_Startup::startCopy()
+{
+    auto *process = new QProcess;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", m_home->path());
+    env.insert("XDG_DATA_HOME", m_home->path() + "/data");
+    env.insert("XDG_CONFIG_HOME", m_home->path() + "/config");
+    env.insert("XDG_CACHE_HOME", m_home->path() + "/cache");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("SONVI_SERVICE_BASE", m_service->baseUrl());
+    env.insert("SONVI_AUDIO_SINK", "fakesink");
+    process->setProcessEnvironment(env);
+    process->setProcessChannelMode(QProcess::MergedChannels);
+    connect(process, &QProcess::readyRead, this, [this, process] { m_output[process] += process->readAll(); });
+    process->start(QStringLiteral(SONVI_PLAYER_BINARY), QStringList());
+    m_processes.append(process);
+    return process;
+}
+
+bool tst_Startup::waitForOutput(QProcess *process, const QByteArray &text, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!m_output.value(process).contains(text)) {
+        if (timer.elapsed() > timeoutMs || process->state() == QProcess::NotRunning)
+            return m_output.value(process).contains(text);
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+int tst_Startup::runSecondStart(qint64 *elapsedMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QProcess *second = startCopy();
+    if (!second->waitForFinished(8000))
+        return -1;
+    *elapsedMs = timer.elapsed();
+    return second->exitStatus() == QProcess::NormalExit ? second->exitCode() : -2;
+}
+
+QStringList tst_Startup::snapshot() const
+{
+    QStringList entries;
+    QDirIterator it(dataFolder(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        QString line = QDir(dataFolder()).relativeFilePath(it.filePath());
+        if (info.isFile()) {
+            QFile f(it.filePath());
+            f.open(QIODevice::ReadOnly);
+            line += ' ' + QString::fromLatin1(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Md5).toHex());
+        }
+        entries << line;
+    }
+    entries.sort();
+    return entries;
+}
+
+void tst_Startup::secondStartHandsOverAndLeavesDataAlone()
+{
+    QProcess *first = startCopy();
+    QVERIFY(waitForOutput(first, "MainWidget: shown", 10000));
+    // The database and its first backup exist once start-up has run.
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dataFolder() + "/my.db.bk"), 10000);
+    QTest::qWait(300);
+    const QStringList before = snapshot();
+    QVERIFY(before.contains(QStringLiteral("download/music/64k")));
+
+    qint64 elapsed = 0;
+    QCOMPARE(runSecondStart(&elapsed), 0);
+    QVERIFY2(elapsed < 5000, qPrintable(QString::number(elapsed)));
+    QVERIFY(waitForOutput(first, "MainWidget: brought forward by another start", 5000));
+    QCOMPARE(first->state(), QProcess::Running);
+    QCOMPARE(snapshot(), before);
+}
+
+void tst_Startup::killedCopyDoesNotBlockNextStart()
+{
+    QProcess *first = startCopy();
+    QVERIFY(waitForOutput(first, "start", 10000));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dataFolder() + "/my.db.bk"), 10000);
+    ::kill(pid_t(first->processId()), SIGKILL);
+    QVERIFY(first->waitForFinished(5000));
+
+    QProcess *next = startCopy();
+    QVERIFY(waitForOutput(next, "start", 10000));
+    QTest::qWait(500);
+    QCOMPARE(next->state(), QProcess::Running);
+
+    qint64 elapsed = 0;
+    QCOMPARE(runSecondStart(&elapsed), 0);
+    QVERIFY(waitForOutput(next, "MainWidget: brought forward by another start", 5000));
+}
+
+void tst_Startup::backupOnlyIsRestoredAndReported()
+{
+    // Make a database and its backup with a first run, then lose the database.
+    QProcess *first = startCopy();
+    QVERIFY(waitForOutput(first, "start", 10000));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dataFolder() + "/my.db.bk"), 10000);
+    QTest::qWait(300);
+    first->terminate();
+    QVERIFY(first->waitForFinished(5000));
+    QVERIFY(QFile::remove(dataFolder() + "/my.db.sqlite"));
+    m_service->clearRequests();
+
+    QProcess *second = startCopy();
+    QVERIFY(waitForOutput(second, "start", 10000));
+    QVERIFY(m_service->waitForRequests(1, 15000, "/yiJian.asp"));
+    const RecordedRequest report = m_service->requestsFor("/yiJian.asp").first();
+    QCOMPARE(report.queryValue("YJcontent"), QStringLiteral("ERROR: 1002 Database is gone. retrive backup database."));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dataFolder() + "/my.db.sqlite"), 10000);
+    QTest::qWait(500);
+    QCOMPARE(m_service->requestsFor("/yiJian.asp").size(), 1);
+    QCOMPARE(second->state(), QProcess::Running);
+}
+
+void tst_Startup::unreadableDatabaseStillShowsWindow()
+{
+    // A plain file where the data folder should be: no database can be
+    // opened and no folder made there, and the window still comes up.
+    QVERIFY(QDir().mkpath(m_home->path() + "/data"));
+    QFile blocker(dataFolder());
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QProcess *first = startCopy();
+    QVERIFY(waitForOutput(first, "MainWidget: shown", 10000));
+    qint64 elapsed = 0;
+    QCOMPARE(runSecondStart(&elapsed), 0);
+    QVERIFY(waitForOutput(first, "MainWidget: brought forward by another start", 5000));
+}
+
+QTEST_GUILESS_MAIN(tst_Startup)
+#include "tst_startup.moc"
