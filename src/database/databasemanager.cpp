@@ -1,0 +1,371 @@
+#include "database/databasemanager.h"
+
+#include <QAtomicInteger>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutexLocker>
+#include <QSet>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QThread>
+#include <QThreadStorage>
+
+#include "database/databasefile.h"
+#include "database/databaseschema.h"
+#include "utility/globalvariables.h"
+#include "utility/simplecrypt.h"
+
+namespace {
+
+const char kDriver[] = "QSQLITE";
+// Writers on other threads' connections wait this long for the file lock
+// instead of failing at once.
+const char kConnectOptions[] = "QSQLITE_BUSY_TIMEOUT=10000";
+
+QAtomicInteger<quint64> s_managerSerial;
+QAtomicInteger<quint64> s_workerSerial;
+
+// Managers still alive, so that a thread can drop connections whose manager
+// is gone the next time it touches the store.
+QMutex &liveLock()
+{
+    static QMutex lock;
+    return lock;
+}
+QSet<quint64> &liveManagers()
+{
+    static QSet<quint64> set;
+    return set;
+}
+bool isLive(quint64 serial)
+{
+    QMutexLocker locker(&liveLock());
+    return liveManagers().contains(serial);
+}
+
+struct WorkerConnection
+{
+    QString name;
+    quint64 generation = 0;
+    QSqlDatabase db;
+};
+
+void dropConnection(WorkerConnection &c)
+{
+    c.db.close();
+    c.db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(c.name);
+}
+
+// The connections one thread holds, by manager. Deleted in that thread when
+// it ends, which removes its connections there.
+class ThreadConnections
+{
+public:
+    ~ThreadConnections()
+    {
+        for (auto it = byManager.begin(); it != byManager.end(); ++it)
+            dropConnection(it.value());
+    }
+    void dropDeadManagers()
+    {
+        for (auto it = byManager.begin(); it != byManager.end();) {
+            if (isLive(it.key())) {
+                ++it;
+            } else {
+                dropConnection(it.value());
+                it = byManager.erase(it);
+            }
+        }
+    }
+    void drop(quint64 serial)
+    {
+        auto it = byManager.find(serial);
+        if (it != byManager.end()) {
+            dropConnection(it.value());
+            byManager.erase(it);
+        }
+    }
+    QHash<quint64, WorkerConnection> byManager;
+};
+
+QThreadStorage<ThreadConnections *> &threadConnections()
+{
+    static QThreadStorage<ThreadConnections *> storage;
+    return storage;
+}
+
+ThreadConnections *thisThreadConnections()
+{
+    QThreadStorage<ThreadConnections *> &storage = threadConnections();
+    if (!storage.hasLocalData())
+        storage.setLocalData(new ThreadConnections);
+    return storage.localData();
+}
+
+} // namespace
+
+DatabaseManager::DatabaseManager()
+    : m_serial(++s_managerSerial)
+    , m_connectionName(QStringLiteral("sonvi_db_%1").arg(m_serial))
+{
+    QMutexLocker locker(&liveLock());
+    liveManagers().insert(m_serial);
+}
+
+DatabaseManager::~DatabaseManager()
+{
+    {
+        QMutexLocker locker(&liveLock());
+        liveManagers().remove(m_serial);
+    }
+    if (threadConnections().hasLocalData())
+        threadConnections().localData()->drop(m_serial);
+    closeOwnConnection();
+}
+
+// --- file and folder ----------------------------------------------------------
+
+QString DatabaseManager::dataFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+QString DatabaseManager::databaseFilePath()
+{
+    return dataFolder() + QStringLiteral("/my.db.sqlite");
+}
+
+QString DatabaseManager::backupFilePath()
+{
+    return dataFolder() + QStringLiteral("/my.db.bk");
+}
+
+// --- connection -----------------------------------------------------------------
+
+DatabaseManager::OpenState DatabaseManager::openState() const
+{
+    QMutexLocker locker(&m_stateLock);
+    return m_state;
+}
+
+bool DatabaseManager::isOpen() const
+{
+    return openState().open;
+}
+
+void DatabaseManager::closeOwnConnection()
+{
+    if (!database.isValid() && !QSqlDatabase::contains(m_connectionName))
+        return;
+    database.close();
+    database = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+QSqlDatabase DatabaseManager::connection() const
+{
+    const OpenState state = openState();
+    if (QThread::currentThread() == m_ownerThread.loadAcquire())
+        return state.open ? database : QSqlDatabase();
+
+    ThreadConnections *mine = thisThreadConnections();
+    mine->dropDeadManagers();
+    auto it = mine->byManager.find(m_serial);
+    if (it != mine->byManager.end() && (it->generation != state.generation || !it->db.isOpen())) {
+        dropConnection(it.value());
+        mine->byManager.erase(it);
+        it = mine->byManager.end();
+    }
+    if (!state.open)
+        return QSqlDatabase();
+    if (it == mine->byManager.end()) {
+        WorkerConnection c;
+        c.name = QStringLiteral("%1_w%2").arg(m_connectionName).arg(++s_workerSerial);
+        c.generation = state.generation;
+        c.db = QSqlDatabase::addDatabase(QLatin1String(kDriver), c.name);
+        c.db.setDatabaseName(state.filePath);
+        c.db.setConnectOptions(QLatin1String(kConnectOptions));
+        if (!c.db.open()) {
+            dropConnection(c);
+            return QSqlDatabase();
+        }
+        it = mine->byManager.insert(m_serial, c);
+    }
+    return it->db;
+}
+
+bool DatabaseManager::openDB()
+{
+    closeOwnConnection();
+    {
+        QMutexLocker locker(&m_stateLock);
+        m_state.open = false;
+        m_state.filePath.clear();
+        ++m_state.generation;
+    }
+    m_ownerThread.storeRelease(QThread::currentThread());
+    m_restored = false;
+    m_keepBackup = false;
+    database = QSqlDatabase::addDatabase(QLatin1String(kDriver), m_connectionName);
+
+    const QString folder = dataFolder();
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        return false;
+    const QString dbPath = databaseFilePath();
+    const QString bkPath = backupFilePath();
+    DatabaseFile::removeTemporariesOf(dbPath);
+    DatabaseFile::removeTemporariesOf(bkPath);
+
+    // A file SQLite cannot read would only fail every statement, and the
+    // schema step would then take it for a missing schema. Keep it for
+    // inspection and go on as if it were gone.
+    if (QFileInfo::exists(dbPath) && !DatabaseFile::isReadableDatabase(dbPath, false)) {
+        const QString kept = DatabaseFile::setAside(dbPath, QStringLiteral("corrupt"));
+        if (kept.isEmpty()) {
+            qWarning() << "DatabaseManager: the database file is unreadable and cannot be moved aside:" << dbPath;
+            return false;
+        }
+        qWarning() << "DatabaseManager: unreadable database file kept as" << kept;
+    }
+
+    if (!QFileInfo::exists(dbPath)) {
+        // Journals of a file that is gone must not be applied to the one that
+        // takes its place.
+        DatabaseFile::setAside(dbPath, QStringLiteral("orphan"));
+        if (QFileInfo::exists(bkPath)) {
+            if (!DatabaseFile::isReadableDatabase(bkPath, true)) {
+                qWarning() << "DatabaseManager: the backup is unreadable; nothing restored";
+            } else if (!DatabaseFile::copyReplacing(bkPath, dbPath)) {
+                qWarning() << "DatabaseManager: restoring the backup failed";
+            } else {
+                m_restored = true;
+                GlobalVariables::sendErrorMessage(QStringLiteral("ERROR: 1002 Database is gone. retrive backup database."));
+            }
+        }
+    }
+
+    database.setDatabaseName(dbPath);
+    database.setConnectOptions(QLatin1String(kConnectOptions));
+    if (!database.open())
+        return false;
+    // Readers on the GUI thread then never wait for a worker's write.
+    QSqlQuery(database).exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+
+    QMutexLocker locker(&m_stateLock);
+    m_state.filePath = dbPath;
+    m_state.open = true;
+    ++m_state.generation;
+    return true;
+}
+
+QSqlError DatabaseManager::lastError()
+{
+    const QSqlDatabase db = connection();
+    return db.isValid() ? db.lastError() : database.lastError();
+}
+
+bool DatabaseManager::deleteDB()
+{
+    QString path;
+    {
+        QMutexLocker locker(&m_stateLock);
+        path = m_state.filePath.isEmpty() ? databaseFilePath() : m_state.filePath;
+        m_state.open = false;
+        ++m_state.generation;
+    }
+    closeOwnConnection();
+    const bool removed = QFile::remove(path);
+    if (removed) {
+        for (const QString &journal : DatabaseFile::journalFiles(path))
+            QFile::remove(journal);
+    }
+    return removed;
+}
+
+// --- backup ---------------------------------------------------------------------
+
+bool DatabaseManager::writeBackup()
+{
+    const OpenState state = openState();
+    if (!state.open || m_keepBackup)
+        return false;
+    const QSqlDatabase db = connection();
+    if (!db.isOpen())
+        return false;
+
+    const QString target = QFileInfo(state.filePath).absolutePath() + QStringLiteral("/my.db.bk");
+    const QString temporary = DatabaseFile::temporaryNameBeside(target);
+    // VACUUM INTO reads inside one transaction, so writers on other
+    // connections cannot tear the copy, and it also takes in what still
+    // lies in the write-ahead log.
+    bool ok;
+    {
+        QSqlQuery q(db);
+        ok = q.prepare(QStringLiteral("VACUUM INTO ?"));
+        q.addBindValue(temporary);
+        ok = ok && q.exec();
+    }
+    ok = ok && DatabaseFile::isReadableDatabase(temporary, true) && DatabaseFile::commitReplacing(temporary, target);
+    if (!ok)
+        QFile::remove(temporary);
+    return ok;
+}
+
+// --- query frame ------------------------------------------------------------------
+
+bool DatabaseManager::execute(const QString &sql, const QVariantList &values) const
+{
+    const QSqlDatabase db = connection();
+    if (!db.isOpen())
+        return false;
+    QSqlQuery q(db);
+    if (!q.prepare(sql))
+        return false;
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    return q.exec();
+}
+
+bool DatabaseManager::select(QSqlQuery &query, const QString &sql, const QVariantList &values) const
+{
+    const QSqlDatabase db = connection();
+    if (!db.isOpen())
+        return false;
+    query = QSqlQuery(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        return false;
+    for (const QVariant &v : values)
+        query.addBindValue(v);
+    return query.exec();
+}
+
+bool DatabaseManager::runStatements(const QList<SqlStatement> &statements)
+{
+    bool allRan = true;
+    for (const SqlStatement &s : statements)
+        allRan = execute(s.sql, s.values) && allRan;
+    return allRan;
+}
+
+QString DatabaseManager::text(const QString &value)
+{
+    return value.isNull() ? QStringLiteral("") : value;
+}
+
+QString DatabaseManager::encipher(const QString &plain)
+{
+    SimpleCrypt crypt(GlobalVariables::cipherKey());
+    return crypt.encryptToString(plain);
+}
+
+QString DatabaseManager::decipher(const QString &stored)
+{
+    SimpleCrypt crypt(GlobalVariables::cipherKey());
+    const QString plain = crypt.decryptToString(stored);
+    return crypt.getLastError() == SimpleCrypt::ErrorNoError ? plain : QString();
+}

@@ -1,0 +1,285 @@
+#pragma once
+
+#include <QAtomicPointer>
+#include <QDate>
+#include <QList>
+#include <QMutex>
+#include <QPair>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+
+#include <atomic>
+#include <functional>
+
+class PlayListItem;
+class QSqlQuery;
+class QThread;
+struct SqlStatement;
+struct Entity_Account;
+struct Entity_EQ;
+struct Entity_Folder;
+struct Entity_Music;
+struct Entity_Radio;
+struct Entity_Server;
+struct Entity_Setting;
+struct Entity_Skin;
+struct Entity_Vote;
+
+// The program's SQLite store (my.db.sqlite in the application-data folder,
+// backup my.db.bk beside it): opening and recovery, schema creation and
+// upgrade, backup, and every query of the other areas.
+//
+// Threads: the thread that calls openDB() owns `database` (the GUI thread in
+// the program). Every operation may also be called from any other thread
+// (pool jobs, the file loader): such a thread gets a connection of its own on
+// the same file, opened on its first use and removed when the thread ends, so
+// no connection is ever used outside the thread that made it. Writers from
+// different threads wait for each other (busy time-out); each operation is
+// complete when it returns. openDB(), createSonviTables(), updateDatabase()
+// and deleteDB() run on the owning thread before workers start / after they
+// stop.
+//
+// Query frame for every table operation: take connection(), make a local
+// QSqlQuery on it, bind every value, return the empty result (false, 0,
+// empty text, null, empty list) when the connection is not open or the
+// statement fails. Operations of one table live together in a
+// databasemanager_<table>.cpp file.
+class DatabaseManager
+{
+public:
+    DatabaseManager();
+    ~DatabaseManager();
+    DatabaseManager(const DatabaseManager &) = delete;
+    DatabaseManager &operator=(const DatabaseManager &) = delete;
+
+    // The owning thread's connection. Public because the batch download
+    // dialog wraps a batch of queue inserts in a transaction on it; the
+    // operations called from the owning thread run inside that transaction.
+    QSqlDatabase database;
+
+    // --- file, connection, recovery (databasemanager.cpp) -----------------
+    bool openDB();
+    QSqlError lastError();
+    bool deleteDB();
+    // This thread's open connection to the store; an invalid handle when the
+    // store is not open.
+    QSqlDatabase connection() const;
+    bool isOpen() const;
+    // Writes a consistent snapshot of the store to my.db.bk (through a
+    // temporary file and an atomic rename). Refused while the store is not
+    // open, and when the backup is the only copy of data the store lost.
+    // GlobalVariables::backupDatabase() lands here.
+    bool writeBackup();
+
+    static QString dataFolder();
+    static QString databaseFilePath();
+    static QString backupFilePath();
+
+    // --- schema (databasemanager_schema.cpp) --------------------------------
+    bool createSonviTables();
+    void updateDatabase();
+
+    // --- settings row (databasemanager_settings.cpp) ------------------------
+    void getSystemSetting();
+    QString getSystemSettingField(QString column);
+    bool updateSetting(Entity_Setting *setting);
+    bool updateSetting_Field(QString column, QString value);
+    bool updateSetting_Field(QString column, bool value);
+    // A literal or a number would otherwise pick the bool overload and
+    // store 1.
+    bool updateSetting_Field(QString column, const char *value);
+    bool updateSetting_Field(QString column, int value);
+    // One update of several columns of the settings row (the options
+    // dialog). Every column must be a column of the row; the values are
+    // bound, "password" is enciphered. False and nothing run otherwise.
+    bool updateScript(const QList<QPair<QString, QVariant>> &columnValues);
+
+    // --- remembered accounts (databasemanager_accounts.cpp) -----------------
+    QList<Entity_Account *> *getAccountList();
+    bool insertAccount(QString user_name, QString password);
+    bool updateAccount(QString user_name, QString password);
+    bool deleteAccount(QString user_name);
+
+    // --- media servers (databasemanager_servers.cpp) ------------------------
+    bool checkServerExist();
+    bool insertServer(Entity_Server *server, int key_type);
+    bool deleteServer(QString address);
+    void getServerList();
+
+    // --- local lists (databasemanager_folders.cpp) ---------------------------
+    // Lists are rows of "folder"; every song is stored once in
+    // "local_music_list" (one per play address) and linked to lists by its
+    // musickey in "folder_music_list" (one link per key and list).
+    QList<Entity_Folder *> *getFolderList();
+    int insertFolder(Entity_Folder *folder);
+    int findFolder(QString folder_name);
+    bool updateFolder(int id, QString folder_name, int sortid);
+    bool clearFolderMusic(int folderid);
+    bool deleteFolder(int id);
+    bool checkIsExistFolderMusic(int folderid, QString upload_url);
+    QList<PlayListItem *> getFolderMusicList(int folderid);
+    QList<PlayListItem *> getLocalMusicList();
+    bool insertFolderMusicList(QList<PlayListItem *> items, int folderid);
+    bool insertFolderMusicList(PlayListItem *item, int folderid);
+    bool insertFolderMusicList(Entity_Music *music, int folderid);
+    QString insertLocalMusicList(PlayListItem *item);
+    bool deleteFolderMusicList(QString musickey, int folderid);
+    bool deleteLocalMusicList(QString musickey);
+    QString findLocalMusicKey(QString upload_url);
+    qint64 findLocalMusicID(QString upload_url);
+    QList<Entity_Music *> *getDefaultMusicList();
+    bool insertDefaultMusicList(Entity_Music *music);
+    bool deleteDefaultMusicList(qint64 musicid);
+
+    // --- download queue and finished downloads (databasemanager_downloads.cpp)
+    bool insertMusicDownloadLog(Entity_Music *music);
+    bool insertMusicDownloadLog(PlayListItem *item);
+    bool updateMusicDownloadLogStatus(QString upload_url, QString status);
+    // The length as decimal text (as the server announced it); false and
+    // nothing written for text that is not a whole number.
+    bool updateMusicDownloadLogRealFileSize(QString upload_url, QString size);
+    bool updateMusicDownloadLogRealFileSize(QString upload_url, qint64 size);
+    qint64 getMusicDownloadedRealSize(QString upload_url);
+    // The per-track deletes match their argument literally: a track whose
+    // address is "all" deletes its own row. Emptying the queue is
+    // deleteAllMusicDownloadLog().
+    bool deleteMusicDownloadLog(QString upload_url);
+    bool deleteMusicDownloadLog2(QString musickey);
+    // Several musickeys as one text, each in single quotes, separated by
+    // commas ("'7_64k','9_320k'"). A malformed text deletes nothing and
+    // gives false.
+    bool deleteMusicDownloadLog3(QString musickeys);
+    bool deleteMusicDownloadLog3(const QStringList &musickeys);
+    bool deleteAllMusicDownloadLog();
+    bool findMusicDownloadLog(QString musickey);
+    QList<PlayListItem *> getMusicDownloadLogList();
+    bool insertMusicDownloaded(PlayListItem *item);
+    bool insertMusicDownloaded(Entity_Music *music);
+    bool deleteMusicDownloaded(QString local_url);
+    bool deleteMusicDownloaded2(QString musickey);
+    bool deleteMusicDownloaded3(QString musickeys);
+    bool deleteMusicDownloaded3(const QStringList &musickeys);
+    bool deleteMusicDownloadedAll(QString local_url, QString musickey);
+    bool findMusicDownloaded(QString local_url);
+    int getMusicDownloadedCount();
+    QList<PlayListItem *> getMusicDownloadedList();
+
+    // --- recent plays (databasemanager_recent.cpp) ---------------------------
+    // Codes: -1 all, -2 today, -3 yesterday, -4 last 7 days, -5 last 30,
+    // -6 last 90 (deleting: last 300) days.
+    bool insertMusicRecent(PlayListItem *item);
+    QList<PlayListItem *> getMusicRecentList(int code);
+    bool deleteMusicRecent(QString musickey, int code);
+    bool clearMusicRecent();
+    int getMusicRecentCount(int code);
+
+    // --- last-play list (databasemanager_lastplay.cpp) -----------------------
+    // Replaces the stored list in one transaction: a failure or a crash
+    // leaves the previous list whole.
+    bool insertLastPlayMusicList(QList<PlayListItem *> items);
+    QList<PlayListItem *> getLastPlayMusicList();
+
+    // --- week songs (databasemanager_weeks.cpp) ------------------------------
+    bool insertWeekSong(QString musicid);
+    // Plays recorded this week (Monday to Sunday).
+    int getWeekSongs();
+
+    // --- phone transfer queue (databasemanager_transfer.cpp) -----------------
+    QList<PlayListItem *> getTransferMusicList();
+    PlayListItem *getOneTransferMusic();
+    PlayListItem *getOneTransferMusic(QString musickey);
+    QString findTransferMusicKey(QString upload_url);
+    bool checkTransferMusicList(PlayListItem *item);
+    QString insertTransferMusicList(PlayListItem *item);
+    bool deleteTransferMusicList(QString musickey);
+    // Comma-separated musicids ("12,7,-1"); an entry that is not a whole
+    // number rejects the whole text: nothing is deleted, false.
+    bool deleteTransferMusicLists(QString musicids);
+    bool deleteTransferMusicLists(const QList<qint64> &musicids);
+    bool deleteAllTransferMusicList();
+    bool updateTransferMusicStatus(QString musickey, QString status);
+    // Rows left "started" by a send that never finished (the program ended
+    // or crashed mid-send) wait again as "saved". Called once at start-up,
+    // before the transfer server takes its first row.
+    bool resetStartedTransferMusic();
+
+    // --- skins (databasemanager_skins.cpp) -----------------------------------
+    QList<Entity_Skin *> *getSkinList();
+    QList<Entity_Skin *> *getColorSkinList();
+    bool insertSkin(QString skin_name, QString skin_path);
+    bool deleteSkin(QString skin_name);
+
+    // --- radio stations (databasemanager_radio.cpp) --------------------------
+    bool checkIsExistRadio(int rid);
+    bool insertRadioList(Entity_Radio *radio);
+    QList<Entity_Radio *> *getRadioList();
+    bool deleteRadio(int rid);
+    bool insertRadioSkipList(int rid, int musicid);
+    bool findRadioSkipMusic(int rid, int musicid);
+
+    // --- equaliser presets (databasemanager_eq.cpp) --------------------------
+    QList<Entity_EQ *> *getEQList();
+    Entity_EQ *getOneEQ(QString name);
+    int insertEQ(Entity_EQ *eq);
+    bool updateEQ(Entity_EQ *eq);
+    bool deleteEQ(QString name);
+    bool checkEQExist(QString name);
+
+    // --- vote cache and download folders (databasemanager_votes.cpp) ---------
+    Entity_Vote *getVote(qint64 musicid);
+    bool Voted(qint64 musicid);
+    bool insertVote(Entity_Vote *vote);
+    bool deleteVote(qint64 musicid);
+    QList<Entity_Folder *> *getPsyFolderList();
+    int insertPsyFolder(Entity_Folder *folder);
+    bool deletePsyFolder(QString folder_name);
+
+    // --- the calendar of the dated tables ------------------------------------
+    // Recent plays and week songs take "today" from here: the local date,
+    // unless a test set a source of its own. Set it before other threads use
+    // the store.
+    using DateSource = std::function<QDate()>;
+    void setDateSource(DateSource source);
+    QDate today() const;
+
+protected:
+    // Runs one statement with its values bound; false when the store is not
+    // open or the statement fails.
+    bool execute(const QString &sql, const QVariantList &values = {}) const;
+    // Prepares and runs a statement on this thread's connection; the query
+    // is returned for reading rows. ok is false on any failure.
+    bool select(QSqlQuery &query, const QString &sql, const QVariantList &values = {}) const;
+    // Text for binding: a null QString would be stored as NULL.
+    static QString text(const QString &value);
+    static QString encipher(const QString &plain);
+    static QString decipher(const QString &stored);
+
+private:
+    struct OpenState
+    {
+        QString filePath;
+        bool open = false;
+        quint64 generation = 0;
+    };
+    OpenState openState() const;
+    void closeOwnConnection();
+    bool runStatements(const QList<SqlStatement> &statements);
+
+    const quint64 m_serial;
+    QString m_connectionName;
+    QAtomicPointer<QThread> m_ownerThread;
+    mutable QMutex m_stateLock;
+    OpenState m_state;
+    DateSource m_dateSource;
+    // Set by openDB when this run copied the backup into place: the backup
+    // then already equals the file and is left as it is.
+    std::atomic<bool> m_restored{false};
+    // Set when this run created the schema over a good backup that could not
+    // be copied aside: that backup is then the only copy of the earlier data
+    // and no backup of this run may replace it.
+    std::atomic<bool> m_keepBackup{false};
+};

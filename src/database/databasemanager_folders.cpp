@@ -1,0 +1,288 @@
+#include "database/databasemanager.h"
+
+#include <QFileInfo>
+#include <QScopedPointer>
+#include <QSqlQuery>
+
+#include "database/entity_folder.h"
+#include "database/musicrows.h"
+#include "database/storetransaction.h"
+#include "playback/entity_music.h"
+#include "playback/playlistitem.h"
+#include "playback/trackconversion.h"
+#include "utility/fileutils.h"
+
+namespace {
+
+// Insert of one song unless a song with the same play address is stored;
+// the test and the insert are one statement, so that the file loader's
+// thread and the GUI thread cannot both add the same address.
+QString insertSongStatement()
+{
+    return QStringLiteral("INSERT INTO local_music_list (%1) SELECT %2 "
+                          "WHERE NOT EXISTS (SELECT 1 FROM local_music_list WHERE upload_url = ?)")
+        .arg(MusicRows::insertColumns(), MusicRows::placeholders(MusicRows::WriteColumnCount));
+}
+
+} // namespace
+
+QList<Entity_Folder *> *DatabaseManager::getFolderList()
+{
+    auto *list = new QList<Entity_Folder *>;
+    QSqlQuery q;
+    // A list without sortid (just created) sorts before all others.
+    if (!select(q, QStringLiteral("SELECT id, folder_name, music_count FROM folder ORDER BY sortid ASC, id ASC")))
+        return list;
+    while (q.next()) {
+        auto *folder = new Entity_Folder;
+        folder->id = q.value(0).toInt();
+        folder->folder_name = q.value(1).toString();
+        folder->music_count = q.value(2).toInt();
+        list->append(folder);
+    }
+    return list;
+}
+
+int DatabaseManager::insertFolder(Entity_Folder *folder)
+{
+    if (!folder)
+        return 0;
+    QSqlQuery q;
+    if (!select(q, QStringLiteral("INSERT INTO folder (folder_name, music_count) VALUES (?, ?)"),
+                {text(folder->folder_name), folder->music_count}))
+        return 0;
+    return q.lastInsertId().toInt();
+}
+
+int DatabaseManager::findFolder(QString folder_name)
+{
+    QSqlQuery q;
+    if (!select(q, QStringLiteral("SELECT id FROM folder WHERE folder_name = ? ORDER BY id LIMIT 1"), {text(folder_name)})
+        || !q.next())
+        return 0;
+    return q.value(0).toInt();
+}
+
+bool DatabaseManager::updateFolder(int id, QString folder_name, int sortid)
+{
+    return execute(QStringLiteral("UPDATE folder SET folder_name = ?, sortid = ? WHERE id = ?"),
+                   {text(folder_name), sortid, id});
+}
+
+bool DatabaseManager::clearFolderMusic(int folderid)
+{
+    if (folderid == 0)
+        return false;
+    execute(QStringLiteral("DELETE FROM folder_music_list WHERE folderid = ?"), {folderid});
+    // Every song no list links any more goes, not only this list's.
+    return execute(QStringLiteral("DELETE FROM local_music_list WHERE NOT EXISTS "
+                                  "(SELECT 1 FROM folder_music_list f WHERE f.musickey = local_music_list.musickey)"));
+}
+
+bool DatabaseManager::deleteFolder(int id)
+{
+    if (id == 0)
+        return false;
+    execute(QStringLiteral("DELETE FROM folder_music_list WHERE folderid = ?"), {id});
+    return execute(QStringLiteral("DELETE FROM folder WHERE id = ?"), {id});
+}
+
+bool DatabaseManager::checkIsExistFolderMusic(int folderid, QString upload_url)
+{
+    QSqlQuery q;
+    return select(q, QStringLiteral("SELECT 1 FROM folder_music_list f JOIN local_music_list m ON m.musickey = f.musickey "
+                                    "WHERE f.folderid = ? AND m.upload_url = ? LIMIT 1"),
+                  {folderid, text(upload_url)})
+        && q.next();
+}
+
+QList<PlayListItem *> DatabaseManager::getFolderMusicList(int folderid)
+{
+    QList<PlayListItem *> items;
+    QSqlQuery q;
+    if (!select(q, QStringLiteral("SELECT %1 FROM folder_music_list f JOIN local_music_list m ON m.musickey = f.musickey "
+                                  "WHERE f.folderid = ? ORDER BY f.id ASC, m.id ASC")
+                       .arg(MusicRows::selectColumns(QStringLiteral("m."))),
+                {folderid}))
+        return items;
+    while (q.next())
+        items << MusicRows::readItem(q, 0, items.size() + 1);
+    return items;
+}
+
+QList<PlayListItem *> DatabaseManager::getLocalMusicList()
+{
+    QList<PlayListItem *> items;
+    QSqlQuery q;
+    if (!select(q, QStringLiteral("SELECT %1 FROM local_music_list WHERE local_url <> ''").arg(MusicRows::selectColumns())))
+        return items;
+    // local_url is column 9 of the selection.
+    while (q.next()) {
+        if (QFileInfo(FileUtils::getFullPath(q.value(9).toString())).isFile())
+            items << MusicRows::readItem(q, 0, items.size() + 1);
+    }
+    return items;
+}
+
+bool DatabaseManager::insertFolderMusicList(QList<PlayListItem *> items, int folderid)
+{
+    // One transaction for the batch, so that it lands in one write. An item
+    // that fails leaves the others stored, as when they are added one by
+    // one.
+    StoreTransaction transaction(connection());
+    bool last = false;
+    for (PlayListItem *item : items)
+        last = insertFolderMusicList(item, folderid);
+    transaction.commit();
+    return last;
+}
+
+bool DatabaseManager::insertFolderMusicList(PlayListItem *item, int folderid)
+{
+    if (!item)
+        return false;
+    const QString musickey = insertLocalMusicList(item);
+    // An empty key would link every song stored without a key, or none.
+    if (musickey.isEmpty())
+        return false;
+    QSqlQuery q;
+    if (!select(q, QStringLiteral("INSERT INTO folder_music_list (musickey, folderid) SELECT ?, ? "
+                                  "WHERE NOT EXISTS (SELECT 1 FROM folder_music_list WHERE musickey = ? AND folderid = ?)"),
+                {musickey, folderid, musickey, folderid}))
+        return false;
+    return q.numRowsAffected() == 1;
+}
+
+bool DatabaseManager::insertFolderMusicList(Entity_Music *music, int folderid)
+{
+    if (!music)
+        return false;
+    // The item made by the record rule has no album and a numeric musicid
+    // and type, so it stores exactly the record's columns.
+    QScopedPointer<PlayListItem> item(TrackConversion::itemFromMusic(*music));
+    return insertFolderMusicList(item.data(), folderid);
+}
+
+QString DatabaseManager::insertLocalMusicList(PlayListItem *item)
+{
+    if (!item)
+        return QString();
+    const QString address = text(item->value(PlayListItem::UploadUrl));
+    {
+        QSqlQuery q;
+        if (!select(q, QStringLiteral("SELECT musickey FROM local_music_list WHERE upload_url = ? ORDER BY id LIMIT 1"),
+                    {address}))
+            return QString();
+        // The stored song keeps its values, and its key, whatever the item says.
+        if (q.next())
+            return MusicRows::cellText(q.value(0));
+    }
+    QVariantList values;
+    if (!MusicRows::valuesFromItem(*item, &values))
+        return QString();
+    values << address;
+    QSqlQuery q;
+    if (!select(q, insertSongStatement(), values))
+        return QString();
+    if (q.numRowsAffected() == 1)
+        return values.at(MusicRows::W_musickey).toString();
+    // Another thread stored this address in the meantime: its key counts.
+    return findLocalMusicKey(address);
+}
+
+bool DatabaseManager::deleteFolderMusicList(QString musickey, int folderid)
+{
+    execute(QStringLiteral("DELETE FROM folder_music_list WHERE musickey = ? AND folderid = ?"), {text(musickey), folderid});
+    return deleteLocalMusicList(musickey);
+}
+
+bool DatabaseManager::deleteLocalMusicList(QString musickey)
+{
+    const QString key = text(musickey);
+    {
+        QSqlQuery q;
+        if (!select(q, QStringLiteral("SELECT 1 FROM folder_music_list WHERE musickey = ? LIMIT 1"), {key}))
+            return false;
+        if (q.next())
+            return false;
+    }
+    // Guarded again in the statement: a link made by another thread since
+    // the test keeps the song.
+    return execute(QStringLiteral("DELETE FROM local_music_list WHERE musickey = ? "
+                                  "AND NOT EXISTS (SELECT 1 FROM folder_music_list WHERE musickey = ?)"),
+                   {key, key});
+}
+
+QString DatabaseManager::findLocalMusicKey(QString upload_url)
+{
+    QSqlQuery q;
+    if (!select(q, QStringLiteral("SELECT musickey FROM local_music_list WHERE upload_url = ? ORDER BY id LIMIT 1"),
+                {text(upload_url)})
+        || !q.next())
+        return QString();
+    return MusicRows::cellText(q.value(0));
+}
+
+qint64 DatabaseManager::findLocalMusicID(QString upload_url)
+{
+    QSqlQuery q;
+    if (!select(q, QStringLiteral("SELECT musicid FROM local_music_list WHERE upload_url = ? ORDER BY id LIMIT 1"),
+                {text(upload_url)})
+        || !q.next())
+        return 0;
+    return q.value(0).toLongLong();
+}
+
+// --- default_music_list: created by the schema, unused by the program ------
+
+QList<Entity_Music *> *DatabaseManager::getDefaultMusicList()
+{
+    auto *list = new QList<Entity_Music *>;
+    QSqlQuery q;
+    if (!select(q, QStringLiteral("SELECT musicid, name, playtime, upload_url, TuiJian, uploadhy, filesize, downdjbi, "
+                                  "ding, cai, HYhomeID, musictype, musickey FROM default_music_list ORDER BY id ASC")))
+        return list;
+    while (q.next()) {
+        auto *m = new Entity_Music;
+        m->id = list->size() + 1;
+        m->musicid = q.value(0).toLongLong();
+        m->name = q.value(1).toString();
+        m->playtime = q.value(2).toString();
+        m->upload_url = q.value(3).toString();
+        m->TuiJian = q.value(4).toString();
+        m->uploadhy = q.value(5).toString();
+        m->filesize = q.value(6).toString();
+        m->downdjbi = q.value(7).toString();
+        m->ding = q.value(8).toString();
+        m->cai = q.value(9).toString();
+        m->HYhomeID = q.value(10).toString();
+        m->MusicType = q.value(11).toInt();
+        m->musickey = q.value(12).toString();
+        list->append(m);
+    }
+    return list;
+}
+
+bool DatabaseManager::insertDefaultMusicList(Entity_Music *music)
+{
+    if (!music)
+        return false;
+    QSqlQuery q;
+    if (!select(q, QStringLiteral("INSERT INTO default_music_list (musicid, name, playtime, filesize, uploadhy, downdjbi, "
+                                  "TuiJian, upload_url, ding, cai, HYhomeID, musictype, status, Album, local_url, "
+                                  "local_folder, format, musickey, sortkey) "
+                                  "SELECT ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'saved', 'Quindar', '', '', '', '', '' "
+                                  "WHERE NOT EXISTS (SELECT 1 FROM default_music_list WHERE musicid = ?)"),
+                {music->musicid, text(music->name), text(music->playtime), text(music->filesize), text(music->uploadhy),
+                 text(music->downdjbi), text(music->TuiJian), text(music->upload_url), text(music->ding),
+                 text(music->cai), text(music->HYhomeID), music->MusicType, music->musicid}))
+        return false;
+    return q.numRowsAffected() == 1;
+}
+
+bool DatabaseManager::deleteDefaultMusicList(qint64 musicid)
+{
+    if (musicid == 0)
+        return execute(QStringLiteral("DELETE FROM default_music_list"));
+    return execute(QStringLiteral("DELETE FROM default_music_list WHERE musicid = ?"), {musicid});
+}

@@ -1,0 +1,121 @@
+#include "database/databasemanager.h"
+
+#include <QDebug>
+#include <QFileInfo>
+#include <QSqlQuery>
+
+#include "database/databasefile.h"
+#include "database/databaseschema.h"
+#include "utility/globalvariables.h"
+
+namespace {
+
+// Answer of a one-value query: the value, or an invalid QVariant when the
+// statement failed or gave no row.
+QVariant firstValue(QSqlQuery &q)
+{
+    return q.next() ? q.value(0) : QVariant();
+}
+
+const char kCountTable[] = "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?";
+
+} // namespace
+
+bool DatabaseManager::createSonviTables()
+{
+    // A store that did not open has nothing worth a backup.
+    if (!isOpen())
+        return false;
+
+    QVariant folderTables;
+    {
+        QSqlQuery q;
+        if (select(q, QLatin1String(kCountTable), {QStringLiteral("folder")}))
+            folderTables = firstValue(q);
+    }
+    // No answer at all: the file is in trouble that creating tables would
+    // not mend, and seed rows would be added a second time to a file that
+    // has them. Leave it, and its backup, alone.
+    if (!folderTables.isValid())
+        return false;
+
+    if (folderTables.toInt() != 0) {
+        // After a restore the backup already equals the file.
+        if (!m_restored)
+            writeBackup();
+        return true;
+    }
+
+    const QString bkPath = QFileInfo(connection().databaseName()).absolutePath() + QStringLiteral("/my.db.bk");
+    const bool backupExists = QFileInfo::exists(bkPath);
+    bool backupIsGood = false;
+    if (backupExists) {
+        GlobalVariables::sendErrorMessage(QStringLiteral("ERROR: 1004 Database is gone. recreate database."));
+        backupIsGood = DatabaseFile::isReadableDatabase(bkPath, true);
+        if (backupIsGood) {
+            // The backup holds the member's earlier lists and the next
+            // backup step would replace it; keep a copy that nothing
+            // replaces.
+            const QString kept = DatabaseFile::keepCopy(bkPath, QStringLiteral("kept"));
+            if (kept.isEmpty()) {
+                m_keepBackup = true;
+                qWarning() << "DatabaseManager: the schema was recreated; the backup is left as it is";
+            } else {
+                qWarning() << "DatabaseManager: the schema was recreated; the earlier backup is kept as" << kept;
+            }
+        }
+    }
+
+    // One transaction: a start that stops half-way leaves no partial schema
+    // that the presence test would take for a complete one. A statement that
+    // fails does not stop the ones after it.
+    QSqlDatabase db = connection();
+    const bool inTransaction = db.transaction();
+    runStatements(DatabaseSchema::creationStatements());
+    if (inTransaction)
+        db.commit();
+
+    // Never put a freshly created, empty store over a good backup.
+    if (!backupIsGood)
+        writeBackup();
+    return false;
+}
+
+void DatabaseManager::updateDatabase()
+{
+    if (!isOpen())
+        return;
+
+    auto answer = [this](const QString &sql, const QVariantList &values) {
+        QSqlQuery q;
+        return select(q, sql, values) ? firstValue(q) : QVariant();
+    };
+    auto absent = [](const QVariant &count) { return count.isValid() && count.toInt() == 0; };
+
+    QSqlDatabase db = connection();
+    const bool inTransaction = db.transaction();
+
+    if (absent(answer(QLatin1String(kCountTable), {QStringLiteral("transfer_music_list")})))
+        runStatements(DatabaseSchema::transferTableStatements());
+
+    if (absent(answer(QStringLiteral("SELECT count(*) FROM folder WHERE folder_name = ?"),
+                      {DatabaseSchema::deviceFolderName()})))
+        runStatements({DatabaseSchema::deviceFolderRow()});
+
+    if (absent(answer(QLatin1String(kCountTable), {QStringLiteral("song_weeks")})))
+        runStatements({DatabaseSchema::songWeeksTable()});
+
+    const QVariant downlogSql = answer(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"),
+                                       {QStringLiteral("musicdownlog")});
+    if (downlogSql.isValid() && !downlogSql.toString().contains(QLatin1String("realfilesize"), Qt::CaseSensitive))
+        runStatements({DatabaseSchema::realFileSizeColumn()});
+
+    // Without a row every later write of a setting would change nothing and
+    // still report success; give such a file the row a new file starts with.
+    if (absent(answer(QStringLiteral("SELECT count(*) FROM setting"), {})))
+        runStatements({DatabaseSchema::settingSeedRow()});
+    execute(QStringLiteral("UPDATE setting SET version = ?"), {DatabaseSchema::Version});
+
+    if (inTransaction)
+        db.commit();
+}

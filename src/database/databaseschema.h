@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+// One statement of the schema with the values bound to its placeholders.
+struct SqlStatement
+{
+    QString sql;
+    QVariantList values;
+};
+
+// The file format of my.db.sqlite: table and index definitions and the rows a
+// new file starts with. Names, column order, declared types and defaults are
+// read by files of earlier versions and their backups, so they never change.
+class DatabaseSchema
+{
+public:
+    // Version stamped into the settings row by every upgrade.
+    static constexpr int Version = 17;
+
+    // Every creation and seed statement of a new file, in creation order:
+    // each table is followed by its indexes and its seed rows.
+    static QList<SqlStatement> creationStatements();
+
+    // Pieces that files of earlier versions may lack.
+    static QList<SqlStatement> transferTableStatements();
+    static SqlStatement songWeeksTable();
+    static SqlStatement deviceFolderRow();
+    static SqlStatement realFileSizeColumn();
+    static SqlStatement settingSeedRow();
+
+    // The 37 columns of table "setting", in table order. Column names passed
+    // in by callers are checked against this list (exact case) before they
+    // are put into a statement.
+    static const QStringList &settingColumns();
+    static bool isSettingColumn(const QString &name);
+
+    // The twenty columns that every music-row table carries after its key.
+    static const QStringList &musicRowColumns();
+
+    static QString deviceFolderName();
+};

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+// A local list (table "folder"), a download target folder (table
+// "psyfolder": folder_name is the path, music_count stays 0) or one of the
+// member's favourites folders on the service.
+struct Entity_Folder
+{
+    int id = 0;
+    QString folder_name;
+    int music_count = 0;
+};

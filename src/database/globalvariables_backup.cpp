@@ -1,0 +1,11 @@
+#include "utility/globalvariables.h"
+
+#include "database/databasemanager.h"
+
+// The backup belongs to the store: only a snapshot taken through its
+// connection is consistent while other threads write.
+void GlobalVariables::backupDatabase()
+{
+    if (g_databaseManager)
+        g_databaseManager->writeBackup();
+}

@@ -1,0 +1,137 @@
+#include "database/musicrows.h"
+
+#include <QSqlQuery>
+#include <QStringList>
+
+#include "playback/entity_music.h"
+#include "playback/playlistitem.h"
+
+namespace {
+
+struct Column
+{
+    const char *name;
+    int key;
+};
+
+// The twenty music-row columns in table order, with the item key each one
+// fills when a row is read.
+const Column kColumns[] = {
+    {"musicid", PlayListItem::MusicId},
+    {"name", PlayListItem::Name},
+    {"playtime", PlayListItem::PlayTime},
+    {"filesize", PlayListItem::FileSize},
+    {"uploadhy", PlayListItem::UploadHy},
+    {"downdjbi", PlayListItem::DownDjbi},
+    {"TuiJian", PlayListItem::TuiJian},
+    {"status", PlayListItem::Status},
+    {"upload_url", PlayListItem::UploadUrl},
+    {"local_url", PlayListItem::LocalUrl},
+    {"local_folder", PlayListItem::LocalFolder},
+    {"format", PlayListItem::Format},
+    {"Album", PlayListItem::Album},
+    {"musickey", PlayListItem::MusicKey},
+    {"ding", PlayListItem::Ding},
+    {"cai", PlayListItem::Cai},
+    {"musictype", PlayListItem::MusicType},
+    {"HYhomeID", PlayListItem::HYhomeID},
+    {"sortkey", PlayListItem::SortKey},
+    {"filelength", PlayListItem::FileLength},
+};
+constexpr int kColumnCount = int(sizeof(kColumns) / sizeof(kColumns[0]));
+constexpr int kUploadUrlColumn = 8;
+
+const QString kSaved = QStringLiteral("saved");
+
+} // namespace
+
+QString MusicRows::selectColumns(const QString &prefix)
+{
+    QStringList names;
+    for (const Column &c : kColumns)
+        names << prefix + QLatin1String(c.name);
+    return names.join(QStringLiteral(", "));
+}
+
+QString MusicRows::insertColumns()
+{
+    QStringList names;
+    for (int i = 0; i < WriteColumnCount; ++i)
+        names << QLatin1String(kColumns[i].name);
+    return names.join(QStringLiteral(", "));
+}
+
+QString MusicRows::placeholders(int n)
+{
+    QStringList marks;
+    for (int i = 0; i < n; ++i)
+        marks << QStringLiteral("?");
+    return marks.join(QStringLiteral(", "));
+}
+
+PlayListItem *MusicRows::readItem(const QSqlQuery &query, int first, qint64 position)
+{
+    auto *item = new PlayListItem;
+    item->setValue(PlayListItem::Id, QString::number(position));
+    for (int i = 0; i < kColumnCount; ++i)
+        item->setValue(kColumns[i].key, cellText(query.value(first + i)));
+    item->setValue(PlayListItem::Url, cellText(query.value(first + kUploadUrlColumn)));
+    return item;
+}
+
+bool MusicRows::valuesFromItem(const PlayListItem &item, QVariantList *values)
+{
+    qint64 musicid = 0;
+    qint64 musictype = 0;
+    if (!wholeNumber(item.value(PlayListItem::MusicId), &musicid)
+        || !wholeNumber(item.value(PlayListItem::MusicType), &musictype))
+        return false;
+
+    QVariantList out;
+    out.reserve(WriteColumnCount);
+    for (int i = 0; i < WriteColumnCount; ++i)
+        out << bindText(item.value(kColumns[i].key));
+    out[W_musicid] = musicid;
+    out[W_musictype] = musictype;
+    out[W_status] = kSaved;
+    out[W_sortkey] = QStringLiteral("");
+    *values = out;
+    return true;
+}
+
+QVariantList MusicRows::valuesFromMusic(const Entity_Music &m)
+{
+    QVariantList out;
+    out.reserve(WriteColumnCount);
+    out << m.musicid << bindText(m.name) << bindText(m.playtime) << bindText(m.filesize) << bindText(m.uploadhy)
+        << bindText(m.downdjbi) << bindText(m.TuiJian) << kSaved << bindText(m.upload_url) << bindText(m.local_url)
+        << bindText(m.local_folder) << bindText(m.format) << QStringLiteral("") << bindText(m.musickey)
+        << bindText(m.ding) << bindText(m.cai) << qint64(m.MusicType) << bindText(m.HYhomeID) << QStringLiteral("");
+    return out;
+}
+
+bool MusicRows::wholeNumber(const QString &text, qint64 *number)
+{
+    if (text.isEmpty())
+        return false;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (!(c >= QLatin1Char('0') && c <= QLatin1Char('9')) && !(i == 0 && c == QLatin1Char('-')))
+            return false;
+    }
+    bool ok = false;
+    const qint64 n = text.toLongLong(&ok, 10);
+    if (ok && number)
+        *number = n;
+    return ok;
+}
+
+QString MusicRows::cellText(const QVariant &value)
+{
+    return value.isNull() ? QStringLiteral("") : value.toString();
+}
+
+QString MusicRows::bindText(const QString &value)
+{
+    return value.isNull() ? QStringLiteral("") : value;
+}

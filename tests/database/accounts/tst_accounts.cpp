@@ -1,0 +1,116 @@
+// Remembered accounts: one row per name, passwords enciphered at rest and
+// plain only in the records handed to the sign-in form.
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "../dbtestsupport.h"
+#include "database/databasemanager.h"
+#include "database/entity_account.h"
+#include "utility/globalvariables.h"
+#include "utility/simplecrypt.h"
+
+using DbTest::Peek;
+
+namespace {
+
+// name|password pairs as the list reader hands them out.
+QStringList accounts(DatabaseManager &manager)
+{
+    QList<Entity_Account *> *list = manager.getAccountList();
+    QStringList out;
+    for (const Entity_Account *a : *list)
+        out << a->user_name + QLatin1Char('|') + a->password;
+    qDeleteAll(*list);
+    delete list;
+    return out;
+}
+
+QStringList storedPasswords()
+{
+    return Peek(DbTest::dbPath()).rows(QStringLiteral("SELECT password FROM users ORDER BY id"));
+}
+
+QString decipher(const QString &stored)
+{
+    SimpleCrypt crypt(GlobalVariables::cipherKey());
+    return crypt.decryptToString(stored);
+}
+
+} // namespace
+
+class tst_Accounts : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        DbTest::useHome(m_home);
+    }
+    void init()
+    {
+        DbTest::clearDataFolder();
+        m_manager.reset(new DatabaseManager);
+        QVERIFY(DbTest::startStore(*m_manager));
+    }
+    void cleanup() { m_manager.reset(); }
+
+    void insertKeepsOneRowPerName()
+    {
+        QVERIFY(m_manager->insertAccount(QStringLiteral("dj"), QStringLiteral("first")));
+        QVERIFY(!m_manager->insertAccount(QStringLiteral("dj"), QStringLiteral("second")));
+        // Names are compared exactly: another letter case is another member.
+        QVERIFY(m_manager->insertAccount(QStringLiteral("DJ"), QStringLiteral("third")));
+        QVERIFY(m_manager->insertAccount(QStringLiteral("o'neil; --"), QString()));
+        QCOMPARE(accounts(*m_manager), QStringList({QStringLiteral("dj|first"), QStringLiteral("DJ|third"),
+                                                    QStringLiteral("o'neil; --|")}));
+    }
+
+    void updateReplacesThePassword()
+    {
+        QVERIFY(m_manager->insertAccount(QStringLiteral("a"), QStringLiteral("old")));
+        QVERIFY(m_manager->insertAccount(QStringLiteral("b"), QStringLiteral("keep")));
+        QVERIFY(m_manager->updateAccount(QStringLiteral("a"), QStringLiteral("new")));
+        // A name without a row: nothing is added.
+        QVERIFY(m_manager->updateAccount(QStringLiteral("nobody"), QStringLiteral("x")));
+        QCOMPARE(accounts(*m_manager), QStringList({QStringLiteral("a|new"), QStringLiteral("b|keep")}));
+    }
+
+    void deleteRemovesByExactName()
+    {
+        QVERIFY(m_manager->insertAccount(QStringLiteral("a"), QStringLiteral("1")));
+        QVERIFY(m_manager->insertAccount(QStringLiteral("A"), QStringLiteral("2")));
+        QVERIFY(!m_manager->deleteAccount(QString()));
+        QVERIFY(m_manager->deleteAccount(QStringLiteral("nobody")));
+        QVERIFY(m_manager->deleteAccount(QStringLiteral("a")));
+        QCOMPARE(accounts(*m_manager), QStringList{QStringLiteral("A|2")});
+    }
+
+    void passwordsRestEnciphered()
+    {
+        QVERIFY(m_manager->insertAccount(QStringLiteral("a"), QStringLiteral("same pw")));
+        QVERIFY(m_manager->insertAccount(QStringLiteral("b"), QStringLiteral("same pw")));
+        const QStringList stored = storedPasswords();
+        QCOMPARE(stored.size(), 2);
+        for (const QString &s : stored) {
+            QVERIFY(!s.contains(QLatin1String("same pw")));
+            QCOMPARE(decipher(s), QStringLiteral("same pw"));
+        }
+        QVERIFY(m_manager->updateAccount(QStringLiteral("a"), QStringLiteral("changed")));
+        QVERIFY(!storedPasswords().first().contains(QLatin1String("changed")));
+        QCOMPARE(decipher(storedPasswords().first()), QStringLiteral("changed"));
+
+        // A damaged stored value gives an empty password, not its text.
+        QVERIFY(Peek(DbTest::dbPath()).exec(QStringLiteral("UPDATE users SET password = 'plain text' WHERE user_name = 'b'")));
+        QCOMPARE(accounts(*m_manager), QStringList({QStringLiteral("a|changed"), QStringLiteral("b|")}));
+    }
+
+private:
+    QTemporaryDir m_home;
+    QScopedPointer<DatabaseManager> m_manager;
+};
+
+QTEST_GUILESS_MAIN(tst_Accounts)
+#include "tst_accounts.moc"

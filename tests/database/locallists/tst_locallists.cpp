@@ -1,0 +1,321 @@
+// Local lists: lists made, renamed, filled, emptied and deleted; every song
+// stored once per play address and linked once per list; lists read back in
+// the order their songs were added.
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtConcurrent>
+#include <QtTest>
+
+#include "../dbtestsupport.h"
+#include "../tracktestsupport.h"
+#include "database/databasemanager.h"
+#include "database/entity_folder.h"
+#include "playback/entity_music.h"
+
+using DbTest::Peek;
+using TrackTest::Items;
+
+namespace {
+
+// A plain track: address, key and name from one tag.
+PlayListItem *track(const QString &tag, const QString &key = QString())
+{
+    auto *item = new PlayListItem;
+    item->setValue(PlayListItem::Name, tag);
+    item->setValue(PlayListItem::MusicId, QStringLiteral("7"));
+    item->setValue(PlayListItem::MusicType, QStringLiteral("1"));
+    item->setValue(PlayListItem::UploadUrl, QStringLiteral("/music/") + tag + QStringLiteral(".mp3"));
+    item->setValue(PlayListItem::MusicKey, key.isNull() ? QStringLiteral("key-") + tag : key);
+    return item;
+}
+
+QStringList folders(DatabaseManager &db)
+{
+    QList<Entity_Folder *> *list = db.getFolderList();
+    QStringList out;
+    for (const Entity_Folder *f : *list)
+        out << QStringLiteral("%1|%2|%3").arg(f->id).arg(f->folder_name).arg(f->music_count);
+    qDeleteAll(*list);
+    delete list;
+    return out;
+}
+
+QStringList names(DatabaseManager &db, int folderId)
+{
+    Items items(db.getFolderMusicList(folderId));
+    return items.values(PlayListItem::Name);
+}
+
+int count(const QString &table)
+{
+    return Peek(DbTest::dbPath()).count(table);
+}
+
+} // namespace
+
+class tst_LocalLists : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        DbTest::useHome(m_home);
+    }
+    void init()
+    {
+        DbTest::clearDataFolder();
+        m_db.reset(new DatabaseManager);
+        QVERIFY(DbTest::startStore(*m_db));
+    }
+    void cleanup() { m_db.reset(); }
+
+    void createRenameDelete()
+    {
+        QCOMPARE(folders(*m_db), QStringList({QStringLiteral("1|默认列表|0"), QStringLiteral("2|我的设备|0")}));
+
+        Entity_Folder folder;
+        folder.folder_name = QStringLiteral("Party 'mix', 派对");
+        folder.music_count = 5;
+        const int id = m_db->insertFolder(&folder);
+        QCOMPARE(id, 3);
+        // A new list has no place in the order yet: it comes first.
+        QCOMPARE(folders(*m_db).first(), QStringLiteral("3|Party 'mix', 派对|5"));
+        QCOMPARE(m_db->findFolder(QStringLiteral("Party 'mix', 派对")), 3);
+        QCOMPARE(m_db->findFolder(QStringLiteral("party 'mix', 派对")), 0);
+        QCOMPARE(m_db->findFolder(QStringLiteral("Party 'mix', 派对 ")), 0);
+
+        QVERIFY(m_db->updateFolder(id, QStringLiteral("Renamed"), 3));
+        QCOMPARE(folders(*m_db), QStringList({QStringLiteral("1|默认列表|0"), QStringLiteral("2|我的设备|0"),
+                                              QStringLiteral("3|Renamed|5")}));
+        QVERIFY(m_db->updateFolder(99, QStringLiteral("nobody"), 1));
+
+        // Names are not unique: the lookup gives the first.
+        Entity_Folder twin;
+        twin.folder_name = QStringLiteral("Renamed");
+        QCOMPARE(m_db->insertFolder(&twin), 4);
+        QCOMPARE(m_db->findFolder(QStringLiteral("Renamed")), 3);
+
+        QVERIFY(!m_db->deleteFolder(0));
+        QVERIFY(m_db->deleteFolder(99));
+        QVERIFY(m_db->deleteFolder(3));
+        QCOMPARE(m_db->findFolder(QStringLiteral("Renamed")), 4);
+        QCOMPARE(folders(*m_db).size(), 3);
+    }
+
+    void fillAndReadInOrder()
+    {
+        Items items({track(QStringLiteral("c")), track(QStringLiteral("a")), track(QStringLiteral("b"))});
+        QVERIFY(m_db->insertFolderMusicList(items.list(), 1));
+        QCOMPARE(names(*m_db, 1), QStringList({QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("b")}));
+        QVERIFY(m_db->checkIsExistFolderMusic(1, QStringLiteral("/music/a.mp3")));
+        QVERIFY(!m_db->checkIsExistFolderMusic(2, QStringLiteral("/music/a.mp3")));
+        QVERIFY(!m_db->checkIsExistFolderMusic(1, QStringLiteral("/music/A.mp3")));
+        QCOMPARE(names(*m_db, 2), QStringList());
+        QCOMPARE(names(*m_db, 42), QStringList());
+
+        // An empty batch links nothing and says so.
+        QVERIFY(!m_db->insertFolderMusicList(QList<PlayListItem *>(), 1));
+    }
+
+    void oneSongPerAddressOneLinkPerList()
+    {
+        QScopedPointer<PlayListItem> song(track(QStringLiteral("s")));
+        QVERIFY(m_db->insertFolderMusicList(song.data(), 1));
+        QVERIFY(!m_db->insertFolderMusicList(song.data(), 1));   // already linked
+        QVERIFY(m_db->insertFolderMusicList(song.data(), 2));
+        QCOMPARE(count(QStringLiteral("local_music_list")), 1);
+        QCOMPARE(count(QStringLiteral("folder_music_list")), 2);
+
+        // The same address under another key: the stored song and its key
+        // win, nothing is rewritten.
+        QScopedPointer<PlayListItem> again(track(QStringLiteral("s"), QStringLiteral("other-key")));
+        again->setValue(PlayListItem::Name, QStringLiteral("changed"));
+        Entity_Folder f;
+        f.folder_name = QStringLiteral("third");
+        const int third = m_db->insertFolder(&f);
+        QVERIFY(m_db->insertFolderMusicList(again.data(), third));
+        QCOMPARE(Peek(DbTest::dbPath()).rows(QStringLiteral("SELECT musickey, folderid FROM folder_music_list ORDER BY id")),
+                 QStringList({QStringLiteral("key-s|1"), QStringLiteral("key-s|2"), QStringLiteral("key-s|%1").arg(third)}));
+        QCOMPARE(names(*m_db, third), QStringList{QStringLiteral("s")});
+
+        // Taking it out of one list keeps the song while others link it.
+        QVERIFY(!m_db->deleteFolderMusicList(QStringLiteral("key-s"), 1));
+        QVERIFY(!m_db->deleteFolderMusicList(QStringLiteral("key-s"), third));
+        QCOMPARE(count(QStringLiteral("local_music_list")), 1);
+        QVERIFY(m_db->deleteFolderMusicList(QStringLiteral("key-s"), 2));
+        QCOMPARE(count(QStringLiteral("local_music_list")), 0);
+        QCOMPARE(count(QStringLiteral("folder_music_list")), 0);
+    }
+
+    void recordFormStoresOnce()
+    {
+        Entity_Music m;
+        m.musicid = 501;
+        m.name = QStringLiteral("service track");
+        m.upload_url = QStringLiteral("/2016/501.mp3");
+        m.musickey = QStringLiteral("501");
+        QVERIFY(m_db->insertFolderMusicList(&m, 1));
+        QVERIFY(!m_db->insertFolderMusicList(&m, 1));
+        QCOMPARE(Peek(DbTest::dbPath()).rows(QStringLiteral("SELECT musicid, name, status, Album, sortkey FROM local_music_list")),
+                 QStringList{QStringLiteral("501|service track|saved||")});
+        QCOMPARE(m_db->findLocalMusicKey(QStringLiteral("/2016/501.mp3")), QStringLiteral("501"));
+        QCOMPARE(m_db->findLocalMusicID(QStringLiteral("/2016/501.mp3")), qint64(501));
+        QCOMPARE(m_db->findLocalMusicKey(QStringLiteral("/nothing")), QString());
+        QCOMPARE(m_db->findLocalMusicID(QStringLiteral("/nothing")), qint64(0));
+    }
+
+    void clockKeyIsFoundWhole()
+    {
+        QScopedPointer<PlayListItem> local(TrackTest::fullItem(QStringLiteral("f"), QStringLiteral("20261213235959999")));
+        QVERIFY(m_db->insertFolderMusicList(local.data(), 1));
+        QCOMPARE(m_db->findLocalMusicID(local->url()), Q_INT64_C(20261213235959999));
+        QCOMPARE(m_db->findLocalMusicKey(local->url()), QStringLiteral("20261213235959999"));
+    }
+
+    void emptyKeyIsNeverLinked()
+    {
+        // A song stored without a key: linking it would link "" to the list,
+        // which names every keyless song at once.
+        QScopedPointer<PlayListItem> keyless(track(QStringLiteral("k"), QStringLiteral("")));
+        QVERIFY(!m_db->insertFolderMusicList(keyless.data(), 1));
+        QCOMPARE(count(QStringLiteral("folder_music_list")), 0);
+        QVERIFY(!m_db->insertFolderMusicList(keyless.data(), 1));
+        QCOMPARE(count(QStringLiteral("folder_music_list")), 0);
+        QCOMPARE(names(*m_db, 1), QStringList());
+
+        // An item that cannot be stored gives no key either.
+        QScopedPointer<PlayListItem> bad(track(QStringLiteral("bad")));
+        bad->setValue(PlayListItem::MusicId, QString());
+        QVERIFY(m_db->insertLocalMusicList(bad.data()).isEmpty());
+        QVERIFY(!m_db->insertFolderMusicList(bad.data(), 1));
+        QCOMPARE(count(QStringLiteral("folder_music_list")), 0);
+    }
+
+    void emptyAndDelete()
+    {
+        Items items({track(QStringLiteral("only1")), track(QStringLiteral("both")), track(QStringLiteral("only3"))});
+        Entity_Folder f;
+        f.folder_name = QStringLiteral("three");
+        const int three = m_db->insertFolder(&f);
+        QVERIFY(m_db->insertFolderMusicList(items.at(0), 1));
+        QVERIFY(m_db->insertFolderMusicList(items.at(1), 1));
+        QVERIFY(m_db->insertFolderMusicList(items.at(1), three));
+        QVERIFY(m_db->insertFolderMusicList(items.at(2), three));
+
+        QVERIFY(!m_db->clearFolderMusic(0));
+        QCOMPARE(count(QStringLiteral("folder_music_list")), 4);
+
+        // Deleting a list keeps its songs until any list is emptied.
+        QVERIFY(m_db->deleteFolder(three));
+        QCOMPARE(count(QStringLiteral("local_music_list")), 3);
+        QCOMPARE(names(*m_db, three), QStringList());
+
+        QVERIFY(m_db->clearFolderMusic(2));   // another, already empty list
+        QCOMPARE(Peek(DbTest::dbPath()).rows(QStringLiteral("SELECT name FROM local_music_list ORDER BY id")),
+                 QStringList({QStringLiteral("only1"), QStringLiteral("both")}));
+
+        QVERIFY(m_db->clearFolderMusic(1));
+        QCOMPARE(names(*m_db, 1), QStringList());
+        QCOMPARE(count(QStringLiteral("local_music_list")), 0);
+        QCOMPARE(folders(*m_db).size(), 2);
+    }
+
+    void localSongsWithFiles()
+    {
+        QTemporaryDir files;
+        const QString kept = files.filePath(QStringLiteral("kept 歌.mp3"));
+        const QString gone = files.filePath(QStringLiteral("gone.mp3"));
+        for (const QString &path : {kept, gone}) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        Items items({track(QStringLiteral("gone")), track(QStringLiteral("kept")), track(QStringLiteral("nofile")),
+                     track(QStringLiteral("folder"))});
+        items.at(0)->setValue(PlayListItem::LocalUrl, gone);
+        items.at(1)->setValue(PlayListItem::LocalUrl, kept);
+        items.at(3)->setValue(PlayListItem::LocalUrl, files.path());   // a folder is no file
+        QVERIFY(m_db->insertFolderMusicList(items.list(), 1));
+        QVERIFY(QFile::remove(gone));
+
+        Items local(m_db->getLocalMusicList());
+        QCOMPARE(local.values(PlayListItem::LocalUrl), QStringList{kept});
+        QCOMPARE(local.values(PlayListItem::Id), QStringList{QStringLiteral("1")});
+    }
+
+    void unlinkedKeyGivesNoItem()
+    {
+        // A finished download deleted with its file removes the song and
+        // leaves its links: such a link reads as nothing.
+        Items items({track(QStringLiteral("a")), track(QStringLiteral("b"))});
+        QVERIFY(m_db->insertFolderMusicList(items.list(), 1));
+        QVERIFY(m_db->deleteMusicDownloadedAll(QStringLiteral("/x"), QStringLiteral("key-a")));
+        Items back(m_db->getFolderMusicList(1));
+        QCOMPARE(back.values(PlayListItem::Name), QStringList{QStringLiteral("b")});
+        QCOMPARE(back.values(PlayListItem::Id), QStringList{QStringLiteral("1")});
+    }
+
+    void loaderThreadAndGuiThreadStoreOneSong()
+    {
+        // The file loader stores from its own thread while the GUI thread
+        // stores too; the same file dropped twice must still be one song.
+        constexpr int kTracks = 200;
+        QFuture<int> worker = QtConcurrent::run([this] {
+            int linked = 0;
+            for (int i = 0; i < kTracks; ++i) {
+                QScopedPointer<PlayListItem> item(track(QStringLiteral("t%1").arg(i)));
+                linked += m_db->insertFolderMusicList(item.data(), 1) ? 1 : 0;
+            }
+            return linked;
+        });
+        int linked = 0;
+        for (int i = 0; i < kTracks; ++i) {
+            QScopedPointer<PlayListItem> item(track(QStringLiteral("t%1").arg(i)));
+            linked += m_db->insertFolderMusicList(item.data(), 1) ? 1 : 0;
+        }
+        linked += worker.result();
+        QCOMPARE(linked, kTracks);
+        QCOMPARE(count(QStringLiteral("local_music_list")), kTracks);
+        QCOMPARE(count(QStringLiteral("folder_music_list")), kTracks);
+    }
+
+    void defaultListOperations()
+    {
+        Entity_Music m;
+        m.musicid = 9;
+        m.name = QStringLiteral("d'efault");
+        m.upload_url = QStringLiteral("/9.mp3");
+        m.local_url = QStringLiteral("/not/stored");
+        m.musickey = QStringLiteral("not stored either");
+        m.MusicType = 0;
+        QVERIFY(m_db->insertDefaultMusicList(&m));
+        QVERIFY(!m_db->insertDefaultMusicList(&m));
+        m.musicid = 10;
+        QVERIFY(m_db->insertDefaultMusicList(&m));
+
+        QList<Entity_Music *> *list = m_db->getDefaultMusicList();
+        QCOMPARE(list->size(), 2);
+        QCOMPARE(list->at(0)->id, qint64(1));
+        QCOMPARE(list->at(1)->id, qint64(2));
+        QCOMPARE(list->at(0)->musicid, qint64(9));
+        QCOMPARE(list->at(0)->name, QStringLiteral("d'efault"));
+        QCOMPARE(list->at(0)->local_url, QString());
+        QCOMPARE(list->at(0)->musickey, QString());
+        qDeleteAll(*list);
+        delete list;
+
+        QVERIFY(m_db->deleteDefaultMusicList(9));
+        QCOMPARE(count(QStringLiteral("default_music_list")), 1);
+        QVERIFY(m_db->deleteDefaultMusicList(0));
+        QCOMPARE(count(QStringLiteral("default_music_list")), 0);
+    }
+
+private:
+    QTemporaryDir m_home;
+    QScopedPointer<DatabaseManager> m_db;
+};
+
+QTEST_GUILESS_MAIN(tst_LocalLists)
+#include "tst_locallists.moc"

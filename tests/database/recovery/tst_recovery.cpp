@@ -1,0 +1,407 @@
+// Start-up with every combination of database file and backup, damaged
+// files among them: nothing the member stored is lost, a damaged file is
+// kept aside, the reports tell what really happened, and the backup is
+// always a whole, consistent copy.
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtConcurrent>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+#include "../dbtestsupport.h"
+#include "database/databasefile.h"
+#include "database/databasemanager.h"
+#include "database/entity_account.h"
+#include "fakeservice.h"
+#include "utility/entity_server.h"
+#include "utility/entity_setting.h"
+#include "utility/globalvariables.h"
+
+using DbTest::Peek;
+
+namespace {
+
+const QString kRestored = QStringLiteral("ERROR: 1002 Database is gone. retrive backup database.");
+const QString kRecreated = QStringLiteral("ERROR: 1004 Database is gone. recreate database.");
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), qint64(bytes.size()));
+}
+
+QStringList filesMatching(const QString &pattern)
+{
+    return QDir(DbTest::dataFolder()).entryList({pattern}, QDir::Files, QDir::Name);
+}
+
+bool hasFolderNamed(const QString &path, const QString &name)
+{
+    return Peek(path).value(QStringLiteral("SELECT count(*) FROM folder WHERE folder_name = ?"), {name}).toInt() == 1;
+}
+
+// Caps the size of any file this process writes, as a full disk would; the
+// write past the cap fails instead of killing the process.
+class FileSizeCap
+{
+public:
+    explicit FileSizeCap(rlim_t bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit capped = m_old;
+        capped.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &capped);
+    }
+    ~FileSizeCap() { setrlimit(RLIMIT_FSIZE, &m_old); }
+
+private:
+    rlimit m_old{};
+};
+
+} // namespace
+
+class tst_Recovery : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        QVERIFY(m_service.start());
+        m_service.setRoute(QStringLiteral("/yiJian.asp"), QByteArrayLiteral("OK"));
+        DbTest::useHome(m_home, m_service.baseUrl());
+        GlobalVariables::systemSetting = new Entity_Setting;
+
+        // A store holding something the member would miss, as its backup.
+        DbTest::clearDataFolder();
+        {
+            DatabaseManager manager;
+            QVERIFY(DbTest::startStore(manager));
+            Peek(DbTest::dbPath()).exec(QStringLiteral("INSERT INTO folder (folder_name, music_count, sortid) VALUES ('saved list', 3, 3)"));
+            QVERIFY(manager.writeBackup());
+        }
+        m_goodBackup = readAll(DbTest::bkPath());
+        QVERIFY(m_goodBackup.size() > 64 * 1024);
+    }
+    void init()
+    {
+        DbTest::clearDataFolder();
+        m_service.clearRequests();
+    }
+
+    void startWithFiles_data();
+    void startWithFiles();
+    void failedRestoreLeavesBackupAlone();
+    void backupIsAtomic();
+    void backupHoldsWhatWasJustWritten();
+    void backupIsSnapshotWhileOthersWrite();
+    void closedStoreGivesEmptyResults();
+    void deleteDBClosesTheStore();
+
+private:
+    int reports(const QString &text) const
+    {
+        int n = 0;
+        for (const RecordedRequest &r : m_service.requestsFor(QStringLiteral("/yiJian.asp")))
+            n += r.queryValue(QStringLiteral("YJcontent")) == text;
+        return n;
+    }
+
+    QTemporaryDir m_home;
+    FakeService m_service;
+    QByteArray m_goodBackup;
+};
+
+void tst_Recovery::startWithFiles_data()
+{
+    QTest::addColumn<QString>("file");        // "", "good", "garbage", "empty", "damaged", "no schema"
+    QTest::addColumn<QString>("backup");      // "", "good", "garbage"
+    QTest::addColumn<int>("restoredReports");
+    QTest::addColumn<int>("recreatedReports");
+    QTest::addColumn<bool>("schemaWasThere");  // createSonviTables' answer
+    QTest::addColumn<bool>("savedListBack");   // the backup's rows are in the store
+    QTest::addColumn<bool>("fileKeptAside");
+    QTest::addColumn<QString>("backupAfter");  // "unchanged", "refreshed", "new"
+
+    QTest::newRow("first start") << "" << "" << 0 << 0 << false << false << false << "new";
+    QTest::newRow("only a backup") << "" << "good" << 1 << 0 << true << true << false << "unchanged";
+    QTest::newRow("both") << "good" << "good" << 0 << 0 << true << true << false << "refreshed";
+    QTest::newRow("garbage file, good backup") << "garbage" << "good" << 1 << 0 << true << true << true << "unchanged";
+    QTest::newRow("empty file, good backup") << "empty" << "good" << 1 << 0 << true << true << true << "unchanged";
+    QTest::newRow("damaged pages, good backup") << "damaged" << "good" << 1 << 0 << true << true << true << "unchanged";
+    QTest::newRow("garbage file, no backup") << "garbage" << "" << 0 << 0 << false << false << true << "new";
+    QTest::newRow("garbage file, garbage backup") << "garbage" << "garbage" << 0 << 1 << false << false << true << "new";
+    QTest::newRow("file without schema, good backup") << "no schema" << "good" << 0 << 1 << false << false << false << "unchanged";
+}
+
+void tst_Recovery::startWithFiles()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, backup);
+    QFETCH(int, restoredReports);
+    QFETCH(int, recreatedReports);
+    QFETCH(bool, schemaWasThere);
+    QFETCH(bool, savedListBack);
+    QFETCH(bool, fileKeptAside);
+    QFETCH(QString, backupAfter);
+
+    QVERIFY(QDir().mkpath(DbTest::dataFolder()));
+    QByteArray fileBytes;
+    if (file == QLatin1String("good")) {
+        fileBytes = m_goodBackup;
+    } else if (file == QLatin1String("garbage")) {
+        fileBytes = QByteArray("this was never a database\n").repeated(500);
+    } else if (file == QLatin1String("damaged")) {
+        // The right header, then pages overwritten by something else.
+        fileBytes = m_goodBackup;
+        for (int i = 4096; i < fileBytes.size(); ++i)
+            fileBytes[i] = char(i * 7 + 13);
+    } else if (file == QLatin1String("no schema")) {
+        Peek(DbTest::dbPath()).exec(QStringLiteral("CREATE TABLE unrelated (x)"));
+    }
+    if (file != QLatin1String("") && file != QLatin1String("no schema"))
+        writeAll(DbTest::dbPath(), fileBytes);
+    QByteArray backupBytes;
+    if (backup == QLatin1String("good"))
+        backupBytes = m_goodBackup;
+    else if (backup == QLatin1String("garbage"))
+        backupBytes = QByteArray("not a backup either\n").repeated(300);
+    if (!backupBytes.isEmpty())
+        writeAll(DbTest::bkPath(), backupBytes);
+    // What a backup cut short by a crash leaves behind.
+    writeAll(DbTest::bkPath() + QStringLiteral(".tmp-0badf00d"), "half a copy");
+    if (file == QLatin1String("good"))   // something only the live file holds
+        Peek(DbTest::dbPath()).exec(QStringLiteral("INSERT INTO users (user_name, password) VALUES ('live only', '')"));
+
+    {
+        DatabaseManager manager;
+        QVERIFY(manager.openDB());
+        QCOMPARE(manager.createSonviTables(), schemaWasThere);
+        manager.updateDatabase();
+        // Whatever happened, the store works now.
+        QVERIFY(manager.insertAccount(QStringLiteral("after start"), QStringLiteral("pw")));
+    }
+
+    QCOMPARE(reports(kRestored), restoredReports);
+    QCOMPARE(reports(kRecreated), recreatedReports);
+
+    Peek store(DbTest::dbPath());
+    QCOMPARE(store.count(QStringLiteral("eq_info")), 17);   // a full schema in any case
+    QCOMPARE(hasFolderNamed(DbTest::dbPath(), QStringLiteral("saved list")), savedListBack);
+    if (file == QLatin1String("no schema"))   // created in the existing file
+        QVERIFY(store.value(QStringLiteral("SELECT count(*) FROM unrelated")).isValid());
+
+    const QStringList aside = filesMatching(QStringLiteral("my.db.sqlite.corrupt-*"));
+    if (fileKeptAside) {
+        QCOMPARE(aside.size(), 1);
+        QCOMPARE(readAll(DbTest::dataFolder() + QLatin1Char('/') + aside.first()), fileBytes);
+    } else {
+        QVERIFY2(aside.isEmpty(), qPrintable(aside.join(QLatin1Char(' '))));
+    }
+    QVERIFY(filesMatching(QStringLiteral("*.tmp-*")).isEmpty());
+
+    const QByteArray backupNow = readAll(DbTest::bkPath());
+    if (backupAfter == QLatin1String("unchanged")) {
+        QVERIFY(backupNow == m_goodBackup);
+    } else {
+        QVERIFY(DatabaseFile::isReadableDatabase(DbTest::bkPath(), true));
+        Peek bk(DbTest::bkPath());
+        QCOMPARE(bk.count(QStringLiteral("eq_info")), 17);
+        if (backupAfter == QLatin1String("refreshed"))
+            QCOMPARE(bk.value(QStringLiteral("SELECT count(*) FROM users WHERE user_name = 'live only'")), QVariant(1));
+        else
+            QCOMPARE(bk.count(QStringLiteral("folder")), 2);   // the seed rows only
+    }
+    // A schema made anew over a good backup leaves that backup's data in a
+    // copy no later backup replaces.
+    const QStringList kept = filesMatching(QStringLiteral("my.db.bk.kept-*"));
+    if (!schemaWasThere && backup == QLatin1String("good")) {
+        QCOMPARE(kept.size(), 1);
+        QVERIFY(readAll(DbTest::dataFolder() + QLatin1Char('/') + kept.first()) == m_goodBackup);
+    } else {
+        QVERIFY(kept.isEmpty());
+    }
+}
+
+void tst_Recovery::failedRestoreLeavesBackupAlone()
+{
+    QVERIFY(QDir().mkpath(DbTest::dataFolder()));
+    writeAll(DbTest::bkPath(), m_goodBackup);
+
+    DatabaseManager manager;
+    {
+        // The copy of the backup runs out of room half-way.
+        FileSizeCap cap(32 * 1024);
+        QVERIFY(manager.openDB());
+    }
+    QCOMPARE(manager.createSonviTables(), false);
+    manager.updateDatabase();
+
+    // Not reported as a restore; the schema is made anew and says so.
+    QCOMPARE(reports(kRestored), 0);
+    QCOMPARE(reports(kRecreated), 1);
+    QVERIFY(readAll(DbTest::bkPath()) == m_goodBackup);
+    QVERIFY(filesMatching(QStringLiteral("*.tmp-*")).isEmpty());
+    QVERIFY(!hasFolderNamed(DbTest::dbPath(), QStringLiteral("saved list")));
+
+    // Nor does a later backup of this run replace it with the new store.
+    manager.writeBackup();
+    GlobalVariables::g_databaseManager = &manager;
+    GlobalVariables::backupDatabase();
+    GlobalVariables::g_databaseManager = nullptr;
+    const QStringList kept = filesMatching(QStringLiteral("my.db.bk.kept-*"));
+    QVERIFY(readAll(DbTest::bkPath()) == m_goodBackup
+            || (kept.size() == 1 && readAll(DbTest::dataFolder() + QLatin1Char('/') + kept.first()) == m_goodBackup));
+}
+
+void tst_Recovery::backupIsAtomic()
+{
+    DatabaseManager manager;
+    QVERIFY(DbTest::startStore(manager));
+    QVERIFY(manager.writeBackup());
+    const QByteArray before = readAll(DbTest::bkPath());
+    QVERIFY(manager.insertAccount(QStringLiteral("new"), QStringLiteral("pw")));
+
+    {
+        // The disk fills up while the copy is written.
+        FileSizeCap cap(32 * 1024);
+        QVERIFY(!manager.writeBackup());
+    }
+    QVERIFY(readAll(DbTest::bkPath()) == before);
+    QVERIFY(filesMatching(QStringLiteral("*.tmp-*")).isEmpty());
+
+    QVERIFY(manager.writeBackup());
+    QCOMPARE(Peek(DbTest::bkPath()).value(QStringLiteral("SELECT count(*) FROM users WHERE user_name = 'new'")), QVariant(1));
+}
+
+void tst_Recovery::backupHoldsWhatWasJustWritten()
+{
+    DatabaseManager manager;
+    QVERIFY(DbTest::startStore(manager));
+    QVERIFY(manager.updateSetting_Field(QStringLiteral("skin_name"), QStringLiteral(":/skin/skin_7")));
+    QVERIFY(manager.insertAccount(QStringLiteral("fresh"), QStringLiteral("pw")));
+
+    // Through the program's entry point, with the store still open.
+    GlobalVariables::g_databaseManager = &manager;
+    GlobalVariables::backupDatabase();
+    GlobalVariables::g_databaseManager = nullptr;
+
+    Peek bk(DbTest::bkPath());
+    QCOMPARE(bk.value(QStringLiteral("SELECT skin_name FROM setting")), QVariant(QStringLiteral(":/skin/skin_7")));
+    QCOMPARE(bk.value(QStringLiteral("SELECT count(*) FROM users WHERE user_name = 'fresh'")), QVariant(1));
+}
+
+void tst_Recovery::backupIsSnapshotWhileOthersWrite()
+{
+    DatabaseManager manager;
+    QVERIFY(DbTest::startStore(manager));
+
+    QAtomicInt stop(0);
+    QFuture<int> writer = QtConcurrent::run([&manager, &stop] {
+        int n = 0;
+        while (!stop.loadAcquire())
+            n += manager.insertAccount(QStringLiteral("user%1").arg(n), QStringLiteral("pw")) ? 1 : 0;
+        return n;
+    });
+    int lastCount = 0;
+    for (int i = 0; i < 8; ++i) {
+        QVERIFY(manager.writeBackup());
+        QVERIFY(DatabaseFile::isReadableDatabase(DbTest::bkPath(), true));
+        // Every insert is either wholly in the copy or not at all, in order.
+        Peek bk(DbTest::bkPath());
+        const int count = bk.count(QStringLiteral("users"));
+        QCOMPARE(bk.value(QStringLiteral("SELECT count(*) FROM users WHERE id > ?"), {count}), QVariant(0));
+        QVERIFY(count >= lastCount);
+        lastCount = count;
+        QThread::msleep(20);
+    }
+    stop.storeRelease(1);
+    const int written = writer.result();
+    QVERIFY(written > 0);
+    QVERIFY(lastCount <= written);
+}
+
+void tst_Recovery::closedStoreGivesEmptyResults()
+{
+    // The data folder cannot be made: a file stands where it should be.
+    const QString folder = DbTest::dataFolder();
+    QVERIFY(QDir().mkpath(QFileInfo(folder).absolutePath()));
+    writeAll(folder, "in the way");
+
+    DatabaseManager manager;
+    QVERIFY(!manager.openDB());
+    QVERIFY(!manager.isOpen());
+    QCOMPARE(manager.createSonviTables(), false);
+    manager.updateDatabase();
+    QVERIFY(!manager.writeBackup());
+
+    GlobalVariables::g_CurrentPage = 3;
+    GlobalVariables::g_CurrentFolderID = 9;
+    manager.getSystemSetting();
+    QCOMPARE(GlobalVariables::systemSetting->skin_name, QStringLiteral("-2"));
+    QCOMPARE(GlobalVariables::g_CurrentPage, 3);
+    QCOMPARE(GlobalVariables::g_CurrentFolderID, 9);
+
+    auto check = [&manager] {
+        QList<Entity_Account *> *accounts = manager.getAccountList();
+        const bool noAccounts = accounts && accounts->isEmpty();
+        delete accounts;
+        Entity_Server server;
+        server.key_name = QStringLiteral("http://127.0.0.1:9/");
+        return noAccounts
+            && manager.getSystemSettingField(QStringLiteral("opacity_mini")).isEmpty()
+            && !manager.updateSetting(GlobalVariables::systemSetting)
+            && !manager.updateSetting_Field(QStringLiteral("pid"), QStringLiteral("x"))
+            && !manager.updateSetting_Field(QStringLiteral("mute"), false)
+            && !manager.updateScript({{QStringLiteral("close_exit"), true}})
+            && !manager.insertAccount(QStringLiteral("a"), QStringLiteral("b"))
+            && !manager.updateAccount(QStringLiteral("a"), QStringLiteral("b"))
+            && !manager.deleteAccount(QStringLiteral("a"))
+            && !manager.checkServerExist()
+            && !manager.insertServer(&server, 0)
+            && !manager.deleteServer(QString())
+            && !manager.connection().isValid();
+    };
+    QVERIFY(check());
+    QVERIFY(QtConcurrent::run(check).result());   // the same from a worker thread
+
+    manager.getServerList();
+    QCOMPARE(GlobalVariables::serverListSize(GlobalVariables::LowPlay), 0);
+    QCOMPARE(GlobalVariables::serverListSize(GlobalVariables::HighDownload), 0);
+    QVERIFY(GlobalVariables::g_HighServerList_NoLink && GlobalVariables::g_HighServerList_NoLink->isEmpty());
+
+    QFile::remove(folder);
+}
+
+void tst_Recovery::deleteDBClosesTheStore()
+{
+    DatabaseManager manager;
+    QVERIFY(DbTest::startStore(manager));
+    QVERIFY(manager.insertAccount(QStringLiteral("a"), QStringLiteral("pw")));
+    QVERIFY(QtConcurrent::run([&manager] { return manager.insertAccount(QStringLiteral("b"), QStringLiteral("pw")); }).result());
+
+    QVERIFY(manager.deleteDB());
+    QVERIFY(!QFileInfo::exists(DbTest::dbPath()));
+    QVERIFY(!manager.isOpen());
+    QVERIFY(!manager.insertAccount(QStringLiteral("c"), QStringLiteral("pw")));
+    QVERIFY(!QtConcurrent::run([&manager] { return manager.insertAccount(QStringLiteral("d"), QStringLiteral("pw")); }).result());
+    // Nothing brought the file back.
+    QVERIFY(!QFileInfo::exists(DbTest::dbPath()));
+}
+
+QTEST_GUILESS_MAIN(tst_Recovery)
+#include "tst_recovery.moc"

@@ -1,0 +1,250 @@
+// The store used from several threads at once, as the server-list loader,
+// the file loader and the GUI thread do: every write lands, and no thread
+// ever touches a connection another thread made.
+
+#include <QMutex>
+#include <QSemaphore>
+#include <QSqlDriver>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtConcurrent>
+#include <QtTest>
+
+#include "../dbtestsupport.h"
+#include "database/databasemanager.h"
+#include "database/entity_account.h"
+#include "utility/entity_server.h"
+#include "utility/entity_setting.h"
+#include "utility/globalvariables.h"
+
+using DbTest::Peek;
+
+namespace {
+
+QMutex s_messagesLock;
+QStringList s_threadWarnings;
+QtMessageHandler s_previousHandler = nullptr;
+
+// Qt's SQL module reports use of a connection outside its thread (and
+// removal of one still in use) only as warnings; collect them to fail on.
+void watchMessages(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message.contains(QLatin1String("thread"), Qt::CaseInsensitive)
+        || message.contains(QLatin1String("QSqlDatabasePrivate"))
+        || message.contains(QLatin1String("still in use"))) {
+        QMutexLocker locker(&s_messagesLock);
+        s_threadWarnings << message;
+    }
+    if (s_previousHandler)
+        s_previousHandler(type, context, message);
+}
+
+// One worker's share: accounts, servers and setting writes, with reads in
+// between, each checked to run on a connection made in this thread.
+bool workerRound(DatabaseManager *manager, int worker, int rounds)
+{
+    bool ok = true;
+    for (int i = 0; i < rounds; ++i) {
+        ok = manager->connection().driver()->thread() == QThread::currentThread() && ok;
+        ok = manager->insertAccount(QStringLiteral("w%1-%2").arg(worker).arg(i), QStringLiteral("pw%1").arg(i)) && ok;
+        Entity_Server server;
+        server.key_name = QStringLiteral("http://media%1.example:8080/").arg(worker);
+        server.min_n = i;
+        server.max_n = i;
+        ok = manager->insertServer(&server, worker % 5) && ok;
+        ok = manager->updateSetting_Field(QStringLiteral("pid"), QStringLiteral("w%1").arg(worker)) && ok;
+        QList<Entity_Account *> *accounts = manager->getAccountList();
+        ok = !accounts->isEmpty() && ok;
+        qDeleteAll(*accounts);
+        delete accounts;
+        ok = manager->checkServerExist() && ok;
+    }
+    return ok;
+}
+
+} // namespace
+
+class tst_Threads : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        DbTest::useHome(m_home);
+        GlobalVariables::systemSetting = new Entity_Setting;
+        s_previousHandler = qInstallMessageHandler(watchMessages);
+    }
+    void cleanupTestCase() { qInstallMessageHandler(s_previousHandler); }
+    void init()
+    {
+        DbTest::clearDataFolder();
+        QMutexLocker locker(&s_messagesLock);
+        s_threadWarnings.clear();
+    }
+    void cleanup()
+    {
+        QMutexLocker locker(&s_messagesLock);
+        QVERIFY2(s_threadWarnings.isEmpty(), qPrintable(s_threadWarnings.join(QLatin1Char('\n'))));
+    }
+
+    void concurrentWritesAllLand()
+    {
+        DatabaseManager manager;
+        QVERIFY(DbTest::startStore(manager));
+        const int workers = 8;
+        const int rounds = 25;
+
+        // Pool threads (as the service readers) and plain threads (as the
+        // file loader) at once, while the owning thread writes too.
+        QList<QFuture<bool>> pooled;
+        for (int w = 0; w < workers / 2; ++w)
+            pooled << QtConcurrent::run(workerRound, &manager, w, rounds);
+        QList<QThread *> threads;
+        QAtomicInt threadFailures(0);
+        for (int w = workers / 2; w < workers; ++w) {
+            threads << QThread::create([&manager, &threadFailures, w, rounds] {
+                if (!workerRound(&manager, w, rounds))
+                    threadFailures.ref();
+            });
+            threads.last()->start();
+        }
+        bool ownerOk = true;
+        for (int i = 0; i < rounds; ++i) {
+            ownerOk = manager.updateSetting_Field(QStringLiteral("voice_volumn"), i) && ownerOk;
+            ownerOk = manager.insertAccount(QStringLiteral("owner-%1").arg(i), QStringLiteral("pw")) && ownerOk;
+        }
+        for (QFuture<bool> &f : pooled)
+            QVERIFY(f.result());
+        for (QThread *t : threads) {
+            QVERIFY(t->wait(60000));
+            delete t;
+        }
+        QCOMPARE(threadFailures.loadAcquire(), 0);
+        QVERIFY(ownerOk);
+
+        Peek peek(DbTest::dbPath());
+        QCOMPARE(peek.count(QStringLiteral("users")), workers * rounds + rounds);
+        QCOMPARE(peek.count(QStringLiteral("key_set")), workers * rounds);
+        QCOMPARE(peek.count(QStringLiteral("setting")), 1);
+        QCOMPARE(peek.value(QStringLiteral("SELECT voice_volumn FROM setting")), QVariant(rounds - 1));
+
+        manager.getServerList();
+        int listed = 0;
+        for (auto kind : {GlobalVariables::LowPlay, GlobalVariables::HighPlay, GlobalVariables::LowNoLink,
+                          GlobalVariables::HighNoLink, GlobalVariables::HighDownload})
+            listed += GlobalVariables::serverListSize(kind);
+        QCOMPARE(listed, workers * rounds);
+    }
+
+    void sameNameFromManyThreadsIsStoredOnce()
+    {
+        DatabaseManager manager;
+        QVERIFY(DbTest::startStore(manager));
+        QList<QFuture<bool>> tries;
+        for (int i = 0; i < 8; ++i)
+            tries << QtConcurrent::run([&manager] { return manager.insertAccount(QStringLiteral("dj"), QStringLiteral("pw")); });
+        int stored = 0;
+        for (QFuture<bool> &f : tries)
+            stored += f.result() ? 1 : 0;
+        QCOMPARE(stored, 1);
+        QCOMPARE(Peek(DbTest::dbPath()).count(QStringLiteral("users")), 1);
+    }
+
+    void serverListRebuildFromWorker()
+    {
+        // The loader's sequence on a pool thread while the GUI thread looks
+        // servers up: a lookup sees the old list or the new one, whole.
+        DatabaseManager manager;
+        QVERIFY(DbTest::startStore(manager));
+        Entity_Server old;
+        old.key_name = QStringLiteral("http://old.example/");
+        old.max_n = 999999;
+        QVERIFY(manager.insertServer(&old, 0));
+        manager.getServerList();
+
+        QFuture<void> loader = QtConcurrent::run([&manager] {
+            for (int round = 0; round < 20; ++round) {
+                manager.deleteServer(QString());
+                for (int i = 0; i < 10; ++i) {
+                    Entity_Server s;
+                    s.key_name = QStringLiteral("http://new%1.example/").arg(i);
+                    s.min_n = i * 100000;
+                    s.max_n = i * 100000 + 99999;
+                    manager.insertServer(&s, 0);
+                }
+                manager.getServerList();
+            }
+        });
+        while (!loader.isFinished()) {
+            const int size = GlobalVariables::serverListSize(GlobalVariables::LowPlay);
+            QVERIFY2(size == 1 || size == 10, qPrintable(QString::number(size)));
+            QThread::usleep(200);
+        }
+        QCOMPARE(GlobalVariables::serverListSize(GlobalVariables::LowPlay), 10);
+        QCOMPARE(GlobalVariables::lookupServer(GlobalVariables::LowPlay, 250000), QStringLiteral("http://new2.example/"));
+    }
+
+    void ownerTransactionHoldsWorkersBack()
+    {
+        // The batch download dialog's transaction on the GUI connection:
+        // the owner's operations join it, a worker's write waits for it.
+        DatabaseManager manager;
+        QVERIFY(DbTest::startStore(manager));
+        QVERIFY(manager.database.transaction());
+        QVERIFY(manager.insertAccount(QStringLiteral("in batch"), QStringLiteral("pw")));
+        QFuture<bool> worker = QtConcurrent::run([&manager] {
+            return manager.insertAccount(QStringLiteral("from worker"), QStringLiteral("pw"));
+        });
+        QThread::msleep(300);
+        QVERIFY(!worker.isFinished());
+        QVERIFY(manager.database.commit());
+        QVERIFY(worker.result());
+        QCOMPARE(Peek(DbTest::dbPath()).count(QStringLiteral("users")), 2);
+    }
+
+    void connectionGoesWithItsThread()
+    {
+        const int before = QSqlDatabase::connectionNames().size();
+        auto *first = new DatabaseManager;
+        QVERIFY(DbTest::startStore(*first));
+        auto *second = new DatabaseManager;
+        QVERIFY(second->openDB());
+
+        QSemaphore usedFirst, firstGone, usedSecond, mayEnd;
+        QThread *thread = QThread::create([&] {
+            first->insertAccount(QStringLiteral("a"), QStringLiteral("pw"));
+            usedFirst.release();
+            firstGone.acquire();
+            second->insertAccount(QStringLiteral("b"), QStringLiteral("pw"));
+            usedSecond.release();
+            mayEnd.acquire();
+        });
+        thread->start();
+        QVERIFY(usedFirst.tryAcquire(1, 10000));
+        QCOMPARE(QSqlDatabase::connectionNames().size(), before + 3);   // two owners, first's in the thread
+
+        // A connection can only be dropped in its own thread: the thread
+        // drops the one of a manager that is gone on its next use of the store.
+        delete first;
+        firstGone.release();
+        QVERIFY(usedSecond.tryAcquire(1, 10000));
+        QCOMPARE(QSqlDatabase::connectionNames().size(), before + 2);   // second's owner and its thread's
+
+        // A thread that ends takes its connections with it.
+        mayEnd.release();
+        QVERIFY(thread->wait(10000));
+        delete thread;
+        QCOMPARE(QSqlDatabase::connectionNames().size(), before + 1);
+        delete second;
+        QCOMPARE(QSqlDatabase::connectionNames().size(), before);
+        QCOMPARE(Peek(DbTest::dbPath()).count(QStringLiteral("users")), 2);
+    }
+
+private:
+    QTemporaryDir m_home;
+};
+
+QTEST_GUILESS_MAIN(tst_Threads)
+#include "tst_threads.moc"
