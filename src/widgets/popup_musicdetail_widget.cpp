@@ -1,0 +1,159 @@
+#include "widgets/popup_musicdetail_widget.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "playback/playlistitem.h"
+#include "utility/globalvariables.h"
+#include "widgets/imageview.h"
+
+namespace {
+const char *const kDetailStyle = "color:#848585;font-size:14px;";
+}
+
+Popup_MusicDetail_Widget::Popup_MusicDetail_Widget(QWidget *parent)
+    : QWidget(parent)
+    , m_showTimer(new QTimer(this))
+    , m_userImage(new ImageView(this))
+    , m_titleLabel(new QLabel(this))
+    , m_timeLabel(new QLabel(this))
+    , m_sizeLabel(new QLabel(this))
+{
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setMouseTracking(true);
+    installEventFilter(this);
+    resize(310, 150);
+    setStyleSheet(QStringLiteral("font-size:14px;"));
+
+    m_showTimer->setSingleShot(true);
+    m_showTimer->setInterval(0);
+    connect(m_showTimer, &QTimer::timeout, this, &QWidget::show);
+
+    m_userImage->setFixedSize(50, 50);
+    connect(m_userImage, &ImageView::signal_click, this, &Popup_MusicDetail_Widget::bntUserImage_Click);
+
+    // Titles and sizes are the service's texts: never interpreted.
+    for (QLabel *label : {m_titleLabel, m_timeLabel, m_sizeLabel})
+        label->setTextFormat(Qt::PlainText);
+    m_titleLabel->setFixedWidth(200);
+    m_titleLabel->setWordWrap(true);
+    m_titleLabel->setStyleSheet(QStringLiteral("color:#aaaaaa;font-size:14px;"));
+    m_timeLabel->setStyleSheet(QLatin1String(kDetailStyle));
+    m_sizeLabel->setStyleSheet(QLatin1String(kDetailStyle));
+
+    auto *topRow = new QHBoxLayout;
+    topRow->setContentsMargins(25, 20, 0, 0);
+    topRow->addWidget(m_userImage, 0, Qt::AlignLeft);
+    topRow->addSpacing(5);
+    topRow->addWidget(m_titleLabel, 0, Qt::AlignLeft);
+    topRow->addStretch();
+
+    auto *timeCaption = new QLabel(QStringLiteral("时长:"), this);
+    auto *sizeCaption = new QLabel(QStringLiteral("大小:"), this);
+    for (QLabel *caption : {timeCaption, sizeCaption}) {
+        caption->setFixedWidth(40);
+        caption->setStyleSheet(QLatin1String(kDetailStyle));
+    }
+    auto *details = new QGridLayout;
+    details->setContentsMargins(25, 0, 20, 0);
+    details->setRowMinimumHeight(0, 15);
+    details->addWidget(timeCaption, 0, 0);
+    details->addWidget(m_timeLabel, 0, 1);
+    details->addWidget(sizeCaption, 0, 2);
+    details->addWidget(m_sizeLabel, 0, 3);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(topRow);
+    layout->addSpacing(5);
+    layout->addLayout(details);
+    layout->addStretch();
+}
+
+Popup_MusicDetail_Widget::~Popup_MusicDetail_Widget() = default;
+
+void Popup_MusicDetail_Widget::prepare(PlayListItem *item, QPoint pos)
+{
+    QPoint target = pos + QPoint(15, 10);
+    hide();
+    if (!item) {
+        m_showTimer->stop();
+        return;
+    }
+    m_url = item->url();
+
+    QCoreApplication::processEvents();
+    updateGeometry();
+    QCoreApplication::processEvents();
+    m_showTimer->start();
+
+    // Open to the left of the pointer when the card would leave the screen
+    // on the right; the vertical place is not corrected.
+    const QScreen *screen = QGuiApplication::screenAt(pos);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect area = screen->availableGeometry();
+        if (target.x() + width() > area.right() + 1)
+            target.setX(target.x() - width());
+    }
+    move(target);
+
+    m_userImage->setPicName(QStringLiteral("%0%1.jpg").arg(GlobalVariables::dj_dj_image120_url,
+                                                           item->value(PlayListItem::HYhomeID)),
+                            50, 50);
+    m_titleLabel->setText(item->value(PlayListItem::Name));
+    m_homeId = item->value(PlayListItem::HYhomeID);
+    m_uploadName = item->value(PlayListItem::UploadHy);
+    m_timeLabel->setText(item->value(PlayListItem::PlayTime));
+    m_sizeLabel->setText(item->value(PlayListItem::FileSize));
+}
+
+void Popup_MusicDetail_Widget::deactivate()
+{
+    m_showTimer->stop();
+    m_url.clear();
+    hide();
+}
+
+void Popup_MusicDetail_Widget::loadCover()
+{
+}
+
+void Popup_MusicDetail_Widget::bntUserImage_Click()
+{
+    hide();
+    emit signal_ClickAuthor(m_homeId, m_uploadName);
+}
+
+bool Popup_MusicDetail_Widget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == this && event->type() == QEvent::WindowDeactivate)
+        hide();
+    return QWidget::eventFilter(watched, event);
+}
+
+void Popup_MusicDetail_Widget::mousePressEvent(QMouseEvent *)
+{
+}
+
+void Popup_MusicDetail_Widget::mouseMoveEvent(QMouseEvent *)
+{
+}
+
+void Popup_MusicDetail_Widget::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawPixmap(QRect(1, 1, width() - 2, height() - 2), QPixmap(QStringLiteral(":/sysButton/small_block2")));
+}

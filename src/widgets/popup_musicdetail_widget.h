@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QPoint>
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+class QTimer;
+class ImageView;
+class PlayListItem;
+
+// The small card a track list shows beside the pointer when it rests on a
+// row: the uploader's picture, the title, the play time and the file size.
+// Pressing the uploader's picture hides the card and reports the uploader.
+// The card is a frameless window of its own; it hides itself when it loses
+// activation. Texts come from the service and are shown as plain text.
+// GUI thread only.
+class Popup_MusicDetail_Widget : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit Popup_MusicDetail_Widget(QWidget *parent = nullptr);
+    ~Popup_MusicDetail_Widget() override;
+
+    // Fills the card for item and shows it from the event loop near pos (a
+    // global point, the mouse position); a null item hides it.
+    void prepare(PlayListItem *item, QPoint pos);
+    // Hides the card and forgets its track.
+    void deactivate();
+    // The play address of the track the card was last prepared for; the list
+    // compares it with the row under the mouse.
+    QString url() const { return m_url; }
+
+    ImageView *userImage() const { return m_userImage; }
+    QLabel *titleLabel() const { return m_titleLabel; }
+    QLabel *timeLabel() const { return m_timeLabel; }
+    QLabel *sizeLabel() const { return m_sizeLabel; }
+
+signals:
+    void signal_ClickAuthor(QString homeID, QString uploadName);
+
+private slots:
+    void loadCover();
+    void bntUserImage_Click();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QTimer *m_showTimer;
+    QString m_url;
+    ImageView *m_userImage;
+    QLabel *m_titleLabel;
+    QLabel *m_timeLabel;
+    QLabel *m_sizeLabel;
+    QString m_homeId;
+    QString m_uploadName;
+};

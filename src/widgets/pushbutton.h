@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QPushButton>
+#include <QString>
+
+// A push button that is nothing but a picture. The picture is chosen by the
+// button's state from a family sharing one base name N: N (normal),
+// N + "_hover", N + "_pressed" and N + "_selected". A left press released
+// inside the button emits clicked(false); the inherited mouse handling never
+// runs, so mouse use emits neither pressed(), released() nor toggled().
+// Keyboard activation keeps QPushButton's behaviour. GUI thread only.
+class PushButton : public QPushButton
+{
+    Q_OBJECT
+public:
+    // Visual states. 3 is never assigned; any value but 1, 2 and 4 paints
+    // like Normal.
+    enum State { Normal = 0, Hover = 1, Pressed = 2, Selected = 4 };
+
+    explicit PushButton(QWidget *parent = nullptr);
+    ~PushButton() override;
+
+    // Stores the base name and fixes the button to the size of picture N
+    // (0 x 0 when N names no picture). The other pictures of the family do
+    // not influence the size.
+    void setPicName(const QString &name);
+    // Clearing the flag also returns the state to normal.
+    void setSelected(bool selected);
+
+    QString picName() const { return m_picName; }
+    bool isSelected() const { return m_selected; }
+    int state() const { return m_state; }
+    // The resource or file name that the current state paints.
+    QString currentPictureName() const;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void enterEvent(QEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    int m_state = Normal;
+    QString m_picName;
+    bool m_selected = false;
+    bool m_pressedMark = false;
+};

@@ -1,0 +1,44 @@
+#include "widgets/webpicture.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QNetworkReply>
+
+#include "utility/globalvariables.h"
+
+namespace WebPicture {
+
+bool isWebAddress(const QString &path)
+{
+    return path.contains(QLatin1String("http://")) || path.contains(QLatin1String("www."));
+}
+
+QPixmap fallbackPicture()
+{
+    return QPixmap(QStringLiteral(":/sysButton/user"));
+}
+
+QPixmap readReply(QNetworkReply *reply, const QString &address)
+{
+    if (reply->error() != QNetworkReply::NoError)
+        return fallbackPicture();
+
+    QPixmap picture;
+    picture.loadFromData(reply->readAll());
+    if (picture.isNull())
+        return picture;
+
+    // Cache under the last part of the address. A name that is empty or a
+    // dot entry could only point at the folder itself: not written.
+    const QString fileName = address.section(QLatin1Char('/'), -1);
+    const QString suffix = QFileInfo(fileName).suffix();
+    const QString folder = GlobalVariables::folder_root_images_cache;
+    if (!folder.isEmpty() && !fileName.isEmpty() && fileName != QLatin1String(".") && fileName != QLatin1String("..")) {
+        const QString target = QStringLiteral("%0/%1").arg(folder, fileName);
+        QFile::remove(target);
+        picture.save(target, suffix.isEmpty() ? nullptr : suffix.toLatin1().constData());
+    }
+    return picture;
+}
+
+} // namespace WebPicture

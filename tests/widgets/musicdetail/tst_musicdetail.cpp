@@ -1,0 +1,156 @@
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "fakeservice.h"
+#include "playback/playlistitem.h"
+#include "utility/globalvariables.h"
+#include "widgets/imageview.h"
+#include "widgets/popup_musicdetail_widget.h"
+
+class tst_MusicDetail : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void preparesAndShows();
+    void opensLeftNearTheRightEdge();
+    void uploaderPictureReportsTheUploader();
+    void nullItemAndDeactivate();
+    void hidesWhenDeactivated();
+    void textsArePlain();
+
+private:
+    std::unique_ptr<PlayListItem> track(const QString &title = QStringLiteral("夜店舞曲 Club Mix"));
+
+    FakeService m_service;
+    QTemporaryDir m_cache;
+};
+
+std::unique_ptr<PlayListItem> tst_MusicDetail::track(const QString &title)
+{
+    std::unique_ptr<PlayListItem> item(new PlayListItem);
+    item->setValue(PlayListItem::Name, title);
+    item->setValue(PlayListItem::PlayTime, QStringLiteral("05:21"));
+    item->setValue(PlayListItem::FileSize, QStringLiteral("12.3M"));
+    item->setValue(PlayListItem::UploadHy, QStringLiteral("DJ阿文"));
+    item->setValue(PlayListItem::HYhomeID, QStringLiteral("777"));
+    item->setValue(PlayListItem::UploadUrl, QStringLiteral("http://127.0.0.1:1/music/1.mp3"));
+    return item;
+}
+
+void tst_MusicDetail::initTestCase()
+{
+    QVERIFY(m_service.start());
+    GlobalVariables::dj_dj_image120_url = m_service.baseUrl() + QStringLiteral("/Pic120/");
+    GlobalVariables::folder_root_images_cache = m_cache.path();
+    QImage face(120, 120, QImage::Format_RGB32);
+    face.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    face.save(&buffer, "PNG");
+    m_service.setFile(QStringLiteral("/Pic120/777.jpg"), bytes, "image/png");
+}
+
+void tst_MusicDetail::preparesAndShows()
+{
+    QWidget list;
+    Popup_MusicDetail_Widget card(&list);
+    QVERIFY(card.isWindow());
+    QCOMPARE(card.size(), QSize(310, 150));
+    QVERIFY(!card.isVisible());
+
+    auto item = track();
+    const QPoint mouse(100, 100);
+    card.prepare(item.get(), mouse);
+    // Shown from the event loop, at the pointer plus (15, 10).
+    QTRY_VERIFY(card.isVisible());
+    QCOMPARE(card.pos(), mouse + QPoint(15, 10));
+    QCOMPARE(card.url(), QStringLiteral("http://127.0.0.1:1/music/1.mp3"));
+    QCOMPARE(card.titleLabel()->text(), QStringLiteral("夜店舞曲 Club Mix"));
+    QCOMPARE(card.timeLabel()->text(), QStringLiteral("05:21"));
+    QCOMPARE(card.sizeLabel()->text(), QStringLiteral("12.3M"));
+    QCOMPARE(card.userImage()->picName(), m_service.baseUrl() + QStringLiteral("/Pic120/777.jpg"));
+    QCOMPARE(card.userImage()->size(), QSize(50, 50));
+    QTRY_VERIFY(!card.userImage()->pixmap(Qt::ReturnByValue).isNull());
+
+    // Preparing the same row again re-fills and re-shows it.
+    item->setValue(PlayListItem::PlayTime, QStringLiteral("06:00"));
+    card.prepare(item.get(), mouse + QPoint(5, 0));
+    QVERIFY(!card.isVisible());
+    QTRY_VERIFY(card.isVisible());
+    QCOMPARE(card.timeLabel()->text(), QStringLiteral("06:00"));
+    QCOMPARE(card.pos(), mouse + QPoint(20, 10));
+}
+
+void tst_MusicDetail::opensLeftNearTheRightEdge()
+{
+    Popup_MusicDetail_Widget card;
+    auto item = track();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint mouse(area.right() + 1 - 100, area.top() + 50);
+    card.prepare(item.get(), mouse);
+    QCOMPARE(card.pos(), QPoint(mouse.x() + 15 - 310, mouse.y() + 10));
+}
+
+void tst_MusicDetail::uploaderPictureReportsTheUploader()
+{
+    Popup_MusicDetail_Widget card;
+    QSignalSpy author(&card, &Popup_MusicDetail_Widget::signal_ClickAuthor);
+    auto item = track();
+    card.prepare(item.get(), QPoint(50, 50));
+    QTRY_VERIFY(card.isVisible());
+
+    QTest::mouseClick(card.userImage(), Qt::LeftButton);
+    QCOMPARE(author.count(), 1);
+    QCOMPARE(author.first().at(0).toString(), QStringLiteral("777"));
+    QCOMPARE(author.first().at(1).toString(), QStringLiteral("DJ阿文"));
+    QVERIFY(!card.isVisible());
+    QVERIFY(!card.url().isEmpty()); // hidden, not forgotten
+}
+
+void tst_MusicDetail::nullItemAndDeactivate()
+{
+    Popup_MusicDetail_Widget card;
+    auto item = track();
+    card.prepare(item.get(), QPoint(50, 50));
+    card.prepare(nullptr, QPoint(60, 60)); // cancels the pending show
+    QTest::qWait(50);
+    QVERIFY(!card.isVisible());
+
+    card.prepare(item.get(), QPoint(50, 50));
+    card.deactivate();
+    QTest::qWait(50);
+    QVERIFY(!card.isVisible());
+    QVERIFY(card.url().isEmpty());
+}
+
+void tst_MusicDetail::hidesWhenDeactivated()
+{
+    Popup_MusicDetail_Widget card;
+    auto item = track();
+    card.prepare(item.get(), QPoint(50, 50));
+    QTRY_VERIFY(card.isVisible());
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QCoreApplication::sendEvent(&card, &deactivate);
+    QVERIFY(!card.isVisible());
+}
+
+void tst_MusicDetail::textsArePlain()
+{
+    Popup_MusicDetail_Widget card;
+    auto item = track(QStringLiteral("<b>Remix</b> &amp; <img src=x>"));
+    card.prepare(item.get(), QPoint(50, 50));
+    QCOMPARE(card.titleLabel()->textFormat(), Qt::PlainText);
+    QCOMPARE(card.titleLabel()->text(), QStringLiteral("<b>Remix</b> &amp; <img src=x>"));
+    QVERIFY(card.titleLabel()->wordWrap());
+    QCOMPARE(card.titleLabel()->width(), 200);
+}
+
+QTEST_MAIN(tst_MusicDetail)
+#include "tst_musicdetail.moc"
