@@ -1,0 +1,65 @@
+#include "utility/globalvariables.h"
+
+#include <QGuiApplication>
+#include <QNetworkAccessManager>
+#include <QScreen>
+#include <QtMath>
+
+#include "database/databasemanager.h"
+#include "utility/entity_setting.h"
+#include "utility/entity_userinfo.h"
+#include "widgets/msgbox.h"
+#include "widgets/popupwidget.h"
+
+// Brings the process-wide state up, on the GUI thread, before the main
+// window exists and before any worker thread is started.
+
+namespace {
+
+int logicalDpi()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const int dpi = screen ? qRound(screen->logicalDotsPerInchX()) : 96;
+    return dpi > 0 ? dpi : 96;
+}
+
+} // namespace
+
+int GlobalVariables::fontSizeForDpi(int dpi)
+{
+    return int(std::floor(9.0 / (dpi * 0.01) + 0.5));
+}
+
+float GlobalVariables::windowRatioForDpi(int dpi)
+{
+    return 96.0f / float(dpi);
+}
+
+void GlobalVariables::initVariables()
+{
+    const int dpi = logicalDpi();
+    g_FontSize = fontSizeForDpi(dpi);
+    g_WindowRatio = windowRatioForDpi(dpi);
+
+    initServiceAddresses();
+    initDatabase();
+    g_manager = new QNetworkAccessManager;
+    g_databaseManager->getSystemSetting();
+    g_databaseManager->getServerList();
+    InsertServerPath();
+    createFolders();
+}
+
+bool GlobalVariables::initDatabase()
+{
+    systemSetting = new Entity_Setting;
+    currentUserInfo = new Entity_Userinfo;
+    g_PopupWidget = new PopupWidget;
+    msg_box = new MsgBox;
+    g_databaseManager = new DatabaseManager;
+    if (!g_databaseManager->openDB())
+        return false;
+    const bool existed = g_databaseManager->createSonviTables();
+    g_databaseManager->updateDatabase();
+    return existed;
+}

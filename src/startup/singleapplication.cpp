@@ -1,0 +1,125 @@
+#include "startup/singleapplication.h"
+
+#include <QCryptographicHash>
+#include <QDataStream>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <unistd.h>
+
+namespace {
+
+const char kAck = '\x06';
+
+// Messages are framed as a 32-bit big-endian length followed by UTF-8 bytes;
+// anything larger than this is not a message of ours.
+constexpr quint32 kMaxMessage = 64 * 1024;
+
+} // namespace
+
+SingleApplication::SingleApplication(const QString &appId, int &argc, char **argv)
+    : QApplication(argc, argv)
+{
+    // One copy per user and data folder: copies with separate data folders do
+    // not share a database and need not exclude each other.
+    const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    const QByteArray scope = appId.toUtf8() + '\n' + QByteArray::number(uint(getuid())) + '\n' + dataFolder.toUtf8();
+    const QString tag = QString::fromLatin1(QCryptographicHash::hash(scope, QCryptographicHash::Sha1).toHex().left(16));
+    m_serverName = QStringLiteral("sonvi-%1").arg(tag);
+
+    m_lock = new QLockFile(QDir::tempPath() + QLatin1Char('/') + m_serverName + QStringLiteral(".lock"));
+    m_lock->setStaleLockTime(0);
+    if (m_lock->tryLock(0)) {
+        becomePrimary();
+    } else {
+        m_running = true;
+    }
+}
+
+SingleApplication::~SingleApplication()
+{
+    if (m_server)
+        m_server->close();
+    delete m_lock;
+}
+
+void SingleApplication::becomePrimary()
+{
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    // A socket left behind by a copy that was killed would make listen() fail.
+    QLocalServer::removeServer(m_serverName);
+    if (!m_server->listen(m_serverName))
+        qWarning("SingleApplication: cannot listen on %s: %s", qPrintable(m_serverName),
+                 qPrintable(m_server->errorString()));
+    connect(m_server, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+            socket->setParent(this);
+            connect(socket, &QLocalSocket::readyRead, this, &SingleApplication::readConnection);
+            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        }
+    });
+}
+
+void SingleApplication::readConnection()
+{
+    auto *socket = qobject_cast<QLocalSocket *>(sender());
+    if (!socket)
+        return;
+    if (socket->bytesAvailable() < 4)
+        return;
+    quint32 length = 0;
+    {
+        QByteArray head = socket->peek(4);
+        QDataStream in(head);
+        in >> length;
+    }
+    if (length > kMaxMessage) {
+        socket->abort();
+        return;
+    }
+    if (socket->bytesAvailable() < qint64(4 + length))
+        return;
+    socket->read(4);
+    const QString message = QString::fromUtf8(socket->read(length));
+    socket->write(&kAck, 1);
+    socket->flush();
+    emit messageReceived(message);
+}
+
+bool SingleApplication::sendMessage(const QString &text, int timeoutMs)
+{
+    if (!m_running)
+        return false;
+    QDeadlineTimer deadline(timeoutMs);
+    QLocalSocket socket;
+    // The running copy may hold the lock a moment before it listens.
+    for (;;) {
+        socket.connectToServer(m_serverName);
+        if (socket.waitForConnected(int(qMax<qint64>(1, qMin<qint64>(deadline.remainingTime(), 500)))))
+            break;
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(50);
+    }
+    const QByteArray payload = text.toUtf8();
+    QByteArray frame;
+    {
+        QDataStream out(&frame, QIODevice::WriteOnly);
+        out << quint32(payload.size());
+    }
+    frame += payload;
+    socket.write(frame);
+    if (!socket.waitForBytesWritten(int(qMax<qint64>(1, deadline.remainingTime()))))
+        return false;
+    while (socket.bytesAvailable() < 1) {
+        if (deadline.hasExpired() || !socket.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime()))))
+            return false;
+    }
+    return socket.read(1).at(0) == kAck;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QApplication>
+
+class QLocalServer;
+class QLockFile;
+
+// A QApplication that lets one copy run per user data folder.
+//
+// The first copy takes a lock file and listens on a local socket, both named
+// after the application id and the data folder; a later copy finds the lock
+// held, sends its message over the socket and is expected to exit. A copy that
+// crashed leaves a lock whose process is gone: QLockFile treats it as stale,
+// and the new copy removes the dead socket before it listens, so a crash never
+// blocks the next start.
+//
+// GUI thread only; messageReceived() is emitted on the GUI thread.
+class SingleApplication : public QApplication
+{
+    Q_OBJECT
+public:
+    SingleApplication(const QString &appId, int &argc, char **argv);
+    ~SingleApplication() override;
+
+    bool isRunning() const { return m_running; }
+    // Delivers text to the running copy; false when it did not take it within
+    // timeoutMs (connected, written and acknowledged).
+    bool sendMessage(const QString &text, int timeoutMs = 5000);
+    QString serverName() const { return m_serverName; }
+
+signals:
+    void messageReceived(const QString &message);
+
+private:
+    void becomePrimary();
+    void readConnection();
+
+    QString m_serverName;
+    QLockFile *m_lock = nullptr;
+    QLocalServer *m_server = nullptr;
+    bool m_running = false;
+};
