@@ -5,12 +5,12 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QNetworkInterface>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "utility/entity_setting.h"
 #include "utility/globalvariables.h"
 #include "utility/util.h"
+#include "widgets/pushbutton.h"
 
 namespace {
 // The message a second start sends to bring this window forward.
@@ -37,12 +37,12 @@ MainWidget::MainWidget(QWidget *parent)
     m_versionLabel->setText(GlobalVariables::g_global_version.trimmed());
     m_versionLabel->setStyleSheet(QStringLiteral("color: #8a8f9c;"));
 
-    auto *minimise = new QPushButton(QStringLiteral("—"), this);
-    auto *close = new QPushButton(QStringLiteral("✕"), this);
-    for (QPushButton *button : {minimise, close}) {
-        button->setFixedSize(28, 24);
-        button->setFlat(true);
-    }
+    auto *minimise = new PushButton(this);
+    minimise->setPicName(QStringLiteral(":/sysButton/minimun_button"));
+    minimise->setToolTip(tr("minimize"));
+    auto *close = new PushButton(this);
+    close->setPicName(QStringLiteral(":/sysButton/close_button"));
+    close->setToolTip(tr("close"));
     connect(minimise, &QPushButton::clicked, this, &QWidget::showMinimized);
     connect(close, &QPushButton::clicked, qApp, &QCoreApplication::quit);
 
