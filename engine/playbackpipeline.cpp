@@ -17,7 +17,7 @@ namespace {
 
 // playbin's "flags": audio only, no video or subtitles.
 const int PlayFlagAudio = 0x02;
-// How long after a pause the position is checked for still running.
+// How long after a pause the output is checked for still taking buffers.
 const int PauseCheckMs = 150;
 
 void onSourceSetup(GstElement *, GstElement *source, gpointer feed)
@@ -63,6 +63,7 @@ QString errorText(GError *error, const gchar *debug)
 struct PlaybackPipeline::BusRelay {
     QMutex mutex;
     PlaybackPipeline *target = nullptr;
+    GstObject *pipeline = nullptr;   // compared only, never dereferenced
 
     static GstBusSyncReply handle(GstBus *, GstMessage *message, gpointer data)
     {
@@ -79,6 +80,10 @@ struct PlaybackPipeline::BusRelay {
             return GST_BUS_DROP;
         }
         QMutexLocker locker(&relay->mutex);
+        // Every element reports its own state changes; only the pipeline's
+        // matter, and the rest would flood the GUI thread's queue.
+        if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_STATE_CHANGED && GST_MESSAGE_SRC(message) != relay->pipeline)
+            return GST_BUS_DROP;
         if (relay->target) {
             PlaybackPipeline *target = relay->target;
             std::shared_ptr<GstMessage> held(gst_message_ref(message), gst_message_unref);
@@ -192,6 +197,10 @@ bool PlaybackPipeline::build(const QString &uri, const QString &outputDescriptio
     if (m_feed)
         g_signal_connect(m_pipeline, "source-setup", G_CALLBACK(onSourceSetup), m_feed.get());
 
+    {
+        QMutexLocker locker(&m_relay->mutex);
+        m_relay->pipeline = GST_OBJECT(m_pipeline);
+    }
     GstBus *bus = gst_element_get_bus(m_pipeline);
     gst_bus_set_sync_handler(bus, &BusRelay::handle, new std::shared_ptr<BusRelay>(m_relay), &BusRelay::release);
     gst_object_unref(bus);

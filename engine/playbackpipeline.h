@@ -24,7 +24,7 @@ class StreamFeed;
 // shutdown() cuts that relay under its lock, and events still queued for the
 // object are discarded with it, so a replaced pipeline never reports
 // anything. The sample tap runs on the streaming thread and touches only
-// VisualBuffer.
+// VisualBuffer and the atomic m_buffersOut.
 class PlaybackPipeline : public QObject
 {
     Q_OBJECT

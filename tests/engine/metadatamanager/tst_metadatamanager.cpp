@@ -1,0 +1,195 @@
+// Length and tags of generated files through MetaDataManager, what it refuses,
+// and reading from several threads at once as the program's file loader does.
+
+#include <QDir>
+#include <QFile>
+#include <QThread>
+#include <QtTest>
+
+#include "fileinfo.h"
+#include "metadatamanager.h"
+#include "tonefiles.h"
+
+class tst_MetaDataManager : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void readsLengthAndTags_data();
+    void readsLengthAndTags();
+    void leavesTagsOutWhenAsked();
+    void refusesWhatItCannotPlay_data();
+    void refusesWhatItCannotPlay();
+    void namesThePlayableTypes();
+    void readsFromSeveralThreadsAtOnce();
+
+private:
+    QString file(const QString &name) const { return m_home->filePath(name); }
+    std::unique_ptr<EngineTestHome> m_home;
+};
+
+void tst_MetaDataManager::initTestCase()
+{
+    m_home = std::make_unique<EngineTestHome>();
+    QVERIFY(m_home->isValid());
+    ToneFiles::Tags tags;
+    tags.title = QStringLiteral("Tone 测试");
+    tags.artist = QStringLiteral("DJ Sine");
+    tags.album = QStringLiteral("Test Tones");
+    tags.genre = QStringLiteral("Dance");
+    tags.year = 2021;
+    tags.track = 7;
+    for (const QString &kind : {QStringLiteral("wav"), QStringLiteral("flac"), QStringLiteral("mp3")}) {
+        QVERIFY(ToneFiles::writeTone(file("tone." + kind), kind, 3.2));
+        QVERIFY(ToneFiles::writeTone(file("tagged." + kind), kind, 2.2));
+        QVERIFY(ToneFiles::writeTags(file("tagged." + kind), tags));
+    }
+    QVERIFY(ToneFiles::writeTone(file("UPPER.MP3"), "mp3", 1.2));
+
+    QFile noise(file("noise.mp3"));
+    QVERIFY(noise.open(QIODevice::WriteOnly));
+    noise.write(QByteArray(4096, '\x5a'));
+    noise.close();
+    QFile text(file("notes.txt"));
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write("not audio");
+    text.close();
+    QFile::copy(file("tone.wav"), file("tone.m4a")); // a type the engine does not play
+    QDir().mkpath(file("folder.mp3"));
+}
+
+void tst_MetaDataManager::readsLengthAndTags_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("wav") << "wav";
+    QTest::newRow("flac") << "flac";
+    QTest::newRow("mp3") << "mp3";
+}
+
+void tst_MetaDataManager::readsLengthAndTags()
+{
+    QFETCH(QString, kind);
+    QList<FileInfo *> plain = MetaDataManager::instance()->createPlayList(file("tone." + kind), true, nullptr);
+    QCOMPARE(plain.size(), 1);
+    QCOMPARE(plain.first()->path(), file("tone." + kind));
+    QCOMPARE(plain.first()->length(), qint64(3));
+    QCOMPARE(plain.first()->metaData(Qmmp::TITLE), QString());
+    qDeleteAll(plain);
+
+    QList<FileInfo *> tagged = MetaDataManager::instance()->createPlayList(file("tagged." + kind), true, nullptr);
+    QCOMPARE(tagged.size(), 1);
+    const FileInfo *info = tagged.first();
+    QCOMPARE(info->length(), qint64(2));
+    const QMap<Qmmp::MetaData, QString> meta = info->metaData();
+    QCOMPARE(meta.value(Qmmp::TITLE), QStringLiteral("Tone 测试"));
+    QCOMPARE(meta.value(Qmmp::ARTIST), QStringLiteral("DJ Sine"));
+    QCOMPARE(meta.value(Qmmp::ALBUM), QStringLiteral("Test Tones"));
+    QCOMPARE(meta.value(Qmmp::GENRE), QStringLiteral("Dance"));
+    QCOMPARE(meta.value(Qmmp::YEAR), QStringLiteral("2021"));
+    QCOMPARE(meta.value(Qmmp::TRACK), QStringLiteral("7"));
+    QCOMPARE(meta.value(Qmmp::URL), file("tagged." + kind));
+    QVERIFY(!meta.contains(Qmmp::COMPOSER)); // absent tags are absent, not empty
+    qDeleteAll(tagged);
+}
+
+void tst_MetaDataManager::leavesTagsOutWhenAsked()
+{
+    QList<FileInfo *> list = MetaDataManager::instance()->createPlayList(file("tagged.mp3"), false, nullptr);
+    QCOMPARE(list.size(), 1);
+    QCOMPARE(list.first()->length(), qint64(2));
+    QCOMPARE(list.first()->metaData(Qmmp::TITLE), QString());
+    QCOMPARE(list.first()->metaData(Qmmp::ARTIST), QString());
+    qDeleteAll(list);
+
+    // A file: URL and an upper-case extension are read too.
+    list = MetaDataManager::instance()->createPlayList(QUrl::fromLocalFile(file("UPPER.MP3")).toString(), true, nullptr);
+    QCOMPARE(list.size(), 1);
+    QCOMPARE(list.first()->path(), file("UPPER.MP3"));
+    qDeleteAll(list);
+}
+
+void tst_MetaDataManager::refusesWhatItCannotPlay_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("missing") << "missing.mp3";
+    QTest::newRow("noise named .mp3") << "noise.mp3";
+    QTest::newRow("text file") << "notes.txt";
+    QTest::newRow("unplayable type") << "tone.m4a";
+    QTest::newRow("folder") << "folder.mp3";
+    QTest::newRow("empty path") << "";
+}
+
+void tst_MetaDataManager::refusesWhatItCannotPlay()
+{
+    QFETCH(QString, path);
+    const QString full = path.isEmpty() ? QString() : file(path);
+    QStringList skipped;
+    const QList<FileInfo *> list = MetaDataManager::instance()->createPlayList(full, true, &skipped);
+    QVERIFY(list.isEmpty());
+    QCOMPARE(skipped, QStringList{full});
+    QVERIFY(MetaDataManager::instance()->createPlayList(full, false, nullptr).isEmpty());
+}
+
+void tst_MetaDataManager::namesThePlayableTypes()
+{
+    const QStringList patterns = MetaDataManager::instance()->nameFilters();
+    for (const char *pattern : {"*.mp3", "*.flac", "*.wav", "*.ogg"})
+        QVERIFY2(patterns.contains(pattern), pattern);
+    QVERIFY(!patterns.contains("*.m4a"));
+    const QStringList filters = MetaDataManager::instance()->filters();
+    QVERIFY(filters.contains("MPEG Files (*.mp3)"));
+    // Every pattern appears in exactly one dialog filter.
+    for (const QString &pattern : patterns) {
+        int holders = 0;
+        for (const QString &filter : filters)
+            holders += filter.contains(pattern + ' ') || filter.contains(pattern + ')') ? 1 : 0;
+        QCOMPARE(holders, 1);
+    }
+    // What a folder walk with these patterns finds is what the engine reads.
+    const QStringList found = QDir(m_home->path()).entryList(patterns, QDir::Files);
+    QVERIFY(found.contains("tone.flac"));
+    QVERIFY(found.contains("UPPER.MP3"));
+    QVERIFY(!found.contains("tone.m4a"));
+}
+
+void tst_MetaDataManager::readsFromSeveralThreadsAtOnce()
+{
+    MetaDataManager::instance()->prepareForAnotherThread();
+    const QStringList names = {"tone.wav", "tone.flac", "tone.mp3", "tagged.wav", "tagged.flac", "tagged.mp3", "noise.mp3"};
+    const QString root = m_home->path();
+    auto readAll = [root, names]() {
+        QStringList results;
+        for (int round = 0; round < 15; ++round) {
+            for (const QString &name : names) {
+                const QList<FileInfo *> list = MetaDataManager::instance()->createPlayList(root + '/' + name, true, nullptr);
+                results << (list.isEmpty() ? QStringLiteral("none")
+                                           : QStringLiteral("%1 %2").arg(list.first()->length()).arg(list.first()->metaData(Qmmp::ARTIST)));
+                qDeleteAll(list);
+            }
+        }
+        return results;
+    };
+    QStringList expected;
+    for (int round = 0; round < 15; ++round) {
+        for (const QString &name : names)
+            expected << (name == "noise.mp3" ? "none" : name.startsWith("tagged") ? "2 DJ Sine" : "3 ");
+    }
+
+    QVector<QStringList> results(4);
+    QList<QThread *> threads;
+    for (int i = 0; i < results.size(); ++i)
+        threads << QThread::create([&results, i, readAll]() { results[i] = readAll(); });
+    for (QThread *thread : threads)
+        thread->start();
+    for (QThread *thread : threads) {
+        QVERIFY(thread->wait(60000));
+        delete thread;
+    }
+    for (const QStringList &result : results)
+        QCOMPARE(result, expected);
+}
+
+QTEST_GUILESS_MAIN(tst_MetaDataManager)
+#include "tst_metadatamanager.moc"

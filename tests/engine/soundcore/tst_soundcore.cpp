@@ -1,0 +1,434 @@
+// Local-file playback through the real GStreamer pipeline into a real-time
+// fake sink: states, seconds, pause, stop, replacement, seeking and the
+// faults a broken file or output must produce.
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSignalSpy>
+#include <QThread>
+#include <QtTest>
+
+#include "soundcore.h"
+#include "tonefiles.h"
+
+namespace {
+
+QList<Qmmp::State> statesOf(const QSignalSpy &spy)
+{
+    QList<Qmmp::State> states;
+    for (const QList<QVariant> &arguments : spy)
+        states << arguments.at(0).value<Qmmp::State>();
+    return states;
+}
+
+// Collects states in the thread it lives in, for the queued-connection test.
+class StateReceiver : public QObject
+{
+    Q_OBJECT
+public:
+    QList<Qmmp::State> states;
+    QList<QThread *> threads;
+public slots:
+    void onState(Qmmp::State state)
+    {
+        states << state;
+        threads << QThread::currentThread();
+    }
+};
+
+} // namespace
+
+class tst_SoundCore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void cleanupTestCase();
+
+    void playsToTheNaturalEnd_data();
+    void playsToTheNaturalEnd();
+    void pauseTogglesAndHoldsTheSeconds();
+    void pausedReplayResumesOrAsksTheProgram();
+    void stopReportsStoppedAtOnceAndNoEnd();
+    void secondPlayReplacesTheFirst();
+    void seekLandsWithinASecond_data();
+    void seekLandsWithinASecond();
+    void brokenInputEndsInNormalError_data();
+    void brokenInputEndsInNormalError();
+    void truncatedFileEndsOnce();
+    void unusableOutputIsFatal_data();
+    void unusableOutputIsFatal();
+    void callsWithoutATrackAreHarmless();
+    void stateTravelsByNameAcrossThreads();
+
+private:
+    QString file(const QString &name) const { return m_home->filePath(name); }
+    bool waitForState(QSignalSpy &spy, Qmmp::State state, int timeoutMs = 5000);
+
+    std::unique_ptr<EngineTestHome> m_home;
+    SoundCore *m_core = nullptr;
+};
+
+bool tst_SoundCore::waitForState(QSignalSpy &spy, Qmmp::State state, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!statesOf(spy).contains(state)) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        spy.wait(qMax<qint64>(1, qMin<qint64>(200, timeoutMs - clock.elapsed())));
+    }
+    return true;
+}
+
+void tst_SoundCore::initTestCase()
+{
+    m_home = std::make_unique<EngineTestHome>();
+    QVERIFY(m_home->isValid());
+    QCOMPARE(qgetenv("SONVI_AUDIO_SINK"), QByteArray("fakesink"));
+
+    QVERIFY(ToneFiles::writeTone(file("tone.wav"), "wav", 2.5));
+    QVERIFY(ToneFiles::writeTone(file("tone.flac"), "flac", 2.5));
+    QVERIFY(ToneFiles::writeTone(file("tone.mp3"), "mp3", 2.5));
+    QVERIFY(ToneFiles::writeTone(file("long.wav"), "wav", 6.0));
+    QVERIFY(ToneFiles::writeTone(file("long.mp3"), "mp3", 6.0));
+
+    QFile corrupt(file("corrupt.mp3"));
+    QVERIFY(corrupt.open(QIODevice::WriteOnly));
+    QByteArray noise;
+    for (int i = 0; i < 64 * 1024; ++i)
+        noise.append(char((i * 7919 + 13) % 251));
+    corrupt.write(noise);
+    corrupt.close();
+
+    QFile empty(file("empty.wav"));
+    QVERIFY(empty.open(QIODevice::WriteOnly));
+    empty.close();
+
+    QFile text(file("text.flac"));
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write("this is not audio at all\n");
+    text.close();
+
+    // A WAV whose header announces 3 s but whose data stops after 1 s.
+    QByteArray truncated = ToneFiles::wavBytes(3.0);
+    truncated.truncate(44 + 44100 * 2 * 2);
+    QFile cut(file("truncated.wav"));
+    QVERIFY(cut.open(QIODevice::WriteOnly));
+    cut.write(truncated);
+    cut.close();
+
+    m_core = new SoundCore(this);
+    QCOMPARE(SoundCore::instance(), m_core);
+    QCOMPARE(m_core->state(), Qmmp::Stopped);
+}
+
+void tst_SoundCore::cleanup()
+{
+    m_core->stop();
+    m_core->setMetaData(QString(), QString(), 0, QString());
+}
+
+void tst_SoundCore::cleanupTestCase()
+{
+    delete m_core;
+    QCOMPARE(SoundCore::instance(), nullptr);
+}
+
+void tst_SoundCore::playsToTheNaturalEnd_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("wav") << "tone.wav";
+    QTest::newRow("flac") << "tone.flac";
+    QTest::newRow("mp3") << "tone.mp3";
+}
+
+void tst_SoundCore::playsToTheNaturalEnd()
+{
+    QFETCH(QString, name);
+    QSignalSpy states(m_core, &SoundCore::stateChanged);
+    QSignalSpy finished(m_core, &SoundCore::finished);
+    QSignalSpy meta(m_core, &SoundCore::metaDataChanged);
+    QSignalSpy elapsed(m_core, &SoundCore::elapsedChanged);
+    QList<qint64> tickTimes;
+    QElapsedTimer clock;
+    clock.start();
+    connect(m_core, &SoundCore::elapsedChanged, this, [&]() { tickTimes << clock.elapsed(); });
+
+    m_core->play(file(name), false, -1);
+    QCOMPARE(m_core->state(), Qmmp::Buffering);
+    QCOMPARE(statesOf(states), QList<Qmmp::State>{Qmmp::Buffering});
+
+    QVERIFY(finished.wait(8000));
+    QTest::qWait(1200); // a second end would show here
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(statesOf(states), (QList<Qmmp::State>{Qmmp::Buffering, Qmmp::Playing, Qmmp::Stopped}));
+    QCOMPARE(meta.count(), 1);
+    QCOMPARE(m_core->state(), Qmmp::Stopped);
+
+    // 2.5 s of sound: two whole seconds, a second apart, at positions near
+    // 1000 and 2000 ms.
+    QCOMPARE(elapsed.count(), 2);
+    QVERIFY2(qAbs(elapsed.at(0).at(0).toLongLong() - 1000) <= 200, qPrintable(QString::number(elapsed.at(0).at(0).toLongLong())));
+    QVERIFY(qAbs(elapsed.at(1).at(0).toLongLong() - 2000) <= 200);
+    QVERIFY2(qAbs(tickTimes.at(1) - tickTimes.at(0) - 1000) <= 250, qPrintable(QString::number(tickTimes.at(1) - tickTimes.at(0))));
+    QVERIFY2(qAbs(m_core->totalTime() - 2500) <= 150, qPrintable(QString::number(m_core->totalTime())));
+    disconnect(m_core, &SoundCore::elapsedChanged, this, nullptr);
+}
+
+void tst_SoundCore::pauseTogglesAndHoldsTheSeconds()
+{
+    QSignalSpy states(m_core, &SoundCore::stateChanged);
+    QSignalSpy elapsed(m_core, &SoundCore::elapsedChanged);
+    m_core->play(file("long.wav"), false, -1);
+    QVERIFY(waitForState(states, Qmmp::Playing));
+    QVERIFY(elapsed.wait(2000));
+
+    m_core->pause();
+    QCOMPARE(m_core->state(), Qmmp::Paused);
+    QCOMPARE(statesOf(states).last(), Qmmp::Paused);
+    const int ticksAtPause = elapsed.count();
+    QTest::qWait(1600);
+    QCOMPARE(elapsed.count(), ticksAtPause);
+    QCOMPARE(m_core->state(), Qmmp::Paused);
+
+    m_core->pause();
+    QTRY_COMPARE_WITH_TIMEOUT(m_core->state(), Qmmp::Playing, 2000);
+    QVERIFY(elapsed.wait(2000));
+    // The count resumes from where it stopped: the position did not run on
+    // while paused.
+    QVERIFY(elapsed.last().at(0).toLongLong() < 3300);
+}
+
+void tst_SoundCore::pausedReplayResumesOrAsksTheProgram()
+{
+    QSignalSpy states(m_core, &SoundCore::stateChanged);
+    QSignalSpy replay(m_core, &SoundCore::signal_paused_replay);
+
+    // Stopped: the engine has nothing to resume and asks the program.
+    m_core->paused_replay();
+    QCOMPARE(replay.count(), 1);
+    QCOMPARE(m_core->state(), Qmmp::Stopped);
+
+    m_core->play(file("long.wav"), false, -1);
+    QVERIFY(waitForState(states, Qmmp::Playing));
+    m_core->paused_replay(); // playing: nothing to do
+    QCOMPARE(m_core->state(), Qmmp::Playing);
+    m_core->pause();
+    QCOMPARE(m_core->state(), Qmmp::Paused);
+    m_core->paused_replay();
+    QTRY_COMPARE_WITH_TIMEOUT(m_core->state(), Qmmp::Playing, 2000);
+    QCOMPARE(replay.count(), 1);
+}
+
+void tst_SoundCore::stopReportsStoppedAtOnceAndNoEnd()
+{
+    QSignalSpy states(m_core, &SoundCore::stateChanged);
+    QSignalSpy finished(m_core, &SoundCore::finished);
+    QSignalSpy elapsed(m_core, &SoundCore::elapsedChanged);
+    m_core->play(file("tone.wav"), false, -1);
+    QVERIFY(waitForState(states, Qmmp::Playing));
+
+    m_core->stop();
+    QCOMPARE(statesOf(states).last(), Qmmp::Stopped);
+    QCOMPARE(m_core->state(), Qmmp::Stopped);
+    const int ticks = elapsed.count();
+    const int reports = states.count();
+    QTest::qWait(2700); // past the track's end
+    QCOMPARE(finished.count(), 0);
+    QCOMPARE(elapsed.count(), ticks);
+    QCOMPARE(states.count(), reports);
+}
+
+void tst_SoundCore::secondPlayReplacesTheFirst()
+{
+    QSignalSpy states(m_core, &SoundCore::stateChanged);
+    QSignalSpy finished(m_core, &SoundCore::finished);
+    QSignalSpy meta(m_core, &SoundCore::metaDataChanged);
+    m_core->play(file("long.wav"), false, -1);
+    QVERIFY(waitForState(states, Qmmp::Playing));
+    // The first track is made to end soon, well before the second would.
+    m_core->seek(5300);
+    QTest::qWait(100);
+
+    QElapsedTimer clock;
+    clock.start();
+    m_core->play(file("tone.wav"), false, -1);
+    QCOMPARE(m_core->url(), file("tone.wav"));
+    QCOMPARE(statesOf(states).last(), Qmmp::Buffering);
+    QVERIFY(finished.wait(6000));
+    QVERIFY2(clock.elapsed() >= 2300, qPrintable(QString::number(clock.elapsed()))); // the second track's end
+    QTest::qWait(500);
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(meta.count(), 2);
+    QCOMPARE(statesOf(states),
+             (QList<Qmmp::State>{Qmmp::Buffering, Qmmp::Playing, Qmmp::Buffering, Qmmp::Playing, Qmmp::Stopped}));
+}
+
+void tst_SoundCore::seekLandsWithinASecond_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("how");
+    QTest::newRow("wav while playing") << "long.wav" << "playing";
+    QTest::newRow("mp3 while playing") << "long.mp3" << "playing";
+    QTest::newRow("wav while paused") << "long.wav" << "paused";
+    QTest::newRow("mp3 start offset") << "long.mp3" << "offset";
+}
+
+void tst_SoundCore::seekLandsWithinASecond()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, how);
+    const qint64 target = 3500;
+    QSignalSpy states(m_core, &SoundCore::stateChanged);
+    QSignalSpy elapsed(m_core, &SoundCore::elapsedChanged);
+    QSignalSpy finished(m_core, &SoundCore::finished);
+
+    if (how == QLatin1String("offset")) {
+        m_core->play(file(name), false, target);
+        QVERIFY(waitForState(states, Qmmp::Playing));
+    } else {
+        m_core->play(file(name), false, -1);
+        QVERIFY(waitForState(states, Qmmp::Playing));
+        QTest::qWait(300);
+        if (how == QLatin1String("paused")) {
+            m_core->pause();
+            m_core->seek(target);
+            QTest::qWait(300);
+            QCOMPARE(m_core->state(), Qmmp::Paused);
+            m_core->pause();
+        } else {
+            m_core->seek(target);
+        }
+    }
+    elapsed.clear();
+    QVERIFY(elapsed.wait(2500));
+    const qint64 landed = elapsed.first().at(0).toLongLong();
+    // One second of playback after the target, give or take the tick.
+    QVERIFY2(landed >= target + 1000 - 300 && landed <= target + 1000 + 1000, qPrintable(QString::number(landed)));
+    QVERIFY(finished.wait(4000));
+    QCOMPARE(finished.count(), 1);
+}
+
+void tst_SoundCore::brokenInputEndsInNormalError_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("errorName");
+    const QString missing = m_home->filePath("no/such/file.mp3");
+    QTest::newRow("missing file") << missing << "" << missing;
+    QTest::newRow("missing file: URL") << QUrl::fromLocalFile(missing).toString() << "Some track" << "Some track";
+    QTest::newRow("noise named .mp3") << file("corrupt.mp3") << "Noise" << "Noise";
+    QTest::newRow("empty file") << file("empty.wav") << "" << file("empty.wav");
+    QTest::newRow("text named .flac") << file("text.flac") << "" << file("text.flac");
+    QTest::newRow("empty address") << "" << "Nothing" << "Nothing";
+}
+
+void tst_SoundCore::brokenInputEndsInNormalError()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, name);
+    QFETCH(QString, errorName);
+    QSignalSpy states(m_core, &SoundCore::stateChanged);
+    QSignalSpy finished(m_core, &SoundCore::finished);
+    QSignalSpy meta(m_core, &SoundCore::metaDataChanged);
+    m_core->setMetaData(name, "0:03", 1, QString());
+    m_core->play(address, false, -1);
+    QVERIFY(waitForState(states, Qmmp::NormalError));
+    QCOMPARE(statesOf(states), (QList<Qmmp::State>{Qmmp::Buffering, Qmmp::NormalError}));
+    QCOMPARE(m_core->mErrorName(), errorName);
+    QTest::qWait(300);
+    QCOMPARE(finished.count(), 0);
+    QCOMPARE(meta.count(), 0);
+    QCOMPARE(m_core->state(), Qmmp::NormalError);
+
+    // The player stops after an error and moves on; the engine must follow.
+    m_core->stop();
+    QCOMPARE(m_core->state(), Qmmp::Stopped);
+    m_core->play(file("tone.wav"), false, -1);
+    QVERIFY(waitForState(states, Qmmp::Playing));
+}
+
+void tst_SoundCore::truncatedFileEndsOnce()
+{
+    QSignalSpy states(m_core, &SoundCore::stateChanged);
+    QSignalSpy finished(m_core, &SoundCore::finished);
+    m_core->play(file("truncated.wav"), false, -1);
+    QTRY_VERIFY_WITH_TIMEOUT(m_core->state() == Qmmp::Stopped || m_core->state() == Qmmp::NormalError, 6000);
+    QTest::qWait(2500);
+    // What is there plays, then the track ends once; or the decoder calls it
+    // broken. Never both, never twice.
+    if (m_core->state() == Qmmp::Stopped)
+        QCOMPARE(finished.count(), 1);
+    else
+        QCOMPARE(finished.count(), 0);
+}
+
+void tst_SoundCore::unusableOutputIsFatal_data()
+{
+    QTest::addColumn<QByteArray>("output");
+    QTest::newRow("no such element") << QByteArray("nosuchaudiosinkelement");
+    // An output that exists but cannot reach its sound server.
+    QTest::newRow("sound server unreachable") << QByteArray("pulsesink server=127.0.0.1:9");
+}
+
+void tst_SoundCore::unusableOutputIsFatal()
+{
+    QFETCH(QByteArray, output);
+    const QByteArray saved = qgetenv("SONVI_AUDIO_SINK");
+    qputenv("SONVI_AUDIO_SINK", output);
+    QSignalSpy states(m_core, &SoundCore::stateChanged);
+    QSignalSpy finished(m_core, &SoundCore::finished);
+    m_core->play(file("tone.wav"), false, -1);
+    const bool fatal = waitForState(states, Qmmp::FatalError);
+    qputenv("SONVI_AUDIO_SINK", saved);
+    QVERIFY(fatal);
+    QCOMPARE(statesOf(states), (QList<Qmmp::State>{Qmmp::Buffering, Qmmp::FatalError}));
+    QCOMPARE(finished.count(), 0);
+}
+
+void tst_SoundCore::callsWithoutATrackAreHarmless()
+{
+    QSignalSpy states(m_core, &SoundCore::stateChanged);
+    QSignalSpy finished(m_core, &SoundCore::finished);
+    m_core->seek(1000);
+    m_core->pause();
+    m_core->stop();
+    m_core->setVolume(50, 50);
+    m_core->setVolume(100, 100);
+    QTest::qWait(100);
+    QCOMPARE(m_core->state(), Qmmp::Stopped);
+    QCOMPARE(states.count(), 0);
+    QCOMPARE(finished.count(), 0);
+    QCOMPARE(m_core->totalTime(), qint64(0));
+}
+
+void tst_SoundCore::stateTravelsByNameAcrossThreads()
+{
+    QThread worker;
+    StateReceiver receiver;
+    receiver.moveToThread(&worker);
+    worker.start();
+    QVERIFY(connect(m_core, SIGNAL(stateChanged(Qmmp::State)), &receiver, SLOT(onState(Qmmp::State)),
+                    Qt::QueuedConnection));
+    QThread *emitter = nullptr;
+    connect(m_core, &SoundCore::stateChanged, this, [&]() { emitter = QThread::currentThread(); });
+
+    m_core->setMetaData("missing", QString(), 1, QString());
+    m_core->play(m_home->filePath("missing.wav"), false, -1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_core->state(), Qmmp::NormalError, 3000);
+    QCOMPARE(emitter, QThread::currentThread());
+    QTRY_COMPARE_WITH_TIMEOUT(receiver.states.size(), 2, 3000);
+
+    worker.quit();
+    worker.wait();
+    disconnect(m_core, nullptr, &receiver, nullptr);
+    disconnect(m_core, &SoundCore::stateChanged, this, nullptr);
+    QCOMPARE(receiver.states, (QList<Qmmp::State>{Qmmp::Buffering, Qmmp::NormalError}));
+    QCOMPARE(receiver.threads.first(), &worker);
+}
+
+QTEST_GUILESS_MAIN(tst_SoundCore)
+#include "tst_soundcore.moc"

@@ -1,0 +1,368 @@
+// Streams from the loopback fake service: buffering with progress, the
+// file-size signals, the music cache, and the network faults (cut, truncated,
+// refused, error status) that must end in the right report, never a crash
+// nor a false end of track.
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "fakeservice.h"
+#include "soundcore.h"
+#include "tonefiles.h"
+
+namespace {
+
+QList<Qmmp::State> statesOf(const QSignalSpy &spy)
+{
+    QList<Qmmp::State> states;
+    for (const QList<QVariant> &arguments : spy)
+        states << arguments.at(0).value<Qmmp::State>();
+    return states;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class tst_SoundCoreStream : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void streamBuffersThenPlaysAndCaches();
+    void replayComesFromTheCache_data();
+    void replayComesFromTheCache();
+    void seekWithinADownloadedStream();
+    void slowStreamBuffersAgainWithoutCounting();
+    void networkFaultMidFileIsReported_data();
+    void networkFaultMidFileIsReported();
+    void failedAddressEndsInNormalError_data();
+    void failedAddressEndsInNormalError();
+    void stopAndReplaceSilenceTheOldStream();
+
+private:
+    QString url(const QString &path) const { return m_service.baseUrl() + path; }
+    QStringList cacheEntries() const
+    {
+        return QDir(m_home->cacheFolder()).entryList(QDir::Files | QDir::NoDotAndDotDot);
+    }
+    bool waitForState(QSignalSpy &spy, Qmmp::State state, int timeoutMs = 8000);
+
+    std::unique_ptr<EngineTestHome> m_home;
+    FakeService m_service;
+    SoundCore *m_core = nullptr;
+    QByteArray m_mp3;      // 3 s, 128 kbps
+    QByteArray m_longMp3;  // 6 s
+};
+
+bool tst_SoundCoreStream::waitForState(QSignalSpy &spy, Qmmp::State state, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!statesOf(spy).contains(state)) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        spy.wait(200);
+    }
+    return true;
+}
+
+void tst_SoundCoreStream::initTestCase()
+{
+    m_home = std::make_unique<EngineTestHome>();
+    QVERIFY(m_home->isValid());
+    QVERIFY(m_service.start());
+    QVERIFY(ToneFiles::writeTone(m_home->filePath("tone.mp3"), "mp3", 3.0));
+    QVERIFY(ToneFiles::writeTone(m_home->filePath("long.mp3"), "mp3", 6.0));
+    m_mp3 = readAll(m_home->filePath("tone.mp3"));
+    m_longMp3 = readAll(m_home->filePath("long.mp3"));
+    QVERIFY(m_mp3.size() > 40000);
+    m_core = new SoundCore(this);
+}
+
+void tst_SoundCoreStream::init()
+{
+    m_service.clearFailures();
+    m_service.clearRequests();
+}
+
+void tst_SoundCoreStream::cleanup()
+{
+    m_core->stop();
+    m_core->setMetaData(QString(), QString(), 0, QString());
+    // Each test starts without cached copies.
+    QDir cache(m_home->cacheFolder());
+    for (const QString &name : cacheEntries())
+        cache.remove(name);
+}
+
+void tst_SoundCoreStream::streamBuffersThenPlaysAndCaches()
+{
+    // About 1.5 s to download at this pace: buffering is visible.
+    m_service.setFile("/media/320k/tone.mp3", m_mp3, "audio/mpeg", 32000);
+    QStringList order;
+    QSignalSpy states(m_core, &SoundCore::stateChanged);
+    QSignalSpy progress(m_core, &SoundCore::bufferingProgress);
+    QSignalSpy size(m_core, &SoundCore::signal_getFileSize);
+    QSignalSpy downloaded(m_core, &SoundCore::signal_downloadedFileSize);
+    QSignalSpy downloadFinished(m_core, &SoundCore::signal_downloadFinished);
+    QSignalSpy problems(m_core, &SoundCore::signal_downloadProblems);
+    QSignalSpy finished(m_core, &SoundCore::finished);
+    QSignalSpy meta(m_core, &SoundCore::metaDataChanged);
+    connect(m_core, &SoundCore::bufferingProgress, this, [&]() { order << "progress"; });
+    connect(m_core, &SoundCore::stateChanged, this, [&](Qmmp::State s) {
+        if (s == Qmmp::Playing)
+            order << "playing";
+    });
+
+    m_core->setMetaData("Streamed tone", "0:03", 1, QString());
+    m_core->play(url("/media/320k/tone.mp3"), false, 0);
+    QCOMPARE(m_core->state(), Qmmp::Buffering);
+    QVERIFY(waitForState(states, Qmmp::Playing));
+    QVERIFY(finished.wait(8000));
+    QTest::qWait(500);
+    disconnect(m_core, nullptr, this, nullptr);
+
+    QCOMPARE(statesOf(states), (QList<Qmmp::State>{Qmmp::Buffering, Qmmp::Playing, Qmmp::Stopped}));
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(meta.count(), 1);
+    QCOMPARE(problems.count(), 0);
+
+    // Progress climbs to 100 before sound starts.
+    QVERIFY(progress.count() >= 2);
+    QCOMPARE(order.indexOf("playing"), order.lastIndexOf("playing"));
+    QVERIFY(order.indexOf("progress") < order.indexOf("playing"));
+    int previous = -1;
+    for (const QList<QVariant> &arguments : progress) {
+        QVERIFY(arguments.at(0).toInt() >= previous);
+        previous = arguments.at(0).toInt();
+    }
+    QCOMPARE(previous, 100);
+
+    QCOMPARE(size.count(), 1);
+    QCOMPARE(size.first().at(0).toInt(), m_mp3.size());
+    QVERIFY(downloaded.count() >= 2);
+    QCOMPARE(downloaded.last().at(0).toInt(), m_mp3.size());
+    QCOMPARE(downloaded.last().at(1).toInt(), m_mp3.size());
+    QVERIFY(downloaded.first().at(0).toInt() < m_mp3.size());
+    QCOMPARE(downloadFinished.count(), 1);
+
+    // The whole file is in the cache folder under its own name; no partial
+    // file is left behind.
+    const QStringList entries = cacheEntries();
+    QCOMPARE(entries.size(), 1);
+    QVERIFY(entries.first().endsWith("tone.mp3"));
+    QCOMPARE(readAll(QDir(m_home->cacheFolder()).filePath(entries.first())), m_mp3);
+}
+
+void tst_SoundCoreStream::replayComesFromTheCache_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QString>("plain");
+    QTest::newRow("same address") << "/media/a.mp3" << "/media/a.mp3" << "";
+    QTest::newRow("new token, same plain address")
+        << "/media/b.mp3?token=1" << "/media/b.mp3?token=2" << "http://media.example/320k/b.mp3";
+}
+
+void tst_SoundCoreStream::replayComesFromTheCache()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(QString, plain);
+    m_service.setFile(QUrl(url(first)).path(), m_mp3, "audio/mpeg");
+
+    QSignalSpy finished(m_core, &SoundCore::finished);
+    m_core->setMetaData("Tone", "0:03", 0, plain);
+    m_core->play(url(first), false, -1);
+    QVERIFY(finished.wait(8000));
+    QCOMPARE(m_service.requests().size(), 1);
+
+    QSignalSpy states(m_core, &SoundCore::stateChanged);
+    QSignalSpy size(m_core, &SoundCore::signal_getFileSize);
+    QSignalSpy downloaded(m_core, &SoundCore::signal_downloadedFileSize);
+    QSignalSpy downloadFinished(m_core, &SoundCore::signal_downloadFinished);
+    m_core->setMetaData("Tone", "0:03", 0, plain);
+    m_core->play(url(second), false, -1);
+    // Everything is known at once.
+    QCOMPARE(size.count(), 1);
+    QCOMPARE(size.first().at(0).toInt(), m_mp3.size());
+    QCOMPARE(downloaded.count(), 1);
+    QCOMPARE(downloaded.first().at(0).toInt(), m_mp3.size());
+    QCOMPARE(downloadFinished.count(), 1);
+    QVERIFY(waitForState(states, Qmmp::Playing));
+    QCOMPARE(m_service.requests().size(), 1);
+}
+
+void tst_SoundCoreStream::seekWithinADownloadedStream()
+{
+    m_service.setFile("/media/long.mp3", m_longMp3, "audio/mpeg");
+    QSignalSpy states(m_core, &SoundCore::stateChanged);
+    QSignalSpy downloadFinished(m_core, &SoundCore::signal_downloadFinished);
+    QSignalSpy elapsed(m_core, &SoundCore::elapsedChanged);
+    QSignalSpy finished(m_core, &SoundCore::finished);
+    m_core->play(url("/media/long.mp3"), false, -1);
+    QVERIFY(waitForState(states, Qmmp::Playing));
+    QTRY_COMPARE_WITH_TIMEOUT(downloadFinished.count(), 1, 5000);
+    // Parsers estimate a stream's length from its size and bit rate after a
+    // few frames.
+    QTRY_VERIFY2_WITH_TIMEOUT(qAbs(m_core->totalTime() - 6000) <= 300, qPrintable(QString::number(m_core->totalTime())), 3000);
+
+    m_core->seek(4000);
+    elapsed.clear();
+    QVERIFY(elapsed.wait(2500));
+    const qint64 landed = elapsed.first().at(0).toLongLong();
+    QVERIFY2(landed >= 4700 && landed <= 6000, qPrintable(QString::number(landed)));
+    QVERIFY(finished.wait(4000));
+    QCOMPARE(finished.count(), 1);
+}
+
+void tst_SoundCoreStream::slowStreamBuffersAgainWithoutCounting()
+{
+    // Bytes arrive at three quarters of the rate the track plays them, and
+    // a small pre-buffer lets sound start early: the engine must run dry,
+    // report buffering, and carry on when more has arrived.
+    QSettings settings(Qmmp::configFile(), QSettings::IniFormat);
+    settings.setValue("General/stream_prebuffer_kb", 8);
+    settings.sync();
+    m_service.setFile("/media/slow.mp3", m_mp3, "audio/mpeg", 12000);
+
+    QSignalSpy states(m_core, &SoundCore::stateChanged);
+    QSignalSpy finished(m_core, &SoundCore::finished);
+    QList<Qmmp::State> stateAtTick;
+    connect(m_core, &SoundCore::elapsedChanged, this, [&]() { stateAtTick << m_core->state(); });
+    m_core->play(url("/media/slow.mp3"), false, -1);
+    const bool ended = finished.wait(15000);
+    disconnect(m_core, &SoundCore::elapsedChanged, this, nullptr);
+    settings.remove("General/stream_prebuffer_kb");
+    settings.sync();
+    QVERIFY(ended);
+
+    const QList<Qmmp::State> seen = statesOf(states);
+    QCOMPARE(seen.first(), Qmmp::Buffering);
+    QCOMPARE(seen.last(), Qmmp::Stopped);
+    QVERIFY2(seen.count(Qmmp::Buffering) >= 2, qPrintable(QString::number(seen.count(Qmmp::Buffering))));
+    for (int i = 1; i < seen.size() - 1; ++i)
+        QVERIFY(seen.at(i) == Qmmp::Playing || seen.at(i) == Qmmp::Buffering);
+    QCOMPARE(finished.count(), 1);
+    // Seconds are counted while sound plays only: three seconds of track,
+    // however long the buffering took.
+    QVERIFY2(stateAtTick.size() >= 2 && stateAtTick.size() <= 3, qPrintable(QString::number(stateAtTick.size())));
+    for (Qmmp::State state : stateAtTick)
+        QCOMPARE(state, Qmmp::Playing);
+}
+
+void tst_SoundCoreStream::networkFaultMidFileIsReported_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("connection cut") << "cut";
+    QTest::newRow("shorter than announced") << "truncate";
+}
+
+void tst_SoundCoreStream::networkFaultMidFileIsReported()
+{
+    QFETCH(QString, fault);
+    const QString path = "/media/" + fault + ".mp3";
+    m_service.setFile(path, m_mp3, "audio/mpeg");
+    // About a second of sound arrives, then the connection goes.
+    if (fault == "cut")
+        m_service.setCutAfter(path, 16000);
+    else
+        m_service.setFailure(path, FakeService::Truncate, 16000);
+
+    QSignalSpy states(m_core, &SoundCore::stateChanged);
+    QSignalSpy problems(m_core, &SoundCore::signal_downloadProblems);
+    QSignalSpy downloadFinished(m_core, &SoundCore::signal_downloadFinished);
+    QSignalSpy finished(m_core, &SoundCore::finished);
+    m_core->setMetaData("Cut tone", "0:03", 1, QString());
+    m_core->play(url(path), false, -1);
+    QVERIFY(problems.wait(5000));
+    QVERIFY(waitForState(states, Qmmp::NormalError));
+    QTest::qWait(500);
+    QCOMPARE(problems.count(), 1);
+    QCOMPARE(finished.count(), 0);
+    QCOMPARE(downloadFinished.count(), 0);
+    QCOMPARE(m_core->mErrorName(), QString("Cut tone"));
+    QCOMPARE(statesOf(states).last(), Qmmp::NormalError);
+    // A broken download leaves nothing in the cache to be mistaken for the
+    // track later.
+    QCOMPARE(cacheEntries(), QStringList());
+}
+
+void tst_SoundCoreStream::failedAddressEndsInNormalError_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("failure");
+    QTest::addColumn<int>("param");
+    QTest::addColumn<bool>("networkProblem");
+    QTest::newRow("404") << "/media/missing.mp3" << int(FakeService::None) << 0 << false;
+    QTest::newRow("500") << "/media/broken.mp3" << int(FakeService::Status) << 500 << false;
+    QTest::newRow("refused") << "/media/refused.mp3" << int(FakeService::Refuse) << 0 << true;
+}
+
+void tst_SoundCoreStream::failedAddressEndsInNormalError()
+{
+    QFETCH(QString, path);
+    QFETCH(int, failure);
+    QFETCH(int, param);
+    QFETCH(bool, networkProblem);
+    if (path != "/media/missing.mp3")
+        m_service.setFile(path, m_mp3, "audio/mpeg");
+    if (failure != FakeService::None)
+        m_service.setFailure(path, FakeService::Failure(failure), param);
+
+    QSignalSpy states(m_core, &SoundCore::stateChanged);
+    QSignalSpy problems(m_core, &SoundCore::signal_downloadProblems);
+    QSignalSpy finished(m_core, &SoundCore::finished);
+    QSignalSpy meta(m_core, &SoundCore::metaDataChanged);
+    m_core->setMetaData("Missing tone", "0:03", 0, QString());
+    m_core->play(url(path), false, -1);
+    QVERIFY(waitForState(states, Qmmp::NormalError));
+    QCOMPARE(statesOf(states), (QList<Qmmp::State>{Qmmp::Buffering, Qmmp::NormalError}));
+    QCOMPARE(m_core->mErrorName(), QString("Missing tone"));
+    QTest::qWait(300);
+    QCOMPARE(problems.count(), networkProblem ? 1 : 0);
+    QCOMPARE(finished.count(), 0);
+    QCOMPARE(meta.count(), 0);
+    QCOMPARE(cacheEntries(), QStringList());
+}
+
+void tst_SoundCoreStream::stopAndReplaceSilenceTheOldStream()
+{
+    // Slow enough that both downloads are still running when they are dropped.
+    m_service.setFile("/media/slow1.mp3", m_mp3, "audio/mpeg", 8000);
+    m_service.setFile("/media/slow2.mp3", m_mp3, "audio/mpeg", 8000);
+    QSignalSpy states(m_core, &SoundCore::stateChanged);
+    QSignalSpy downloaded(m_core, &SoundCore::signal_downloadedFileSize);
+    QSignalSpy problems(m_core, &SoundCore::signal_downloadProblems);
+    QSignalSpy progress(m_core, &SoundCore::bufferingProgress);
+
+    m_core->play(url("/media/slow1.mp3"), false, -1);
+    QVERIFY(downloaded.wait(3000));
+    m_core->play(url("/media/slow2.mp3"), false, -1);
+    QVERIFY(downloaded.wait(3000));
+    m_core->stop();
+    QCOMPARE(statesOf(states).last(), Qmmp::Stopped);
+
+    const int reports = downloaded.count() + progress.count() + states.count();
+    QTest::qWait(1000);
+    QCOMPARE(downloaded.count() + progress.count() + states.count(), reports);
+    QCOMPARE(problems.count(), 0);
+    QCOMPARE(m_core->state(), Qmmp::Stopped);
+    QCOMPARE(cacheEntries(), QStringList());
+}
+
+QTEST_GUILESS_MAIN(tst_SoundCoreStream)
+#include "tst_soundcorestream.moc"

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+class QSignalSpy;
+
+// Audio fixtures for the engine tests, generated on the spot.
+namespace ToneFiles {
+
+struct Tags {
+    QString title;
+    QString artist;
+    QString album;
+    QString genre;
+    int year = 0;
+    int track = 0;
+};
+
+// A 16-bit PCM WAV of a sine tone, written byte by byte.
+QByteArray wavBytes(double seconds, double frequency = 440.0, double amplitude = 0.5,
+                    int sampleRate = 44100, int channels = 2);
+bool writeWav(const QString &path, double seconds, double frequency = 440.0, double amplitude = 0.5,
+              int sampleRate = 44100, int channels = 2);
+
+// FLAC or MP3 (CBR 128 kbps) of a sine tone, through GStreamer's encoders.
+// format: "flac" or "mp3".
+bool writeEncoded(const QString &path, const QString &format, double seconds, double frequency = 440.0,
+                  double amplitude = 0.5);
+
+// Writes tags with TagLib (ID3v2 for MP3, Vorbis comments for FLAC, INFO
+// for WAV).
+bool writeTags(const QString &path, const Tags &tags);
+
+// Makes path hold a tone file of the given kind ("wav", "flac", "mp3").
+bool writeTone(const QString &path, const QString &kind, double seconds, double frequency = 440.0,
+               double amplitude = 0.5);
+
+} // namespace ToneFiles
+
+// Points HOME and the XDG folders at a temporary folder before anything reads
+// QStandardPaths, and writes the engine's music cache folder into the INI
+// file there. Create it first thing in initTestCase().
+class EngineTestHome
+{
+public:
+    EngineTestHome();
+    bool isValid() const;
+    QString path() const;
+    QString cacheFolder() const;
+    QString filePath(const QString &name) const;
+
+private:
+    QTemporaryDir m_dir;
+};
