@@ -145,9 +145,11 @@ bool DatabaseManager::insertFolderMusicList(PlayListItem *item, int folderid)
     // An empty key would link every song stored without a key, or none.
     if (musickey.isEmpty())
         return false;
+    // "+folderid" keeps SQLite off the folderid index, which would read
+    // every link of the list; the musickey index finds the one row.
     QSqlQuery q;
     if (!select(q, QStringLiteral("INSERT INTO folder_music_list (musickey, folderid) SELECT ?, ? "
-                                  "WHERE NOT EXISTS (SELECT 1 FROM folder_music_list WHERE musickey = ? AND folderid = ?)"),
+                                  "WHERE NOT EXISTS (SELECT 1 FROM folder_music_list WHERE musickey = ? AND +folderid = ?)"),
                 {musickey, folderid, musickey, folderid}))
         return false;
     return q.numRowsAffected() == 1;
@@ -168,31 +170,25 @@ QString DatabaseManager::insertLocalMusicList(PlayListItem *item)
     if (!item)
         return QString();
     const QString address = text(item->value(PlayListItem::UploadUrl));
-    {
-        QSqlQuery q;
-        if (!select(q, QStringLiteral("SELECT musickey FROM local_music_list WHERE upload_url = ? ORDER BY id LIMIT 1"),
-                    {address}))
-            return QString();
-        // The stored song keeps its values, and its key, whatever the item says.
-        if (q.next())
-            return MusicRows::cellText(q.value(0));
-    }
+    // The play address has no index of its own, so each look-up reads the
+    // whole table: try the guarded insert first and look the address up
+    // only when a song already holds it. A stored song keeps its values and
+    // its key whatever the item says.
     QVariantList values;
     if (!MusicRows::valuesFromItem(*item, &values))
-        return QString();
+        return findLocalMusicKey(address);
     values << address;
     QSqlQuery q;
     if (!select(q, insertSongStatement(), values))
         return QString();
     if (q.numRowsAffected() == 1)
         return values.at(MusicRows::W_musickey).toString();
-    // Another thread stored this address in the meantime: its key counts.
     return findLocalMusicKey(address);
 }
 
 bool DatabaseManager::deleteFolderMusicList(QString musickey, int folderid)
 {
-    execute(QStringLiteral("DELETE FROM folder_music_list WHERE musickey = ? AND folderid = ?"), {text(musickey), folderid});
+    execute(QStringLiteral("DELETE FROM folder_music_list WHERE musickey = ? AND +folderid = ?"), {text(musickey), folderid});
     return deleteLocalMusicList(musickey);
 }
 

@@ -61,5 +61,7 @@ bool GlobalVariables::initDatabase()
         return false;
     const bool existed = g_databaseManager->createSonviTables();
     g_databaseManager->updateDatabase();
+    // A send to the phone that was cut off by the last exit is sent again.
+    g_databaseManager->resetStartedTransferMusic();
     return existed;
 }

@@ -1,0 +1,220 @@
+// Store benchmark: 10,000 local files added to a list, the list read back,
+// and 10,000 plays recorded, each beside the same statements run by the
+// sqlite3 command-line tool in one transaction on a copy of the same fresh
+// database (the floor: no per-call work, one commit).
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "database/databasemanager.h"
+#include "database/entity_folder.h"
+#include "database/musicrows.h"
+#include "playback/playlistitem.h"
+#include "utility/globalvariables.h"
+
+namespace {
+
+constexpr int kTracks = 10000;
+// Each run takes tens of seconds (the play address has no index, so every
+// added song and every play reads a table whose size grows with the run);
+// one run is steady enough beside a floor measured on the same data.
+constexpr int kRuns = 1;
+const char kDay[] = "2016-03-01";
+
+QList<PlayListItem *> makeTracks()
+{
+    QList<PlayListItem *> items;
+    for (int i = 0; i < kTracks; ++i) {
+        const QString key = QString::number(Q_INT64_C(2026121395745) + i);
+        const QString path = QStringLiteral("/home/dj/音乐/track %1 'mix'.mp3").arg(i);
+        auto *item = new PlayListItem;
+        item->setValue(PlayListItem::Name, QStringLiteral("track %1 'mix'").arg(i));
+        item->setValue(PlayListItem::Id, key);
+        item->setValue(PlayListItem::MusicId, key);
+        item->setValue(PlayListItem::PlayTime, QStringLiteral("05:07"));
+        item->setValue(PlayListItem::FileSize, QStringLiteral("11.7 MB"));
+        item->setValue(PlayListItem::UploadHy, QStringLiteral("System"));
+        item->setValue(PlayListItem::UploadUrl, path);
+        item->setValue(PlayListItem::Status, QStringLiteral("saved"));
+        item->setValue(PlayListItem::LocalUrl, path);
+        item->setValue(PlayListItem::LocalFolder, QStringLiteral("/home/dj/音乐"));
+        item->setValue(PlayListItem::MusicKey, key);
+        item->setValue(PlayListItem::MusicType, QStringLiteral("1"));
+        item->setValue(PlayListItem::FileLength, QStringLiteral("12268339"));
+        items << item;
+    }
+    return items;
+}
+
+QString quoted(const QVariant &v)
+{
+    if (v.type() == QVariant::LongLong || v.type() == QVariant::Int)
+        return v.toString();
+    return QLatin1Char('\'') + v.toString().replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+}
+
+QString valuesOf(const PlayListItem &item)
+{
+    QVariantList values;
+    MusicRows::valuesFromItem(item, &values);
+    QStringList out;
+    for (const QVariant &v : values)
+        out << quoted(v);
+    return out.join(QStringLiteral(", "));
+}
+
+// The statements the store runs for the same work, as one script.
+QByteArray addScript(const QList<PlayListItem *> &items)
+{
+    QString sql = QStringLiteral("BEGIN;\n");
+    for (const PlayListItem *item : items) {
+        const QString url = quoted(item->url());
+        const QString key = quoted(item->value(PlayListItem::MusicKey));
+        sql += QStringLiteral("INSERT INTO local_music_list (%1) SELECT %2 WHERE NOT EXISTS "
+                              "(SELECT 1 FROM local_music_list WHERE upload_url = %3);\n")
+                   .arg(MusicRows::insertColumns(), valuesOf(*item), url);
+        sql += QStringLiteral("INSERT INTO folder_music_list (musickey, folderid) SELECT %1, 3 WHERE NOT EXISTS "
+                              "(SELECT 1 FROM folder_music_list WHERE musickey = %1 AND +folderid = 3);\n")
+                   .arg(key);
+    }
+    sql += QStringLiteral("COMMIT;\n");
+    return sql.toUtf8();
+}
+
+QByteArray readScript()
+{
+    return QStringLiteral("SELECT %1 FROM folder_music_list f JOIN local_music_list m ON m.musickey = f.musickey "
+                          "WHERE f.folderid = 3 ORDER BY f.id ASC, m.id ASC;\n")
+        .arg(MusicRows::selectColumns(QStringLiteral("m.")))
+        .toUtf8();
+}
+
+QByteArray playScript(const QList<PlayListItem *> &items)
+{
+    QString sql = QStringLiteral("BEGIN;\n");
+    for (const PlayListItem *item : items) {
+        sql += QStringLiteral("DELETE FROM recent_music_list WHERE upload_url = %1 AND play_date = '%2';\n")
+                   .arg(quoted(item->url()), QLatin1String(kDay));
+        sql += QStringLiteral("INSERT INTO recent_music_list (%1, play_date) VALUES (%2, '%3');\n")
+                   .arg(MusicRows::insertColumns(), valuesOf(*item), QLatin1String(kDay));
+    }
+    sql += QStringLiteral("COMMIT;\n");
+    return sql.toUtf8();
+}
+
+// Milliseconds for sqlite3 to run the script on the file; -1 on failure.
+double sqlite3(const QString &file, const QByteArray &script)
+{
+    QProcess p;
+    p.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer timer;
+    timer.start();
+    p.start(QStringLiteral("sqlite3"), {QStringLiteral("-bail"), file});
+    if (!p.waitForStarted(10000))
+        return -1;
+    p.write(script);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(600000) || p.exitCode() != 0)
+        return -1;
+    return timer.nsecsElapsed() / 1e6;
+}
+
+double median(QVector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? -1 : v.at(v.size() / 2);
+}
+
+void print(const char *name, double ms)
+{
+    std::printf("%s: %.1f ms\n", name, ms);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir home;
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + QStringLiteral("/data")));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/config")));
+    qputenv("SONVI_SERVICE_BASE", "http://127.0.0.1:9");
+    GlobalVariables::initServiceAddresses();
+
+    const QList<PlayListItem *> tracks = makeTracks();
+    const QByteArray add = addScript(tracks);
+    const QByteArray plays = playScript(tracks);
+    QVector<double> addMs, readMs, playMs, playOneTxMs, floorAdd, floorRead, floorPlay;
+
+    for (int run = 0; run < kRuns; ++run) {
+        QDir(DatabaseManager::dataFolder()).removeRecursively();
+        const QString floorFile = home.filePath(QStringLiteral("floor.sqlite"));
+        QFile::remove(floorFile);
+        {
+            DatabaseManager db;
+            if (!db.openDB())
+                return 1;
+            db.createSonviTables();
+            db.updateDatabase();
+            db.setDateSource([] { return QDate::fromString(QLatin1String(kDay), Qt::ISODate); });
+            // A list of the member's own, as the music page makes it (id 3,
+            // which the floor's script names).
+            Entity_Folder folder;
+            folder.folder_name = QStringLiteral("bench");
+            if (db.insertFolder(&folder) != 3)
+                return 1;
+            db.writeBackup();
+            QFile::copy(DatabaseManager::backupFilePath(), floorFile);
+
+            QElapsedTimer timer;
+            timer.start();
+            if (!db.insertFolderMusicList(tracks, 3))
+                return 2;
+            addMs << timer.nsecsElapsed() / 1e6;
+
+            timer.restart();
+            const QList<PlayListItem *> back = db.getFolderMusicList(3);
+            readMs << timer.nsecsElapsed() / 1e6;
+            if (back.size() != kTracks)
+                return 3;
+            qDeleteAll(back);
+
+            // As the player records them: one call, one commit per play.
+            timer.restart();
+            for (PlayListItem *item : tracks)
+                db.insertMusicRecent(item);
+            playMs << timer.nsecsElapsed() / 1e6;
+
+            // The same calls inside one transaction of the caller's, from the
+            // same empty history.
+            db.clearMusicRecent();
+            timer.restart();
+            db.database.transaction();
+            for (PlayListItem *item : tracks)
+                db.insertMusicRecent(item);
+            db.database.commit();
+            playOneTxMs << timer.nsecsElapsed() / 1e6;
+        }
+        floorAdd << sqlite3(floorFile, add);
+        floorRead << sqlite3(floorFile, readScript());
+        floorPlay << sqlite3(floorFile, plays);
+    }
+
+    print("store_add_10000_tracks_to_list", median(addMs));
+    print("store_add_10000_tracks_to_list_sqlite3", median(floorAdd));
+    print("store_read_list_of_10000", median(readMs));
+    print("store_read_list_of_10000_sqlite3", median(floorRead));
+    print("store_record_10000_plays", median(playMs));
+    print("store_record_10000_plays_in_one_transaction", median(playOneTxMs));
+    print("store_record_10000_plays_sqlite3", median(floorPlay));
+    qDeleteAll(tracks);
+    return 0;
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+
+class FileInfo;
+
+// One track of a list: a map from a metadata key number to text, plus the
+// row flags of the list views. Keys 0 to 10 are the engine's Qmmp::MetaData
+// numbering, keys 11 to 30 carry the service's track fields under the names
+// of the music columns of the store, keys 31 to 33 a download's progress.
+// Every value is text, numbers included; a key the item lacks reads as
+// empty text and reading it does not add it.
+//
+// Threads: the file loader builds items on its own thread and hands them
+// over by a queued signal; from then on an item is read and changed only on
+// the GUI thread. Items carry no lock.
+class PlayListItem
+{
+public:
+    // Who may delete the item. A list owns FLAG_FREE items and deletes them
+    // when it drops them; an item another holder keeps alive is
+    // FLAG_IN_EDIT, and a list that drops it marks it FLAG_DELETE_PENDING
+    // for that holder to delete.
+    enum FLAGS {
+        FLAG_FREE = 0,
+        FLAG_IN_EDIT = 1,
+        FLAG_DELETE_PENDING = 2
+    };
+
+    // Key numbers above the engine's own (0 title ... 10 address). The
+    // names are those of the music columns the keys mirror.
+    enum MetaKey : int {
+        Name = 0,
+        Url = 10,              // the play address again, under the engine's key
+        TuiJian = 11,
+        Id = 12,               // position in the list just read, or a track key
+        MusicId = 13,
+        PlayTime = 14,         // "-99" marks the more row of a paged list
+        FileSize = 15,
+        UploadHy = 16,
+        DownDjbi = 17,
+        UploadUrl = 18,        // the play address
+        Status = 19,
+        LocalUrl = 20,
+        LocalFolder = 21,
+        Format = 22,
+        Album = 23,
+        MusicKey = 24,
+        Ding = 25,
+        Cai = 26,
+        MusicType = 27,        // 0 catalogue track, 1 path played directly
+        HYhomeID = 28,
+        SortKey = 29,
+        FileLength = 30,
+        TotalBytes = 31,       // download queue only
+        ReceivedBytes = 32,    // download queue only
+        Speed = 33             // download queue only, e.g. "0KB/S"
+    };
+
+    PlayListItem();
+    // Takes the engine's record of a local file: its tags, its length and
+    // its path (as key 10). The record is deleted with the item.
+    explicit PlayListItem(FileInfo *info);
+    ~PlayListItem();
+
+    PlayListItem(const PlayListItem &) = delete;
+    PlayListItem &operator=(const PlayListItem &) = delete;
+
+    QString value(int key) const;
+    void setValue(int key, const QString &value);
+    bool hasValue(int key) const;
+    void removeValue(int key);
+    const QMap<int, QString> &metaData() const;
+
+    void setSelected(bool selected);
+    bool isSelected() const;
+    void setHighlight(bool highlight);
+    bool isHighlight() const;
+    void setCurrent(bool current);
+    bool isCurrent() const;
+    void setFlag(FLAGS flag);
+    FLAGS flag() const;
+    void setLength(qint64 seconds);
+    qint64 length() const;
+    void setText(const QString &text);
+
+    FileInfo *fileInfo() const;
+
+    // Key 0, not the display text: lists always show the track name.
+    QString text() const;
+    // Key 18.
+    QString url() const;
+    // Key 14.
+    QString playTime() const;
+
+private:
+    QMap<int, QString> m_metaData;
+    QString m_text;
+    FileInfo *m_info = nullptr;
+    bool m_selected = false;
+    bool m_current = false;
+    bool m_highlight = false;
+    FLAGS m_flag = FLAG_FREE;
+    qint64 m_length = 0;
+};
