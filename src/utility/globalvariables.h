@@ -153,7 +153,8 @@ public:
     static void initServiceAddresses();
     // Base address ("http://host:port", no trailing slash) of a host role:
     // "content", "update_mirror", "union", "member", "favourites", "image",
-    // "score", "track_info", "comment", "listen", "feedback".
+    // "score", "track_info", "comment", "listen", "feedback", and the web
+    // pages' "help", "mobile", "user_image".
     static QString serviceBase(const QString &role);
     // The program-wide key of the text cipher ("Service/cipher_key", or
     // SONVI_CIPHER_KEY).

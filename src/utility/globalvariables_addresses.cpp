@@ -86,6 +86,11 @@ const RoleDefault kRoleDefaults[] = {
     {"comment", "http://comment.sonvi.example"},
     {"listen", "http://listen.sonvi.example"},
     {"feedback", "http://feedback.sonvi.example:8888"},
+    // Hosts only the web pages reach: help pages, the mobile site and
+    // member pictures.
+    {"help", "http://help.sonvi.example"},
+    {"mobile", "http://m.sonvi.example"},
+    {"user_image", "http://userimage.sonvi.example"},
 };
 
 QHash<QString, QString> &roleBases()

@@ -1,0 +1,44 @@
+#include "web/barrageitem.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+
+BarrageItem::BarrageItem(QWidget *parent)
+    : QWidget(parent)
+{
+}
+
+BarrageItem::~BarrageItem() = default;
+
+void BarrageItem::init(QString text)
+{
+    m_textLabel = new QLabel(QStringLiteral(" %1").arg(text));
+    // Comments are the listeners' words: never rich text.
+    m_textLabel->setTextFormat(Qt::PlainText);
+    m_textLabel->setStyleSheet(QStringLiteral(
+        "color:black;background-image:url(:/dialogui/message_bg);background-repeat:repeat-x;"));
+    m_textLabel->setMinimumHeight(23);
+    m_textLabel->setMaximumHeight(23);
+
+    auto *left = new QLabel;
+    left->setPixmap(QPixmap(QStringLiteral(":/dialogui/message_bg_left")));
+    auto *right = new QLabel;
+    right->setPixmap(QPixmap(QStringLiteral(":/dialogui/message_bg_right")));
+
+    auto *layout = new QHBoxLayout;
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(left, 0, Qt::AlignLeft);
+    layout->addWidget(m_textLabel, 0, Qt::AlignLeft);
+    layout->addWidget(right, 0, Qt::AlignLeft);
+    layout->addStretch();
+
+    resize(m_textLabel->width(), 23);
+    setLayout(layout);
+}
+
+QString BarrageItem::text() const
+{
+    return m_textLabel ? m_textLabel->text() : QString();
+}

@@ -1,0 +1,57 @@
+#include "web/comment_dialog.h"
+
+#include <QWebFrame>
+#include <QWebView>
+
+#include "utility/entity_setting.h"
+#include "utility/entity_userinfo.h"
+#include "utility/globalvariables.h"
+#include "web/dorevapi.h"
+#include "web/pagemessage.h"
+#include "web/servicehosts.h"
+#include "web/webviewsetup.h"
+
+Comment_Dialog::Comment_Dialog(int id, QWidget *parent)
+    : WebPageDialog(QStringLiteral("评论"), parent)
+    , m_musicId(id)
+{
+    m_bridge = new DorevApi(this);
+    m_mainFrame = m_webView->page()->mainFrame();
+    connect(m_mainFrame, &QWebFrame::javaScriptWindowObjectCleared, this, &Comment_Dialog::attachWindowObject);
+    connect(m_bridge, &DorevApi::signal_loadUser, this, &Comment_Dialog::slot_loadUser);
+    connect(m_bridge, &DorevApi::signal_loadUserHomeID, this, &Comment_Dialog::slot_loadUserHomeID);
+    connect(m_bridge, &DorevApi::addMusic, this, &Comment_Dialog::slot_addMusicToList);
+
+    if (id >= 0)
+        loadPage(QUrl(GlobalVariables::dj_dj_comment_url + QStringLiteral("?id=") + QString::number(id),
+                      QUrl::TolerantMode));
+}
+
+Comment_Dialog::~Comment_Dialog() = default;
+
+void Comment_Dialog::attachWindowObject()
+{
+    WebViewSetup::attachBridge(m_mainFrame, m_bridge);
+}
+
+QString Comment_Dialog::slot_loadUser(QString)
+{
+    if (!ServiceHosts::frameIsService(m_mainFrame) || !GlobalVariables::systemSetting)
+        return QString();
+    return PageMessage::urlText(GlobalVariables::systemSetting->currentuser_name);
+}
+
+QString Comment_Dialog::slot_loadUserHomeID(QString)
+{
+    if (!ServiceHosts::frameIsService(m_mainFrame) || !GlobalVariables::systemSetting
+        || !GlobalVariables::currentUserInfo)
+        return QString();
+    if (GlobalVariables::systemSetting->currentuser_name.isEmpty())
+        return QString();
+    return PageMessage::urlText(GlobalVariables::currentUserInfo->homeID);
+}
+
+void Comment_Dialog::slot_addMusicToList(QString music_json)
+{
+    emit transferAddMusic(music_json);
+}

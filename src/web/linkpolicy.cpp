@@ -1,0 +1,46 @@
+#include "web/linkpolicy.h"
+
+#include <QDesktopServices>
+
+#include "web/servicehosts.h"
+
+bool LinkPolicy::isWebLink(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty()
+        && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+LinkPolicy::Action LinkPolicy::forMainView(const QUrl &url)
+{
+    if (!isWebLink(url))
+        return Drop;
+    if (ServiceHosts::isInsideUrl(url))
+        return LoadInView;
+    if (ServiceHosts::isIspPortal(url))
+        return Drop;
+    return OpenInBrowser;
+}
+
+LinkPolicy::Action LinkPolicy::forPageDialog(const QUrl &url)
+{
+    if (!isWebLink(url) || ServiceHosts::isIspPortal(url))
+        return Drop;
+    return LoadInView;
+}
+
+LinkPolicy::Action LinkPolicy::forNewsDialog(const QUrl &url)
+{
+    if (!isWebLink(url) || ServiceHosts::isIspPortal(url))
+        return Drop;
+    if (ServiceHosts::isServiceUrl(url) && url.path().contains(QLatin1String("miniweb")))
+        return LoadInView;
+    return OpenInBrowser;
+}
+
+bool LinkPolicy::openInBrowser(const QUrl &url)
+{
+    if (!isWebLink(url))
+        return false;
+    return QDesktopServices::openUrl(url);
+}

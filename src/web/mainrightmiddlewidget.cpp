@@ -1,0 +1,342 @@
+#include "web/mainrightmiddlewidget.h"
+
+#include <QAction>
+#include <QFutureWatcher>
+#include <QMenu>
+#include <QPropertyAnimation>
+#include <QRandomGenerator>
+#include <QResizeEvent>
+#include <QTime>
+#include <QVBoxLayout>
+#include <QWebFrame>
+#include <QWebView>
+
+#include "service/entity_result.h"
+#include "utility/globalvariables.h"
+#include "web/barrageitem.h"
+#include "web/dorevapi.h"
+#include "web/linkpolicy.h"
+#include "web/policywebpage.h"
+#include "web/webviewsetup.h"
+
+namespace {
+
+bool isDigits(const QString &text, bool emptyAllowed = false)
+{
+    if (text.isEmpty())
+        return emptyAllowed;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    return true;
+}
+
+// A value put into a page address: encoded whole, so that "&", "=", "#",
+// "%" or "/" in it cannot change the address around it.
+QString encoded(const QString &value)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(value));
+}
+
+} // namespace
+
+MainRightMiddleWidget::MainRightMiddleWidget(QWidget *parent)
+    : QWidget(parent)
+{
+    m_pageView = WebViewSetup::createView();
+    m_pageView->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_pageView, &QWidget::customContextMenuRequested, this, &MainRightMiddleWidget::ShowContextMenu);
+    m_pageView->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    connect(m_pageView->page(), &QWebPage::linkClicked, this, &MainRightMiddleWidget::openLinkSlot);
+    connect(static_cast<PolicyWebPage *>(m_pageView->page()), &PolicyWebPage::windowRequested, this,
+            &MainRightMiddleWidget::openLinkSlot);
+
+    // The bridge is wired before the first page starts, so that no page can
+    // come up without it.
+    m_bridge = new DorevApi(this);
+    m_mainFrame = m_pageView->page()->mainFrame();
+    connect(m_mainFrame, &QWebFrame::javaScriptWindowObjectCleared, this, &MainRightMiddleWidget::attachWindowObject);
+    connectBridge();
+    loadHome();
+
+    auto *layout = new QVBoxLayout;
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_pageView);
+    setLayout(layout);
+
+    QPalette palette;
+    palette.setBrush(QPalette::Window,
+                     QBrush(QPixmap(QStringLiteral(":/sysButton/grey_block"))
+                                .scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+    setPalette(palette);
+
+    installEventFilter(this);
+}
+
+MainRightMiddleWidget::~MainRightMiddleWidget()
+{
+    // A collect request still under way keeps running on the pool with its
+    // own copies; only its hand-over to this host is dropped.
+    for (auto *watcher : qAsConst(m_collectWatchers))
+        watcher->disconnect(this);
+}
+
+// --- page loads --------------------------------------------------------------
+
+void MainRightMiddleWidget::load(ServiceHosts::Role role, const QString &pathAndQuery)
+{
+    m_pageView->load(ServiceHosts::address(role, pathAndQuery));
+}
+
+void MainRightMiddleWidget::loadHome()
+{
+    load(ServiceHosts::Content, QStringLiteral("/txt/index.htm"));
+}
+
+void MainRightMiddleWidget::loadLogout()
+{
+    load(ServiceHosts::Member, QStringLiteral("/HY_exitLogon.asp"));
+}
+
+void MainRightMiddleWidget::loadRadio()
+{
+    load(ServiceHosts::Content, QStringLiteral("/txt/dianTai/index.htm"));
+}
+
+void MainRightMiddleWidget::loadChongJiJinbi()
+{
+    load(ServiceHosts::Member, QStringLiteral("/payJB.asp"));
+}
+
+void MainRightMiddleWidget::loadChongJiDJBi()
+{
+    load(ServiceHosts::Member, QStringLiteral("/pay.asp"));
+}
+
+void MainRightMiddleWidget::loadUserCenter()
+{
+    load(ServiceHosts::Member, QStringLiteral("/userHome.asp"));
+}
+
+void MainRightMiddleWidget::loadDownloadRecords()
+{
+    load(ServiceHosts::Member, QStringLiteral("/downDJ.asp"));
+}
+
+void MainRightMiddleWidget::loadExtendVip()
+{
+    load(ServiceHosts::Member, QStringLiteral("/pay.asp"));
+}
+
+void MainRightMiddleWidget::loadAuthor(QString homeID, QString name)
+{
+    // Tracks without an uploader home id still open the uploader's page.
+    if (!isDigits(homeID, true))
+        return;
+    load(ServiceHosts::Content,
+         QStringLiteral("/txt/zhouZhe/index.asp?HYhomeID=%0&UPLOADHY=%1").arg(homeID, encoded(name)));
+}
+
+void MainRightMiddleWidget::loadRadio(QString id)
+{
+    if (!isDigits(id))
+        return;
+    load(ServiceHosts::Content, QStringLiteral("/txt/dianTai/%0.htm").arg(id));
+}
+
+void MainRightMiddleWidget::loadRadioZuoZhe(QString id)
+{
+    if (!isDigits(id))
+        return;
+    load(ServiceHosts::Content, QStringLiteral("/txt/zhouZhe/%0.htm").arg(id));
+}
+
+void MainRightMiddleWidget::uploadUserIcon()
+{
+    load(ServiceHosts::Member, QStringLiteral("/userHome.asp"));
+}
+
+void MainRightMiddleWidget::loadRedbag()
+{
+    load(ServiceHosts::Member, QStringLiteral("/hongbao.asp"));
+}
+
+void MainRightMiddleWidget::updateUserInfo()
+{
+    load(ServiceHosts::Member, QStringLiteral("/AQset.asp"));
+}
+
+void MainRightMiddleWidget::loadVIPSpecial1()
+{
+    load(ServiceHosts::Help, QStringLiteral("/help2014/1.htm"));
+}
+
+void MainRightMiddleWidget::loadVIPSpecial2()
+{
+    load(ServiceHosts::Help, QStringLiteral("/help2014/2.htm"));
+}
+
+void MainRightMiddleWidget::loadVIPSpecial3()
+{
+    load(ServiceHosts::Help, QStringLiteral("/help2014/3.htm"));
+}
+
+void MainRightMiddleWidget::loadVIPSpecial4()
+{
+    load(ServiceHosts::Help, QStringLiteral("/help2014/4.htm"));
+}
+
+void MainRightMiddleWidget::loadVIPSpecial5()
+{
+    // The fifth special is the help site's page 6.
+    load(ServiceHosts::Help, QStringLiteral("/help2014/6.htm"));
+}
+
+void MainRightMiddleWidget::loadHelpCenter()
+{
+    load(ServiceHosts::Help, QStringLiteral("/help2014/"));
+}
+
+void MainRightMiddleWidget::loadComment()
+{
+    load(ServiceHosts::User, QStringLiteral("/yijian.asp"));
+}
+
+void MainRightMiddleWidget::loadIphone()
+{
+    load(ServiceHosts::Mobile, QStringLiteral("/iPhone.htm"));
+}
+
+void MainRightMiddleWidget::load_Android()
+{
+    load(ServiceHosts::Mobile, QStringLiteral("/android.htm"));
+}
+
+void MainRightMiddleWidget::loadForgetPassword()
+{
+    load(ServiceHosts::Member, QStringLiteral("/password.asp"));
+}
+
+void MainRightMiddleWidget::loadURL(QString url)
+{
+    m_pageView->load(QUrl(url, QUrl::TolerantMode));
+}
+
+void MainRightMiddleWidget::loadURL(QString url, QString target)
+{
+    if (target == QLatin1String("blank"))
+        LinkPolicy::openInBrowser(QUrl(url, QUrl::TolerantMode));
+    else
+        loadURL(url);
+}
+
+// --- link policy, menu, area ---------------------------------------------------
+
+void MainRightMiddleWidget::openLinkSlot(QUrl url)
+{
+    switch (LinkPolicy::forMainView(url)) {
+    case LinkPolicy::LoadInView:
+        m_pageView->load(url);
+        break;
+    case LinkPolicy::OpenInBrowser:
+        LinkPolicy::openInBrowser(url);
+        break;
+    case LinkPolicy::Drop:
+        break;
+    }
+}
+
+QMenu *MainRightMiddleWidget::createContextMenu()
+{
+    auto *menu = new QMenu(this);
+    QWebPage *page = m_pageView->page();
+    const struct {
+        QWebPage::WebAction action;
+        const char *text;
+    } entries[] = {
+        {QWebPage::Cut, "剪切"},
+        {QWebPage::Copy, "复制"},
+        {QWebPage::Paste, "粘贴"},
+    };
+    bool first = true;
+    for (const auto &entry : entries) {
+        if (!first)
+            menu->addSeparator();
+        first = false;
+        QAction *action = page->action(entry.action);
+        action->setText(QString::fromUtf8(entry.text));
+        menu->addAction(action);
+    }
+    return menu;
+}
+
+void MainRightMiddleWidget::ShowContextMenu(QPoint point)
+{
+    QMenu *menu = createContextMenu();
+    menu->exec(m_pageView->mapToGlobal(point));
+    menu->deleteLater();
+}
+
+bool MainRightMiddleWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == this && event->type() == QEvent::Resize)
+        m_pageView->setGeometry(0, 0, width(), height());
+    return QWidget::eventFilter(watched, event);
+}
+
+void MainRightMiddleWidget::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    GlobalVariables::g_PopMessageWidth = width();
+    GlobalVariables::g_PopMessageHeight = height();
+}
+
+// --- comment bubbles -------------------------------------------------------------
+
+QPoint MainRightMiddleWidget::barragePosition(int width, int height, quint32 r1, quint32 r2)
+{
+    // The bubble lands 50 px inside the area on each side. An area of 100 px
+    // or less (also before the first resize, when it is 0 x 0) leaves no
+    // room for that: the bubble goes to the middle of that axis instead of
+    // dividing by zero or by a negative size.
+    const int spanX = width - 100;
+    const int spanY = height - 100;
+    const int x = spanX > 0 ? int(r2 % quint32(spanX)) + 50 : qMax(0, width / 2);
+    const int y = spanY > 0 ? int(r1 % quint32(spanY)) + 50 : qMax(0, height / 2);
+    return QPoint(x, y);
+}
+
+void MainRightMiddleWidget::sendMessage(QString text, QString)
+{
+    if (!GlobalVariables::g_ispop_message)
+        return;
+
+    // The bubbles float over the whole right column, the host's
+    // grandparent; a host placed elsewhere uses the nearest ancestor it has.
+    QWidget *column = parentWidget() && parentWidget()->parentWidget() ? parentWidget()->parentWidget()
+                      : parentWidget()                                   ? parentWidget()
+                                                                         : this;
+    auto *bubble = new BarrageItem(column);
+    bubble->init(text);
+    bubble->show();
+
+    // A child of the bubble, so that a bubble taken down with its column
+    // takes its animation along.
+    auto *fade = new QPropertyAnimation(bubble, "windowOpacity", bubble);
+    fade->setStartValue(1);
+    fade->setEndValue(0);
+    fade->setDuration(5000);
+    fade->setEasingCurve(QEasingCurve::Linear);
+    connect(fade, &QAbstractAnimation::finished, bubble, &QObject::deleteLater);
+
+    // A generator of its own, seeded from the time of day as before: the
+    // process-wide one drives the shuffled play orders and is left alone.
+    const QTime now = QTime::currentTime();
+    QRandomGenerator random(quint32(now.msec() + now.second() * 1000));
+    const quint32 r1 = random.generate();
+    const quint32 r2 = random.generate();
+    bubble->move(barragePosition(GlobalVariables::g_PopMessageWidth, GlobalVariables::g_PopMessageHeight, r1, r2));
+
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+}

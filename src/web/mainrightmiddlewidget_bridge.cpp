@@ -1,0 +1,362 @@
+// The page bridge side of MainRightMiddleWidget: what the service's pages
+// ask of the program through "api".
+
+#include "web/mainrightmiddlewidget.h"
+
+#include <QDate>
+#include <QFutureWatcher>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWebFrame>
+#include <QWebView>
+#include <QtConcurrent>
+
+#include "database/databasemanager.h"
+#include "playback/entity_music.h"
+#include "service/entity_result.h"
+#include "service/parser_collect_action.h"
+#include "utility/entity_setting.h"
+#include "utility/entity_userinfo.h"
+#include "utility/globalvariables.h"
+#include "utility/util.h"
+#include "web/dorevapi.h"
+#include "web/downloadbatchdialog.h"
+#include "web/downloaddialog.h"
+#include "web/mainwindowlink.h"
+#include "web/pagemessage.h"
+#include "web/signindialog.h"
+#include "web/webviewsetup.h"
+#include "widgets/popupwidget.h"
+
+namespace {
+
+bool signedIn()
+{
+    return GlobalVariables::currentUserInfo && !GlobalVariables::currentUserInfo->HYname.isEmpty();
+}
+
+void toast(const QString &text)
+{
+    if (GlobalVariables::g_PopupWidget)
+        GlobalVariables::g_PopupWidget->showMetaData(text);
+}
+
+} // namespace
+
+void MainRightMiddleWidget::connectBridge()
+{
+    DorevApi *api = m_bridge;
+    connect(api, &DorevApi::addMusicWithFolder, this, &MainRightMiddleWidget::slot_addMusicWithFolder);
+    connect(api, &DorevApi::addMusic, this, &MainRightMiddleWidget::slot_addMusicToList);
+    connect(api, &DorevApi::addMusicDownload, this, &MainRightMiddleWidget::slot_addMusicDownload);
+    connect(api, &DorevApi::addMusicSingleDownload, this, &MainRightMiddleWidget::slot_addMusicSingleDownload);
+    connect(api, &DorevApi::appendMusicToListWidthFolder, this,
+            &MainRightMiddleWidget::slot_appendMusicToListWidthFolder);
+    connect(api, &DorevApi::appendMusicToList, this, &MainRightMiddleWidget::slot_appendMusicToList);
+    connect(api, &DorevApi::addRadio, this, &MainRightMiddleWidget::slot_addRadio);
+    connect(api, &DorevApi::addCollectMusic, this, &MainRightMiddleWidget::slot_addCollectMusic);
+    connect(api, &DorevApi::addCollectRadio, this, &MainRightMiddleWidget::slot_addCollectRadio);
+    connect(api, &DorevApi::addGuangZhuAuthor, this, &MainRightMiddleWidget::slot_addGuangZhuAuthor);
+    connect(api, &DorevApi::signal_updateUser, this, &MainRightMiddleWidget::pageUpdateUser);
+    connect(api, &DorevApi::signal_loginUser, this, &MainRightMiddleWidget::pageLoginUser);
+    connect(api, &DorevApi::openHighTest, this, &MainRightMiddleWidget::slot_openHighTest);
+    connect(api, &DorevApi::addCollectMusicZJ, this, &MainRightMiddleWidget::slot_CollectMusicZJ);
+    connect(api, &DorevApi::signal_loadUser, this, &MainRightMiddleWidget::slot_loadUser);
+    connect(api, &DorevApi::signal_loadUserHYpwd, this, &MainRightMiddleWidget::slot_loadUserHYpwd);
+    connect(api, &DorevApi::signal_loadUserPCID, this, &MainRightMiddleWidget::slot_loadUserPCID);
+}
+
+void MainRightMiddleWidget::attachWindowObject()
+{
+    WebViewSetup::attachBridge(m_mainFrame, m_bridge);
+}
+
+// --- relays ----------------------------------------------------------------------
+
+void MainRightMiddleWidget::slot_addMusicWithFolder(QString music_json)
+{
+    emit transferAddMusicWithFolder(music_json);
+}
+
+void MainRightMiddleWidget::slot_addMusicToList(QString music_json)
+{
+    emit transferAddMusic(music_json);
+}
+
+void MainRightMiddleWidget::slot_appendMusicToListWidthFolder(QString music_json)
+{
+    emit transferAppenMusicWidhFolder(music_json);
+}
+
+void MainRightMiddleWidget::slot_appendMusicToList(QString music_json)
+{
+    emit transferAppenMusic(music_json);
+}
+
+void MainRightMiddleWidget::slot_addRadio(QString music_json)
+{
+    emit transferAddRadio(music_json);
+}
+
+void MainRightMiddleWidget::slot_addCollectMusic(QString music_json)
+{
+    emit transferCollectMusic(music_json);
+}
+
+void MainRightMiddleWidget::slot_addCollectRadio(QString music_json)
+{
+    emit transferCollectRadio(music_json);
+}
+
+void MainRightMiddleWidget::slot_addGuangZhuAuthor(QString music_json)
+{
+    emit transferCollectZuoZhe(music_json);
+}
+
+void MainRightMiddleWidget::slot_openHighTest(QString v)
+{
+    Q_UNUSED(v)
+    MainWindowLink::call(this, "slot_HighSongTest");
+}
+
+// --- dialogs -----------------------------------------------------------------------
+
+void MainRightMiddleWidget::moveToDesktopCentre(QWidget *dialog) const
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect desktop = screen->virtualGeometry();
+    dialog->move((desktop.width() - dialog->width()) / 2, (desktop.height() - dialog->height()) / 2);
+}
+
+void MainRightMiddleWidget::connectDownloadSignals(QObject *dialog)
+{
+    MainWindowLink::connectTo(this, dialog, SIGNAL(signal_ChongJi()), SLOT(slot_ChongJi()));
+    MainWindowLink::connectTo(this, dialog, SIGNAL(signal_BuyJinBi()), SLOT(slot_BuyJinBi()));
+    MainWindowLink::connectTo(this, dialog, SIGNAL(signal_ChangeUser()), SLOT(slot_ChangeUser()));
+    MainWindowLink::connectTo(this, dialog, SIGNAL(signal_ChangeToDownloadTab()), SLOT(slot_ChangeToDownloadTab()));
+}
+
+void MainRightMiddleWidget::runSigninPrompt()
+{
+    if (m_signinDialog)
+        m_signinDialog->close();
+    auto *dialog = new SigninDialog(this);
+    m_signinDialog = dialog;
+    connect(dialog, &SigninDialog::signal_userLogined, this, &MainRightMiddleWidget::Logined);
+    MainWindowLink::connectTo(this, dialog, SIGNAL(signal_ForgetPwd()), SLOT(slot_ForgetPassword()));
+    MainWindowLink::connectTo(this, dialog, SIGNAL(signal_userQQLogin(QString)), SLOT(slot_userQQLogin(QString)));
+    moveToDesktopCentre(dialog);
+    dialog->exec();
+}
+
+void MainRightMiddleWidget::slot_addMusicSingleDownload(QString music_json)
+{
+    if (!signedIn()) {
+        runSigninPrompt();
+        return;
+    }
+    bool ok = false;
+    const QList<PageMessage::Record> records = PageMessage::parse(music_json, &ok);
+    if (!ok) {
+        toast(QStringLiteral("添加下载失败."));
+        return;
+    }
+    if (records.isEmpty())
+        return;
+
+    if (m_downloadDialog)
+        m_downloadDialog->close();
+    auto *dialog = new DownloadDialog(this);
+    m_downloadDialog = dialog;
+    connectDownloadSignals(dialog);
+    dialog->reloadCenter(PageMessage::musicFromRecord(records.last()));
+    moveToDesktopCentre(dialog);
+    dialog->exec();
+}
+
+void MainRightMiddleWidget::slot_addMusicDownload(QString music_json)
+{
+    if (!signedIn()) {
+        runSigninPrompt();
+        return;
+    }
+    // An earlier batch dialog stays open; it is only forgotten.
+    auto *dialog = new DownloadBatchDialog(this);
+    m_downloadBatchDialog = dialog;
+    connectDownloadSignals(dialog);
+    dialog->setList(music_json);
+    dialog->show();
+}
+
+// --- member ------------------------------------------------------------------------
+
+void MainRightMiddleWidget::pageLoginUser(QString music_json)
+{
+    if (ServiceHosts::frameIsService(m_mainFrame))
+        slot_loginUser(music_json);
+}
+
+void MainRightMiddleWidget::pageUpdateUser(QString music_json)
+{
+    if (ServiceHosts::frameIsService(m_mainFrame))
+        slot_updateUser(music_json);
+}
+
+void MainRightMiddleWidget::slot_loginUser(QString music_json)
+{
+    bool ok = false;
+    const QList<PageMessage::Record> records = PageMessage::parse(music_json, &ok);
+    if (!ok)
+        return;
+    Entity_Userinfo *user = GlobalVariables::currentUserInfo;
+    Entity_Setting *setting = GlobalVariables::systemSetting;
+    DatabaseManager *db = GlobalVariables::g_databaseManager;
+    if (!user || !setting)
+        return;
+
+    for (const PageMessage::Record &record : records) {
+        // A record without a member name would sign in nobody and overwrite
+        // the stored member and password with empty texts.
+        const QString name = PageMessage::decoded(record, QStringLiteral("a0"));
+        if (name.isEmpty())
+            continue;
+        user->HYname = name;
+        user->HYpwd = PageMessage::decoded(record, QStringLiteral("a"));
+        user->HYVIP = PageMessage::text(record, QStringLiteral("b"));
+        user->VIPdate = PageMessage::text(record, QStringLiteral("c"));
+        user->DJbi = PageMessage::text(record, QStringLiteral("d"));
+        user->JinBi = PageMessage::text(record, QStringLiteral("e"));
+        user->homeImg = PageMessage::text(record, QStringLiteral("f"));
+        user->homeID = PageMessage::text(record, QStringLiteral("g"));
+
+        setting->password = user->HYpwd;
+        if (db) {
+            db->updateSetting_Field(QStringLiteral("password"), user->HYpwd);
+            db->updateAccount(user->HYname, user->HYpwd);
+        }
+
+        const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        if (setting->lastlogindate != today) {
+            if (db) {
+                db->updateSetting_Field(QStringLiteral("days"), QString::number(setting->days + 1));
+                db->updateSetting_Field(QStringLiteral("lastlogindate"), today);
+            }
+            setting->days += 1;
+            setting->lastlogindate = today;
+        }
+
+        setting->currentuser_name = user->HYname;
+        setting->password = user->HYpwd;
+        setting->autologin = 1;
+        if (db) {
+            db->insertAccount(setting->currentuser_name, setting->password);
+            db->updateSetting(setting);
+        }
+        Logined(setting->currentuser_name);
+    }
+}
+
+void MainRightMiddleWidget::slot_updateUser(QString music_json)
+{
+    bool ok = false;
+    const QList<PageMessage::Record> records = PageMessage::parse(music_json, &ok);
+    if (!ok)
+        return;
+    Entity_Userinfo *user = GlobalVariables::currentUserInfo;
+    Entity_Setting *setting = GlobalVariables::systemSetting;
+    DatabaseManager *db = GlobalVariables::g_databaseManager;
+    if (!user || !setting)
+        return;
+
+    for (const PageMessage::Record &record : records) {
+        // Without a password the update would wipe the stored one.
+        const QString password = PageMessage::text(record, QStringLiteral("a"));
+        if (password.isEmpty())
+            continue;
+        user->HYpwd = password;
+        user->HYVIP = PageMessage::text(record, QStringLiteral("b"));
+        user->VIPdate = PageMessage::text(record, QStringLiteral("c"));
+        user->DJbi = PageMessage::text(record, QStringLiteral("d"));
+        user->JinBi = PageMessage::text(record, QStringLiteral("e"));
+        user->homeImg = PageMessage::text(record, QStringLiteral("f"));
+        user->homeID = PageMessage::text(record, QStringLiteral("g"));
+        setting->password = user->HYpwd;
+        if (db) {
+            db->updateSetting_Field(QStringLiteral("password"), user->HYpwd);
+            db->updateAccount(user->HYname, user->HYpwd);
+        }
+    }
+}
+
+void MainRightMiddleWidget::Logined(QString userName)
+{
+    const QString memberIndex = ServiceHosts::base(ServiceHosts::Member) + QStringLiteral("/index.asp");
+    const QWebFrame *frame = m_pageView->page()->currentFrame();
+    if (frame && frame->url().toString() == memberIndex)
+        m_pageView->load(QUrl(memberIndex, QUrl::TolerantMode));
+    MainWindowLink::call(this, "slot_logIned", userName);
+}
+
+QString MainRightMiddleWidget::slot_loadUser(QString music_json)
+{
+    if (!ServiceHosts::frameIsService(m_mainFrame) || !GlobalVariables::systemSetting)
+        return QString();
+    const QString answer = PageMessage::urlText(GlobalVariables::systemSetting->currentuser_name);
+    if (answer.isEmpty() && music_json != QLatin1String("nologin"))
+        runSigninPrompt();
+    return answer;
+}
+
+QString MainRightMiddleWidget::slot_loadUserHYpwd(QString music_json)
+{
+    Q_UNUSED(music_json)
+    if (!ServiceHosts::frameIsInside(m_mainFrame) || !GlobalVariables::systemSetting)
+        return QString();
+    return PageMessage::urlText(GlobalVariables::systemSetting->password);
+}
+
+QString MainRightMiddleWidget::slot_loadUserPCID(QString music_json)
+{
+    Q_UNUSED(music_json)
+    if (!ServiceHosts::frameIsService(m_mainFrame) || !GlobalVariables::systemSetting)
+        return QString();
+    return GlobalVariables::systemSetting->pid;
+}
+
+// --- site track lists -----------------------------------------------------------
+
+void MainRightMiddleWidget::slot_CollectMusicZJ(QString music_json)
+{
+    m_folderId = PageMessage::folderIdFromRecord(music_json);
+    const QString name = GlobalVariables::currentUserInfo ? GlobalVariables::currentUserInfo->HYname : QString();
+    const QString url = GlobalVariables::dj_sc_gedan_url + QStringLiteral("?HYname=") + Util::encodeUrlString(name)
+        + QStringLiteral("&folderID=") + m_folderId;
+
+    auto *watcher = new QFutureWatcher<QSharedPointer<Entity_Result>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, &MainRightMiddleWidget::handleCollectMusicZJ);
+    m_collectWatchers.append(watcher);
+    watcher->setFuture(QtConcurrent::run(&MainRightMiddleWidget::startCollectMusicZJ, url));
+}
+
+QSharedPointer<Entity_Result> MainRightMiddleWidget::startCollectMusicZJ(QString url)
+{
+    parser_collect_action reader;
+    return QSharedPointer<Entity_Result>(reader.startParser(url));
+}
+
+void MainRightMiddleWidget::handleCollectMusicZJ()
+{
+    auto *watcher = static_cast<QFutureWatcher<QSharedPointer<Entity_Result>> *>(sender());
+    if (!watcher || !m_collectWatchers.removeOne(watcher))
+        return;
+    watcher->disconnect();
+    watcher->deleteLater();
+
+    m_collectAnswer = watcher->result();
+    if (!m_collectAnswer)
+        toast(QStringLiteral("收藏歌单失败，请稍后再试."));
+    else
+        toast(m_collectAnswer->backInfo);
+}

@@ -1,0 +1,98 @@
+#include "web/pagemessage.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonValue>
+#include <QUrl>
+
+#include "playback/entity_music.h"
+
+namespace {
+
+// The text form of a JSON value as the pages' original reader gave it.
+QString textForm(const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::String:
+        return value.toString();
+    case QJsonValue::Double:
+        return value.toVariant().toString();
+    case QJsonValue::Bool:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    default:
+        return QString();
+    }
+}
+
+} // namespace
+
+QList<PageMessage::Record> PageMessage::parse(const QString &pageText, bool *ok)
+{
+    QList<Record> records;
+    // Steps 1 and 2. QJsonDocument reads UTF-8, so the Latin-1 bytes are
+    // turned back into text before they are handed over: a Latin-1
+    // character survives, anything beyond it is already "?".
+    const QByteArray latin1 = QStringLiteral("[%0]").arg(pageText).toLatin1();
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(QString::fromLatin1(latin1).toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isArray()) {
+        if (ok)
+            *ok = false;
+        return records;
+    }
+    const QJsonArray array = document.array();
+    for (const QJsonValue &element : array) {
+        // toObject() gives an empty object for anything that is not one.
+        records.append(element.toObject());
+    }
+    if (ok)
+        *ok = true;
+    return records;
+}
+
+QString PageMessage::text(const Record &record, const QString &key)
+{
+    return textForm(record.value(key));
+}
+
+qint64 PageMessage::number(const Record &record, const QString &key)
+{
+    bool ok = false;
+    const qint64 n = text(record, key).toLongLong(&ok, 10);
+    return ok ? n : 0;
+}
+
+QString PageMessage::decoded(const Record &record, const QString &key)
+{
+    return QString::fromUtf8(QByteArray::fromPercentEncoding(text(record, key).toLatin1()));
+}
+
+Entity_Music *PageMessage::musicFromRecord(const Record &record)
+{
+    auto *music = new Entity_Music;
+    music->musicid = number(record, QStringLiteral("a"));
+    music->name = decoded(record, QStringLiteral("b"));
+    music->upload_url = decoded(record, QStringLiteral("c"));
+    music->playtime = decoded(record, QStringLiteral("d"));
+    music->filesize = decoded(record, QStringLiteral("e"));
+    music->uploadhy = decoded(record, QStringLiteral("f"));
+    music->TuiJian = text(record, QStringLiteral("g"));
+    music->HYhomeID = decoded(record, QStringLiteral("h"));
+    music->ding = text(record, QStringLiteral("i"));
+    music->cai = text(record, QStringLiteral("j"));
+    music->MusicType = 0;
+    return music;
+}
+
+QString PageMessage::folderIdFromRecord(const QString &pageText)
+{
+    QString id = pageText;
+    id.remove(QStringLiteral("{\"a\": \""));
+    id.remove(QStringLiteral("\"}"));
+    return id;
+}
+
+QString PageMessage::urlText(const QString &stored)
+{
+    return QUrl::fromEncoded(stored.toUtf8(), QUrl::TolerantMode).toString();
+}

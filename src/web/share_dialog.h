@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+#include "web/webpagedialog.h"
+
+// A track's share page. The title goes into the page address encoded as a
+// whole, so "&", "#" or "%" in it stay part of the title. Modal; GUI thread
+// only.
+class Share_Dialog : public WebPageDialog
+{
+    Q_OBJECT
+public:
+    Share_Dialog(int musicId, QString name, QWidget *parent = nullptr);
+    ~Share_Dialog() override;
+
+    int musicId() const { return m_musicId; }
+    QString musicName() const { return m_name; }
+
+private:
+    int m_musicId;
+    QString m_name;
+};

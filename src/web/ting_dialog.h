@@ -1,0 +1,17 @@
+#pragma once
+
+#include "web/webpagedialog.h"
+
+// The listeners of a track ("正在听"). Modal; GUI thread only.
+class Ting_Dialog : public WebPageDialog
+{
+    Q_OBJECT
+public:
+    explicit Ting_Dialog(int musicId, QWidget *parent = nullptr);
+    ~Ting_Dialog() override;
+
+    int musicId() const { return m_musicId; }
+
+private:
+    int m_musicId;
+};

@@ -1,0 +1,105 @@
+#include "web/webpagedialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <QWebView>
+
+#include "utility/entity_setting.h"
+#include "utility/globalvariables.h"
+#include "web/linkpolicy.h"
+#include "web/policywebpage.h"
+#include "web/webviewsetup.h"
+#include "widgets/pushbutton.h"
+
+WebPageDialog::WebPageDialog(const QString &title, QWidget *parent)
+    : DropShadowDialog(parent)
+{
+    resize(700, 500);
+
+    m_logoLabel = new QLabel(this);
+    m_logoLabel->setFixedSize(16, 16);
+    m_logoLabel->setPixmap(QPixmap(QStringLiteral(":/sysButton/logo_header")));
+    m_logoLabel->setScaledContents(true);
+    m_titleLabel = new QLabel(title, this);
+    m_titleLabel->setStyleSheet(QStringLiteral("color:white;"));
+    m_titleLabel->setFixedHeight(25);
+    m_closeButton = new PushButton(this);
+    m_closeButton->setPicName(QStringLiteral(":/sysButton/close"));
+    connect(m_closeButton, &QPushButton::clicked, this, &QWidget::close);
+
+    m_titleLayout = new QHBoxLayout;
+    m_titleLayout->addWidget(m_logoLabel, 0, Qt::AlignVCenter);
+    m_titleLayout->addWidget(m_titleLabel, 0, Qt::AlignVCenter);
+    m_titleLayout->addStretch();
+    m_titleLayout->addWidget(m_closeButton, 0, Qt::AlignTop);
+    m_titleLayout->setSpacing(5);
+    m_titleLayout->setContentsMargins(10, 0, 5, 0);
+
+    m_centerLayout = new QVBoxLayout;
+    m_centerLayout->setContentsMargins(0, 0, 0, 0);
+    m_bottomLayout = new QHBoxLayout;
+    m_bottomLayout->setContentsMargins(0, 10, 0, 0);
+
+    m_webView = WebViewSetup::createView(this);
+    m_webView->setContextMenuPolicy(Qt::NoContextMenu);
+    m_webView->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    connect(m_webView->page(), &QWebPage::linkClicked, this, &WebPageDialog::openLinkSlot);
+    connect(static_cast<PolicyWebPage *>(m_webView->page()), &PolicyWebPage::windowRequested, this,
+            &WebPageDialog::openLinkSlot);
+    m_centerLayout->addWidget(m_webView, 1);
+
+    m_mainLayout = new QVBoxLayout;
+    m_mainLayout->setSpacing(5);
+    m_mainLayout->addLayout(m_titleLayout);
+    // The page takes the room; the closing stretch only fills what is left.
+    m_mainLayout->addLayout(m_centerLayout, 1);
+    m_mainLayout->addLayout(m_bottomLayout);
+    m_mainLayout->addStretch();
+    m_mainLayout->setContentsMargins(6, 0, 6, 6);
+    setLayout(m_mainLayout);
+    setStyleSheet(QStringLiteral("font-size:12px;"));
+}
+
+WebPageDialog::~WebPageDialog() = default;
+
+QString WebPageDialog::titleText() const
+{
+    return m_titleLabel->text();
+}
+
+void WebPageDialog::loadPage(const QUrl &address)
+{
+    m_pageAddress = address;
+    if (!address.isEmpty())
+        m_webView->load(address);
+}
+
+void WebPageDialog::openLinkSlot(QUrl url)
+{
+    if (LinkPolicy::forPageDialog(url) == LinkPolicy::LoadInView)
+        m_webView->load(url);
+}
+
+QString WebPageDialog::backgroundPictureFor(const QString &skinName)
+{
+    if (skinName.contains(QLatin1String(":/skin")))
+        return skinName + QStringLiteral("_big");
+    QString name = skinName;
+    return name.remove(QStringLiteral("thumbnail_"));
+}
+
+void WebPageDialog::paintEvent(QPaintEvent *event)
+{
+    DropShadowDialog::paintEvent(event);
+
+    const QString skin = GlobalVariables::systemSetting ? GlobalVariables::systemSetting->skin_name : QString();
+    const QPixmap picture(backgroundPictureFor(skin));
+    QPainter painter(this);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    if (!picture.isNull())
+        painter.drawPixmap(QRect(6, 6, width() - 12, height() - 12), picture, picture.rect());
+    painter.fillRect(QRect(QPoint(6, 35), QPoint(width() - 7, height() - 7)), Qt::white);
+}

@@ -1,0 +1,425 @@
+// The main page view's host: the pages it opens by role, where clicked
+// links and script windows go, which pages may have the password, the
+// context menu, the area it covers and the comment bubbles it places.
+//
+// Each host role has a name of its own here (".sonvi.test"), and the fake
+// service serves every page as an HTTP proxy.
+
+#include <QDesktopServices>
+#include <QMenu>
+#include <QPropertyAnimation>
+#include <QWebSettings>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+#include "../webtestsupport.h"
+#include "fakeservice.h"
+#include "web/barrageitem.h"
+#include "web/mainrightmiddlewidget.h"
+
+using WebTest::named;
+
+namespace {
+
+const char *const kSchemes[] = {"http", "https", "file", "sonvi", "mailto", "ftp", "javascript", "data"};
+
+} // namespace
+
+class tst_WebHost : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        WebTest::useHome(m_home);
+        QVERIFY(m_service.start());
+        WebTest::useNamedHosts(m_service.port());
+        for (const char *path : {"/txt/index.htm", "/index.asp", "/help2014/1.htm", "/links.htm"})
+            m_service.setRoute(QLatin1String(path), WebTest::probePage(), 200, "text/html; charset=utf-8");
+        for (const char *scheme : kSchemes)
+            QDesktopServices::setUrlHandler(QLatin1String(scheme), &m_desktop, "handle");
+    }
+    void cleanupTestCase()
+    {
+        for (const char *scheme : kSchemes)
+            QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
+    }
+
+    void init()
+    {
+        WebTest::resetGlobals();
+        m_window.reset(new WebTest::FakeMainWindow);
+        m_column = new QWidget(m_window.get());
+        m_middle = new QWidget(m_column);
+        m_host = new MainRightMiddleWidget(m_middle);
+        QVERIFY(WebTest::waitForLoad(m_host->pageView()));
+        QCOMPARE(m_host->pageView()->url(), QUrl(named("content") + "/txt/index.htm"));
+        m_desktop.urls.clear();
+        m_service.clearRequests();
+    }
+    void cleanup()
+    {
+        m_window.reset();
+        m_host = nullptr;
+    }
+
+    void linkPolicy_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("goes");
+
+        for (const char *role : {"image", "content", "member", "union", "favourites", "info", "score", "comment",
+                                 "user_image"})
+            QTest::addRow("stays: %s host", role) << named(role) + "/page.asp?x=1" << "view";
+        QTest::newRow("stays: service host with another host in its query")
+            << named("member") + "/index.asp?next=http://www.example.org/" << "view";
+        for (const char *role : {"help", "listen", "feedback", "mobile"})
+            QTest::addRow("browser: %s host", role) << named(role) + "/page.htm" << "browser";
+        QTest::newRow("browser: foreign host") << "http://www.example.org/" << "browser";
+        QTest::newRow("browser: foreign https") << "https://www.example.org/a?b=c" << "browser";
+        QTest::newRow("browser: service host only in the query")
+            << "http://www.example.org/?h=member.sonvi.test" << "browser";
+        QTest::newRow("browser: service host as part of another host")
+            << "http://member.sonvi.test.example.org/index.asp" << "browser";
+        QTest::newRow("browser: service host as user info") << "http://member.sonvi.test@example.org/" << "browser";
+        QTest::newRow("dropped: portal host") << "http://portal.isp.test/ad" << "drop";
+        QTest::newRow("dropped: portal address") << "http://10.9.8.7/ad" << "drop";
+        QTest::newRow("dropped: portal domain") << "https://cdn.ispnet.test/ad" << "drop";
+        QTest::newRow("dropped: file") << "file:///etc/passwd" << "drop";
+        QTest::newRow("dropped: file with a service host")
+            << "file://member.sonvi.test/etc/passwd" << "drop";
+        QTest::newRow("dropped: custom scheme") << "sonvi://play/12" << "drop";
+        QTest::newRow("dropped: mail") << "mailto:dj@example.org" << "drop";
+        QTest::newRow("dropped: ftp") << "ftp://member.sonvi.test/x" << "drop";
+        QTest::newRow("dropped: script") << "javascript:alert(1)" << "drop";
+        QTest::newRow("dropped: data") << "data:text/html,hi" << "drop";
+    }
+    void linkPolicy()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, goes);
+        const QUrl link(url);
+        const QUrl before = m_host->pageView()->page()->mainFrame()->requestedUrl();
+
+        m_host->openLinkSlot(link);
+
+        const QUrl requested = m_host->pageView()->page()->mainFrame()->requestedUrl();
+        QCOMPARE(requested == link, goes == QLatin1String("view"));
+        if (goes != QLatin1String("view"))
+            QCOMPARE(requested, before);
+        QCOMPARE(m_desktop.urls, goes == QLatin1String("browser") ? QList<QUrl>{link} : QList<QUrl>{});
+    }
+
+    // Clicks in the page and windows opened by its script take the same way.
+    void clicksAndScriptWindowsGoThroughThePolicy_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("goes");
+        for (const char *how : {"click", "window"}) {
+            QTest::addRow("%s: service page", how) << how << named("member") + "/index.asp" << "view";
+            QTest::addRow("%s: foreign page", how) << how << "http://www.example.org/x" << "browser";
+            QTest::addRow("%s: file", how) << how << "file:///etc/passwd" << "drop";
+            QTest::addRow("%s: portal", how) << how << "http://portal.isp.test/" << "drop";
+        }
+    }
+    void clicksAndScriptWindowsGoThroughThePolicy()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, url);
+        QFETCH(QString, goes);
+        QWebView *view = m_host->pageView();
+        QVERIFY(WebTest::loadAndWait(view, QUrl(named("content") + "/links.htm")));
+        QSignalSpy loads(view, &QWebView::loadFinished);
+
+        if (how == QLatin1String("click"))
+            WebTest::run(view, QStringLiteral("var l = document.getElementById('link'); l.href = %1; l.click();")
+                                   .arg(WebTest::literal(url)));
+        else
+            WebTest::run(view, QStringLiteral("window.open(%1);").arg(WebTest::literal(url)));
+
+        if (goes == QLatin1String("view")) {
+            QVERIFY(loads.wait(5000));
+            QCOMPARE(view->url(), QUrl(url));
+        } else if (goes == QLatin1String("browser")) {
+            QTRY_COMPARE(m_desktop.urls, QList<QUrl>{QUrl(url)});
+        }
+        if (goes != QLatin1String("browser")) {
+            QCoreApplication::processEvents();
+            QVERIFY(m_desktop.urls.isEmpty());
+        }
+        if (goes != QLatin1String("view"))
+            QCOMPARE(view->url(), QUrl(named("content") + "/links.htm"));
+    }
+
+    // The password goes only to pages of the hosts kept inside; a page whose
+    // address merely looks like one gets no bridge at all.
+    void lookAlikePagesGetNoPassword_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("api");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("member page") << named("member") + "/index.asp" << "object" << "secret";
+        QTest::newRow("content page") << named("content") + "/txt/index.htm" << "object" << "secret";
+        QTest::newRow("help page: service, not kept inside") << named("help") + "/help2014/1.htm" << "object" << "";
+        QTest::newRow("service host in the query")
+            << "http://www.example.org/index.asp?h=member.sonvi.test" << "undefined" << "";
+        QTest::newRow("service host as a prefix of another host")
+            << "http://member.sonvi.test.example.org/index.asp" << "undefined" << "";
+        QTest::newRow("service host as a suffix of another host")
+            << "http://xmember.sonvi.test/index.asp" << "undefined" << "";
+    }
+    void lookAlikePagesGetNoPassword()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, api);
+        QFETCH(QString, password);
+        WebTest::signIn(QStringLiteral("bob"));
+        GlobalVariables::systemSetting->password = QStringLiteral("secret");
+
+        QWebView *view = m_host->pageView();
+        QVERIFY(WebTest::loadAndWait(view, QUrl(url)));
+        QCOMPARE(view->title(), api);
+        if (api == QLatin1String("object"))
+            QCOMPARE(WebTest::run(view, QStringLiteral("api.signal_loadUserHYpwd('')")).toString(), password);
+        QCOMPARE(m_host->slot_loadUserHYpwd(QString()), password);
+    }
+
+    void pageLoads_data()
+    {
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<QString>("address");   // empty: nothing loads
+
+        QTest::newRow("loadHome") << "loadHome" << named("content") + "/txt/index.htm";
+        QTest::newRow("loadLogout") << "loadLogout" << named("member") + "/HY_exitLogon.asp";
+        QTest::newRow("loadRadio") << "loadRadio" << named("content") + "/txt/dianTai/index.htm";
+        QTest::newRow("loadChongJiJinbi") << "loadChongJiJinbi" << named("member") + "/payJB.asp";
+        QTest::newRow("loadChongJiDJBi") << "loadChongJiDJBi" << named("member") + "/pay.asp";
+        QTest::newRow("loadUserCenter") << "loadUserCenter" << named("member") + "/userHome.asp";
+        QTest::newRow("loadDownloadRecords") << "loadDownloadRecords" << named("member") + "/downDJ.asp";
+        QTest::newRow("loadExtendVip") << "loadExtendVip" << named("member") + "/pay.asp";
+        QTest::newRow("loadAuthor") << "loadAuthor:77:A&B=C #1%/?"
+                                    << named("content")
+                + "/txt/zhouZhe/index.asp?HYhomeID=77&UPLOADHY=A%26B%3DC%20%231%25%2F%3F";
+        QTest::newRow("loadAuthor, Chinese name")
+            << "loadAuthor:77:张" << named("content") + "/txt/zhouZhe/index.asp?HYhomeID=77&UPLOADHY=%E5%BC%A0";
+        QTest::newRow("loadAuthor, no home id")
+            << "loadAuthor::dj" << named("content") + "/txt/zhouZhe/index.asp?HYhomeID=&UPLOADHY=dj";
+        QTest::newRow("loadAuthor, home id not digits") << "loadAuthor:77&x=1:dj" << "";
+        QTest::newRow("loadRadio(id)") << "loadRadioId:12" << named("content") + "/txt/dianTai/12.htm";
+        QTest::newRow("loadRadio(id) not digits") << "loadRadioId:../../HY_exitLogon" << "";
+        QTest::newRow("loadRadio(id) empty") << "loadRadioId:" << "";
+        QTest::newRow("loadRadioZuoZhe") << "loadRadioZuoZhe:34" << named("content") + "/txt/zhouZhe/34.htm";
+        QTest::newRow("loadRadioZuoZhe not digits") << "loadRadioZuoZhe:3?4" << "";
+        QTest::newRow("uploadUserIcon") << "uploadUserIcon" << named("member") + "/userHome.asp";
+        QTest::newRow("loadRedbag") << "loadRedbag" << named("member") + "/hongbao.asp";
+        QTest::newRow("updateUserInfo") << "updateUserInfo" << named("member") + "/AQset.asp";
+        QTest::newRow("loadVIPSpecial1") << "loadVIPSpecial1" << named("help") + "/help2014/1.htm";
+        QTest::newRow("loadVIPSpecial2") << "loadVIPSpecial2" << named("help") + "/help2014/2.htm";
+        QTest::newRow("loadVIPSpecial3") << "loadVIPSpecial3" << named("help") + "/help2014/3.htm";
+        QTest::newRow("loadVIPSpecial4") << "loadVIPSpecial4" << named("help") + "/help2014/4.htm";
+        QTest::newRow("loadVIPSpecial5 is page 6") << "loadVIPSpecial5" << named("help") + "/help2014/6.htm";
+        QTest::newRow("loadHelpCenter") << "loadHelpCenter" << named("help") + "/help2014/";
+        QTest::newRow("loadComment") << "loadComment" << named("feedback") + "/yijian.asp";
+        QTest::newRow("loadIphone") << "loadIphone" << named("mobile") + "/iPhone.htm";
+        QTest::newRow("load_Android") << "load_Android" << named("mobile") + "/android.htm";
+        QTest::newRow("loadForgetPassword") << "loadForgetPassword" << named("member") + "/password.asp";
+        QTest::newRow("loadURL") << "loadURL:http://www.example.org/a b" << "http://www.example.org/a%20b";
+    }
+    void pageLoads()
+    {
+        QFETCH(QString, op);
+        QFETCH(QString, address);
+        const QStringList parts = op.split(QLatin1Char(':'));
+        const QString arg1 = parts.value(1);
+        const QString arg2 = parts.mid(2).join(QLatin1Char(':'));
+        MainRightMiddleWidget *h = m_host;
+        const QMap<QString, std::function<void()>> ops{
+            {"loadHome", [h] { h->loadHome(); }},
+            {"loadLogout", [h] { h->loadLogout(); }},
+            {"loadRadio", [h] { h->loadRadio(); }},
+            {"loadChongJiJinbi", [h] { h->loadChongJiJinbi(); }},
+            {"loadChongJiDJBi", [h] { h->loadChongJiDJBi(); }},
+            {"loadUserCenter", [h] { h->loadUserCenter(); }},
+            {"loadDownloadRecords", [h] { h->loadDownloadRecords(); }},
+            {"loadExtendVip", [h] { h->loadExtendVip(); }},
+            {"loadAuthor", [h, arg1, arg2] { h->loadAuthor(arg1, arg2); }},
+            {"loadRadioId", [h, arg1] { h->loadRadio(arg1); }},
+            {"loadRadioZuoZhe", [h, arg1] { h->loadRadioZuoZhe(arg1); }},
+            {"uploadUserIcon", [h] { h->uploadUserIcon(); }},
+            {"loadRedbag", [h] { h->loadRedbag(); }},
+            {"updateUserInfo", [h] { h->updateUserInfo(); }},
+            {"loadVIPSpecial1", [h] { h->loadVIPSpecial1(); }},
+            {"loadVIPSpecial2", [h] { h->loadVIPSpecial2(); }},
+            {"loadVIPSpecial3", [h] { h->loadVIPSpecial3(); }},
+            {"loadVIPSpecial4", [h] { h->loadVIPSpecial4(); }},
+            {"loadVIPSpecial5", [h] { h->loadVIPSpecial5(); }},
+            {"loadHelpCenter", [h] { h->loadHelpCenter(); }},
+            {"loadComment", [h] { h->loadComment(); }},
+            {"loadIphone", [h] { h->loadIphone(); }},
+            {"load_Android", [h] { h->load_Android(); }},
+            {"loadForgetPassword", [h] { h->loadForgetPassword(); }},
+            {"loadURL", [h, op] { h->loadURL(op.mid(op.indexOf(QLatin1Char(':')) + 1)); }},
+        };
+        QVERIFY(ops.contains(parts.first()));
+
+        // Start from a page none of the rows names.
+        QVERIFY(WebTest::loadAndWait(m_host->pageView(), QUrl(named("content") + "/links.htm")));
+        m_service.clearRequests();
+        ops.value(parts.first())();
+        const QUrl requested = m_host->pageView()->page()->mainFrame()->requestedUrl();
+        if (address.isEmpty()) {
+            QCOMPARE(requested, QUrl(named("content") + "/links.htm"));
+            return;
+        }
+        QCOMPARE(requested.toEncoded(), address.toUtf8());
+        // What reaches the service is that address, byte for byte.
+        QVERIFY(m_service.waitForRequests(1));
+        QCOMPARE(m_service.requests().first().rawTarget, address.toUtf8());
+    }
+
+    void loadUrlTargets()
+    {
+        const QUrl before = m_host->pageView()->page()->mainFrame()->requestedUrl();
+        m_host->loadURL(QStringLiteral("http://www.example.org/feedback"), QStringLiteral("blank"));
+        m_host->loadURL(QStringLiteral("file:///etc/passwd"), QStringLiteral("blank"));
+        m_host->loadURL(QStringLiteral("sonvi://x"), QStringLiteral("blank"));
+        QCOMPARE(m_desktop.urls, QList<QUrl>{QUrl(QStringLiteral("http://www.example.org/feedback"))});
+        QCOMPARE(m_host->pageView()->page()->mainFrame()->requestedUrl(), before);
+
+        for (const QString &target : {QString(), QStringLiteral("self")}) {
+            const QString address = named("member") + QStringLiteral("/index.asp?t=") + target;
+            m_host->loadURL(address, target);
+            QCOMPARE(m_host->pageView()->page()->mainFrame()->requestedUrl(), QUrl(address));
+        }
+        QCOMPARE(m_desktop.urls.size(), 1);
+    }
+
+    void contextMenu()
+    {
+        std::unique_ptr<QMenu> menu(m_host->createContextMenu());
+        QStringList entries;
+        for (QAction *action : menu->actions())
+            entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        QCOMPARE(entries, (QStringList{"剪切", "-", "复制", "-", "粘贴"}));
+        QWebPage *page = m_host->pageView()->page();
+        QCOMPARE(menu->actions().at(0), page->action(QWebPage::Cut));
+        QCOMPARE(menu->actions().at(2), page->action(QWebPage::Copy));
+        QCOMPARE(menu->actions().at(4), page->action(QWebPage::Paste));
+    }
+
+    void everyViewRunsWithoutPlugins()
+    {
+        QWebSettings *settings = m_host->pageView()->settings();
+        QVERIFY(!settings->testAttribute(QWebSettings::PluginsEnabled));
+        QVERIFY(settings->testAttribute(QWebSettings::JavascriptEnabled));
+        QVERIFY(settings->testAttribute(QWebSettings::JavascriptCanOpenWindows));
+#ifdef QT_DEBUG
+        QVERIFY(settings->testAttribute(QWebSettings::DeveloperExtrasEnabled));
+#else
+        QVERIFY(!settings->testAttribute(QWebSettings::DeveloperExtrasEnabled));
+#endif
+        QCOMPARE(m_host->pageView()->page()->linkDelegationPolicy(), QWebPage::DelegateAllLinks);
+    }
+
+    void resizeCoversTheAreaAndSetsTheBarrageArea()
+    {
+        m_window->show();
+        m_host->resize(700, 500);
+        QCoreApplication::processEvents();
+        QCOMPARE(m_host->pageView()->geometry(), QRect(0, 0, 700, 500));
+        QCOMPARE(GlobalVariables::g_PopMessageWidth, 700);
+        QCOMPARE(GlobalVariables::g_PopMessageHeight, 500);
+    }
+
+    void barragePosition_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<quint32>("r1");
+        QTest::addColumn<quint32>("r2");
+        QTest::addColumn<QPoint>("position");
+        QTest::newRow("lowest draws") << 700 << 500 << 0u << 0u << QPoint(50, 50);
+        QTest::newRow("highest draws") << 700 << 500 << 399u << 599u << QPoint(649, 449);
+        QTest::newRow("draws wrap") << 700 << 500 << 400u << 600u << QPoint(50, 50);
+        QTest::newRow("largest draw") << 700 << 500 << 0xffffffffu << 0xffffffffu
+                                      << QPoint(int(0xffffffffu % 600) + 50, int(0xffffffffu % 400) + 50);
+        QTest::newRow("101 px leaves one place") << 101 << 101 << 7u << 9u << QPoint(50, 50);
+        QTest::newRow("100 px: the middle") << 100 << 100 << 7u << 9u << QPoint(50, 50);
+        QTest::newRow("narrow area") << 80 << 500 << 7u << 9u << QPoint(40, 57);
+        QTest::newRow("before the first resize") << 0 << 0 << 7u << 9u << QPoint(0, 0);
+    }
+    void barragePosition()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(quint32, r1);
+        QFETCH(quint32, r2);
+        QFETCH(QPoint, position);
+        QCOMPARE(MainRightMiddleWidget::barragePosition(width, height, r1, r2), position);
+    }
+
+    void commentBubbles()
+    {
+        m_window->show();
+        m_host->resize(700, 500);
+        QCoreApplication::processEvents();
+
+        m_host->sendMessage(QStringLiteral("off"), QString());
+        QVERIFY(m_column->findChildren<BarrageItem *>().isEmpty());
+
+        GlobalVariables::g_ispop_message = true;
+        for (int i = 0; i < 20; ++i)
+            m_host->sendMessage(QStringLiteral("<b>drop</b> %1").arg(i), QString());
+        const auto bubbles = m_column->findChildren<BarrageItem *>(QString(), Qt::FindDirectChildrenOnly);
+        QCOMPARE(bubbles.size(), 20);
+        for (BarrageItem *bubble : bubbles) {
+            QVERIFY(bubble->isVisible());
+            QCOMPARE(bubble->height(), 23);
+            QVERIFY2(bubble->x() >= 50 && bubble->x() <= 649, qPrintable(QString::number(bubble->x())));
+            QVERIFY2(bubble->y() >= 50 && bubble->y() <= 449, qPrintable(QString::number(bubble->y())));
+        }
+        QVERIFY(bubbles.first()->text().startsWith(QStringLiteral(" <b>drop</b> ")));
+
+        auto *fade = bubbles.first()->findChild<QPropertyAnimation *>();
+        QVERIFY(fade);
+        QCOMPARE(fade->duration(), 5000);
+        QCOMPARE(fade->propertyName(), QByteArray("windowOpacity"));
+        QCOMPARE(fade->state(), QAbstractAnimation::Running);
+        QPointer<BarrageItem> first = bubbles.first();
+        fade->setCurrentTime(5000);
+        QTRY_VERIFY(first.isNull());
+    }
+
+    void bubblesBeforeAnyResizeOrParent()
+    {
+        GlobalVariables::g_ispop_message = true;
+        GlobalVariables::g_PopMessageWidth = 0;
+        GlobalVariables::g_PopMessageHeight = 0;
+        m_host->sendMessage(QStringLiteral("early"), QString());
+        const auto bubbles = m_column->findChildren<BarrageItem *>(QString(), Qt::FindDirectChildrenOnly);
+        QCOMPARE(bubbles.size(), 1);
+        QCOMPARE(bubbles.first()->pos(), QPoint(0, 0));
+
+        // A host standing alone keeps its bubbles.
+        MainRightMiddleWidget alone;
+        alone.sendMessage(QStringLiteral("alone"), QString());
+        QCOMPARE(alone.findChildren<BarrageItem *>().size(), 1);
+    }
+
+private:
+    QTemporaryDir m_home;
+    FakeService m_service;
+    WebTest::UrlCatcher m_desktop;
+    std::unique_ptr<WebTest::FakeMainWindow> m_window;
+    QWidget *m_column = nullptr;
+    QWidget *m_middle = nullptr;
+    MainRightMiddleWidget *m_host = nullptr;
+};
+
+QTEST_MAIN(tst_WebHost)
+#include "tst_webhost.moc"
