@@ -10,13 +10,6 @@
 
 namespace {
 
-QString withoutTrailingSlash(QString text)
-{
-    while (text.endsWith(QLatin1Char('/')))
-        text.chop(1);
-    return text;
-}
-
 QString portalSetting(const char *key, const char *fallback)
 {
     const QSettings settings(Qmmp::configFile(), QSettings::IniFormat);
