@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 
-.PHONY: deps configure build run test tsan bench clean
+.PHONY: deps configure build run test tsan bench fuzz clean
 
 deps:
 	bash scripts/install-deps
@@ -20,7 +20,7 @@ test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen SONVI_AUDIO_SINK=fakesink ctest --output-on-failure -j $(JOBS) --timeout 600
 
 # The tests whose point is threads, built with ThreadSanitizer.
-TSAN_TESTS = tst_serverlists tst_threads
+TSAN_TESTS = tst_serverlists tst_threads tst_serverlist tst_readerfailures
 tsan: deps
 	cmake -S . -B $(BUILD)-tsan -DCMAKE_BUILD_TYPE=Debug -DSONVI_TSAN=ON
 	cmake --build $(BUILD)-tsan -j $(JOBS) --target $(TSAN_TESTS)
@@ -33,5 +33,16 @@ bench: deps
 	cmake --build $(BUILD)-bench -j $(JOBS)
 	cmake --build $(BUILD)-bench --target run-bench
 
+# The answer readers' XML walk under libFuzzer (clang, AddressSanitizer),
+# for FUZZ_SECONDS; never part of `make test`. Crash inputs are left in
+# $(BUILD)-fuzz/fuzz/crashes/ and belong in tests/service/answerfuzz/cases/.
+FUZZ_SECONDS ?= 120
+fuzz:
+	bash scripts/install-deps --fuzz
+	cmake -S . -B $(BUILD)-fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DSONVI_FUZZ=ON \
+	  -DSONVI_BUILD_TESTS=OFF -DSONVI_FUZZ_SECONDS=$(FUZZ_SECONDS)
+	cmake --build $(BUILD)-fuzz -j $(JOBS) --target fuzz_service_answers
+	cmake --build $(BUILD)-fuzz --target run-fuzz
+
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-tsan
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-tsan $(BUILD)-fuzz

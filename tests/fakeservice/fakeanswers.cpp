@@ -29,6 +29,16 @@ QByteArray FakeAnswers::document(const QByteArray &content, const QString &root)
         + ">\n";
 }
 
+QByteArray FakeAnswers::catalog(const Fields &fields)
+{
+    return document(record(QStringLiteral("CATALOG"), fields), QStringLiteral("root"));
+}
+
+QByteArray FakeAnswers::list(const QList<Fields> &records)
+{
+    return document(plants(records));
+}
+
 QByteArray FakeAnswers::serverList(const QString &version, const QString &lowJm, const QString &highJm,
                                    const QList<Container> &containers)
 {

@@ -30,6 +30,13 @@ public:
     // "plants") around the given content.
     static QByteArray document(const QByteArray &content, const QString &root = QStringLiteral("plants"));
 
+    // A single-record answer (sign-in, registration, every one-shot action):
+    // one "CATALOG" in a document.
+    static QByteArray catalog(const Fields &fields);
+    // A list answer (tracks, folders, stations, prices, comments, trial
+    // songs): one "PLANT" per entry in a "plants" document.
+    static QByteArray list(const QList<Fields> &records);
+
     // A media-server list document. Each container is one of HQpathS,
     // path64k, TEMPHQpathS, TEMPpath64k, HQdownload; the server addresses
     // are given as the caller enciphered them.

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QStringRef>
+
+#include <functional>
+
+class QXmlStreamReader;
+
+// The rules every answer reader walks the service's XML by. The service's
+// documents are loose (names at any depth, empty or odd elements, answers
+// cut short), so nothing here tests the nesting: a reader looks only at the
+// start elements it knows and keeps whatever it read before an error.
+//
+// Stateless; any thread.
+class AnswerWalker
+{
+public:
+    AnswerWalker() = delete;
+
+    using FieldSetter = std::function<void(const QStringRef &name, const QString &text)>;
+
+    // Reads one record, from just after its start element to the end
+    // element named recordName (letter for letter), the end of the
+    // document or an error. Every start element inside is a field: exactly
+    // one more token is read, and only if it is character data is
+    // setField called with the element's name and that text. An empty
+    // element, or one whose first child is an element, sets nothing, and
+    // the token read is not looked at again.
+    static void readRecord(QXmlStreamReader &xml, const QString &recordName, const FieldSetter &setField);
+
+    // A value element outside records: the text of the very next token,
+    // whatever it is (empty for an empty element).
+    static QString readValue(QXmlStreamReader &xml);
+
+    // Base-10 value of a number field; 0 when the text is not a number.
+    static int number(const QString &text);
+    static qint64 number64(const QString &text);
+};

@@ -1,0 +1,46 @@
+#include "service/servicerequest.h"
+
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrl>
+
+#include "service/qreplytimeout.h"
+
+ServiceAnswer ServiceRequest::get(const QString &url)
+{
+    ServiceAnswer answer;
+    const QUrl address = QUrl::fromEncoded(url.toUtf8(), QUrl::TolerantMode);
+    const QString scheme = address.scheme().toLower();
+    if (!address.isValid() || address.host().isEmpty()
+        || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return answer;
+
+    // A manager of its own: the program-wide one lives on the GUI thread and
+    // may not be used from the pool threads most readers run on.
+    QEventLoop loop;
+    QNetworkAccessManager manager;
+    QObject::connect(&manager, &QNetworkAccessManager::finished, &loop, &QEventLoop::quit);
+
+    QNetworkRequest request(address);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+    QNetworkReply *reply = manager.get(request);
+    new QReplyTimeout(reply);
+    if (!reply->isFinished())
+        loop.exec();
+
+    if (reply->error() == QNetworkReply::NoError) {
+        answer.ok = true;
+        answer.body = reply->readAll();
+        // A compressed body is measured before it is unpacked, so only a
+        // plain body can be held against its announced length.
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        answer.complete = !length.isValid() || reply->hasRawHeader("Content-Encoding")
+            || answer.body.size() >= length.toLongLong();
+    }
+    // At once rather than later: the reply takes its time-out with it, and
+    // the manager it refers to ends with this call.
+    delete reply;
+    return answer;
+}
