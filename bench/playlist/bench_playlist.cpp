@@ -1,0 +1,217 @@
+// Playlist benchmark: a local list of 50,000 tracks loaded from the store
+// into a list model, sorted by name, 1,000 selected rows removed, and a
+// folder of 5,000 small audio files walked through the file loader. Each
+// step prints its time and the process's peak memory so far, beside the
+// raw floor where a peer tool does the same work: the sqlite3 tool reading
+// the same rows, find listing the same folder.
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <cstdio>
+#include <sys/resource.h>
+
+#include "database/databasemanager.h"
+#include "database/entity_folder.h"
+#include "database/musicrows.h"
+#include "playback/playlistitem.h"
+#include "player/playlistmodel.h"
+#include "utility/entity_setting.h"
+#include "utility/globalvariables.h"
+
+namespace {
+
+constexpr int kTracks = 50000;
+constexpr int kRemoved = 1000;
+constexpr int kFiles = 5000;
+
+double peakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+void report(const char *name, double ms)
+{
+    std::printf("%s: %.1f ms\n", name, ms);
+    std::printf("%s peak memory: %.1f MB\n", name, peakMegabytes());
+    std::fflush(stdout);
+}
+
+double msSince(const QElapsedTimer &timer)
+{
+    return timer.nsecsElapsed() / 1e6;
+}
+
+// Runs a peer tool with its output thrown away; -1 when it cannot run.
+double timePeer(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer timer;
+    timer.start();
+    process.start(program, arguments);
+    if (!process.waitForFinished(600000) || process.exitCode() != 0)
+        return -1;
+    return msSince(timer);
+}
+
+// The smallest WAV the engine reads: 50 ms of silence, mono, 8 kHz.
+QByteArray silentWav()
+{
+    const int samples = 400;
+    QByteArray data;
+    QDataStream out(&data, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.writeRawData("RIFF", 4);
+    out << quint32(36 + samples * 2);
+    out.writeRawData("WAVEfmt ", 8);
+    out << quint32(16) << quint16(1) << quint16(1) << quint32(8000) << quint32(16000) << quint16(2) << quint16(16);
+    out.writeRawData("data", 4);
+    out << quint32(samples * 2);
+    for (int i = 0; i < samples; ++i)
+        out << qint16(0);
+    return data;
+}
+
+// Fills list folderId with kTracks songs in one transaction on a connection
+// of its own: the set-up is not what is measured.
+bool fillList(int folderId)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench_fill"));
+    db.setDatabaseName(DatabaseManager::databaseFilePath());
+    bool ok = db.open() && db.transaction();
+    QSqlQuery song(db);
+    QSqlQuery link(db);
+    ok = ok
+        && song.prepare(QStringLiteral("INSERT INTO local_music_list (%1) VALUES (%2)")
+                            .arg(MusicRows::insertColumns(), MusicRows::placeholders(MusicRows::WriteColumnCount)))
+        && link.prepare(QStringLiteral("INSERT INTO folder_music_list (musickey, folderid) VALUES (?, ?)"));
+    for (int i = 0; ok && i < kTracks; ++i) {
+        // Names in a scattered order, so that the sort has work to do.
+        const QString key = QString::number(Q_INT64_C(2016030112000000) + i);
+        const QString name = QStringLiteral("track %1 mix").arg((i * 7919) % kTracks, 5, 10, QLatin1Char('0'));
+        const QString path = QStringLiteral("/home/dj/music/%1.mp3").arg(name);
+        PlayListItem item;
+        item.setValue(PlayListItem::Name, name);
+        item.setValue(PlayListItem::MusicId, key);
+        item.setValue(PlayListItem::PlayTime, QStringLiteral("05:07"));
+        item.setValue(PlayListItem::FileSize, QStringLiteral("11.7 MB"));
+        item.setValue(PlayListItem::UploadHy, QStringLiteral("System"));
+        item.setValue(PlayListItem::UploadUrl, path);
+        item.setValue(PlayListItem::LocalUrl, path);
+        item.setValue(PlayListItem::LocalFolder, QStringLiteral("/home/dj/music"));
+        item.setValue(PlayListItem::MusicKey, key);
+        item.setValue(PlayListItem::MusicType, QStringLiteral("1"));
+        QVariantList values;
+        ok = MusicRows::valuesFromItem(item, &values);
+        for (const QVariant &value : qAsConst(values))
+            song.addBindValue(value);
+        link.addBindValue(key);
+        link.addBindValue(folderId);
+        ok = ok && song.exec() && link.exec();
+    }
+    ok = ok && db.commit();
+    song.clear();
+    link.clear();
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_fill"));
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir home;
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + QStringLiteral("/data")));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/config")));
+    qputenv("SONVI_SERVICE_BASE", "http://127.0.0.1:9");
+    QCoreApplication app(argc, argv);
+    GlobalVariables::initServiceAddresses();
+
+    auto *setting = new Entity_Setting;
+    setting->playmode = 1;
+    GlobalVariables::systemSetting = setting;
+    DatabaseManager store;
+    if (!store.openDB()) {
+        std::fprintf(stderr, "bench_playlist: the store did not open\n");
+        return 1;
+    }
+    store.createSonviTables();
+    store.updateDatabase();
+    GlobalVariables::g_databaseManager = &store;
+
+    // --- the folder walk, on the fresh store ---------------------------------
+    QTemporaryDir tree;
+    const QByteArray wav = silentWav();
+    for (int i = 0; i < kFiles; ++i) {
+        const QString folder = tree.filePath(QStringLiteral("set%1").arg(i / 500));
+        QDir().mkpath(folder);
+        QFile file(QStringLiteral("%1/track%2.wav").arg(folder).arg(i, 4, 10, QLatin1Char('0')));
+        if (!file.open(QIODevice::WriteOnly) || file.write(wav) != wav.size())
+            return 1;
+    }
+    {
+        GlobalVariables::g_CurrentFolderID = 1;
+        PlayListModel model(QStringLiteral("value"));
+        QElapsedTimer timer;
+        timer.start();
+        model.add(tree.path());
+        while (model.count() < kFiles || model.isLoaderRunning()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            if (timer.elapsed() > 600000)
+                return 1;
+        }
+        report("playlist walk 5000 files", msSince(timer));
+        std::printf("find list 5000 files: %.1f ms\n",
+                    timePeer(QStringLiteral("find"), {tree.path(), QStringLiteral("-type"), QStringLiteral("f")}));
+    }
+
+    // --- 50,000 tracks: load, sort, remove ------------------------------------
+    Entity_Folder big;
+    big.folder_name = QStringLiteral("big");
+    const int bigId = store.insertFolder(&big);
+    if (bigId <= 0 || !fillList(bigId))
+        return 1;
+
+    PlayListModel model(QStringLiteral("value"));
+    QElapsedTimer timer;
+    timer.start();
+    model.add(store.getFolderMusicList(bigId));
+    report("playlist load 50000 tracks", msSince(timer));
+    std::printf("sqlite3 read 50000 tracks: %.1f ms\n",
+                timePeer(QStringLiteral("sqlite3"),
+                         {DatabaseManager::databaseFilePath(),
+                          QStringLiteral("SELECT %1 FROM folder_music_list f JOIN local_music_list m "
+                                         "ON m.musickey = f.musickey WHERE f.folderid = %2 ORDER BY f.id ASC, m.id ASC")
+                              .arg(MusicRows::selectColumns(QStringLiteral("m.")))
+                              .arg(bigId)}));
+    if (model.count() != kTracks)
+        return 1;
+
+    timer.restart();
+    model.sort(1);
+    report("playlist sort 50000 by name", msSince(timer));
+
+    for (int row = 0; row < kTracks; row += kTracks / kRemoved)
+        model.setSelected(row, true);
+    timer.restart();
+    const QList<int> selected = model.selectedIndexes();
+    for (int i = selected.count() - 1; i >= 0; --i)
+        model.removeAt(selected.at(i));
+    report("playlist remove 1000 selected rows", msSince(timer));
+    if (model.count() != kTracks - kRemoved)
+        return 1;
+    return 0;
+}

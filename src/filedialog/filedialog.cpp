@@ -1,0 +1,185 @@
+#include "filedialog/filedialog.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QSettings>
+#include <QTranslator>
+#include <QWidget>
+
+#include "filedialog/filedialogfactory.h"
+#include "filedialog/qtfiledialogfactory.h"
+#include "playback/pluginfolder.h"
+#include "qmmp.h"
+
+QList<FileDialogFactory *> *FileDialog::m_factories = nullptr;
+QHash<FileDialogFactory *, QString> *FileDialog::m_files = nullptr;
+QPointer<FileDialog> FileDialog::m_instance;
+FileDialogFactory *FileDialog::m_currentFactory = nullptr;
+
+FileDialog::FileDialog()
+    : QObject(nullptr)
+{
+}
+
+FileDialog::~FileDialog() = default;
+
+namespace {
+
+// The base operations borrow a dialog of the built-in factory.
+template <typename Call>
+auto withBuiltinDialog(const QList<FileDialogFactory *> &factories, Call call) -> decltype(call(nullptr))
+{
+    FileDialog *dialog = factories.isEmpty() ? nullptr : factories.first()->create();
+    if (!dialog)
+        return decltype(call(nullptr))();
+    auto result = call(dialog);
+    delete dialog;
+    return result;
+}
+
+} // namespace
+
+QString FileDialog::existingDirectory(QWidget *parent, const QString &caption, const QString &dir)
+{
+    return withBuiltinDialog(factories(), [&](FileDialog *d) { return d->existingDirectory(parent, caption, dir); });
+}
+
+QString FileDialog::openFileName(QWidget *parent, const QString &caption, const QString &dir,
+                                 const QString &filter, QString *selectedFilter)
+{
+    return withBuiltinDialog(factories(), [&](FileDialog *d) {
+        return d->openFileName(parent, caption, dir, filter, selectedFilter);
+    });
+}
+
+QStringList FileDialog::openFileNames(QWidget *parent, const QString &caption, const QString &dir,
+                                      const QString &filter, QString *selectedFilter)
+{
+    return withBuiltinDialog(factories(), [&](FileDialog *d) {
+        return d->openFileNames(parent, caption, dir, filter, selectedFilter);
+    });
+}
+
+QString FileDialog::saveFileName(QWidget *parent, const QString &caption, const QString &dir,
+                                 const QString &filter, QString *selectedFilter)
+{
+    return withBuiltinDialog(factories(), [&](FileDialog *d) {
+        return d->saveFileName(parent, caption, dir, filter, selectedFilter);
+    });
+}
+
+void FileDialog::raise(const QString &, FileDialog::Mode, const QString &, const QStringList &)
+{
+}
+
+void FileDialog::checkFactories()
+{
+    if (m_factories)
+        return;
+    m_factories = new QList<FileDialogFactory *>;
+    m_files = new QHash<FileDialogFactory *, QString>;
+    m_factories->append(new QtFileDialogFactory);
+    const QList<PluginFolder::Plugin> plugins =
+        PluginFolder::load(QStringLiteral("FileDialogs"), "FileDialogFactory/1.0", "FileDialog");
+    for (const PluginFolder::Plugin &plugin : plugins) {
+        FileDialogFactory *factory = qobject_cast<FileDialogFactory *>(plugin.root);
+        if (!factory)
+            continue;
+        m_factories->append(factory);
+        m_files->insert(factory, plugin.fileName);
+        if (QTranslator *translator = factory->createTranslator(QCoreApplication::instance()))
+            QCoreApplication::installTranslator(translator);
+    }
+}
+
+QList<FileDialogFactory *> FileDialog::factories()
+{
+    checkFactories();
+    return *m_factories;
+}
+
+FileDialog *FileDialog::instance()
+{
+    checkFactories();
+    QSettings settings(Qmmp::configFile(), QSettings::IniFormat);
+    const QString name = settings.value(QStringLiteral("FileDialog"), QStringLiteral("qt_dialog")).toString();
+    FileDialogFactory *chosen = m_factories->first();
+    for (FileDialogFactory *factory : qAsConst(*m_factories)) {
+        if (factory->properties().shortName == name) {
+            chosen = factory;
+            break;
+        }
+    }
+    // m_instance is null also when the window it belonged to has deleted it.
+    if (chosen != m_currentFactory || !m_instance) {
+        delete m_instance.data();
+        m_currentFactory = chosen;
+        m_instance = chosen->create();
+    }
+    return m_instance.data();
+}
+
+void FileDialog::popup(QWidget *parent, FileDialog::Mode mode, QString *lastDir, QObject *receiver,
+                       const char *member, const QString &caption, const QString &filters)
+{
+    if (!lastDir)
+        qFatal("FileDialog: empty last dir pointer");
+    FileDialog *dialog = instance();
+    if (!dialog)
+        return;
+    dialog->setParent(parent);
+    dialog->init(receiver, member, lastDir);
+
+    if (!m_currentFactory->properties().modal) {
+        dialog->raise(*lastDir, mode, caption, filters.split(QStringLiteral(";;"), Qt::KeepEmptyParts));
+        return;
+    }
+
+    // The dialog may be deleted while it runs its nested event loop (its
+    // window closes); the guard notices.
+    QPointer<FileDialog> guard(dialog);
+    QStringList files;
+    switch (int(mode)) {
+    case ChooseFile:
+    case ChooseFiles:
+    case AddFiles: {
+        QString selectedFilter;
+        files = dialog->openFileNames(parent, caption, *lastDir, filters, &selectedFilter);
+        break;
+    }
+    case ChooseFolder:
+    case AddFolder: {
+        const QString folder = dialog->existingDirectory(parent, caption, *lastDir);
+        if (!folder.isEmpty())
+            files << folder;
+        break;
+    }
+    default:
+        break;
+    }
+    if (guard)
+        QMetaObject::invokeMethod(guard.data(), "filesAdded", Q_ARG(QStringList, files));
+}
+
+void FileDialog::init(QObject *receiver, const char *member, QString *lastDir)
+{
+    m_lastDir = lastDir;
+    if (m_initialized)
+        disconnect(this, nullptr, nullptr, nullptr);
+    if (!receiver || !member)
+        return;
+    connect(this, SIGNAL(filesAdded(QStringList)), receiver, member);
+    connect(this, &FileDialog::filesAdded, this, &FileDialog::updateLastDir);
+    m_initialized = true;
+}
+
+void FileDialog::updateLastDir(const QStringList &files)
+{
+    if (files.isEmpty() || !m_lastDir)
+        return;
+    QString path = files.first();
+    if (path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    const int slash = path.lastIndexOf(QLatin1Char('/'));
+    *m_lastDir = slash < 0 ? path : path.left(slash);
+}

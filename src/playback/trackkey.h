@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+
+// The local unique key of a track loaded from a file: the date as "yyyyMMdd"
+// followed by the hour, minute, second and millisecond in decimal without
+// padding (09:05:07.045 on 13 December 2026 gives 2026121395745). The store
+// links a song to its lists by this key, so two tracks must never share one.
+// The form alone does not promise that: two tracks read within one
+// millisecond get the same text, and so do some different times of one day
+// (1:12:34.005 and 11:02:03.045 both end in 112345). next() therefore remembers
+// every key it handed out in this process and, when a key is taken, moves on
+// a millisecond at a time until it has one it never gave.
+//
+// Threads: next() may be called from any thread; the remembered keys are
+// guarded by a lock.
+class TrackKey
+{
+public:
+    using Clock = std::function<QDateTime()>;
+
+    // A key no earlier call of this process returned. clock defaults to the
+    // local clock; tests pass their own.
+    static QString next(const Clock &clock = Clock());
+
+    // The key text of one moment, without the uniqueness check.
+    static QString format(const QDateTime &moment);
+};

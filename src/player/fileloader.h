@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QList>
+#include <QMutex>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+
+#include <atomic>
+
+class PlayListItem;
+class QFileInfo;
+class SonviUiSettings;
+
+// Turns local files and folders into track items on a worker thread of its
+// own (idle priority), stores each new track in a local list of the store
+// and hands the item to its playlist model by the queued signal
+// newPlayListItem(), one item per signal in the order read. Every item is
+// stored before it is emitted.
+//
+// All queued files are read before any queued folder is walked; each queue
+// is served in request order, and a request made while the worker runs is
+// taken up in the same run. A folder walk lists files before subfolders,
+// both sorted by name (character codes: upper case first); it skips links to
+// files and hidden folders, follows links to folders, but never enters a
+// folder it has already walked in the same walk (a link back to an
+// enclosing folder would otherwise repeat the walk through ever longer
+// paths). Name patterns of the engine and the restrict and exclude lists of
+// the settings apply to folder walks only.
+//
+// Each request takes the local list that is current when it is made
+// (GlobalVariables::g_CurrentFolderID, read on the owner's thread), and the
+// tracks it brings are linked to that list: the worker never reads the
+// global itself, and the tracks land in the list whose model asked for them.
+//
+// Threads: load*() and finish() are called from the owner's (GUI) thread.
+// The queues, the name filters and the "worker active" mark are guarded by
+// m_lock; the stop flag is atomic. The worker writes the store through the
+// store's own per-thread connection, reads the settings (constant after
+// construction) and creates the items.
+class FileLoader : public QThread
+{
+    Q_OBJECT
+public:
+    explicit FileLoader(QObject *parent = nullptr);
+    // The owner calls finish() first.
+    ~FileLoader() override;
+
+    void loadFile(const QString &path);
+    void loadFiles(const QStringList &paths);
+    void loadDirectory(const QString &path);
+    // Drops every waiting path and waits until the worker has ended. The path
+    // being read is completed, stored and delivered; a folder walk stops
+    // after the file or subfolder it is busy with.
+    void finish();
+
+signals:
+    void newPlayListItem(PlayListItem *item);
+
+protected:
+    void run() override;
+
+private:
+    struct Request
+    {
+        QString path;
+        int folderId = 0;
+    };
+
+    void enqueue(QList<Request> *queue, const QStringList &paths);
+    bool takeRequest(Request *request, bool *isDirectory);
+    void addFile(const QString &path, int folderId);
+    void addDirectory(const QString &path, int folderId, QSet<QString> *walked);
+    bool checkRestrictFilters(const QFileInfo &info) const;
+    bool checkExcludeFilters(const QFileInfo &info) const;
+
+    mutable QMutex m_lock;
+    QList<Request> m_files;          // guarded by m_lock
+    QList<Request> m_directories;    // guarded by m_lock
+    QStringList m_filters;           // guarded by m_lock
+    bool m_active = false;           // guarded by m_lock: a worker is serving the queues
+    std::atomic<bool> m_finish{false};
+    SonviUiSettings *m_settings;
+};

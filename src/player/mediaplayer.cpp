@@ -1,0 +1,315 @@
+#include "player/mediaplayer.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QtDebug>
+
+#include "database/databasemanager.h"
+#include "database/storedfiles.h"
+#include "playback/playlistitem.h"
+#include "playback/sonviuisettings.h"
+#include "player/getpopmessagethread.h"
+#include "player/playlistmanager.h"
+#include "player/playlistmodel.h"
+#include "service/entity_comment.h"
+#include "soundcore.h"
+#include "utility/entity_setting.h"
+#include "utility/globalvariables.h"
+
+MediaPlayer *MediaPlayer::m_instance = nullptr;
+
+namespace {
+
+bool hasDrivePrefix(const QString &address)
+{
+    const QString upper = address.toUpper();
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        if (upper.contains(QLatin1Char(letter) + QLatin1String("://")))
+            return true;
+    }
+    return false;
+}
+
+QString directPathQuality(const QString &address)
+{
+    if (address.contains(QLatin1String("/flac/")))
+        return QStringLiteral("flac");
+    if (address.contains(QLatin1String("/320k/")) || address.contains(QLatin1String("/device/")))
+        return QStringLiteral("320k");
+    return QStringLiteral("64k");
+}
+
+bool isInsideFolder(const QString &canonicalFile, const QString &folder)
+{
+    if (folder.isEmpty())
+        return false;
+    const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
+    return !canonicalFolder.isEmpty() && canonicalFile.startsWith(canonicalFolder + QLatin1Char('/'));
+}
+
+// A play address may be played as a local file only when it names a regular
+// file that the program itself put there or recorded.
+bool isTrustedLocalFile(const QString &address)
+{
+    const QFileInfo file(address);
+    if (!file.isFile())
+        return false;
+    const QString canonical = file.canonicalFilePath();
+    if (isInsideFolder(canonical, GlobalVariables::folder_root_music_flac)
+        || isInsideFolder(canonical, GlobalVariables::folder_root_music_320k)
+        || isInsideFolder(canonical, GlobalVariables::folder_root_music_64k))
+        return true;
+    return StoredFiles::isKnownLocalFile(GlobalVariables::g_databaseManager, address);
+}
+
+bool isDownloadedCopy(const QString &folder, const QString &fileName)
+{
+    return !folder.isEmpty() && !fileName.isEmpty()
+        && QFileInfo(QStringLiteral("%1/%2").arg(folder, fileName)).isFile();
+}
+
+} // namespace
+
+MediaPlayer::MediaPlayer(QObject *parent)
+    : QObject(parent)
+{
+    if (m_instance)
+        qFatal("StateHandler: only one instance is allowed");
+    m_instance = this;
+    m_core = new SoundCore(this);
+    m_settings = new SonviUiSettings(this);
+    m_pl_manager = new PlayListManager(this);
+    connect(m_core, &SoundCore::signal_downloadProblems, this, &MediaPlayer::signal_problems);
+    connect(m_core, &SoundCore::finished, this, &MediaPlayer::playNext, Qt::UniqueConnection);
+    connect(m_core, &SoundCore::stateChanged, this, &MediaPlayer::processState);
+}
+
+MediaPlayer::~MediaPlayer()
+{
+    if (m_instance == this)
+        m_instance = nullptr;
+}
+
+MediaPlayer *MediaPlayer::instance() { return m_instance; }
+bool MediaPlayer::isRepeatable() const { return m_repeat; }
+bool MediaPlayer::isNoPlaylistAdvance() const { return m_noPlaylistAdvance; }
+PlayListManager *MediaPlayer::playListManager() const { return m_pl_manager; }
+SoundCore *MediaPlayer::soundCore() const { return m_core; }
+int MediaPlayer::skipCount() const { return m_skips; }
+
+PlayListModel *MediaPlayer::playingList() const
+{
+    return m_pl_manager ? m_pl_manager->currentPlayList() : nullptr;
+}
+
+MediaPlayer::Source MediaPlayer::chooseSource(const QString &playAddress, int musicId, int musicType)
+{
+    Source source;
+    if (musicType != 0 && !hasDrivePrefix(playAddress)) {
+        source.address = playAddress;
+        source.quality = directPathQuality(playAddress);
+        return source;
+    }
+
+    const QString fileName = playAddress.section(QLatin1Char('/'), -1);
+    const bool localFile = isTrustedLocalFile(playAddress);
+    if (localFile)
+        source.localSize = QFileInfo(playAddress).size();
+
+    const struct {
+        const QString &folder;
+        const char *quality;
+    } copies[] = {
+        {GlobalVariables::folder_root_music_flac, "flac"},
+        {GlobalVariables::folder_root_music_320k, "320k"},
+        {GlobalVariables::folder_root_music_64k, "64k"},
+    };
+    for (const auto &copy : copies) {
+        if (isDownloadedCopy(copy.folder, fileName)) {
+            source.address = QStringLiteral("%1/%2").arg(copy.folder, fileName);
+            source.quality = QLatin1String(copy.quality);
+            return source;
+        }
+    }
+    if (localFile) {
+        source.address = playAddress;
+        source.quality = QStringLiteral("320k");
+        return source;
+    }
+
+    // The media server of the member's quality; the builder records the
+    // quality of the track being played itself.
+    source.address = GlobalVariables::getActualPlayUrl(playAddress, musicId);
+    if (source.address.isEmpty())
+        return source;
+    source.plainAddress = GlobalVariables::getActualPlayUrl_NoEncry(playAddress, musicId);
+    source.quality = GlobalVariables::systemSetting ? GlobalVariables::systemSetting->current_music_type : QString();
+    return source;
+}
+
+void MediaPlayer::play(qint64 offset)
+{
+    emit signal_playMusic(QString());
+    PlayListModel *list = playingList();
+    if (list)
+        list->doCurrentVisibleRequest();
+    if (m_core->state() == Qmmp::Paused) {
+        m_core->pause();
+        return;
+    }
+    if (!list || list->count() == 0)
+        return;
+    PlayListItem *item = list->currentItem();
+    if (!item)
+        return;
+
+    const QString playAddress = item->url();
+    const int musicId = item->value(PlayListItem::MusicId).toInt();
+    const QString name = item->value(PlayListItem::Name);
+    const QString playTime = item->value(PlayListItem::PlayTime);
+    const int musicType = item->value(PlayListItem::MusicType).toInt();
+    if (playAddress.isEmpty())
+        return;
+
+    m_plainUrl.clear();
+    const Source source = chooseSource(playAddress, musicId, musicType);
+    if (source.address.isEmpty()) {
+        emit signal_problems();
+        return;
+    }
+    m_plainUrl = source.plainAddress;
+    if (GlobalVariables::systemSetting && !source.quality.isEmpty())
+        GlobalVariables::systemSetting->current_music_type = source.quality;
+
+    if (DatabaseManager *store = GlobalVariables::g_databaseManager)
+        store->insertMusicRecent(item);
+    Qmmp::setPlayingType(GlobalVariables::systemSetting ? GlobalVariables::systemSetting->current_music_type
+                                                        : source.quality);
+    m_core->setMetaData(name, playTime, musicType, m_plainUrl);
+    m_core->m_localFileSize = source.localSize;
+
+    if (GlobalVariables::g_ispop_message) {
+        emptyCommentList();
+        // Only catalogue tracks have comments on the service; a local file's
+        // key does not fit the id and would ask for track 0.
+        if (musicType == 0 && musicId > 0)
+            startCommentFetch(musicId);
+        else
+            m_commentTrack.clear();
+    }
+
+    qDebug() << "playUrl " << source.address;
+    m_core->play(source.address, false, offset);
+}
+
+void MediaPlayer::play()
+{
+    play(-1);
+}
+
+void MediaPlayer::emptyCommentList()
+{
+    if (!GlobalVariables::g_CommentList) {
+        GlobalVariables::g_CommentList = new parser_music_comment::CommentMap;
+        return;
+    }
+    parser_music_comment::CommentMap *old = new parser_music_comment::CommentMap;
+    old->swap(*GlobalVariables::g_CommentList);
+    parser_music_comment::deleteComments(old);
+}
+
+void MediaPlayer::startCommentFetch(int musicId)
+{
+    m_commentTrack = QString::number(musicId);
+    auto *thread = new GetPopMessageThread(m_commentTrack);
+    connect(thread, &GetPopMessageThread::getPopMessageThreadSignal, this, &MediaPlayer::installComments);
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start(QThread::InheritPriority);
+}
+
+void MediaPlayer::installComments()
+{
+    auto *thread = qobject_cast<GetPopMessageThread *>(sender());
+    if (!thread)
+        return;
+    // A fetch for a track that has been replaced meanwhile is dropped.
+    if (parser_music_comment::installComments(thread->takeComments(), thread->musicId(), m_commentTrack))
+        emit signal_downloadedPopMessage();
+}
+
+void MediaPlayer::stop()
+{
+    m_core->stop();
+    m_skips = 0;
+    m_plainUrl.clear();
+}
+
+void MediaPlayer::next()
+{
+    const Qmmp::State before = m_core->state();
+    m_core->stop();
+    m_skips = 0;
+    PlayListModel *list = playingList();
+    if (list && list->next() && before != Qmmp::Stopped)
+        play(-1);
+}
+
+void MediaPlayer::previous()
+{
+    const Qmmp::State before = m_core->state();
+    m_core->stop();
+    m_skips = 0;
+    PlayListModel *list = playingList();
+    if (list && list->previous() && before != Qmmp::Stopped)
+        play(-1);
+}
+
+void MediaPlayer::setRepeatable(bool on)
+{
+    if (m_repeat == on)
+        return;
+    const auto replay = static_cast<void (MediaPlayer::*)()>(&MediaPlayer::play);
+    if (on) {
+        disconnect(m_core, &SoundCore::finished, this, &MediaPlayer::playNext);
+        connect(m_core, &SoundCore::finished, this, replay, Qt::UniqueConnection);
+    } else {
+        disconnect(m_core, &SoundCore::finished, this, replay);
+        connect(m_core, &SoundCore::finished, this, &MediaPlayer::playNext, Qt::UniqueConnection);
+    }
+    m_repeat = on;
+}
+
+void MediaPlayer::playNext()
+{
+    PlayListModel *list = playingList();
+    if (list && list->next()) {
+        play(-1);
+        return;
+    }
+    m_core->stop();
+    m_skips = 0;
+}
+
+void MediaPlayer::processState(Qmmp::State state)
+{
+    switch (state) {
+    case Qmmp::Playing:
+        m_skips = 0;
+        break;
+    case Qmmp::NormalError: {
+        m_core->stop();
+        PlayListModel *list = playingList();
+        if (list && m_skips <= list->count()) {
+            ++m_skips;
+            playNext();
+        }
+        break;
+    }
+    case Qmmp::FatalError:
+        m_core->stop();
+        qDebug("Qmmp::FatalError");
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,245 @@
+#include "player/playlistmanager.h"
+
+#include <QtGlobal>
+
+#include "database/databasemanager.h"
+#include "playback/entity_music.h"
+#include "playback/playlistitem.h"
+#include "playback/sonviuisettings.h"
+#include "playback/trackconversion.h"
+#include "player/playlistmodel.h"
+#include "utility/entity_setting.h"
+#include "utility/globalvariables.h"
+
+PlayListManager *PlayListManager::m_instance = nullptr;
+
+namespace {
+
+Entity_Setting *settings()
+{
+    return GlobalVariables::systemSetting;
+}
+
+int playMode()
+{
+    return settings() ? settings()->playmode : 1;
+}
+
+} // namespace
+
+PlayListManager::PlayListManager(QObject *parent)
+    : QObject(parent)
+{
+    if (m_instance)
+        qFatal("PlayListManager: only one instance is allowed");
+    m_instance = this;
+    SonviUiSettings *ui = SonviUiSettings::instance();
+    m_autoSave = ui->autoSavePlayList();
+    connect(ui, &SonviUiSettings::playListSettingsChanged, this, &PlayListManager::readSettings);
+    readPlayLists();
+}
+
+PlayListManager::~PlayListManager()
+{
+    if (m_instance == this)
+        m_instance = nullptr;
+}
+
+PlayListManager *PlayListManager::instance()
+{
+    return m_instance;
+}
+
+PlayListModel *PlayListManager::selectedPlayList() const
+{
+    return m_selected;
+}
+
+PlayListModel *PlayListManager::currentPlayList() const
+{
+    return m_current;
+}
+
+QList<PlayListModel *> PlayListManager::playLists() const
+{
+    return m_models;
+}
+
+PlayListModel *PlayListManager::createModel(const QString &name)
+{
+    auto *model = new PlayListModel(name, this);
+    m_models.append(model);
+    return model;
+}
+
+QList<PlayListItem *> PlayListManager::itemsFromRecords(const QList<Entity_Music *> *list)
+{
+    QList<PlayListItem *> items;
+    if (!list)
+        return items;
+    for (const Entity_Music *music : *list) {
+        if (music)
+            items.append(TrackConversion::itemFromMusic(*music));
+    }
+    return items;
+}
+
+void PlayListManager::applyPlayMode()
+{
+    setRepeatableList();
+    setShuffle();
+}
+
+void PlayListManager::readPlayLists()
+{
+    if (!m_models.isEmpty())
+        removePlayList(m_selected);
+    PlayListModel *model = createModel(QStringLiteral("value"));
+
+    int id = GlobalVariables::g_CurrentFolderID;
+    QList<PlayListItem *> items;
+    DatabaseManager *store = GlobalVariables::g_databaseManager;
+    if (id >= -6 && id <= -1) {
+        if (store)
+            items = store->getMusicRecentList(id);
+    } else {
+        if (id == 0 || (settings() && settings()->lasttab != 0)) {
+            GlobalVariables::g_CurrentFolderID = 1;
+            id = 1;
+        }
+        if (store)
+            items = store->getFolderMusicList(id);
+    }
+    model->add(items);
+
+    PlayListModel *previous = m_selected;
+    m_selected = model;
+    emit selectedPlayListChanged(model, previous);
+    emit playListsChanged();
+    model->setSelected(0, true);
+    if (!m_current)
+        m_current = model;
+
+    int row = 0;
+    if (settings() && settings()->lasttab == 0 && settings()->lasttab_id == GlobalVariables::g_CurrentFolderID
+        && settings()->lasttab_musicid >= 0) {
+        row = settings()->lasttab_musicid <= items.count() ? settings()->lasttab_musicid : 0;
+    }
+    model->setCurrent(row);
+    applyPlayMode();
+}
+
+void PlayListManager::readPlayLists(QList<Entity_Music *> *list)
+{
+    if (!m_models.isEmpty())
+        removePlayList(m_selected);
+    PlayListModel *model = createModel(QStringLiteral("value"));
+    model->add(itemsFromRecords(list));
+
+    PlayListModel *previous = m_selected;
+    m_selected = model;
+    emit selectedPlayListChanged(model, previous);
+    emit playListsChanged();
+    if (!m_current)
+        m_current = model;
+    applyPlayMode();
+}
+
+void PlayListManager::appendPlayLists(QList<Entity_Music *> *list)
+{
+    if (list && m_selected)
+        m_selected->add(itemsFromRecords(list));
+    applyPlayMode();
+}
+
+void PlayListManager::readDownloadedPlayLists()
+{
+    if (!m_models.isEmpty())
+        removePlayList(m_selected);
+    PlayListModel *model = createModel(QStringLiteral("downloaded"));
+    if (DatabaseManager *store = GlobalVariables::g_databaseManager)
+        model->add(store->getMusicDownloadedList());
+    m_selected = model;
+    if (!m_current)
+        m_current = model;
+    applyPlayMode();
+}
+
+void PlayListManager::readCurrentPlayLists(QList<PlayListItem *> items, QString name)
+{
+    PlayListModel *model = createModel(name);
+    model->add(items);
+    PlayListModel *previous = m_current;
+    m_current = model;
+    if (settings())
+        model->setCurrent(settings()->lasttab_musicid);
+    releaseIfUnused(previous);
+    applyPlayMode();
+    emit playListsChanged();
+}
+
+void PlayListManager::readCurrentPlayLists(QList<Entity_Music *> *list, QString name)
+{
+    PlayListModel *model = createModel(name);
+    model->add(itemsFromRecords(list));
+    PlayListModel *previous = m_current;
+    m_current = model;
+    releaseIfUnused(previous);
+    applyPlayMode();
+    emit playListsChanged();
+}
+
+void PlayListManager::activatePlayList(PlayListModel *model)
+{
+    if (!model || model == m_current || !m_models.contains(model))
+        return;
+    PlayListModel *previous = m_current;
+    m_current = model;
+    releaseIfUnused(previous);
+    emit playListsChanged();
+}
+
+void PlayListManager::removePlayList(PlayListModel *model)
+{
+    if (!model || !m_models.contains(model) || model == m_current)
+        return;
+    m_models.removeAll(model);
+    model->deleteLater();
+}
+
+void PlayListManager::releaseIfUnused(PlayListModel *model)
+{
+    // A list that has stopped playing and is not shown either has no user
+    // left: keeping it would hold its tracks until exit.
+    if (model && model != m_current && model != m_selected)
+        removePlayList(model);
+}
+
+void PlayListManager::setRepeatableList(bool)
+{
+    if (playMode() != 1)
+        return;
+    for (PlayListModel *model : qAsConst(m_models))
+        model->prepareForRepeatablePlaying(true);
+    emit repeatableListChanged(true);
+}
+
+void PlayListManager::setShuffle(bool)
+{
+    if (playMode() != 2)
+        return;
+    for (PlayListModel *model : qAsConst(m_models))
+        model->prepareForShufflePlaying(true);
+    emit shuffleChanged(true);
+}
+
+void PlayListManager::sort(int mode)
+{
+    if (m_selected)
+        m_selected->sort(mode);
+}
+
+void PlayListManager::readSettings()
+{
+    m_autoSave = SonviUiSettings::instance()->autoSavePlayList();
+}

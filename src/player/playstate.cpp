@@ -1,0 +1,16 @@
+#include "player/playstate.h"
+
+PlayState::PlayState(PlayListModel *model)
+    : m_model(model)
+{
+}
+
+PlayState::~PlayState() = default;
+
+void PlayState::resetState()
+{
+}
+
+void PlayState::prepare()
+{
+}

@@ -1,0 +1,92 @@
+#include "player/shuffleplaystate.h"
+
+#include <QtGlobal>
+
+#include "player/playlistmodel.h"
+
+ShufflePlayState::ShufflePlayState(PlayListModel *model)
+    : PlayState(model)
+{
+    ShufflePlayState::prepare();
+}
+
+void ShufflePlayState::resetState()
+{
+    m_permutation.clear();
+    m_position = 0;
+}
+
+void ShufflePlayState::prepare()
+{
+    resetState();
+    const int current = m_model->currentIndex();
+    for (int row = 0; row < m_model->count(); ++row) {
+        if (row != current)
+            m_permutation.append(row);
+    }
+    const int n = m_permutation.count();
+    for (int i = 0; i < n; ++i) {
+        QT_WARNING_PUSH
+        QT_WARNING_DISABLE_DEPRECATED
+        const int j = qrand() % n;
+        QT_WARNING_POP
+        m_permutation.swapItemsAt(i, j);
+    }
+    m_permutation.prepend(current);
+}
+
+bool ShufflePlayState::next()
+{
+    if (m_model->count() == 0)
+        return false;
+    if (m_position < m_permutation.count() - 1) {
+        m_position = (m_position + 1) % m_permutation.count();
+    } else {
+        if (!m_model->isRepeatableList())
+            return false;
+        prepare();
+        m_position = 1 % m_permutation.count();
+    }
+    return m_model->setCurrent(m_permutation.at(m_position));
+}
+
+bool ShufflePlayState::previous()
+{
+    if (m_model->count() == 0)
+        return false;
+    if (m_position > 0) {
+        if (m_model->count() > 1)
+            --m_position;
+    } else {
+        if (!m_model->isRepeatableList())
+            return false;
+        prepare();
+        m_position = m_permutation.count() - 1;
+        if (m_model->count() > 1)
+            --m_position;
+    }
+    m_model->setCurrent(m_permutation.at(m_position));
+    return true;
+}
+
+int ShufflePlayState::nextIndex()
+{
+    if (m_model->count() == 0)
+        return -1;
+    if (m_position < m_permutation.count() - 1)
+        return m_permutation.at((m_position + 1) % m_permutation.count());
+    if (!m_model->isRepeatableList())
+        return -1;
+    prepare();
+    return m_permutation.at(1 % m_permutation.count());
+}
+
+QList<int> ShufflePlayState::permutation() const
+{
+    return m_permutation;
+}
+
+int ShufflePlayState::position() const
+{
+    return m_position;
+}

@@ -1,0 +1,390 @@
+// The file loader on generated trees: walk order, hidden files and folders,
+// links and a link loop, case-insensitive patterns, files before folders,
+// finish() mid-walk, a request made as the worker ends, every item stored
+// before it reaches the list, and the track keys it stamps.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QScopedPointer>
+#include <QSet>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <random>
+
+#include "../playbacktestsupport.h"
+#include "fileinfo.h"
+#include "playback/sonviuisettings.h"
+#include "playback/trackkey.h"
+#include "player/fileloader.h"
+#include "player/playlistmodel.h"
+#include "qmmp.h"
+#include "tonefiles.h"
+#include "utility/util.h"
+
+namespace {
+
+// A tiny playable file: 50 ms of mono tone at 8 kHz.
+bool tone(const QString &path, double seconds = 0.05)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return ToneFiles::writeWav(path, seconds, 440.0, 0.5, 8000, 1);
+}
+
+QStringList names(const PlayListModel &model)
+{
+    return model.getTitles(0, model.count());
+}
+
+// Makes the settings object anew from the INI file, as a start would.
+void reloadSettings(const QStringList &restrict, const QStringList &exclude)
+{
+    delete SonviUiSettings::instance();
+    {
+        QSettings ini(Qmmp::configFile(), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("General/restrict_filters"), restrict);
+        ini.setValue(QStringLiteral("General/exclude_filters"), exclude);
+    }
+    new SonviUiSettings(nullptr);
+}
+
+int links(int folderId)
+{
+    return DbTest::Peek(DbTest::dbPath())
+        .value(QStringLiteral("SELECT count(*) FROM folder_music_list WHERE folderid = ?"), {folderId})
+        .toInt();
+}
+
+// Collects what a loader emits, in the test's thread, in emission order.
+class Collector : public QObject
+{
+public:
+    explicit Collector(FileLoader *loader)
+    {
+        connect(loader, &FileLoader::newPlayListItem, this, [this](PlayListItem *item) { items << item; },
+                Qt::QueuedConnection);
+    }
+    ~Collector() override { qDeleteAll(items); }
+    QList<PlayListItem *> items;
+};
+
+} // namespace
+
+class tst_FileLoader : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        DbTest::useHome(m_home);
+    }
+
+    void init()
+    {
+        m_store.reset(new PlaybackTest::Store);
+        QVERIFY(m_store->isOpen());
+        PlaybackTest::resetSettings();
+        reloadSettings({}, {QStringLiteral("*.cue")});
+        m_tree.reset(new QTemporaryDir);
+        QVERIFY(m_tree->isValid());
+    }
+
+    void cleanup()
+    {
+        m_tree.reset();
+        m_store.reset();
+    }
+
+    void walkOrder()
+    {
+        const QString root = m_tree->filePath(QStringLiteral("root"));
+        const QString outside = m_tree->filePath(QStringLiteral("outside"));
+        for (const char *name : {"b.wav", "C.wav", "a.wav", ".hidden.wav", "Live/x.wav", ".secret/h.wav"})
+            QVERIFY(tone(root + QLatin1Char('/') + QLatin1String(name)));
+        QVERIFY(tone(outside + QStringLiteral("/o.wav")));
+        QVERIFY(QFile::link(root + QStringLiteral("/a.wav"), root + QStringLiteral("/link-file.wav")));
+        QVERIFY(QFile::link(outside, root + QStringLiteral("/outside-link")));
+        QFile text(root + QStringLiteral("/notes.txt"));
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.close();
+
+        PlayListModel model(QStringLiteral("value"));
+        model.add(root);
+        QTRY_COMPARE_WITH_TIMEOUT(model.count(), 6, 10000);
+        QTRY_VERIFY(!model.isLoaderRunning());
+        // Files by character code (a hidden file first, upper case before
+        // lower case), the linked file skipped; then the subfolders, the
+        // hidden one skipped and the linked one walked.
+        QCOMPARE(names(model), QStringList({".hidden", "C", "a", "b", "x", "o"}));
+        QCOMPARE(model.item(5)->url(), root + QStringLiteral("/outside-link/o.wav"));
+        QCOMPARE(links(1), 6);
+    }
+
+    void linkLoopIsWalkedOnce()
+    {
+        const QString root = m_tree->filePath(QStringLiteral("root"));
+        QVERIFY(tone(root + QStringLiteral("/r.wav")));
+        QVERIFY(tone(root + QStringLiteral("/sub/s.wav")));
+        QVERIFY(QFile::link(root, root + QStringLiteral("/sub/back")));
+        QVERIFY(QFile::link(root + QStringLiteral("/sub"), root + QStringLiteral("/sub/again")));
+
+        PlayListModel model(QStringLiteral("value"));
+        QSignalSpy finished(&model, &PlayListModel::loaderFinished);
+        model.add(root);
+        QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty() && !model.isLoaderRunning(), 10000);
+        QCoreApplication::processEvents();
+        QCOMPARE(names(model), QStringList({"r", "s"}));
+    }
+
+    void patterns_data()
+    {
+        QTest::addColumn<QStringList>("restrict");
+        QTest::addColumn<QStringList>("exclude");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("restrict to flac, any letter case")
+            << QStringList({"*.flac"}) << QStringList() << QStringList({"A", "b"});
+        QTest::newRow("exclude a folder by name")
+            << QStringList() << QStringList({"*/Skip/*"}) << QStringList({"A", "b", "c"});
+        QTest::newRow("exclude names any case")
+            << QStringList() << QStringList({"*/C.WAV"}) << QStringList({"A", "b", "d"});
+        QTest::newRow("a bare file name matches no path")
+            << QStringList() << QStringList({"c.wav"}) << QStringList({"A", "b", "c", "d"});
+        QTest::newRow("empty exclude list")
+            << QStringList() << QStringList() << QStringList({"A", "b", "c", "d"});
+    }
+    void patterns()
+    {
+        QFETCH(QStringList, restrict);
+        QFETCH(QStringList, exclude);
+        QFETCH(QStringList, expected);
+        reloadSettings(restrict, exclude);
+        const QString root = m_tree->filePath(QStringLiteral("root"));
+        QVERIFY(QDir().mkpath(root));
+        QVERIFY(ToneFiles::writeTone(root + QStringLiteral("/A.FLAC"), QStringLiteral("flac"), 0.1));
+        QVERIFY(ToneFiles::writeTone(root + QStringLiteral("/b.flac"), QStringLiteral("flac"), 0.1));
+        QVERIFY(tone(root + QStringLiteral("/c.wav")));
+        QVERIFY(tone(root + QStringLiteral("/Skip/d.wav")));
+
+        PlayListModel model(QStringLiteral("value"));
+        QSignalSpy finished(&model, &PlayListModel::loaderFinished);
+        model.add(root);
+        QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty() && !model.isLoaderRunning(), 10000);
+        QCoreApplication::processEvents();
+        QCOMPARE(names(model), expected);
+
+        // The lists apply to folder walks only: a file asked for alone is
+        // read whatever its name.
+        if (!expected.contains(QStringLiteral("c"))) {
+            model.add(root + QStringLiteral("/c.wav"));
+            QTRY_COMPARE_WITH_TIMEOUT(model.count(), expected.count() + 1, 10000);
+        }
+    }
+
+    void filesBeforeFolders()
+    {
+        const QString folder = m_tree->filePath(QStringLiteral("folder"));
+        QVERIFY(tone(folder + QStringLiteral("/inner.wav")));
+        QStringList busy;
+        for (int i = 0; i < 20; ++i) {
+            busy << m_tree->filePath(QStringLiteral("busy%1.wav").arg(i, 2, 10, QLatin1Char('0')));
+            QVERIFY(tone(busy.last()));
+        }
+        const QString late = m_tree->filePath(QStringLiteral("late.wav"));
+        QVERIFY(tone(late));
+
+        FileLoader loader;
+        Collector collector(&loader);
+        loader.loadFiles(busy);
+        loader.loadDirectory(folder);
+        loader.loadFile(late);
+        QTRY_COMPARE_WITH_TIMEOUT(collector.items.count(), 22, 10000);
+        QCOMPARE(collector.items.at(20)->text(), QStringLiteral("late"));
+        QCOMPARE(collector.items.at(21)->text(), QStringLiteral("inner"));
+        loader.finish();
+    }
+
+    void everyItemStoredBeforeItIsAppended()
+    {
+        const QString root = m_tree->filePath(QStringLiteral("root"));
+        for (int i = 0; i < 12; ++i)
+            QVERIFY(tone(root + QStringLiteral("/t%1.wav").arg(i, 2, 10, QLatin1Char('0'))));
+        PlayListModel model(QStringLiteral("value"));
+        int unstored = 0;
+        connect(&model, &PlayListModel::itemAdded, this, [&](PlayListItem *item) {
+            if (!m_store->get()->checkIsExistFolderMusic(1, item->url()))
+                ++unstored;
+        });
+        model.add(root);
+        QTRY_COMPARE_WITH_TIMEOUT(model.count(), 12, 10000);
+        QCOMPARE(unstored, 0);
+    }
+
+    void trackRecord()
+    {
+        const QString path = m_tree->filePath(QStringLiteral("set/Intro.Mix.wav"));
+        QVERIFY(tone(path, 1.0));
+        ToneFiles::Tags tags;
+        tags.title = QStringLiteral("Another Title");
+        tags.artist = QStringLiteral("DJ Test");
+        QVERIFY(ToneFiles::writeTags(path, tags));
+        const qint64 size = QFileInfo(path).size();
+
+        PlayListModel model(QStringLiteral("value"));
+        model.add(path);
+        QTRY_COMPARE_WITH_TIMEOUT(model.count(), 1, 10000);
+        const PlayListItem *item = model.item(0);
+        QCOMPARE(item->text(), QStringLiteral("Intro.Mix"));
+        // The other tags stay as the engine read them; the name is always
+        // the file's.
+        QCOMPARE(item->value(Qmmp::ARTIST), QStringLiteral("DJ Test"));
+        QCOMPARE(item->value(PlayListItem::Url), path);
+        QCOMPARE(item->url(), path);
+        QCOMPARE(item->value(PlayListItem::LocalUrl), path);
+        QCOMPARE(item->value(PlayListItem::LocalFolder), QFileInfo(path).path());
+        QCOMPARE(item->playTime(), QStringLiteral("00:01"));
+        QCOMPARE(item->value(PlayListItem::FileSize), Util::formatByteSize(double(size)));
+        QCOMPARE(item->value(PlayListItem::FileLength), QString::number(size));
+        QCOMPARE(item->value(PlayListItem::UploadHy), QStringLiteral("System"));
+        QCOMPARE(item->value(PlayListItem::Status), QStringLiteral("saved"));
+        QCOMPARE(item->value(PlayListItem::MusicType), QStringLiteral("1"));
+        const QString key = item->value(PlayListItem::MusicKey);
+        QVERIFY(QRegularExpression(QStringLiteral("^%1\\d{4,9}$").arg(QDate::currentDate().toString("yyyyMMdd")))
+                    .match(key).hasMatch());
+        QCOMPARE(item->value(PlayListItem::Id), key);
+        QCOMPARE(item->value(PlayListItem::MusicId), key);
+
+        // A path the shown list holds already is not loaded again.
+        QSignalSpy finished(&model, &PlayListModel::loaderFinished);
+        model.add(path);
+        QTest::qWait(300);
+        QCOMPARE(model.count(), 1);
+        QVERIFY(finished.isEmpty());
+    }
+
+    void sameFolderTwice()
+    {
+        const QString root = m_tree->filePath(QStringLiteral("root"));
+        for (const char *name : {"p.wav", "q.wav", "r.wav"})
+            QVERIFY(tone(root + QLatin1Char('/') + QLatin1String(name)));
+        PlayListModel model(QStringLiteral("value"));
+        model.add(QStringList({root, root}));
+        QTRY_COMPARE_WITH_TIMEOUT(model.count(), 6, 10000);
+        QTRY_VERIFY(!model.isLoaderRunning());
+        QCOMPARE(links(1), 3);
+        QCOMPARE(DbTest::Peek(DbTest::dbPath()).count(QStringLiteral("local_music_list")), 3);
+    }
+
+    // A walk stores its tracks in the list that was current when it was
+    // asked for, even when another list becomes current meanwhile.
+    void walkKeepsItsList()
+    {
+        const QString root = m_tree->filePath(QStringLiteral("root"));
+        for (int i = 0; i < 30; ++i)
+            QVERIFY(tone(root + QStringLiteral("/t%1.wav").arg(i, 2, 10, QLatin1Char('0'))));
+        PlayListModel model(QStringLiteral("value"));
+        GlobalVariables::g_CurrentFolderID = 1;
+        model.add(root);
+        GlobalVariables::g_CurrentFolderID = 2;
+        QTRY_COMPARE_WITH_TIMEOUT(model.count(), 30, 10000);
+        QCOMPARE(links(1), 30);
+        QCOMPARE(links(2), 0);
+    }
+
+    void finishMidWalk()
+    {
+        const QString root = m_tree->filePath(QStringLiteral("root"));
+        QStringList expected;
+        for (int i = 0; i < 80; ++i) {
+            const QString name = QStringLiteral("t%1").arg(i, 2, 10, QLatin1Char('0'));
+            expected << name;
+            QVERIFY(tone(root + QLatin1Char('/') + name + QStringLiteral(".wav")));
+        }
+        QVERIFY(tone(root + QStringLiteral("/zsub/late.wav")));
+
+        FileLoader loader;
+        Collector collector(&loader);
+        loader.loadDirectory(root);
+        QTRY_VERIFY_WITH_TIMEOUT(!collector.items.isEmpty(), 10000);
+        loader.finish();
+        QVERIFY(!loader.isRunning());
+        // What was read before the stop was stored, and reaches the
+        // receiver afterwards; nothing after it.
+        const int stored = links(1);
+        QCoreApplication::processEvents();
+        QTest::qWait(200);
+        QCOMPARE(collector.items.count(), stored);
+        QVERIFY(stored < 81);
+        QStringList got;
+        for (const PlayListItem *item : qAsConst(collector.items))
+            got << item->text();
+        QCOMPARE(got, expected.mid(0, got.count()));
+    }
+
+    // A request made just as the worker finds its queues empty must still
+    // be served, not wait for the next request.
+    void requestAsWorkerEnds()
+    {
+        const QString path = m_tree->filePath(QStringLiteral("one.wav"));
+        QVERIFY(tone(path));
+        FileLoader loader;
+        Collector collector(&loader);
+        std::mt19937 random(42);
+        std::uniform_int_distribution<int> pause(0, 150);
+        const int requests = 200;
+        // Each request follows the delivery of the previous item, when the
+        // worker is about to find its queues empty and end; the pause moves
+        // the request across that moment.
+        for (int i = 0; i < requests; ++i) {
+            loader.loadFile(path);
+            QElapsedTimer waited;
+            waited.start();
+            while (collector.items.count() <= i && waited.elapsed() < 2000)
+                QCoreApplication::processEvents();
+            QThread::usleep(pause(random));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(collector.items.count(), requests, 30000);
+        loader.finish();
+    }
+
+    void trackKeys()
+    {
+        const QDate day(2026, 12, 13);
+        QCOMPARE(TrackKey::format(QDateTime(day, QTime(9, 5, 7, 45))), QStringLiteral("2026121395745"));
+        QCOMPARE(TrackKey::format(QDateTime(day, QTime(23, 59, 59, 999))), QStringLiteral("20261213235959999"));
+
+        // 1:12:34.005 and 11:02:03.045 give the same digits: the second
+        // reading is refused and the clock read again.
+        const QDate far(2031, 5, 6);
+        QList<QDateTime> readings = {QDateTime(far, QTime(1, 12, 34, 5)), QDateTime(far, QTime(11, 2, 3, 45)),
+                                     QDateTime(far, QTime(11, 2, 3, 46))};
+        auto clock = [&readings] { return readings.isEmpty() ? QDateTime() : readings.takeFirst(); };
+        QCOMPARE(TrackKey::next(clock), QStringLiteral("20310506112345"));
+        QCOMPARE(TrackKey::next(clock), QStringLiteral("20310506112346"));
+
+        // Many keys within a few milliseconds, from two threads at once.
+        QSet<QString> keys;
+        QStringList fromThread;
+        QScopedPointer<QThread> other(QThread::create([&fromThread] {
+            for (int i = 0; i < 150; ++i)
+                fromThread << TrackKey::next();
+        }));
+        other->start();
+        for (int i = 0; i < 150; ++i)
+            keys << TrackKey::next();
+        other->wait();
+        for (const QString &key : qAsConst(fromThread))
+            keys << key;
+        QCOMPARE(keys.count(), 300);
+    }
+
+private:
+    QTemporaryDir m_home;
+    QScopedPointer<PlaybackTest::Store> m_store;
+    QScopedPointer<QTemporaryDir> m_tree;
+};
+
+QTEST_GUILESS_MAIN(tst_FileLoader)
+#include "tst_fileloader.moc"
