@@ -20,7 +20,7 @@ test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen SONVI_AUDIO_SINK=fakesink ctest --output-on-failure -j $(JOBS) --timeout 600
 
 # The tests whose point is threads, built with ThreadSanitizer.
-TSAN_TESTS = tst_serverlists tst_threads tst_serverlist tst_readerfailures
+TSAN_TESTS = tst_serverlists tst_threads tst_serverlist tst_readerfailures tst_fileloader
 tsan: deps
 	cmake -S . -B $(BUILD)-tsan -DCMAKE_BUILD_TYPE=Debug -DSONVI_TSAN=ON
 	cmake --build $(BUILD)-tsan -j $(JOBS) --target $(TSAN_TESTS)

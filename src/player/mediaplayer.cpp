@@ -9,6 +9,7 @@
 #include "playback/playlistitem.h"
 #include "playback/sonviuisettings.h"
 #include "player/getpopmessagethread.h"
+#include "player/musicfilesenderserver.h"
 #include "player/playlistmanager.h"
 #include "player/playlistmodel.h"
 #include "service/entity_comment.h"
@@ -77,6 +78,7 @@ MediaPlayer::MediaPlayer(QObject *parent)
         qFatal("StateHandler: only one instance is allowed");
     m_instance = this;
     m_core = new SoundCore(this);
+    m_sender = new MusicFileSenderServer(this);
     m_settings = new SonviUiSettings(this);
     m_pl_manager = new PlayListManager(this);
     connect(m_core, &SoundCore::signal_downloadProblems, this, &MediaPlayer::signal_problems);

@@ -8,6 +8,7 @@
 class PlayListManager;
 class PlayListModel;
 class SoundCore;
+class MusicFileSenderServer;
 class SonviUiSettings;
 
 // The one playback controller. It plays the current item of the playing
@@ -89,6 +90,7 @@ private:
     SonviUiSettings *m_settings = nullptr;
     PlayListManager *m_pl_manager = nullptr;
     SoundCore *m_core = nullptr;
+    MusicFileSenderServer *m_sender = nullptr;
     bool m_repeat = false;
     bool m_noPlaylistAdvance = false;
     int m_skips = 0;
