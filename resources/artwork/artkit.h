@@ -89,6 +89,8 @@ void buildSkinFiles(Catalogue &catalogue);      // ":/default", ":/main/pledit",
 void buildSkinBackgrounds(Catalogue &catalogue); // ":/skin/*"
 void buildSystemButtons(Catalogue &catalogue);   // ":/sysButton/*"
 void buildDialogPictures(Catalogue &catalogue);  // ":/dialogui/*", ":/notifier_icon.png"
+void buildListPictures(Catalogue &catalogue);    // ":/main/m_music", ":/main/m_recent"
+void buildMiniPictures(Catalogue &catalogue);    // ":/mini/*"
 void buildLogo(QPainter &painter, const QRectF &box);
 
 } // namespace Art

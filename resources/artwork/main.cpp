@@ -26,5 +26,7 @@ int main(int argc, char *argv[])
     Art::buildSkinBackgrounds(catalogue);
     Art::buildSystemButtons(catalogue);
     Art::buildDialogPictures(catalogue);
+    Art::buildListPictures(catalogue);
+    Art::buildMiniPictures(catalogue);
     return catalogue.finish(QStringLiteral("artwork.qrc")) ? 0 : 1;
 }

@@ -5,20 +5,31 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include "gallerywindow.h"
+#include "soundcore.h"
+#include "utility/globalvariables.h"
 #include "widgets/skin.h"
 
 int main(int argc, char *argv[])
 {
+    // The widgets store their display choices; keep them out of the real
+    // configuration.
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     QApplication app(argc, argv);
     QFile sheet(QStringLiteral(":/qss/sonvi"));
     if (sheet.open(QIODevice::ReadOnly))
         app.setStyleSheet(QString::fromUtf8(sheet.readAll()));
     QFontDatabase::addApplicationFont(QStringLiteral(":/default/SymbolaGoomoji.ttf"));
 
+    // 96 DPI, as start-up works it out on a common screen: the track list
+    // reads it when it places its texts.
+    GlobalVariables::g_WindowRatio = 1.0f;
     Skin skin;
+    SoundCore core; // the title strips follow it; nothing plays
     GalleryWindow window;
     window.show();
 

@@ -18,7 +18,6 @@
 #include "widgets/dropshadowdialog.h"
 #include "widgets/imageview.h"
 #include "widgets/msgbox.h"
-#include "widgets/playlistslider.h"
 #include "widgets/popup_musicdetail_widget.h"
 #include "widgets/popupwidget.h"
 #include "widgets/pushbutton.h"
@@ -89,9 +88,11 @@ GalleryWindow::GalleryWindow(QWidget *parent)
     grid->addWidget(busyCard(), 2, 0);
     grid->addWidget(toastCard(), 2, 1);
     grid->addWidget(dialogsCard(), 0, 2, 3, 1);
+    grid->addWidget(playerBarCard(), 0, 3, 3, 1);
+    grid->addWidget(listsCard(), 3, 0, 1, 4);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
-    resize(1200, 880);
+    resize(1640, 1120);
 }
 
 void GalleryWindow::paintEvent(QPaintEvent *)
@@ -186,7 +187,7 @@ QWidget *GalleryWindow::buttonsCard()
 QWidget *GalleryWindow::timeAndListCard()
 {
     QVBoxLayout *body = nullptr;
-    QWidget *frame = card(QStringLiteral("TimeIndicator · PlayListSlider · 频谱色"), &body);
+    QWidget *frame = card(QStringLiteral("TimeIndicator · 频谱色"), &body);
 
     auto *row = new QHBoxLayout;
     auto *digits = new TimeIndicator(frame);
@@ -196,26 +197,6 @@ QWidget *GalleryWindow::timeAndListCard()
     row->addWidget(digits, 0, Qt::AlignVCenter);
     row->addSpacing(10);
 
-    // A short list with its skinned scroll bar.
-    auto *list = new QWidget(frame);
-    list->setFixedSize(190, 118);
-    list->setStyleSheet(QStringLiteral("background-color:rgba(0,0,0,90);border-radius:6px;"));
-    auto *rows = new QVBoxLayout(list);
-    rows->setContentsMargins(8, 6, 16, 6);
-    rows->setSpacing(0);
-    const QStringList titles = {QStringLiteral("1. 夜店舞曲 Club Mix"), QStringLiteral("2. Deep House 2024"),
-                                QStringLiteral("3. 电音串烧 Vol.7"), QStringLiteral("4. Progressive Night"),
-                                QStringLiteral("5. 慢摇精选")};
-    for (int i = 0; i < titles.size(); ++i) {
-        auto *t = new QLabel(titles.at(i), list);
-        t->setStyleSheet(i == 1 ? QStringLiteral("color:#ffb400;background:transparent;font-size:12px;")
-                                : QStringLiteral("color:#e9e5e5;background:transparent;font-size:12px;"));
-        rows->addWidget(t);
-    }
-    auto *slider = new PlayListSlider(list);
-    slider->setGeometry(180, 4, 8, 110);
-    slider->setPos(3, 10);
-    row->addWidget(list);
     row->addStretch();
     body->addLayout(row);
 

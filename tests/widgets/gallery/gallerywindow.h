@@ -5,6 +5,7 @@
 class QGridLayout;
 class QLabel;
 class QVBoxLayout;
+class TextScroller;
 
 // One window showing each widget of the kit in its main states, on the
 // default skin's background picture.
@@ -25,5 +26,9 @@ private:
     QWidget *busyCard();
     QWidget *dialogsCard();
     QWidget *toastCard();
+    QWidget *playerBarCard();
+    QWidget *listsCard();
     static QLabel *caption(const QString &text);
+
+    TextScroller *m_titleStrip = nullptr;
 };

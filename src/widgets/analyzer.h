@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QVector>
+
+#include "widgets/visualbase.h"
+
+class Skin;
+
+namespace mainvisual {
+
+// The spectrum analyser: a 512-point transform per block, grouped into 75
+// narrow bands drawn as dots or 19 wide bands drawn as lines, each a column
+// of up to 15 rows of 5 pixels with a falling peak mark above it. Its falls,
+// peaks, look and colour mode come from the "Skinned" group of the INI file,
+// read once when it is made. GUI thread only.
+class Analyzer : public VisualBase
+{
+public:
+    enum { MaxLevel = 15, DotsBands = 75, LinesBands = 19 };
+
+    Analyzer();
+    ~Analyzer() override;
+
+    void clear() override;
+    bool process(float *buffer) override;
+    void draw(QPainter *painter) override;
+    QString kindName() const override;
+
+    bool isDotsMode() const { return m_dotsMode; }
+    int bandCount() const { return m_dotsMode ? int(DotsBands) : int(LinesBands); }
+    // Heights in rows (0..15) of the bands in use.
+    QVector<double> bars() const { return m_bars.mid(0, bandCount()); }
+    QVector<double> peaks() const { return m_peaks.mid(0, bandCount()); }
+
+private:
+    int m_height = 80;
+    QVector<double> m_bars;
+    QVector<double> m_peaks;
+    double m_peaksFalloff;
+    double m_analyzerFalloff;
+    bool m_showPeaks;
+    bool m_dotsMode;
+    int m_colorMode;
+    Skin *m_skin;
+};
+
+} // namespace mainvisual

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <QPair>
+#include <QVector>
+
+#include "playback/playlistselection.h"
+
+class QFontMetrics;
+
+// The row geometry, scrolling and press state that the painted lists (the
+// track list and the local-list column) share: a row is 24 pixels high with
+// a pitch of 26, the view shows the rows that fit from a first row on, and a
+// press, a drag and the autoscroll move the selected block of the model.
+// The model operations are those both list models offer (count,
+// setSelected, getSelection, moveItems), hence the templates.
+//
+// A plain value inside the view; GUI thread only.
+struct ListViewState
+{
+    enum { RowHeight = 24, Pitch = RowHeight + 2 };
+    enum Direction { None = 0, Up = 1, Down = 2 };
+    enum class DragStep { Outside, Refused, Moved };
+
+    int rowCount = 0;        // whole rows that fit
+    int firstRow = 0;        // model row shown at the top
+    bool userScrolling = false;
+    int pressedRow = -1;
+    int anchorRow = -1;      // where a Shift-click extends from
+    int hoverRow = -1;
+    int scrollDirection = None;
+    int previousDragY = 0;
+    bool selectOnRelease = false;
+
+    void setHeight(int height) { rowCount = height / Pitch; }
+
+    // The model row under y, or -1. Row k covers 26k < y <= 26(k + 1), the
+    // first row also y = 0: a y on a boundary belongs to the upper row.
+    int rowAt(int y, int count) const;
+
+    // Keeps the last page full and the first row inside the list; returns
+    // the (first row, largest first row) pairs to announce, in order.
+    QVector<QPair<int, int>> clampFirstRow(int count);
+
+    // A wheel turn: three rows a notch. False when nothing moves.
+    bool wheel(int delta, int count);
+
+    // Brings the current row into view, centred, unless the member scrolls.
+    void recenter(int current, int count);
+
+    // Width kept for aligned list numbers: the widest number's digits.
+    static int numberWidth(const QFontMetrics &metrics, bool showNumbers, bool alignNumbers, int count);
+
+    template <class Model>
+    void selectRange(Model *model, int from, int to) const
+    {
+        const int low = qMin(from, to);
+        const int high = qMax(from, to);
+        for (int row = low; row <= high; ++row)
+            model->setSelected(row, true);
+    }
+
+    // One drag step with the left button held at y in a view of the given
+    // height. Outside: the pointer left the view, the caller runs the
+    // autoscroll. Refused: no row there, or the selected block already sits
+    // at the edge it is dragged against.
+    template <class Model>
+    DragStep drag(Model *model, int y, int height)
+    {
+        scrollDirection = y < previousDragY ? Up : (y > previousDragY ? Down : None);
+        if (y < 0 || y > height)
+            return DragStep::Outside;
+        const int row = rowAt(y, model->count());
+        // A press outside the rows moves nothing.
+        if (row < 0 || pressedRow < 0)
+            return DragStep::Refused;
+        const PlayListSelection *sel = model->getSelection(pressedRow);
+        const int top = sel->top;
+        const int bottom = sel->bottom;
+        if (bottom - top + 1 > 1) {
+            if (scrollDirection == Down && (bottom == model->count() - 1 || bottom == firstRow + rowCount))
+                return DragStep::Refused;
+            if (scrollDirection == Up && (top == 0 || top == firstRow))
+                return DragStep::Refused;
+        }
+        model->moveItems(pressedRow, row);
+        previousDragY = y;
+        userScrolling = false;
+        pressedRow = anchorRow = row;
+        return DragStep::Moved;
+    }
+
+    // One autoscroll step while the pointer is held above or below the view:
+    // the selected block and the view move one row.
+    template <class Model>
+    void autoscroll(Model *model)
+    {
+        if (pressedRow < 0)
+            return;
+        const PlayListSelection *sel = model->getSelection(pressedRow);
+        const int top = sel->top;
+        const int bottom = sel->bottom;
+        const bool block = bottom - top + 1 > 1;
+        if (block && top == 0 && scrollDirection == Up)
+            return;
+        if (block && bottom == model->count() - 1 && scrollDirection == Down)
+            return;
+        if (scrollDirection == Up) {
+            if (firstRow > 0) {
+                --firstRow;
+                model->moveItems(pressedRow, firstRow);
+                pressedRow = firstRow;
+            }
+        } else if (scrollDirection == Down) {
+            const int target = firstRow + rowCount;
+            if (target < model->count())
+                ++firstRow;
+            model->moveItems(pressedRow, target);
+            // The last row at most, so that the next step asks the model
+            // about a row it has.
+            pressedRow = qMin(target, model->count() - 1);
+        }
+    }
+};

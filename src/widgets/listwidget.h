@@ -1,0 +1,140 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QStringList>
+#include <QWidget>
+
+#include <memory>
+
+#include "widgets/listviewstate.h"
+
+class PlayListModel;
+class Popup_MusicDetail_Widget;
+class QFontMetrics;
+class QLabel;
+class QMenu;
+class QTimer;
+class Skin;
+
+// The painted track list of the my-music and downloads pages. It is not a
+// Qt item view: it shows the rows of one PlayListModel that fit into its
+// height, keeps the texts of those rows only (so a list of any length costs
+// the same to paint), and repaints from them. A row holds its list number
+// and title, the play time at the right edge and a quality mark; the row
+// under the pointer shows three hover buttons instead of the time. The view
+// never acts on tracks itself: it changes the model's selection, current
+// row, highlights and order, and emits signals that the owning page turns
+// into actions. Rows, scrolling and dragging follow ListViewState; the
+// scroll bar pairs by positionChanged(int, int) and scroll(int).
+//
+// The model must be set (setModel) before the view is shown. GUI thread
+// only; setModel() runs pending events before it switches.
+class ListWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ListWidget(QWidget *parent = nullptr);
+    ~ListWidget() override;
+
+    // While set, painting draws nothing: the pages set it around reloading
+    // their model. The my-music page knows it as paintBlocked.
+    bool noPaint;
+    bool &paintBlocked = noPaint;
+    // The cloud favourites folder the page shows (-1 none, 0 and -2 the
+    // built-in ones); only the context menu reads it. The my-music page
+    // knows it as cloudFolderId.
+    int collectFolderId;
+    int &cloudFolderId = collectFolderId;
+
+    PlayListModel *model() const { return m_model; }
+    int firstRow() const { return m_state.firstRow; }
+    int rowCount() const { return m_state.rowCount; }
+    // Texts of the visible rows as the last refresh cached them.
+    QStringList titles() const { return m_titles; }
+    QStringList times() const { return m_times; }
+    QStringList musicTypes() const { return m_musicTypes; }
+    int rowAt(int y) const;
+    QString getExtraString(int row) const;
+    QMenu *contextMenu() const { return m_menu; }
+    QLabel *frameLabel() const { return m_frameLabel; }
+    Popup_MusicDetail_Widget *detailCard() const { return m_popupWidget; }
+
+public slots:
+    void updateList();
+    void scroll(int firstRow);
+    void recenterCurrent();
+    void setModel(PlayListModel *selected, PlayListModel *previous = nullptr);
+
+signals:
+    void selectionChanged(int musicID);
+    void positionChanged(int firstRow, int maximum);
+    void signal_ListCountChange();
+    void signal_PC_Clicked(int row);
+    void signal_Folder_Clicked(int row);
+    void signal_Delete_Clicked(int row);
+    void signal_DeleteCollect_Clicked(int row);
+    void signal_Collect_Clicked(int row, int x, int y);
+    void signal_Download_Clicked(int row);
+    void signal_Move_Clicked(int row, int x, int y);
+    void signal_ClickAuthor(QString homeID, QString uploadName);
+    void signal_Act_CreateInternetList();
+    void signal_Act_RenameInternetList();
+    void signal_Act_AddInternetCollect(QString folderId);
+    void signal_Act_DeleteInternetList();
+    void signal_Act_DownloadInternetList();
+    void signal_Act_CreateLocalList();
+    void signal_Act_AddLocalCollect(QString folderId);
+    void signal_Act_DeleteLocalList();
+    void signal_Act_ClearLocalList();
+    void signal_Act_DeleteMusicFile();
+    void signal_Act_RedownloadMusic();
+    void signal_Act_OpenFolder();
+    void signal_Act_MusicInfo();
+
+protected:
+    bool event(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private slots:
+    void updateSkin();
+    void autoscroll();
+
+private:
+    void loadColors();
+    void readSettings();
+    void hoverButtonClicked(int row, int x, int y);
+    void hideFrame();
+    void buildCollectMenu(QMenu *menu);
+    void buildLocalMenu(QMenu *menu);
+
+    ListViewState m_state;
+    QMenu *m_menu = nullptr;
+    PlayListModel *m_model = nullptr;
+    QStringList m_titles;
+    QStringList m_times;
+    QStringList m_musicTypes;
+    QFont m_font;
+    std::unique_ptr<QFontMetrics> m_metrics;
+    Skin *m_skin;
+    QColor m_normal;
+    QColor m_current;
+    QColor m_normalBg;
+    QColor m_selectedBg;
+    QLabel *m_frameLabel;
+    bool m_showProtocol = false;
+    bool m_showNumbers = true;
+    bool m_alignNumbers = false;
+    int m_numberWidth = 0;
+    Popup_MusicDetail_Widget *m_popupWidget = nullptr;
+    QTimer *m_timer;
+};

@@ -1,0 +1,224 @@
+#include "widgets/mainvisual.h"
+
+#include <QActionGroup>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSettings>
+#include <QTimer>
+
+#include "qmmp.h"
+#include "widgets/analyzer.h"
+#include "widgets/scope.h"
+#include "widgets/skin.h"
+
+namespace {
+const int kCellsWide = 76;
+const int kCellsHigh = 16;
+const int kIntervalMs = 25;
+const QSize kPictureSize(380, 80);
+}
+
+MainVisual::MainVisual(QWidget *parent)
+    : Visual(parent, Qt::WindowFlags())
+    , m_skin(Skin::instance())
+{
+    std::fill(m_buffer, m_buffer + 512, 0.0f);
+    connect(m_skin, &Skin::skinChanged, this, &MainVisual::readSettings);
+    m_timer = new QTimer(this);
+    connect(m_timer, &QTimer::timeout, this, &MainVisual::timeout);
+    createMenu();
+    readSettings();
+}
+
+MainVisual::~MainVisual()
+{
+    writeSettings();
+    delete m_renderer;
+    m_renderer = nullptr;
+}
+
+bool MainVisual::isRefreshing() const
+{
+    return m_timer->isActive();
+}
+
+void MainVisual::start()
+{
+    m_running = true;
+    syncTimer();
+}
+
+void MainVisual::stop()
+{
+    m_running = false;
+    m_timer->stop();
+    if (m_renderer)
+        m_renderer->clear();
+    m_pixmap = m_background;
+    update();
+}
+
+void MainVisual::syncTimer()
+{
+    if (m_renderer && m_running && isVisible())
+        m_timer->start();
+    else
+        m_timer->stop();
+}
+
+void MainVisual::timeout()
+{
+    if (!m_renderer)
+        return;
+    if (!takeData(m_buffer, nullptr))
+        return; // no new samples: the picture stays as it is
+    m_renderer->process(m_buffer);
+    m_pixmap = m_background;
+    {
+        QPainter painter(&m_pixmap);
+        m_renderer->draw(&painter);
+    }
+    update();
+}
+
+void MainVisual::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, m_pixmap);
+}
+
+void MainVisual::showEvent(QShowEvent *event)
+{
+    Visual::showEvent(event);
+    syncTimer();
+}
+
+void MainVisual::hideEvent(QHideEvent *event)
+{
+    Visual::hideEvent(event);
+    m_timer->stop();
+}
+
+void MainVisual::setRenderer(VisualBase *renderer)
+{
+    m_timer->stop();
+    delete m_renderer;
+    m_renderer = renderer;
+    syncTimer();
+}
+
+void MainVisual::switchOff()
+{
+    m_timer->stop();
+    delete m_renderer;
+    m_renderer = nullptr;
+    m_pixmap.fill(Qt::transparent);
+    update();
+}
+
+void MainVisual::createMenu()
+{
+    m_menu = new QMenu(this);
+    QMenu *visMode = m_menu->addMenu(QStringLiteral("频谱开启"));
+    m_onOffGroup = new QActionGroup(this);
+    m_onOffGroup->setExclusive(true);
+    QAction *on = visMode->addAction(QStringLiteral("开启"));
+    on->setCheckable(true);
+    on->setData(QStringLiteral("Analyzer"));
+    m_onOffGroup->addAction(on);
+    QAction *off = visMode->addAction(QStringLiteral("关闭"));
+    off->setCheckable(true);
+    off->setData(QStringLiteral("Off"));
+    m_onOffGroup->addAction(off);
+
+    QMenu *analyzerType = m_menu->addMenu(QStringLiteral("视觉效果"));
+    analyzerType->addSeparator();
+    m_effectGroup = new QActionGroup(this);
+    QAction *dots = analyzerType->addAction(QStringLiteral("点状"));
+    dots->setCheckable(true);
+    dots->setData(0);
+    m_effectGroup->addAction(dots);
+    QAction *lines = analyzerType->addAction(QStringLiteral("线条"));
+    lines->setCheckable(true);
+    lines->setData(1);
+    m_effectGroup->addAction(lines);
+
+    // Store the check marks first, then rebuild the display from them.
+    connect(m_menu, &QMenu::triggered, this, &MainVisual::writeSettings);
+    connect(m_menu, &QMenu::triggered, this, &MainVisual::readSettings);
+}
+
+void MainVisual::readSettings()
+{
+    QSettings settings(Qmmp::configFile(), QSettings::IniFormat);
+    settings.beginGroup(QStringLiteral("Skinned"));
+    const QString visType = settings.value(QStringLiteral("vis_type"), QStringLiteral("Analyzer")).toString();
+    if (!m_menuInitialised) {
+        m_menuInitialised = true;
+        const QList<QAction *> modes = m_onOffGroup->actions();
+        for (QAction *action : modes) {
+            if (action->data().toString() == visType)
+                action->setChecked(true);
+        }
+        const int analyzerType = settings.value(QStringLiteral("vis_analyzer_type"), 1).toInt();
+        const QList<QAction *> types = m_effectGroup->actions();
+        for (QAction *action : types) {
+            if (action->data().toInt() == analyzerType)
+                action->setChecked(true);
+        }
+    }
+    settings.endGroup();
+
+    m_cellSize = 5;
+    m_background = QPixmap(kPictureSize);
+    m_background.fill(Qt::transparent);
+    m_pixmap = m_background;
+    m_timer->setInterval(kIntervalMs);
+
+    if (visType == QLatin1String("Analyzer"))
+        setRenderer(new mainvisual::Analyzer);
+    else
+        switchOff();
+
+    resize(kCellsWide * m_cellSize, kCellsHigh * m_cellSize);
+    update();
+}
+
+void MainVisual::writeSettings()
+{
+    QSettings settings(Qmmp::configFile(), QSettings::IniFormat);
+    settings.beginGroup(QStringLiteral("Skinned"));
+    QAction *type = m_effectGroup->checkedAction();
+    settings.setValue(QStringLiteral("vis_analyzer_type"), type ? type->data().toInt() : 1);
+    QAction *mode = m_onOffGroup->checkedAction();
+    settings.setValue(QStringLiteral("vis_type"), mode ? mode->data().toString() : QStringLiteral("Off"));
+}
+
+void MainVisual::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::RightButton) {
+        m_menu->exec(event->globalPos());
+        return;
+    }
+
+    m_pixmap = m_background;
+    if (!m_renderer)
+        setRenderer(new mainvisual::Analyzer);
+    else if (m_renderer->kindName() == QLatin1String("Analyzer"))
+        setRenderer(new mainvisual::Scope);
+    else
+        switchOff();
+
+    // The oscilloscope has no menu item: the marks stay and the stored
+    // choice remains "Analyzer".
+    const QString kind = m_renderer ? m_renderer->kindName() : QStringLiteral("Off");
+    const QList<QAction *> modes = m_onOffGroup->actions();
+    for (QAction *action : modes) {
+        if (action->data().toString() == kind) {
+            action->setChecked(true);
+            break;
+        }
+    }
+    writeSettings();
+}
