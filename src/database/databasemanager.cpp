@@ -15,6 +15,7 @@
 
 #include "database/databasefile.h"
 #include "database/databaseschema.h"
+#include "database/storetransaction.h"
 #include "utility/globalvariables.h"
 #include "utility/simplecrypt.h"
 
@@ -342,6 +343,28 @@ bool DatabaseManager::select(QSqlQuery &query, const QString &sql, const QVarian
     for (const QVariant &v : values)
         query.addBindValue(v);
     return query.exec();
+}
+
+bool DatabaseManager::insertedRow(const QString &sql, const QVariantList &values, QVariant *rowId) const
+{
+    QSqlQuery q;
+    if (!select(q, sql, values) || q.numRowsAffected() != 1)
+        return false;
+    if (rowId)
+        *rowId = q.lastInsertId();
+    return true;
+}
+
+bool DatabaseManager::executeEach(const QString &sql, const QVariantList &values) const
+{
+    StoreTransaction transaction(connection());
+    if (!transaction.isActive())
+        return false;
+    for (const QVariant &value : values) {
+        if (!execute(sql, {value}))
+            return false;
+    }
+    return transaction.commit();
 }
 
 bool DatabaseManager::runStatements(const QList<SqlStatement> &statements)

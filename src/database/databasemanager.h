@@ -253,6 +253,13 @@ protected:
     // Prepares and runs a statement on this thread's connection; the query
     // is returned for reading rows. ok is false on any failure.
     bool select(QSqlQuery &query, const QString &sql, const QVariantList &values = {}) const;
+    // Runs a guarded insert (INSERT ... SELECT ... WHERE NOT EXISTS): true
+    // only when it added a row, false when an equal row was stored already
+    // or the statement failed. rowId, when given, receives the new row's id.
+    bool insertedRow(const QString &sql, const QVariantList &values, QVariant *rowId = nullptr) const;
+    // Runs sql once for each value, all in one transaction: every statement
+    // takes effect, or none does.
+    bool executeEach(const QString &sql, const QVariantList &values) const;
     // Text for binding: a null QString would be stored as NULL.
     static QString text(const QString &value);
     static QString encipher(const QString &plain);

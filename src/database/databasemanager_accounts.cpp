@@ -23,12 +23,9 @@ bool DatabaseManager::insertAccount(QString user_name, QString password)
 {
     // Test and insert in one statement, so that two threads remembering the
     // same name at once cannot both add it.
-    QSqlQuery q;
-    if (!select(q, QStringLiteral("INSERT INTO users (user_name, password) SELECT ?, ? "
-                                  "WHERE NOT EXISTS (SELECT 1 FROM users WHERE user_name = ?)"),
-                {text(user_name), encipher(password), text(user_name)}))
-        return false;
-    return q.numRowsAffected() == 1;
+    return insertedRow(QStringLiteral("INSERT INTO users (user_name, password) SELECT ?, ? "
+                                      "WHERE NOT EXISTS (SELECT 1 FROM users WHERE user_name = ?)"),
+                       {text(user_name), encipher(password), text(user_name)});
 }
 
 bool DatabaseManager::updateAccount(QString user_name, QString password)

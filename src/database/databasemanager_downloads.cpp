@@ -3,7 +3,6 @@
 #include <QSqlQuery>
 
 #include "database/musicrows.h"
-#include "database/storetransaction.h"
 #include "database/taskdatafile.h"
 #include "playback/entity_music.h"
 #include "playback/playlistitem.h"
@@ -38,6 +37,45 @@ bool parseQuotedKeys(const QString &text, QStringList *keys)
     return true;
 }
 
+// Musickeys as values to bind, each as text that is never null.
+QVariantList boundKeys(const QStringList &keys)
+{
+    QVariantList values;
+    for (const QString &key : keys)
+        values << MusicRows::bindText(key);
+    return values;
+}
+
+// A queue row is added unless one with the same value in keyColumn is
+// queued; test and insert are one statement. The key's value is bound last,
+// after the written columns and the file length.
+QString queueInsert(const QString &keyColumn)
+{
+    return QStringLiteral("INSERT INTO musicdownlog (%1, filelength) SELECT %2 "
+                          "WHERE NOT EXISTS (SELECT 1 FROM musicdownlog WHERE %3 = ?)")
+        .arg(MusicRows::insertColumns(), MusicRows::placeholders(MusicRows::WriteColumnCount + 1), keyColumn);
+}
+
+// A finished download is added unless its musickey is stored, bound last.
+QString finishedInsert()
+{
+    return QStringLiteral("INSERT INTO musicdowned (%1) SELECT %2 "
+                          "WHERE NOT EXISTS (SELECT 1 FROM musicdowned WHERE musickey = ?)")
+        .arg(MusicRows::insertColumns(), MusicRows::placeholders(MusicRows::WriteColumnCount));
+}
+
+// A new item from the first `count` columns of the query's row, column i
+// going to keys[i]; key 10, the play address, is the upload address again.
+PlayListItem *itemFromRow(const QSqlQuery &q, const int *keys, int count, int position)
+{
+    auto *item = new PlayListItem;
+    item->setValue(PlayListItem::Id, QString::number(position));
+    for (int i = 0; i < count; ++i)
+        item->setValue(keys[i], MusicRows::cellText(q.value(i)));
+    item->setValue(PlayListItem::Url, item->value(PlayListItem::UploadUrl));
+    return item;
+}
+
 } // namespace
 
 // --- queue: musicdownlog -------------------------------------------------------
@@ -50,13 +88,7 @@ bool DatabaseManager::insertMusicDownloadLog(Entity_Music *music)
     values[MusicRows::W_status] = text(music->status);
     values[MusicRows::W_Album] = kAlbum;
     values << music->thread_count << text(music->musickey);
-    QSqlQuery q;
-    if (!select(q, QStringLiteral("INSERT INTO musicdownlog (%1, filelength) SELECT %2 "
-                                  "WHERE NOT EXISTS (SELECT 1 FROM musicdownlog WHERE musickey = ?)")
-                       .arg(MusicRows::insertColumns(), MusicRows::placeholders(MusicRows::WriteColumnCount + 1)),
-                values))
-        return false;
-    return q.numRowsAffected() == 1;
+    return insertedRow(queueInsert(QStringLiteral("musickey")), values);
 }
 
 bool DatabaseManager::insertMusicDownloadLog(PlayListItem *item)
@@ -66,13 +98,7 @@ bool DatabaseManager::insertMusicDownloadLog(PlayListItem *item)
         return false;
     values[MusicRows::W_Album] = kAlbum;
     values << kItemThreadCount << values.at(MusicRows::W_upload_url);
-    QSqlQuery q;
-    if (!select(q, QStringLiteral("INSERT INTO musicdownlog (%1, filelength) SELECT %2 "
-                                  "WHERE NOT EXISTS (SELECT 1 FROM musicdownlog WHERE upload_url = ?)")
-                       .arg(MusicRows::insertColumns(), MusicRows::placeholders(MusicRows::WriteColumnCount + 1)),
-                values))
-        return false;
-    return q.numRowsAffected() == 1;
+    return insertedRow(queueInsert(QStringLiteral("upload_url")), values);
 }
 
 bool DatabaseManager::updateMusicDownloadLogStatus(QString upload_url, QString status)
@@ -124,14 +150,7 @@ bool DatabaseManager::deleteMusicDownloadLog3(QString musickeys)
 bool DatabaseManager::deleteMusicDownloadLog3(const QStringList &musickeys)
 {
     // All keys go, or none: a re-download must not find half its old rows.
-    StoreTransaction transaction(connection());
-    if (!transaction.isActive())
-        return false;
-    for (const QString &key : musickeys) {
-        if (!execute(QStringLiteral("DELETE FROM musicdownlog WHERE musickey = ?"), {text(key)}))
-            return false;
-    }
-    return transaction.commit();
+    return executeEach(QStringLiteral("DELETE FROM musicdownlog WHERE musickey = ?"), boundKeys(musickeys));
 }
 
 bool DatabaseManager::deleteAllMusicDownloadLog()
@@ -164,11 +183,7 @@ QList<PlayListItem *> DatabaseManager::getMusicDownloadLogList()
                                PlayListItem::MusicKey, PlayListItem::Format,   PlayListItem::LocalUrl,
                                PlayListItem::LocalFolder};
     while (q.next()) {
-        auto *item = new PlayListItem;
-        item->setValue(PlayListItem::Id, QString::number(items.size() + 1));
-        for (int i = 0; i < int(sizeof(keys) / sizeof(keys[0])); ++i)
-            item->setValue(keys[i], MusicRows::cellText(q.value(i)));
-        item->setValue(PlayListItem::Url, item->value(PlayListItem::UploadUrl));
+        PlayListItem *item = itemFromRow(q, keys, int(sizeof(keys) / sizeof(keys[0])), items.size() + 1);
         // Only "waiting" and "stop" are stored; a task that was running or
         // had failed when the program ended waits again.
         item->setValue(PlayListItem::Status, q.value(16).toString() == kStop ? kStop : kWaiting);
@@ -198,13 +213,7 @@ bool DatabaseManager::insertMusicDownloaded(PlayListItem *item)
     // A finished download plays from its file.
     values[MusicRows::W_musictype] = 1;
     values << values.at(MusicRows::W_musickey);
-    QSqlQuery q;
-    if (!select(q, QStringLiteral("INSERT INTO musicdowned (%1) SELECT %2 "
-                                  "WHERE NOT EXISTS (SELECT 1 FROM musicdowned WHERE musickey = ?)")
-                       .arg(MusicRows::insertColumns(), MusicRows::placeholders(MusicRows::WriteColumnCount)),
-                values))
-        return false;
-    return q.numRowsAffected() == 1;
+    return insertedRow(finishedInsert(), values);
 }
 
 bool DatabaseManager::insertMusicDownloaded(Entity_Music *music)
@@ -214,13 +223,7 @@ bool DatabaseManager::insertMusicDownloaded(Entity_Music *music)
     QVariantList values = MusicRows::valuesFromMusic(*music);
     values[MusicRows::W_Album] = kAlbum;
     values << text(music->musickey);
-    QSqlQuery q;
-    if (!select(q, QStringLiteral("INSERT INTO musicdowned (%1) SELECT %2 "
-                                  "WHERE NOT EXISTS (SELECT 1 FROM musicdowned WHERE musickey = ?)")
-                       .arg(MusicRows::insertColumns(), MusicRows::placeholders(MusicRows::WriteColumnCount)),
-                values))
-        return false;
-    return q.numRowsAffected() == 1;
+    return insertedRow(finishedInsert(), values);
 }
 
 bool DatabaseManager::deleteMusicDownloaded(QString local_url)
@@ -243,14 +246,7 @@ bool DatabaseManager::deleteMusicDownloaded3(QString musickeys)
 
 bool DatabaseManager::deleteMusicDownloaded3(const QStringList &musickeys)
 {
-    StoreTransaction transaction(connection());
-    if (!transaction.isActive())
-        return false;
-    for (const QString &key : musickeys) {
-        if (!execute(QStringLiteral("DELETE FROM musicdowned WHERE musickey = ?"), {text(key)}))
-            return false;
-    }
-    return transaction.commit();
+    return executeEach(QStringLiteral("DELETE FROM musicdowned WHERE musickey = ?"), boundKeys(musickeys));
 }
 
 bool DatabaseManager::deleteMusicDownloadedAll(QString local_url, QString musickey)
@@ -287,13 +283,7 @@ QList<PlayListItem *> DatabaseManager::getMusicDownloadedList()
                                PlayListItem::FileSize, PlayListItem::DownDjbi,  PlayListItem::Ding,
                                PlayListItem::Cai,      PlayListItem::HYhomeID,  PlayListItem::MusicType,
                                PlayListItem::MusicKey, PlayListItem::Format};
-    while (q.next()) {
-        auto *item = new PlayListItem;
-        item->setValue(PlayListItem::Id, QString::number(items.size() + 1));
-        for (int i = 0; i < int(sizeof(keys) / sizeof(keys[0])); ++i)
-            item->setValue(keys[i], MusicRows::cellText(q.value(i)));
-        item->setValue(PlayListItem::Url, item->value(PlayListItem::UploadUrl));
-        items << item;
-    }
+    while (q.next())
+        items << itemFromRow(q, keys, int(sizeof(keys) / sizeof(keys[0])), items.size() + 1);
     return items;
 }

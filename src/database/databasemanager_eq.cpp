@@ -53,16 +53,16 @@ int DatabaseManager::insertEQ(Entity_EQ *eq)
 {
     if (!eq)
         return 0;
-    QSqlQuery q;
-    if (!select(q, QStringLiteral("INSERT INTO eq_info (icon, name, volumn, eq1, eq2, eq3, eq4, eq5, eq6, eq7, eq8, eq9, "
-                                  "eq10, bass, surround, is_system_eq) "
-                                  "SELECT ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ? "
-                                  "WHERE NOT EXISTS (SELECT 1 FROM eq_info WHERE name = ?)"),
-                {text(eq->icon), text(eq->name), eq->volumn, eq->eq1, eq->eq2, eq->eq3, eq->eq4, eq->eq5, eq->eq6,
-                 eq->eq7, eq->eq8, eq->eq9, eq->eq10, eq->bass, eq->surround, eq->is_system_eq, text(eq->name)})
-        || q.numRowsAffected() != 1)
+    QVariant rowId;
+    if (!insertedRow(QStringLiteral("INSERT INTO eq_info (icon, name, volumn, eq1, eq2, eq3, eq4, eq5, eq6, eq7, eq8, eq9, "
+                                    "eq10, bass, surround, is_system_eq) "
+                                    "SELECT ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ? "
+                                    "WHERE NOT EXISTS (SELECT 1 FROM eq_info WHERE name = ?)"),
+                     {text(eq->icon), text(eq->name), eq->volumn, eq->eq1, eq->eq2, eq->eq3, eq->eq4, eq->eq5, eq->eq6,
+                      eq->eq7, eq->eq8, eq->eq9, eq->eq10, eq->bass, eq->surround, eq->is_system_eq, text(eq->name)},
+                     &rowId))
         return 0;
-    return q.lastInsertId().toInt();
+    return rowId.toInt();
 }
 
 bool DatabaseManager::updateEQ(Entity_EQ *eq)

@@ -147,12 +147,9 @@ bool DatabaseManager::insertFolderMusicList(PlayListItem *item, int folderid)
         return false;
     // "+folderid" keeps SQLite off the folderid index, which would read
     // every link of the list; the musickey index finds the one row.
-    QSqlQuery q;
-    if (!select(q, QStringLiteral("INSERT INTO folder_music_list (musickey, folderid) SELECT ?, ? "
-                                  "WHERE NOT EXISTS (SELECT 1 FROM folder_music_list WHERE musickey = ? AND +folderid = ?)"),
-                {musickey, folderid, musickey, folderid}))
-        return false;
-    return q.numRowsAffected() == 1;
+    return insertedRow(QStringLiteral("INSERT INTO folder_music_list (musickey, folderid) SELECT ?, ? "
+                                      "WHERE NOT EXISTS (SELECT 1 FROM folder_music_list WHERE musickey = ? AND +folderid = ?)"),
+                       {musickey, folderid, musickey, folderid});
 }
 
 bool DatabaseManager::insertFolderMusicList(Entity_Music *music, int folderid)
@@ -263,17 +260,14 @@ bool DatabaseManager::insertDefaultMusicList(Entity_Music *music)
 {
     if (!music)
         return false;
-    QSqlQuery q;
-    if (!select(q, QStringLiteral("INSERT INTO default_music_list (musicid, name, playtime, filesize, uploadhy, downdjbi, "
-                                  "TuiJian, upload_url, ding, cai, HYhomeID, musictype, status, Album, local_url, "
-                                  "local_folder, format, musickey, sortkey) "
-                                  "SELECT ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'saved', 'Quindar', '', '', '', '', '' "
-                                  "WHERE NOT EXISTS (SELECT 1 FROM default_music_list WHERE musicid = ?)"),
-                {music->musicid, text(music->name), text(music->playtime), text(music->filesize), text(music->uploadhy),
-                 text(music->downdjbi), text(music->TuiJian), text(music->upload_url), text(music->ding),
-                 text(music->cai), text(music->HYhomeID), music->MusicType, music->musicid}))
-        return false;
-    return q.numRowsAffected() == 1;
+    return insertedRow(QStringLiteral("INSERT INTO default_music_list (musicid, name, playtime, filesize, uploadhy, downdjbi, "
+                                      "TuiJian, upload_url, ding, cai, HYhomeID, musictype, status, Album, local_url, "
+                                      "local_folder, format, musickey, sortkey) "
+                                      "SELECT ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'saved', 'Quindar', '', '', '', '', '' "
+                                      "WHERE NOT EXISTS (SELECT 1 FROM default_music_list WHERE musicid = ?)"),
+                       {music->musicid, text(music->name), text(music->playtime), text(music->filesize), text(music->uploadhy),
+                        text(music->downdjbi), text(music->TuiJian), text(music->upload_url), text(music->ding),
+                        text(music->cai), text(music->HYhomeID), music->MusicType, music->musicid});
 }
 
 bool DatabaseManager::deleteDefaultMusicList(qint64 musicid)

@@ -16,12 +16,9 @@ bool DatabaseManager::insertRadioList(Entity_Radio *radio)
         return false;
     // One statement, so that the station reader's thread and the GUI
     // thread cannot both add the same station.
-    QSqlQuery q;
-    if (!select(q, QStringLiteral("INSERT INTO radio (RID, ZZname, imgURL, SCcount) SELECT ?, ?, ?, ? "
-                                  "WHERE NOT EXISTS (SELECT 1 FROM radio WHERE RID = ?)"),
-                {radio->RID, text(radio->ZZname), text(radio->imgURL), radio->SCcount, radio->RID}))
-        return false;
-    return q.numRowsAffected() == 1;
+    return insertedRow(QStringLiteral("INSERT INTO radio (RID, ZZname, imgURL, SCcount) SELECT ?, ?, ?, ? "
+                                      "WHERE NOT EXISTS (SELECT 1 FROM radio WHERE RID = ?)"),
+                       {radio->RID, text(radio->ZZname), text(radio->imgURL), radio->SCcount, radio->RID});
 }
 
 QList<Entity_Radio *> *DatabaseManager::getRadioList()
@@ -50,12 +47,9 @@ bool DatabaseManager::deleteRadio(int rid)
 
 bool DatabaseManager::insertRadioSkipList(int rid, int musicid)
 {
-    QSqlQuery q;
-    if (!select(q, QStringLiteral("INSERT INTO radio_skip_music (RID, MusicID) SELECT ?, ? "
-                                  "WHERE NOT EXISTS (SELECT 1 FROM radio_skip_music WHERE RID = ? AND MusicID = ?)"),
-                {rid, musicid, rid, musicid}))
-        return false;
-    return q.numRowsAffected() == 1;
+    return insertedRow(QStringLiteral("INSERT INTO radio_skip_music (RID, MusicID) SELECT ?, ? "
+                                      "WHERE NOT EXISTS (SELECT 1 FROM radio_skip_music WHERE RID = ? AND MusicID = ?)"),
+                       {rid, musicid, rid, musicid});
 }
 
 bool DatabaseManager::findRadioSkipMusic(int rid, int musicid)

@@ -44,12 +44,9 @@ QList<Entity_Skin *> *DatabaseManager::getColorSkinList()
 
 bool DatabaseManager::insertSkin(QString skin_name, QString skin_path)
 {
-    QSqlQuery q;
-    if (!select(q, QStringLiteral("INSERT INTO skin (skin_name, skin_path) SELECT ?, ? "
-                                  "WHERE NOT EXISTS (SELECT 1 FROM skin WHERE skin_path = ?)"),
-                {text(skin_name), text(skin_path), text(skin_path)}))
-        return false;
-    return q.numRowsAffected() == 1;
+    return insertedRow(QStringLiteral("INSERT INTO skin (skin_name, skin_path) SELECT ?, ? "
+                                      "WHERE NOT EXISTS (SELECT 1 FROM skin WHERE skin_path = ?)"),
+                       {text(skin_name), text(skin_path), text(skin_path)});
 }
 
 bool DatabaseManager::deleteSkin(QString skin_name)

@@ -3,7 +3,6 @@
 #include <QSqlQuery>
 
 #include "database/musicrows.h"
-#include "database/storetransaction.h"
 #include "playback/playlistitem.h"
 
 namespace {
@@ -120,14 +119,10 @@ bool DatabaseManager::deleteTransferMusicLists(QString musicids)
 
 bool DatabaseManager::deleteTransferMusicLists(const QList<qint64> &musicids)
 {
-    StoreTransaction transaction(connection());
-    if (!transaction.isActive())
-        return false;
-    for (qint64 id : musicids) {
-        if (!execute(QStringLiteral("DELETE FROM transfer_music_list WHERE musicid = ?"), {id}))
-            return false;
-    }
-    return transaction.commit();
+    QVariantList ids;
+    for (qint64 id : musicids)
+        ids << id;
+    return executeEach(QStringLiteral("DELETE FROM transfer_music_list WHERE musicid = ?"), ids);
 }
 
 bool DatabaseManager::deleteAllTransferMusicList()

@@ -65,13 +65,10 @@ bool DatabaseManager::insertVote(Entity_Vote *vote)
         values << n;
     }
     values << text(vote->update_date) << musicid;
-    QSqlQuery q;
-    if (!select(q, QStringLiteral("INSERT INTO music_dingcai (musicid, ding, cai, renqi, download, n1, n2, n3, update_date) "
-                                  "SELECT ?, ?, ?, ?, ?, ?, ?, ?, ? "
-                                  "WHERE NOT EXISTS (SELECT 1 FROM music_dingcai WHERE musicid = ?)"),
-                values))
-        return false;
-    return q.numRowsAffected() == 1;
+    return insertedRow(QStringLiteral("INSERT INTO music_dingcai (musicid, ding, cai, renqi, download, n1, n2, n3, update_date) "
+                                      "SELECT ?, ?, ?, ?, ?, ?, ?, ?, ? "
+                                      "WHERE NOT EXISTS (SELECT 1 FROM music_dingcai WHERE musicid = ?)"),
+                       values);
 }
 
 bool DatabaseManager::deleteVote(qint64 musicid)
@@ -100,13 +97,12 @@ int DatabaseManager::insertPsyFolder(Entity_Folder *folder)
 {
     if (!folder)
         return 0;
-    QSqlQuery q;
-    if (!select(q, QStringLiteral("INSERT INTO psyfolder (folder_name) SELECT ? "
-                                  "WHERE NOT EXISTS (SELECT 1 FROM psyfolder WHERE folder_name = ?)"),
-                {text(folder->folder_name), text(folder->folder_name)})
-        || q.numRowsAffected() != 1)
+    QVariant rowId;
+    if (!insertedRow(QStringLiteral("INSERT INTO psyfolder (folder_name) SELECT ? "
+                                    "WHERE NOT EXISTS (SELECT 1 FROM psyfolder WHERE folder_name = ?)"),
+                     {text(folder->folder_name), text(folder->folder_name)}, &rowId))
         return 0;
-    return q.lastInsertId().toInt();
+    return rowId.toInt();
 }
 
 bool DatabaseManager::deletePsyFolder(QString folder_name)

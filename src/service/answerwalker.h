@@ -1,11 +1,12 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringRef>
+#include <QXmlStreamReader>
 
 #include <functional>
-
-class QXmlStreamReader;
 
 // The rules every answer reader walks the service's XML by. The service's
 // documents are loose (names at any depth, empty or odd elements, answers
@@ -28,6 +29,36 @@ public:
     // element, or one whose first child is an element, sets nothing, and
     // the token read is not looked at again.
     static void readRecord(QXmlStreamReader &xml, const QString &recordName, const FieldSetter &setField);
+
+    // Every record named recordName at any depth of the document, in
+    // document order: a new T is filled by readRecord, each field through
+    // setField(record, name, text), and then handed to keep, which owns it
+    // from then on. The walk stops at the end of the document or at the
+    // first error; a record cut short is still kept with what it had.
+    template <typename T, typename SetField, typename Keep>
+    static void readRecords(const QByteArray &body, const QString &recordName, SetField setField, Keep keep)
+    {
+        QXmlStreamReader xml(body);
+        while (!xml.atEnd() && !xml.hasError()) {
+            xml.readNext();
+            if (!xml.isStartElement() || xml.name() != recordName)
+                continue;
+            auto *record = new T;
+            readRecord(xml, recordName, [&setField, record](const QStringRef &name, const QString &text) {
+                setField(record, name, text);
+            });
+            keep(record);
+        }
+    }
+
+    // The same, every record appended to a new list owned by the caller.
+    template <typename T, typename SetField>
+    static QList<T *> *readRecordList(const QByteArray &body, const QString &recordName, SetField setField)
+    {
+        auto *list = new QList<T *>;
+        readRecords<T>(body, recordName, setField, [list](T *record) { list->append(record); });
+        return list;
+    }
 
     // A value element outside records: the text of the very next token,
     // whatever it is (empty for an empty element).

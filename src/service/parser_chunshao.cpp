@@ -1,7 +1,5 @@
 #include "service/parser_chunshao.h"
 
-#include <QXmlStreamReader>
-
 #include "service/answerwalker.h"
 #include "service/entity_chunshao.h"
 #include "service/servicerequest.h"
@@ -22,16 +20,8 @@ void parser_chunshao::startParser(QString url)
 
 QList<Entity_ChunShao *> *parser_chunshao::readAnswer(const QByteArray &body)
 {
-    auto *segments = new QList<Entity_ChunShao *>;
-    QXmlStreamReader xml(body);
-    const QString record = QStringLiteral("PLANT");
-    while (!xml.atEnd() && !xml.hasError()) {
-        xml.readNext();
-        if (!xml.isStartElement() || xml.name() != record)
-            continue;
-        auto *segment = new Entity_ChunShao;
-        segments->append(segment);
-        AnswerWalker::readRecord(xml, record, [segment](const QStringRef &name, const QString &text) {
+    return AnswerWalker::readRecordList<Entity_ChunShao>(
+        body, QStringLiteral("PLANT"), [](Entity_ChunShao *segment, const QStringRef &name, const QString &text) {
             if (name == QLatin1String("showTime"))
                 segment->showTime = text;
             else if (name == QLatin1String("CQsecond"))
@@ -39,6 +29,4 @@ QList<Entity_ChunShao *> *parser_chunshao::readAnswer(const QByteArray &body)
             else if (name == QLatin1String("QSmusicName"))
                 segment->QSmusicName = text;
         });
-    }
-    return segments;
 }

@@ -1,7 +1,5 @@
 #include "service/parser_collect_action.h"
 
-#include <QXmlStreamReader>
-
 #include "service/answerwalker.h"
 #include "service/entity_result.h"
 #include "service/servicerequest.h"
@@ -14,16 +12,10 @@ Entity_Result *parser_collect_action::startParser(QString url)
 
 Entity_Result *parser_collect_action::readAnswer(const QByteArray &body)
 {
-    Entity_Result *result = nullptr;
-    QXmlStreamReader xml(body);
-    const QString record = QStringLiteral("CATALOG");
-    while (!xml.atEnd() && !xml.hasError()) {
-        xml.readNext();
-        if (!xml.isStartElement() || xml.name() != record)
-            continue;
-        delete result;
-        result = new Entity_Result;
-        AnswerWalker::readRecord(xml, record, [result](const QStringRef &name, const QString &text) {
+    Entity_Result *last = nullptr;
+    AnswerWalker::readRecords<Entity_Result>(
+        body, QStringLiteral("CATALOG"),
+        [](Entity_Result *result, const QStringRef &name, const QString &text) {
             if (name == QLatin1String("ZJID"))
                 result->ZJID = text;
             else if (name == QLatin1String("ZJNAME"))
@@ -32,7 +24,10 @@ Entity_Result *parser_collect_action::readAnswer(const QByteArray &body)
                 result->backValue = text;
             else if (name == QLatin1String("backInfo"))
                 result->backInfo = text;
+        },
+        [&last](Entity_Result *result) {
+            delete last;
+            last = result;
         });
-    }
-    return result;
+    return last;
 }

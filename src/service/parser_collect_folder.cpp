@@ -1,7 +1,5 @@
 #include "service/parser_collect_folder.h"
 
-#include <QXmlStreamReader>
-
 #include "database/entity_folder.h"
 #include "service/answerwalker.h"
 #include "service/servicerequest.h"
@@ -14,21 +12,11 @@ QList<Entity_Folder *> *parser_collect_folder::startParser(QString url)
 
 QList<Entity_Folder *> *parser_collect_folder::readAnswer(const QByteArray &body)
 {
-    auto *list = new QList<Entity_Folder *>;
-    QXmlStreamReader xml(body);
-    const QString record = QStringLiteral("PLANT");
-    while (!xml.atEnd() && !xml.hasError()) {
-        xml.readNext();
-        if (!xml.isStartElement() || xml.name() != record)
-            continue;
-        auto *folder = new Entity_Folder;
-        list->append(folder);
-        AnswerWalker::readRecord(xml, record, [folder](const QStringRef &name, const QString &text) {
+    return AnswerWalker::readRecordList<Entity_Folder>(
+        body, QStringLiteral("PLANT"), [](Entity_Folder *folder, const QStringRef &name, const QString &text) {
             if (name == QLatin1String("ZJID"))
                 folder->id = AnswerWalker::number(text);
             else if (name == QLatin1String("ZJNAME"))
                 folder->folder_name = text;
         });
-    }
-    return list;
 }

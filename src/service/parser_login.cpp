@@ -1,7 +1,5 @@
 #include "service/parser_login.h"
 
-#include <QXmlStreamReader>
-
 #include "service/answerwalker.h"
 #include "service/servicerequest.h"
 #include "utility/entity_userinfo.h"
@@ -48,19 +46,12 @@ Entity_Userinfo *parser_login::startParser(QString url)
 
 Entity_Userinfo *parser_login::readAnswer(const QByteArray &body)
 {
-    Entity_Userinfo *user = nullptr;
-    QXmlStreamReader xml(body);
-    const QString record = QStringLiteral("CATALOG");
-    while (!xml.atEnd() && !xml.hasError()) {
-        xml.readNext();
-        if (!xml.isStartElement() || xml.name() != record)
-            continue;
-        // Only the last record counts; an earlier one is dropped.
-        delete user;
-        user = new Entity_Userinfo;
-        AnswerWalker::readRecord(xml, record, [user](const QStringRef &name, const QString &text) {
-            setField(user, name, text);
-        });
-    }
-    return user;
+    Entity_Userinfo *last = nullptr;
+    AnswerWalker::readRecords<Entity_Userinfo>(body, QStringLiteral("CATALOG"), setField,
+                                               [&last](Entity_Userinfo *user) {
+                                                   // Only the last record counts; an earlier one is dropped.
+                                                   delete last;
+                                                   last = user;
+                                               });
+    return last;
 }

@@ -1,7 +1,5 @@
 #include "service/parser_music_comment.h"
 
-#include <QXmlStreamReader>
-
 #include "service/answerwalker.h"
 #include "service/entity_comment.h"
 #include "service/servicerequest.h"
@@ -31,23 +29,17 @@ parser_music_comment::CommentMap *parser_music_comment::takeComments()
 parser_music_comment::CommentMap *parser_music_comment::readAnswer(const QByteArray &body)
 {
     auto *map = new CommentMap;
-    QXmlStreamReader xml(body);
-    const QString record = QStringLiteral("PLANT");
-    while (!xml.atEnd() && !xml.hasError()) {
-        xml.readNext();
-        if (!xml.isStartElement() || xml.name() != record)
-            continue;
-        auto *comment = new Entity_Comment;
-        AnswerWalker::readRecord(xml, record, [comment](const QStringRef &name, const QString &text) {
+    AnswerWalker::readRecords<Entity_Comment>(
+        body, QStringLiteral("PLANT"),
+        [](Entity_Comment *comment, const QStringRef &name, const QString &text) {
             if (name == QLatin1String("HYID"))
                 comment->HYID = text;
             else if (name == QLatin1String("PLTXT"))
                 comment->PLTXT = text;
             else if (name == QLatin1String("playTime"))
                 comment->playTime = text;
-        });
-        fileComment(map, comment);
-    }
+        },
+        [map](Entity_Comment *comment) { fileComment(map, comment); });
     return map;
 }
 

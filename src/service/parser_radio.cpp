@@ -1,7 +1,5 @@
 #include "service/parser_radio.h"
 
-#include <QXmlStreamReader>
-
 #include "database/databasemanager.h"
 #include "database/entity_radio.h"
 #include "service/answerwalker.h"
@@ -24,15 +22,9 @@ QList<Entity_Radio *> *parser_radio::startParser(QString url)
 QList<Entity_Radio *> *parser_radio::readAnswer(const QByteArray &body, const std::function<void(Entity_Radio *)> &store)
 {
     auto *list = new QList<Entity_Radio *>;
-    QXmlStreamReader xml(body);
-    const QString record = QStringLiteral("PLANT");
-    while (!xml.atEnd() && !xml.hasError()) {
-        xml.readNext();
-        if (!xml.isStartElement() || xml.name() != record)
-            continue;
-        auto *radio = new Entity_Radio;
-        list->append(radio);
-        AnswerWalker::readRecord(xml, record, [radio](const QStringRef &name, const QString &text) {
+    AnswerWalker::readRecords<Entity_Radio>(
+        body, QStringLiteral("PLANT"),
+        [](Entity_Radio *radio, const QStringRef &name, const QString &text) {
             if (name == QLatin1String("ID"))
                 radio->RID = AnswerWalker::number(text);
             else if (name == QLatin1String("ZZname"))
@@ -41,8 +33,10 @@ QList<Entity_Radio *> *parser_radio::readAnswer(const QByteArray &body, const st
                 radio->imgURL = text;
             else if (name == QLatin1String("SCcount"))
                 radio->SCcount = AnswerWalker::number(text);
+        },
+        [list, &store](Entity_Radio *radio) {
+            list->append(radio);
+            store(radio);
         });
-        store(radio);
-    }
     return list;
 }

@@ -1,6 +1,7 @@
 #include "web/linkpolicy.h"
 
 #include <QDesktopServices>
+#include <QWebView>
 
 #include "web/servicehosts.h"
 
@@ -43,4 +44,18 @@ bool LinkPolicy::openInBrowser(const QUrl &url)
     if (!isWebLink(url))
         return false;
     return QDesktopServices::openUrl(url);
+}
+
+void LinkPolicy::follow(Action action, const QUrl &url, QWebView *view)
+{
+    switch (action) {
+    case LoadInView:
+        view->load(url);
+        break;
+    case OpenInBrowser:
+        openInBrowser(url);
+        break;
+    case Drop:
+        break;
+    }
 }

@@ -2,6 +2,8 @@
 
 #include <QUrl>
 
+class QWebView;
+
 // Where a link that a page asks to open goes. Every web view of the program
 // delegates its link clicks and the windows its scripts open to its owner,
 // which asks here.
@@ -32,4 +34,7 @@ public:
     static bool isWebLink(const QUrl &url);
     // Hands an http(s) link to the desktop; refuses anything else.
     static bool openInBrowser(const QUrl &url);
+    // Carries out a decision for a link of view: loads it there, hands it to
+    // the system browser, or does nothing.
+    static void follow(Action action, const QUrl &url, QWebView *view);
 };

@@ -235,16 +235,7 @@ void MainRightMiddleWidget::loadURL(QString url, QString target)
 
 void MainRightMiddleWidget::openLinkSlot(QUrl url)
 {
-    switch (LinkPolicy::forMainView(url)) {
-    case LinkPolicy::LoadInView:
-        m_pageView->load(url);
-        break;
-    case LinkPolicy::OpenInBrowser:
-        LinkPolicy::openInBrowser(url);
-        break;
-    case LinkPolicy::Drop:
-        break;
-    }
+    LinkPolicy::follow(LinkPolicy::forMainView(url), url, m_pageView);
 }
 
 QMenu *MainRightMiddleWidget::createContextMenu()

@@ -41,6 +41,40 @@ void toast(const QString &text)
         GlobalVariables::g_PopupWidget->showMetaData(text);
 }
 
+// The records of a member message from a page; none when the message is not
+// one, or when start-up has not made the member and settings records that
+// the message is written into.
+QList<PageMessage::Record> memberRecords(const QString &json)
+{
+    bool ok = false;
+    const QList<PageMessage::Record> records = PageMessage::parse(json, &ok);
+    if (!ok || !GlobalVariables::currentUserInfo || !GlobalVariables::systemSetting)
+        return {};
+    return records;
+}
+
+// The membership fields that both the sign-in and the update messages carry.
+void takeMembership(Entity_Userinfo *user, const PageMessage::Record &record)
+{
+    user->HYVIP = PageMessage::text(record, QStringLiteral("b"));
+    user->VIPdate = PageMessage::text(record, QStringLiteral("c"));
+    user->DJbi = PageMessage::text(record, QStringLiteral("d"));
+    user->JinBi = PageMessage::text(record, QStringLiteral("e"));
+    user->homeImg = PageMessage::text(record, QStringLiteral("f"));
+    user->homeID = PageMessage::text(record, QStringLiteral("g"));
+}
+
+// The member's password goes to the settings and to the member's account
+// row together, so that the next start signs in with the one just set.
+void storePassword(const Entity_Userinfo *user, Entity_Setting *setting, DatabaseManager *db)
+{
+    setting->password = user->HYpwd;
+    if (db) {
+        db->updateSetting_Field(QStringLiteral("password"), user->HYpwd);
+        db->updateAccount(user->HYname, user->HYpwd);
+    }
+}
+
 } // namespace
 
 void MainRightMiddleWidget::connectBridge()
@@ -206,16 +240,10 @@ void MainRightMiddleWidget::pageUpdateUser(QString music_json)
 
 void MainRightMiddleWidget::slot_loginUser(QString music_json)
 {
-    bool ok = false;
-    const QList<PageMessage::Record> records = PageMessage::parse(music_json, &ok);
-    if (!ok)
-        return;
+    const QList<PageMessage::Record> records = memberRecords(music_json);
     Entity_Userinfo *user = GlobalVariables::currentUserInfo;
     Entity_Setting *setting = GlobalVariables::systemSetting;
     DatabaseManager *db = GlobalVariables::g_databaseManager;
-    if (!user || !setting)
-        return;
-
     for (const PageMessage::Record &record : records) {
         // A record without a member name would sign in nobody and overwrite
         // the stored member and password with empty texts.
@@ -224,18 +252,8 @@ void MainRightMiddleWidget::slot_loginUser(QString music_json)
             continue;
         user->HYname = name;
         user->HYpwd = PageMessage::decoded(record, QStringLiteral("a"));
-        user->HYVIP = PageMessage::text(record, QStringLiteral("b"));
-        user->VIPdate = PageMessage::text(record, QStringLiteral("c"));
-        user->DJbi = PageMessage::text(record, QStringLiteral("d"));
-        user->JinBi = PageMessage::text(record, QStringLiteral("e"));
-        user->homeImg = PageMessage::text(record, QStringLiteral("f"));
-        user->homeID = PageMessage::text(record, QStringLiteral("g"));
-
-        setting->password = user->HYpwd;
-        if (db) {
-            db->updateSetting_Field(QStringLiteral("password"), user->HYpwd);
-            db->updateAccount(user->HYname, user->HYpwd);
-        }
+        takeMembership(user, record);
+        storePassword(user, setting, db);
 
         const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
         if (setting->lastlogindate != today) {
@@ -260,33 +278,18 @@ void MainRightMiddleWidget::slot_loginUser(QString music_json)
 
 void MainRightMiddleWidget::slot_updateUser(QString music_json)
 {
-    bool ok = false;
-    const QList<PageMessage::Record> records = PageMessage::parse(music_json, &ok);
-    if (!ok)
-        return;
+    const QList<PageMessage::Record> records = memberRecords(music_json);
     Entity_Userinfo *user = GlobalVariables::currentUserInfo;
     Entity_Setting *setting = GlobalVariables::systemSetting;
     DatabaseManager *db = GlobalVariables::g_databaseManager;
-    if (!user || !setting)
-        return;
-
     for (const PageMessage::Record &record : records) {
         // Without a password the update would wipe the stored one.
         const QString password = PageMessage::text(record, QStringLiteral("a"));
         if (password.isEmpty())
             continue;
         user->HYpwd = password;
-        user->HYVIP = PageMessage::text(record, QStringLiteral("b"));
-        user->VIPdate = PageMessage::text(record, QStringLiteral("c"));
-        user->DJbi = PageMessage::text(record, QStringLiteral("d"));
-        user->JinBi = PageMessage::text(record, QStringLiteral("e"));
-        user->homeImg = PageMessage::text(record, QStringLiteral("f"));
-        user->homeID = PageMessage::text(record, QStringLiteral("g"));
-        setting->password = user->HYpwd;
-        if (db) {
-            db->updateSetting_Field(QStringLiteral("password"), user->HYpwd);
-            db->updateAccount(user->HYname, user->HYpwd);
-        }
+        takeMembership(user, record);
+        storePassword(user, setting, db);
     }
 }
 

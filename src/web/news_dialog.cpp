@@ -106,16 +106,7 @@ void News_Dialog::attachWindowObject()
 
 void News_Dialog::openLinkSlot(QUrl url)
 {
-    switch (LinkPolicy::forNewsDialog(url)) {
-    case LinkPolicy::LoadInView:
-        m_webView->load(url);
-        break;
-    case LinkPolicy::OpenInBrowser:
-        LinkPolicy::openInBrowser(url);
-        break;
-    case LinkPolicy::Drop:
-        break;
-    }
+    LinkPolicy::follow(LinkPolicy::forNewsDialog(url), url, m_webView);
 }
 
 QString News_Dialog::slot_loadUser(QString)

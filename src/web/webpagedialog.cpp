@@ -78,8 +78,7 @@ void WebPageDialog::loadPage(const QUrl &address)
 
 void WebPageDialog::openLinkSlot(QUrl url)
 {
-    if (LinkPolicy::forPageDialog(url) == LinkPolicy::LoadInView)
-        m_webView->load(url);
+    LinkPolicy::follow(LinkPolicy::forPageDialog(url), url, m_webView);
 }
 
 QString WebPageDialog::backgroundPictureFor(const QString &skinName)

@@ -7,6 +7,7 @@
 #include <QAtomicInteger>
 #include <QDir>
 #include <QFile>
+#include <QScopedPointer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -191,6 +192,21 @@ inline bool startStore(DatabaseManager &manager)
     manager.createSonviTables();
     manager.updateDatabase();
     return true;
+}
+
+// A new store started on an empty data folder, as at the first start.
+inline bool startFreshStore(QScopedPointer<DatabaseManager> &store)
+{
+    clearDataFolder();
+    store.reset(new DatabaseManager);
+    return startStore(*store);
+}
+
+// The rows of a table of the store's file, counted through a connection of
+// the test's own.
+inline int count(const QString &table)
+{
+    return Peek(dbPath()).count(table);
 }
 
 } // namespace DbTest

@@ -1,25 +1,44 @@
 #pragma once
 
-// Helpers shared by the service tests: a private home, the service roles
-// pointed at the test's fake service, and the path of an address.
+// Helpers shared by the service tests: the fake service started with a
+// private home whose service roles all point at it, a fresh store made the
+// program's, and the path of an address.
 
-#include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
 
-#include "utility/globalvariables.h"
+#include "../database/dbtestsupport.h"
+#include "fakeservice.h"
 
 namespace ServiceTest {
 
-// Points HOME and the XDG folders at dir (before anything asks
-// QStandardPaths) and every service role at base.
-inline void useHome(const QTemporaryDir &dir, const QString &base)
+// Starts the fake service, then points HOME and the XDG folders at home
+// (before anything asks QStandardPaths) and every service role at the
+// service. Called from initTestCase, where a failed check skips the test
+// functions.
+inline void startIn(const QTemporaryDir &home, FakeService &service)
 {
-    qputenv("HOME", QFile::encodeName(dir.path()));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(dir.path() + QStringLiteral("/data")));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path() + QStringLiteral("/config")));
-    qputenv("SONVI_SERVICE_BASE", base.toUtf8());
-    GlobalVariables::initServiceAddresses();
+    QVERIFY(home.isValid());
+    QVERIFY(service.start());
+    DbTest::useHome(home, service.baseUrl());
+}
+
+// A new store on an empty data folder, made the program's store, which the
+// readers write into.
+inline bool installFreshStore(QScopedPointer<DatabaseManager> &store)
+{
+    if (!DbTest::startFreshStore(store))
+        return false;
+    GlobalVariables::g_databaseManager = store.data();
+    return true;
+}
+
+// The program's store taken away again before it is closed.
+inline void removeStore(QScopedPointer<DatabaseManager> &store)
+{
+    GlobalVariables::g_databaseManager = nullptr;
+    store.reset();
 }
 
 // The path part of a service address, as the fake service routes it.

@@ -15,6 +15,8 @@
 
 #include <QApplication>
 #include <functional>
+#include <initializer_list>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -29,6 +31,7 @@
 #include <QWidget>
 
 #include "database/databasemanager.h"
+#include "fakeservice.h"
 #include "qmmp.h"
 #include "utility/entity_setting.h"
 #include "utility/entity_userinfo.h"
@@ -152,6 +155,13 @@ inline QByteArray probePage()
            "<a id=\"link\" href=\"#\">link</a></body></html>";
 }
 
+// Serves the probe page at each of paths.
+inline void serveProbePages(FakeService &service, std::initializer_list<const char *> paths)
+{
+    for (const char *path : paths)
+        service.setRoute(QLatin1String(path), probePage(), 200, "text/html; charset=utf-8");
+}
+
 // The main window as the web area reaches it: every slot call is recorded
 // as "slot(argument)".
 class FakeMainWindow : public QWidget
@@ -210,8 +220,27 @@ class UrlCatcher : public QObject
     Q_OBJECT
 public:
     QList<QUrl> urls;
+
+    // Takes the desktop's opening of links of these schemes until release().
+    void catchSchemes(std::initializer_list<const char *> schemes)
+    {
+        for (const char *scheme : schemes) {
+            m_schemes << QLatin1String(scheme);
+            QDesktopServices::setUrlHandler(m_schemes.last(), this, "handle");
+        }
+    }
+    void release()
+    {
+        for (const QString &scheme : qAsConst(m_schemes))
+            QDesktopServices::unsetUrlHandler(scheme);
+        m_schemes.clear();
+    }
+
 public slots:
     void handle(const QUrl &url) { urls << url; }
+
+private:
+    QStringList m_schemes;
 };
 
 } // namespace WebTest

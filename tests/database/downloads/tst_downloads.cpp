@@ -12,6 +12,7 @@
 #include "database/taskdatafile.h"
 #include "playback/entity_music.h"
 
+using DbTest::count;
 using DbTest::Peek;
 using TrackTest::Items;
 
@@ -40,11 +41,6 @@ bool writeText(const QString &path, const QByteArray &text)
     return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
 }
 
-int count(const QString &table)
-{
-    return Peek(DbTest::dbPath()).count(table);
-}
-
 } // namespace
 
 class tst_Downloads : public QObject
@@ -59,9 +55,7 @@ private slots:
     }
     void init()
     {
-        DbTest::clearDataFolder();
-        m_db.reset(new DatabaseManager);
-        QVERIFY(DbTest::startStore(*m_db));
+        QVERIFY(DbTest::startFreshStore(m_db));
         m_work.reset(new QTemporaryDir);
     }
     void cleanup()

@@ -47,9 +47,7 @@ private slots:
     }
     void init()
     {
-        DbTest::clearDataFolder();
-        m_db.reset(new DatabaseManager);
-        QVERIFY(DbTest::startStore(*m_db));
+        QVERIFY(DbTest::startFreshStore(m_db));
         m_today = kToday;
         m_db->setDateSource([this] { return m_today; });
     }

@@ -13,6 +13,7 @@
 #include "database/entity_folder.h"
 #include "playback/entity_music.h"
 
+using DbTest::count;
 using DbTest::Peek;
 using TrackTest::Items;
 
@@ -47,11 +48,6 @@ QStringList names(DatabaseManager &db, int folderId)
     return items.values(PlayListItem::Name);
 }
 
-int count(const QString &table)
-{
-    return Peek(DbTest::dbPath()).count(table);
-}
-
 } // namespace
 
 class tst_LocalLists : public QObject
@@ -66,9 +62,7 @@ private slots:
     }
     void init()
     {
-        DbTest::clearDataFolder();
-        m_db.reset(new DatabaseManager);
-        QVERIFY(DbTest::startStore(*m_db));
+        QVERIFY(DbTest::startFreshStore(m_db));
     }
     void cleanup() { m_db.reset(); }
 

@@ -50,9 +50,7 @@ private slots:
     }
     void init()
     {
-        DbTest::clearDataFolder();
-        m_manager.reset(new DatabaseManager);
-        QVERIFY(DbTest::startStore(*m_manager));
+        QVERIFY(DbTest::startFreshStore(m_manager));
     }
     void cleanup() { m_manager.reset(); }
 

@@ -55,9 +55,7 @@ private slots:
     }
     void init()
     {
-        DbTest::clearDataFolder();
-        m_db.reset(new DatabaseManager);
-        QVERIFY(DbTest::startStore(*m_db));
+        QVERIFY(DbTest::startFreshStore(m_db));
     }
     void cleanup() { m_db.reset(); }
 

@@ -45,9 +45,7 @@ class tst_DownloadAnswers : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_home.isValid());
-        QVERIFY(m_service.start());
-        ServiceTest::useHome(m_home, m_service.baseUrl());
+        ServiceTest::startIn(m_home, m_service);
         ServiceTest::shortTimeout();
     }
 

@@ -87,25 +87,16 @@ class tst_ListAnswers : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_home.isValid());
-        QVERIFY(m_service.start());
-        ServiceTest::useHome(m_home, m_service.baseUrl());
+        ServiceTest::startIn(m_home, m_service);
         ServiceTest::shortTimeout();
     }
     void init()
     {
         m_service.clearFailures();
         m_service.clearRequests();
-        DbTest::clearDataFolder();
-        m_store.reset(new DatabaseManager);
-        QVERIFY(DbTest::startStore(*m_store));
-        GlobalVariables::g_databaseManager = m_store.data();
+        QVERIFY(ServiceTest::installFreshStore(m_store));
     }
-    void cleanup()
-    {
-        GlobalVariables::g_databaseManager = nullptr;
-        m_store.reset();
-    }
+    void cleanup() { ServiceTest::removeStore(m_store); }
 
     void trackPage_data()
     {

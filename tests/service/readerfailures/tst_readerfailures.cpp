@@ -58,11 +58,6 @@ QString listSize(QList<T *> *list)
     return out;
 }
 
-int rowCount(const QString &table)
-{
-    return DbTest::Peek(DbTest::dbPath()).count(table);
-}
-
 struct Reader
 {
     QString address;
@@ -82,7 +77,7 @@ QMap<QString, Reader> readers()
                }});
     out.insert(QStringLiteral("default list"), {GlobalVariables::dj_default_load, [](const QString &url) {
                    parser_music().startParser(url);
-                   return QString::number(rowCount(QStringLiteral("local_music_list")));
+                   return QString::number(DbTest::count(QStringLiteral("local_music_list")));
                }});
     out.insert(QStringLiteral("folder page"), {GlobalVariables::dj_collect_music_url, [](const QString &url) {
                    parser_collect_music reader;
@@ -94,7 +89,7 @@ QMap<QString, Reader> readers()
                }});
     out.insert(QStringLiteral("stations"), {GlobalVariables::dj_radio_url, [](const QString &url) {
                    const QString size = listSize(parser_radio().startParser(url));
-                   return QStringLiteral("%1 stored %2").arg(size).arg(rowCount(QStringLiteral("radio")));
+                   return QStringLiteral("%1 stored %2").arg(size).arg(DbTest::count(QStringLiteral("radio")));
                }});
     out.insert(QStringLiteral("prices"), {GlobalVariables::dj_download_url, [](const QString &url) {
                    return listSize(parser_download().startParser(url));
@@ -145,25 +140,16 @@ class tst_ReaderFailures : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_home.isValid());
-        QVERIFY(m_service.start());
-        ServiceTest::useHome(m_home, m_service.baseUrl());
+        ServiceTest::startIn(m_home, m_service);
         ServiceTest::shortTimeout(600);
     }
     void init()
     {
         m_service.clearFailures();
         m_service.clearRequests();
-        DbTest::clearDataFolder();
-        m_store.reset(new DatabaseManager);
-        QVERIFY(DbTest::startStore(*m_store));
-        GlobalVariables::g_databaseManager = m_store.data();
+        QVERIFY(ServiceTest::installFreshStore(m_store));
     }
-    void cleanup()
-    {
-        GlobalVariables::g_databaseManager = nullptr;
-        m_store.reset();
-    }
+    void cleanup() { ServiceTest::removeStore(m_store); }
 
     void failures_data()
     {

@@ -114,9 +114,7 @@ class tst_ServerList : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_home.isValid());
-        QVERIFY(m_service.start());
-        ServiceTest::useHome(m_home, m_service.baseUrl());
+        ServiceTest::startIn(m_home, m_service);
         ServiceTest::shortTimeout();
         m_path = ServiceTest::pathOf(GlobalVariables::dj_servers);
     }
@@ -126,10 +124,7 @@ private slots:
     {
         m_service.clearFailures();
         m_service.clearRequests();
-        DbTest::clearDataFolder();
-        m_store.reset(new DatabaseManager);
-        QVERIFY(DbTest::startStore(*m_store));
-        GlobalVariables::g_databaseManager = m_store.data();
+        QVERIFY(ServiceTest::installFreshStore(m_store));
         Entity_Server low{0, 500000, QStringLiteral("http://old-low.example:8080/")};
         Entity_Server high{0, 999999, QStringLiteral("http://old-high.example:8080/")};
         QVERIFY(m_store->insertServer(&low, GlobalVariables::LowPlay));
@@ -141,11 +136,7 @@ private slots:
         GlobalVariables::highSecurity = 1;
         QCOMPARE(storedRows(), kWorkingTable);
     }
-    void cleanup()
-    {
-        GlobalVariables::g_databaseManager = nullptr;
-        m_store.reset();
-    }
+    void cleanup() { ServiceTest::removeStore(m_store); }
 
     void newVersionReplacesTableAndLists()
     {

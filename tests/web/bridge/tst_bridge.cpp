@@ -71,8 +71,7 @@ private slots:
         QVERIFY(m_service.start());
         WebTest::useSingleBase(m_service.baseUrl());
         QVERIFY(WebTest::openStore());
-        for (const char *path : {"/txt/index.htm", "/index.asp", "/other.htm"})
-            m_service.setRoute(QLatin1String(path), WebTest::probePage(), 200, "text/html; charset=utf-8");
+        WebTest::serveProbePages(m_service, {"/txt/index.htm", "/index.asp", "/other.htm"});
     }
 
     void init()
@@ -475,7 +474,7 @@ private slots:
     {
         FakeService foreign;
         QVERIFY(foreign.start());
-        foreign.setRoute(QStringLiteral("/page.htm"), WebTest::probePage(), 200, "text/html; charset=utf-8");
+        WebTest::serveProbePages(foreign, {"/page.htm"});
         WebTest::signIn(QStringLiteral("bob"));
         GlobalVariables::systemSetting->password = QStringLiteral("secret");
         GlobalVariables::systemSetting->pid = QStringLiteral("PC-1");

@@ -3,7 +3,6 @@
 // bridge calls of its page, keeps links by its own policy and paints its
 // title band from the member's skin.
 
-#include <QDesktopServices>
 #include <QPushButton>
 #include <QWebSettings>
 #include <QtTest>
@@ -19,12 +18,6 @@
 #include "web/ting_dialog.h"
 #include "widgets/pushbutton.h"
 
-namespace {
-
-const char *const kSchemes[] = {"http", "https", "file", "sonvi"};
-
-} // namespace
-
 class tst_WebDialogs : public QObject
 {
     Q_OBJECT
@@ -36,19 +29,13 @@ private slots:
         WebTest::useHome(m_home);
         QVERIFY(m_service.start());
         WebTest::useSingleBase(m_service.baseUrl());
-        for (const char *path : {"/index.asp", "/fenXiang.asp", "/tingList.asp", "/miniweb/index.htm",
-                                 "/miniweb/2.htm"})
-            m_service.setRoute(QLatin1String(path), WebTest::probePage(), 200, "text/html; charset=utf-8");
+        WebTest::serveProbePages(m_service, {"/index.asp", "/fenXiang.asp", "/tingList.asp", "/miniweb/index.htm",
+                                             "/miniweb/2.htm"});
         QVERIFY(m_foreign.start());
-        m_foreign.setRoute(QStringLiteral("/page.htm"), WebTest::probePage(), 200, "text/html; charset=utf-8");
-        for (const char *scheme : kSchemes)
-            QDesktopServices::setUrlHandler(QLatin1String(scheme), &m_desktop, "handle");
+        WebTest::serveProbePages(m_foreign, {"/page.htm"});
+        m_desktop.catchSchemes({"http", "https", "file", "sonvi"});
     }
-    void cleanupTestCase()
-    {
-        for (const char *scheme : kSchemes)
-            QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
-    }
+    void cleanupTestCase() { m_desktop.release(); }
     void init()
     {
         WebTest::resetGlobals();

@@ -5,7 +5,6 @@
 // Each host role has a name of its own here (".sonvi.test"), and the fake
 // service serves every page as an HTTP proxy.
 
-#include <QDesktopServices>
 #include <QMenu>
 #include <QPropertyAnimation>
 #include <QWebSettings>
@@ -21,12 +20,6 @@
 
 using WebTest::named;
 
-namespace {
-
-const char *const kSchemes[] = {"http", "https", "file", "sonvi", "mailto", "ftp", "javascript", "data"};
-
-} // namespace
-
 class tst_WebHost : public QObject
 {
     Q_OBJECT
@@ -38,16 +31,10 @@ private slots:
         WebTest::useHome(m_home);
         QVERIFY(m_service.start());
         WebTest::useNamedHosts(m_service.port());
-        for (const char *path : {"/txt/index.htm", "/index.asp", "/help2014/1.htm", "/links.htm"})
-            m_service.setRoute(QLatin1String(path), WebTest::probePage(), 200, "text/html; charset=utf-8");
-        for (const char *scheme : kSchemes)
-            QDesktopServices::setUrlHandler(QLatin1String(scheme), &m_desktop, "handle");
+        WebTest::serveProbePages(m_service, {"/txt/index.htm", "/index.asp", "/help2014/1.htm", "/links.htm"});
+        m_desktop.catchSchemes({"http", "https", "file", "sonvi", "mailto", "ftp", "javascript", "data"});
     }
-    void cleanupTestCase()
-    {
-        for (const char *scheme : kSchemes)
-            QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
-    }
+    void cleanupTestCase() { m_desktop.release(); }
 
     void init()
     {
