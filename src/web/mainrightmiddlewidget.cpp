@@ -321,13 +321,18 @@ void MainRightMiddleWidget::sendMessage(QString text, QString)
     fade->setEasingCurve(QEasingCurve::Linear);
     connect(fade, &QAbstractAnimation::finished, bubble, &QObject::deleteLater);
 
-    // A generator of its own, seeded from the time of day as before: the
-    // process-wide one drives the shuffled play orders and is left alone.
-    const QTime now = QTime::currentTime();
-    QRandomGenerator random(quint32(now.msec() + now.second() * 1000));
+    // A generator of its own, seeded once: the process-wide one drives the
+    // shuffled play orders and is left alone, and seeding per bubble put
+    // every comment of one second on the same spot.
+    static QRandomGenerator random(quint32(QTime::currentTime().msecsSinceStartOfDay()));
     const quint32 r1 = random.generate();
     const quint32 r2 = random.generate();
-    bubble->move(barragePosition(GlobalVariables::g_PopMessageWidth, GlobalVariables::g_PopMessageHeight, r1, r2));
+    QPoint at = barragePosition(GlobalVariables::g_PopMessageWidth, GlobalVariables::g_PopMessageHeight, r1, r2);
+    // A long comment near the right edge is moved left so it shows whole.
+    const int room = qMax(GlobalVariables::g_PopMessageWidth, column->width()) - bubble->width();
+    if (room >= 0 && at.x() > room)
+        at.setX(room);
+    bubble->move(at);
 
     fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
