@@ -41,6 +41,7 @@ int main(int argc, char **argv)
 
     auto *window = new MainWidget;
     QObject::connect(&app, &SingleApplication::messageReceived, window, &MainWidget::handleMessage);
+    app.startListening();
     window->showWidget();
 
     const int code = app.exec();

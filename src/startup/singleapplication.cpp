@@ -34,11 +34,7 @@ SingleApplication::SingleApplication(const QString &appId, int &argc, char **arg
 
     m_lock = new QLockFile(QDir::tempPath() + QLatin1Char('/') + m_serverName + QStringLiteral(".lock"));
     m_lock->setStaleLockTime(0);
-    if (m_lock->tryLock(0)) {
-        becomePrimary();
-    } else {
-        m_running = true;
-    }
+    m_running = !m_lock->tryLock(0);
 }
 
 SingleApplication::~SingleApplication()
@@ -48,8 +44,10 @@ SingleApplication::~SingleApplication()
     delete m_lock;
 }
 
-void SingleApplication::becomePrimary()
+void SingleApplication::startListening()
 {
+    if (m_running || m_server)
+        return;
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     // A socket left behind by a copy that was killed would make listen() fail.

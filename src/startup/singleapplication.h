@@ -23,6 +23,11 @@ public:
     ~SingleApplication() override;
 
     bool isRunning() const { return m_running; }
+    // Starts taking messages. The first copy calls it once its receiver is
+    // connected: a message that arrived during start-up (which runs local
+    // event loops) would otherwise be emitted to nobody and lost, while a
+    // second start keeps trying to connect until its time-out.
+    void startListening();
     // Delivers text to the running copy; false when it did not take it within
     // timeoutMs (connected, written and acknowledged).
     bool sendMessage(const QString &text, int timeoutMs = 5000);
@@ -32,7 +37,6 @@ signals:
     void messageReceived(const QString &message);
 
 private:
-    void becomePrimary();
     void readConnection();
 
     QString m_serverName;
