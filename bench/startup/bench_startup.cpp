@@ -1,6 +1,8 @@
-// Start-up benchmark: time from exec to the main window shown, for the
-// program and for a bare Qt window started the same way (the floor), and the
-// time a second start takes to hand over to the running copy and exit.
+// Start-up benchmark: time from exec to the main window shown and to the
+// web view's first page loaded from the (fake) service, for the program
+// and for a bare Qt window and a bare web view started the same way (the
+// floors), and the time a second start takes to hand over to the running
+// copy and exit.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -10,39 +12,64 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "fakeservice.h"
+
 namespace {
 
 constexpr int kRuns = 7;
+const char kShown[] = "MainWidget: shown";
+const char kPageLoaded[] = "MainRightWidget: first page loaded (ok)";
 
-QProcessEnvironment environmentFor(const QTemporaryDir &home)
+QByteArray homePage()
+{
+    return QByteArrayLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Sonvi</title>"
+                             "<style>body{background:#11151f;color:#dfe6f0;font-family:sans-serif}</style></head>"
+                             "<body><h1>Sonvi</h1><p>today's tracks</p></body></html>");
+}
+
+QProcessEnvironment environmentFor(const QTemporaryDir &home, const QString &serviceBase)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", home.path());
     env.insert("XDG_DATA_HOME", home.path() + "/data");
     env.insert("XDG_CONFIG_HOME", home.path() + "/config");
+    env.insert("XDG_CACHE_HOME", home.path() + "/cache");
     env.insert("QT_QPA_PLATFORM", "offscreen");
-    // Nothing listens there: the program must not need the service to start.
-    env.insert("SONVI_SERVICE_BASE", "http://127.0.0.1:9");
+    env.insert("SONVI_SERVICE_BASE", serviceBase);
     env.insert("SONVI_AUDIO_SINK", "fakesink");
     return env;
 }
 
-// Starts the binary and returns the milliseconds until it reports its window
-// shown; the process is left running in *process.
-double timeToWindow(const QString &binary, const QTemporaryDir &home, QProcess *process)
+struct Times
 {
-    process->setProcessEnvironment(environmentFor(home));
+    double shown = -1;
+    double pageLoaded = -1;
+};
+
+// Starts the binary and returns the milliseconds until it reports its window
+// shown and, when asked, its first page loaded; the process is left
+// running in *process.
+Times timeToWindow(const QString &binary, const QProcessEnvironment &env, bool waitForPage, QProcess *process)
+{
+    Times times;
+    process->setProcessEnvironment(env);
     process->setProcessChannelMode(QProcess::MergedChannels);
     QElapsedTimer timer;
     timer.start();
     process->start(binary, QStringList());
     QByteArray output;
-    while (!output.contains("MainWidget: shown")) {
+    while (times.shown < 0 || (waitForPage && times.pageLoaded < 0)) {
         if (!process->waitForReadyRead(20000))
-            return -1;
+            return times;
         output += process->readAll();
+        if (times.shown < 0 && output.contains(kShown))
+            times.shown = timer.nsecsElapsed() / 1e6;
+        if (times.pageLoaded < 0 && output.contains(kPageLoaded))
+            times.pageLoaded = timer.nsecsElapsed() / 1e6;
+        if (output.contains("first page loaded (failed)"))
+            return times;
     }
-    return timer.nsecsElapsed() / 1e6;
+    return times;
 }
 
 double median(QVector<double> values)
@@ -65,15 +92,24 @@ void stop(QProcess *process)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QVector<double> program, bare, handover;
+    FakeService service;
+    if (!service.start()) {
+        std::fprintf(stderr, "bench_startup: the fake service did not start\n");
+        return 1;
+    }
+    service.setRoute(QStringLiteral("/txt/index.htm"), homePage(), 200, "text/html; charset=utf-8");
 
+    QVector<double> shown, page, bareShown, barePage, handover;
     for (int i = 0; i < kRuns; ++i) {
         QTemporaryDir home;
+        const QProcessEnvironment env = environmentFor(home, service.baseUrl());
         QProcess first;
-        program.append(timeToWindow(QStringLiteral(SONVI_PLAYER_BINARY), home, &first));
+        const Times program = timeToWindow(QStringLiteral(SONVI_PLAYER_BINARY), env, true, &first);
+        shown.append(program.shown);
+        page.append(program.pageLoaded);
 
         QProcess second;
-        second.setProcessEnvironment(environmentFor(home));
+        second.setProcessEnvironment(env);
         QElapsedTimer timer;
         timer.start();
         second.start(QStringLiteral(SONVI_PLAYER_BINARY), QStringList());
@@ -82,12 +118,20 @@ int main(int argc, char **argv)
         stop(&first);
 
         QProcess floor;
-        bare.append(timeToWindow(QStringLiteral(BARE_WINDOW_BINARY), home, &floor));
+        bareShown.append(timeToWindow(QStringLiteral(BARE_WINDOW_BINARY), env, false, &floor).shown);
         stop(&floor);
+
+        QProcessEnvironment pageEnv = env;
+        pageEnv.insert("BENCH_PAGE_URL", service.baseUrl() + QStringLiteral("/txt/index.htm"));
+        QProcess pageFloor;
+        barePage.append(timeToWindow(QStringLiteral(BARE_WINDOW_BINARY), pageEnv, true, &pageFloor).pageLoaded);
+        stop(&pageFloor);
     }
 
-    std::printf("startup_window_shown: %.1f ms\n", median(program));
-    std::printf("startup_window_shown_bare_qt: %.1f ms\n", median(bare));
+    std::printf("startup_window_shown: %.1f ms\n", median(shown));
+    std::printf("startup_window_shown_bare_qt: %.1f ms\n", median(bareShown));
+    std::printf("startup_first_page_loaded: %.1f ms\n", median(page));
+    std::printf("startup_first_page_loaded_bare_webview: %.1f ms\n", median(barePage));
     std::printf("startup_second_start_handover: %.1f ms\n", median(handover));
     return 0;
 }

@@ -148,9 +148,10 @@ void buildDialogPictures(Catalogue &c)
         c.add(dlg(QStringLiteral("eq_bg4")), bands);
     }
 
-    // Comment bubbles: middle tile and its two end caps, 23 px high.
+    // Comment bubbles: middle tile and its two end caps, 23 px high. The
+    // bubble writes its text in black, so the face is light.
     {
-        const QColor bubble(0, 0, 0, 150);
+        const QColor bubble(0xf4, 0xf6, 0xfa, 235);
         QImage middle = canvas(8, 23, Qt::transparent);
         {
             QPainter p(&middle);

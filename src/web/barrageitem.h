@@ -4,10 +4,11 @@
 
 class QLabel;
 
-// STAND-IN for the on-screen comment bubble, which the bottom bar's issue
-// owns (it will replace this file). It builds the bubble as that issue
-// describes it: the text on the bubble picture between two end caps, 23 px
-// high. GUI thread only.
+// One on-screen comment: a bubble 23 px high with the comment on the bubble
+// picture between its two end caps. The web host makes, places and fades
+// it; the bottom bar's posts and the player bar's comments come to it
+// through the host. The text is a listener's: always shown as plain text.
+// GUI thread only.
 class BarrageItem : public QWidget
 {
     Q_OBJECT

@@ -1,86 +1,143 @@
 #include "window/mainwidget.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QMouseEvent>
-#include <QNetworkInterface>
-#include <QVBoxLayout>
+#include <QIcon>
+#include <QSplitter>
+#include <QUrl>
 
+#include "communite.h"
+#include "database/databasemanager.h"
+#include "database/entity_eq.h"
+#include "eqsettings.h"
+#include "player/mediaplayer.h"
+#include "playback/general.h"
+#include "service/entity_result.h"
+#include "service/parser_collect_action.h"
+#include "service/parser_server.h"
+#include "soundcore.h"
 #include "utility/entity_setting.h"
 #include "utility/globalvariables.h"
 #include "utility/util.h"
-#include "widgets/pushbutton.h"
-
-namespace {
-// The message a second start sends to bring this window forward.
-const char kRaiseMessage[] = "bzxbb_hjtppj_dzcw";
-}
+#include "widgets/actionmanager.h"
+#include "widgets/skin.h"
+#include "window/dock.h"
+#include "window/machineid.h"
+#include "window/mainleftheaderwidget.h"
+#include "window/mainleftwidget.h"
+#include "window/mainrightwidget.h"
+#include "window/miniwidget.h"
+#include "window/qrpicture.h"
+#include "window/standin_downloadmanager.h"
 
 MainWidget::MainWidget(QWidget *parent)
-    : QWidget(parent, Qt::FramelessWindowHint | Qt::Window)
-    , m_titleLabel(new QLabel(this))
-    , m_versionLabel(new QLabel(this))
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("MainWidget"));
-    setAttribute(Qt::WA_StyledBackground);
+    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowMaximizeButtonHint);
+    setAttribute(Qt::WA_MouseTracking);
     setWindowTitle(QStringLiteral("Sonvi"));
-    resize(1000, 680);
-    setMinimumSize(780, 560);
+    // The program ends only through the exit sequence: the close buttons may
+    // just hide the window, and a mini window is closed and replaced while
+    // the main one is hidden, neither of which is the end of the program.
+    QApplication::setQuitOnLastWindowClosed(false);
 
-    chooseMachineAddresses();
+    GlobalVariables::mac_address = MachineId::networkCardAddress(MachineId::systemCards(), GlobalVariables::mac_address);
 
-    m_titleLabel->setObjectName(QStringLiteral("MainTitle"));
-    // The header title is looked up under the translator's source text.
-    m_titleLabel->setText(QCoreApplication::translate("MainLeftHeaderWidget", "logo_title\xc2\x92"));
-    m_titleLabel->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold; color: #ffffff;"));
-    m_versionLabel->setText(GlobalVariables::g_global_version.trimmed());
-    m_versionLabel->setStyleSheet(QStringLiteral("color: #8a8f9c;"));
+    // The server list is fetched while the rest of the window is built.
+    getServers();
 
-    auto *minimise = new PushButton(this);
-    minimise->setPicName(QStringLiteral(":/sysButton/minimun_button"));
-    minimise->setToolTip(tr("minimize"));
-    auto *close = new PushButton(this);
-    close->setPicName(QStringLiteral(":/sysButton/close_button"));
-    close->setToolTip(tr("close"));
-    connect(minimise, &QPushButton::clicked, this, &QWidget::showMinimized);
-    connect(close, &QPushButton::clicked, qApp, &QCoreApplication::quit);
+    setMinimumSize(1010, 600);
+    setWindowIcon(QIcon(QStringLiteral(":/default/logo")));
 
-    auto *header = new QHBoxLayout;
-    header->setContentsMargins(16, 10, 10, 10);
-    header->addWidget(m_titleLabel);
-    header->addSpacing(8);
-    header->addWidget(m_versionLabel, 0, Qt::AlignBottom);
-    header->addStretch();
-    header->addWidget(minimise);
-    header->addWidget(close);
+    new ActionManager(this);
+    m_mediaPlayer = new MediaPlayer(this);
+    m_downloadManager = new DownloadManager(this);
+    auto *dock = new Dock(this);
+    dock->setMainWidget(this);
+    m_skin = new Skin(this);
+    m_soundCore = SoundCore::instance();
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(header);
-    layout->addStretch();
+    m_communite = new Communite(this, m_mediaPlayer);
+    connect(m_communite, SIGNAL(clickClose()), this, SLOT(clickClose()));
+    connect(m_communite, SIGNAL(clickExitApp()), this, SLOT(clickExitApp()));
+
+    General::create(parent);
+
+    applyStoredEqualizer();
+
+    GlobalVariables::ip_address = Util::getLocalHostIP();
+    writeQrPicture();
+
+    m_splitter = new QSplitter;
+    m_splitter->setStyleSheet(QStringLiteral("QSplitter::handle {width:1px; background-color: transparent; }"));
+    m_splitter->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_splitter->setOrientation(Qt::Horizontal);
+
+    m_leftWidget = new MainLeftWidget(this);
+    connect(m_leftWidget, SIGNAL(changeSkin(QString)), this, SLOT(changeSkin(QString)));
+    connect(m_leftWidget, SIGNAL(changeColorSkin(QString)), this, SLOT(changeColorSkin(QString)));
+    connect(m_leftWidget, SIGNAL(changeSkinOpacity(int)), this, SLOT(changeSkinOpacity(int)));
+
+    m_rightWidget = new MainRightWidget(this);
+    connect(m_rightWidget, SIGNAL(minWidget()), this, SLOT(showMinimized()));
+    connect(m_rightWidget, SIGNAL(transferAddMusic(QString)), this, SLOT(addMusic(QString)));
+    connect(m_rightWidget, SIGNAL(transferAddRadio(QString)), this, SLOT(addRadio(QString)));
+    connect(m_rightWidget, SIGNAL(transferAddMusicWithFolder(QString)), this, SLOT(addMusicWithFolder(QString)));
+    connect(m_rightWidget, SIGNAL(transferAppenMusic(QString)), this, SLOT(appendMusic(QString)));
+    connect(m_rightWidget, SIGNAL(transferAppenMusicWidhFolder(QString)), this, SLOT(appendMusicWithFolder(QString)));
+    connect(m_rightWidget, SIGNAL(transferCollectMusic(QString)), this, SLOT(slot_CollectMusic(QString)));
+    connect(m_rightWidget, SIGNAL(transferCollectZuoZhe(QString)), this, SLOT(slot_CollectZuoZhe(QString)));
+    connect(m_rightWidget, SIGNAL(transferCollectRadio(QString)), this, SLOT(slot_CollectRadio(QString)));
+    connect(m_rightWidget, SIGNAL(changeSkin(QString)), this, SLOT(changeSkin(QString)));
+    connect(m_rightWidget, SIGNAL(changeColorSkin(QString)), this, SLOT(changeColorSkin(QString)));
+    connect(m_rightWidget, SIGNAL(changeSkinOpacity(int)), this, SLOT(changeSkinOpacity(int)));
+
+    m_splitter->addWidget(m_leftWidget);
+    m_splitter->addWidget(m_rightWidget);
+    m_splitter->setStretchFactor(0, 0);
+    m_splitter->setStretchFactor(1, 1);
+    for (int i = 0; i < m_splitter->count(); ++i)
+        m_splitter->handle(i)->setEnabled(false);
+
+    auto *layout = new QHBoxLayout;
+    layout->addWidget(m_splitter);
+    layout->setSpacing(0);
+    layout->setContentsMargins(1, 1, 1, 1);
+    setLayout(layout);
+
+    const Entity_Setting *setting = GlobalVariables::systemSetting;
+    m_backgroundPicture = setting ? setting->skin_name : QString();
+    changeSkin(m_backgroundPicture);
+
+    if (setting && setting->pid.isEmpty())
+        startPcIdRegistration();
+
+    setStyleSheet(QStringLiteral("font-size:12px;"));
 }
 
-MainWidget::~MainWidget() = default;
+MainWidget::~MainWidget()
+{
+    closeJobs();
+    // The handlers would run on a half-destroyed window.
+    m_serverWatcher.disconnect(this);
+    m_pcidWatcher.disconnect(this);
+    // The columns and the mini window go first: their parts still talk to
+    // the player, the engine and the docking, which were made before them
+    // and would otherwise be destroyed before them.
+    qDeleteAll(findChildren<MiniWidget *>(QString(), Qt::FindDirectChildrenOnly));
+    delete m_splitter;
+    m_splitter = nullptr;
+    m_leftWidget = nullptr;
+    m_rightWidget = nullptr;
+}
 
 QString MainWidget::headerTitle() const
 {
-    return m_titleLabel->text();
-}
-
-void MainWidget::chooseMachineAddresses()
-{
-    const auto interfaces = QNetworkInterface::allInterfaces();
-    for (const QNetworkInterface &iface : interfaces) {
-        if (iface.flags().testFlag(QNetworkInterface::IsLoopBack))
-            continue;
-        const QString hw = iface.hardwareAddress();
-        if (!hw.isEmpty() && hw != QLatin1String("00:00:00:00:00:00")) {
-            GlobalVariables::mac_address = hw;
-            break;
-        }
-    }
-    GlobalVariables::ip_address = Util::getLocalHostIP();
+    return m_leftWidget ? m_leftWidget->headerWidget()->title() : QString();
 }
 
 void MainWidget::showWidget()
@@ -88,14 +145,6 @@ void MainWidget::showWidget()
     showNormal();
     raise();
     activateWindow();
-}
-
-void MainWidget::handleMessage(const QString &text)
-{
-    if (text == QLatin1String(kRaiseMessage)) {
-        qDebug("MainWidget: brought forward by another start");
-        showWidget();
-    }
 }
 
 void MainWidget::showEvent(QShowEvent *event)
@@ -107,24 +156,95 @@ void MainWidget::showEvent(QShowEvent *event)
     }
 }
 
-void MainWidget::mousePressEvent(QMouseEvent *event)
+// --- start-up tasks ------------------------------------------------------------
+
+void MainWidget::applyStoredEqualizer()
 {
-    if (event->button() == Qt::LeftButton) {
-        m_dragging = true;
-        m_dragOffset = event->globalPos() - frameGeometry().topLeft();
-    }
-    QWidget::mousePressEvent(event);
+    const Entity_Setting *setting = GlobalVariables::systemSetting;
+    DatabaseManager *store = GlobalVariables::g_databaseManager;
+    if (!setting || !store || setting->eq_name.isEmpty() || !m_soundCore)
+        return;
+    QScopedPointer<Entity_EQ> preset(store->getOneEQ(setting->eq_name));
+    if (!preset)
+        return;
+    EqSettings eq(10);
+    eq.setPreamp(preset->volumn);
+    const int gains[10] = {preset->eq1, preset->eq2, preset->eq3, preset->eq4, preset->eq5,
+                           preset->eq6, preset->eq7, preset->eq8, preset->eq9, preset->eq10};
+    for (int band = 0; band < 10; ++band)
+        eq.setGain(band, gains[band]);
+    eq.setEnabled(true);
+    m_soundCore->setEqSettings(eq);
 }
 
-void MainWidget::mouseMoveEvent(QMouseEvent *event)
+void MainWidget::writeQrPicture()
 {
-    if (m_dragging && (event->buttons() & Qt::LeftButton))
-        move(event->globalPos() - m_dragOffset);
-    QWidget::mouseMoveEvent(event);
+    saveImage(QrPicture::path(), 150);
 }
 
-void MainWidget::mouseReleaseEvent(QMouseEvent *event)
+bool MainWidget::saveImage(QString path, int size)
 {
-    m_dragging = false;
-    QWidget::mouseReleaseEvent(event);
+    return QrPicture::write(GlobalVariables::ip_address, path, size);
+}
+
+void MainWidget::getServers()
+{
+    connect(&m_serverWatcher, &QFutureWatcher<void>::finished, this, &MainWidget::handleInitData);
+    if (!m_jobs.start(&m_serverWatcher, [] { startInitData(); }))
+        m_serverWatcher.disconnect(this);
+}
+
+void MainWidget::startInitData()
+{
+    parser_server parser;
+    parser.startParser(QStringLiteral("%0").arg(GlobalVariables::dj_servers));
+}
+
+void MainWidget::handleInitData()
+{
+    m_serverWatcher.disconnect(this);
+}
+
+void MainWidget::startPcIdRegistration()
+{
+    const QString id = MachineId::pcId(MachineId::systemCards(), QDateTime::currentDateTime());
+    if (id.isEmpty())
+        return;
+    m_pcid = id;
+    connect(&m_pcidWatcher, &QFutureWatcher<QSharedPointer<Entity_Result>>::finished, this,
+            &MainWidget::handleUploadPCMAC);
+    if (!m_jobs.start(&m_pcidWatcher, [id] { return startUploadPCMAC(id); }))
+        m_pcidWatcher.disconnect(this);
+}
+
+QSharedPointer<Entity_Result> MainWidget::startUploadPCMAC(QString pcid)
+{
+    // The id is a value in the query: encoded whole, so that a time text
+    // (blanks, colons) or any other character arrives as sent.
+    const QString url = QStringLiteral("%0?pcid=%1")
+                            .arg(GlobalVariables::dj_pcid_url,
+                                 QString::fromLatin1(QUrl::toPercentEncoding(pcid)));
+    parser_collect_action parser;
+    return QSharedPointer<Entity_Result>(parser.startParser(url));
+}
+
+void MainWidget::handleUploadPCMAC()
+{
+    m_pcidWatcher.disconnect(this);
+    m_pcidResult = m_pcidWatcher.result();
+    if (!m_pcidResult || m_pcidResult->backValue != QLatin1String("1"))
+        return;
+    if (GlobalVariables::g_databaseManager)
+        GlobalVariables::g_databaseManager->updateSetting_Field(QStringLiteral("pid"), m_pcid);
+    if (GlobalVariables::systemSetting)
+        GlobalVariables::systemSetting->pid = m_pcid;
+}
+
+void MainWidget::closeJobs()
+{
+    QElapsedTimer clock;
+    clock.start();
+    m_jobs.close(JobWaitMs);
+    if (m_leftWidget)
+        m_leftWidget->closeJobs(int(qMax<qint64>(0, JobWaitMs - clock.elapsed())));
 }

@@ -1,12 +1,45 @@
 #pragma once
 
+#include <QFutureWatcher>
+#include <QPointer>
+#include <QRect>
+#include <QSharedPointer>
 #include <QWidget>
 
-class QLabel;
+#include "window/pooljobs.h"
 
-// The program's frameless main window. For now it holds the header and the
-// start-up hand-over; the columns, bars and pages are built into it as they
-// arrive.
+class Communite;
+class DownloadManager;
+class High_SongTest_Dialog;
+class MainLeftWidget;
+class MainRightWidget;
+class MediaPlayer;
+class MiniWidget;
+class QPainter;
+class QSplitter;
+class Skin;
+class SoundCore;
+struct Entity_Result;
+
+// The program's one frameless top-level window. Start-up builds it once:
+// it makes the process-wide objects the bars and pages rely on (shortcut
+// table, player, download queue, docking, skin, event relay), applies the
+// stored equaliser, writes the QR picture of the computer's address, builds
+// the left and right columns side by side, applies the stored skin and
+// starts two service jobs (the media-server list, and the PC-id
+// registration while the setting "pid" is empty).
+//
+// It is also the meeting point of parts that do not know each other: the
+// web view, the bars, the pages and the dialogs reach its relay slots,
+// which forward to the one object that does the work
+// (mainwidget_relays.cpp). Window modes, moving, resizing, closing and the
+// exit sequence are in mainwidget_modes.cpp; the background skin and
+// opacity in mainwidget_skin.cpp.
+//
+// Threads: GUI thread. The two service jobs run on the global thread pool
+// (PoolJobs) and hand their results back through their own futures; the
+// exit sequence and the destructor stop new jobs and wait a bounded time
+// for running ones.
 class MainWidget : public QWidget
 {
     Q_OBJECT
@@ -14,24 +47,140 @@ public:
     explicit MainWidget(QWidget *parent = nullptr);
     ~MainWidget() override;
 
+    // The header title as the translator gives it.
     QString headerTitle() const;
+
+    MainLeftWidget *leftWidget() const { return m_leftWidget; }
+    MainRightWidget *rightWidget() const { return m_rightWidget; }
+    MiniWidget *miniWidget() const;
+    Communite *communite() const { return m_communite; }
+    QString backgroundPicture() const { return m_backgroundPicture; }
+    bool isDoubleClickMaximized() const { return m_isMaximized; }
+    QString offeredPcId() const { return m_pcid; }
+    const Entity_Result *pcIdResult() const { return m_pcidResult.data(); }
+    High_SongTest_Dialog *highSongTestDialog() const;
+    bool serverJobRunning() const { return m_serverWatcher.isRunning(); }
+    bool pcIdJobRunning() const { return m_pcidWatcher.isRunning(); }
+
+    // Starts the server-list job.
+    void getServers();
+    // Writes the QR picture of GlobalVariables::ip_address to path; false
+    // for size 0 or an empty path.
+    bool saveImage(QString path, int size);
+    // The CursorZone of a point of the window (row code 10/20/30 plus column
+    // code 1/2/3).
+    int cursorZone(const QPoint &pos) const;
+    // Sets the window cursor for a zone.
+    void setCursorShape(int zone);
+    // Has nothing to do; the bottom bar calls it when comments go on.
+    void resuneNormalSize();
+
+    // Bound of the wait for running pool jobs at exit.
+    static const int JobWaitMs = 3000;
 
 public slots:
     void showWidget();
     void handleMessage(const QString &text);
 
+    // --- window modes, close and exit (mainwidget_modes.cpp) -------------
+    void clickShink();
+    void clickExpend();
+    void clickMini();
+    void clickMiniExpend();
+    void commomClose();
+    void clickClose();
+    void clickExitApp();
+    void slot_HasNewVersionUpdate();
+
+    // --- skins (mainwidget_skin.cpp) ---------------------------------------
+    void changeSkin(QString skin_name);
+    void changeColorSkin(QString skin_name);
+    void changeSkinOpacity(int opacity);
+
+    // --- relays (mainwidget_relays.cpp) ------------------------------------
+    void addMusic(QString musicList);
+    void addMusicWithFolder(QString musicList);
+    void appendMusic(QString musicList);
+    void appendMusicWithFolder(QString musicList);
+    void addRadio(QString radioList);
+    void slot_CollectMusic(QString musicList);
+    void slot_CollectRadio(QString radioList);
+    void slot_CollectZuoZhe(QString radioList);
+    void slot_ChongJi();
+    void slot_BuyJinBi();
+    void slot_ForgetPassword();
+    void slot_uploadUserIcon();
+    void slot_updateUserInfo();
+    void slot_ClickAuthor(QString homeID, QString name);
+    void slot_ClickRadio(QString radioID);
+    void slot_ClickRadioZuoZhe(QString radioID);
+    void loadURL(QString url);
+    void slot_userQQLogin(QString json);
+    void slot_logIned(QString userName);
+    void slot_logOut(QString userName);
+    void slot_ChangeUser();
+    void slot_ChangeToDownloadTab();
+    void slot_HighSongTest();
+    void pre_Play();
+    void play_Play();
+    void next_Play();
+    void setPlayMode_Sequence();
+    void setPlayMode_Random();
+    void setPlayMode_Single();
+    void mini_Collect_Click();
+    void mini_Download_Click();
+
 protected:
-    void showEvent(QShowEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private slots:
+    void handleInitData();
+    void handleUploadPCMAC();
 
 private:
-    void chooseMachineAddresses();
+    void applyStoredEqualizer();
+    void writeQrPicture();
+    void startPcIdRegistration();
+    // The server-list job body (pool thread).
+    static void startInitData();
+    // The PC-id registration body (pool thread); the answer, or null.
+    static QSharedPointer<Entity_Result> startUploadPCMAC(QString pcid);
+    // Stops new pool jobs of the window and its columns and waits for the
+    // running ones, at most JobWaitMs in all.
+    void closeJobs();
+    // Where a press in a zone goes when the platform refuses programmatic
+    // moves (Wayland): the window system drags or resizes. True when it did.
+    bool startSystemDrag(int zone);
 
-    QLabel *m_titleLabel;
-    QLabel *m_versionLabel;
+    bool m_isMaximized = false;
+    Communite *m_communite = nullptr;
+    MainLeftWidget *m_leftWidget = nullptr;
+    MainRightWidget *m_rightWidget = nullptr;
+    DownloadManager *m_downloadManager = nullptr;
+    QPointer<High_SongTest_Dialog> m_highSongTestDialog;
+    QString m_backgroundPicture;
+    QSplitter *m_splitter = nullptr;
+    QPointer<MiniWidget> m_miniWidget;
+    SoundCore *m_soundCore = nullptr;
+    MediaPlayer *m_mediaPlayer = nullptr;
+    Skin *m_skin = nullptr;
+    QFutureWatcher<void> m_serverWatcher;
+    QFutureWatcher<QSharedPointer<Entity_Result>> m_pcidWatcher;
+    QString m_pcid;
+    QSharedPointer<Entity_Result> m_pcidResult;
+    QRect m_normalGeometry;
+    int m_pressZone = 22;
+    bool m_leftPressed = false;
+    QRect m_pressGeometry;
+    QPoint m_pressGlobalPos;
     QPoint m_dragOffset;
-    bool m_dragging = false;
     bool m_shownOnce = false;
+    PoolJobs m_jobs;
 };

@@ -1,0 +1,273 @@
+#include "window/mainleftheaderwidget.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+
+#include "utility/entity_setting.h"
+#include "utility/globalvariables.h"
+#include "web/news_dialog.h"
+#include "widgets/pushbutton.h"
+#include "window/localmusicadder.h"
+#include "window/mainrightwidget.h"
+#include "window/mainwidget.h"
+#include "window/standin_aboutus_dialog.h"
+#include "window/standin_changeskin_dialog.h"
+#include "window/standin_eq_dialog.h"
+#include "window/mainrighttopwidget.h"
+#include "window/standin_settingdialog.h"
+
+namespace {
+// Width of the left column; the account bar starts right of it.
+const int kLeftColumnWidth = 352;
+
+template <typename Dialog>
+void dropDialog(QPointer<Dialog> &held, QObject *receiver)
+{
+    if (!held)
+        return;
+    held->disconnect(receiver);
+    held->close();
+    held = nullptr;
+}
+} // namespace
+
+MainLeftHeaderWidget::MainLeftHeaderWidget(QWidget *parent)
+    : QWidget(parent)
+{
+    setMouseTracking(true);
+
+    // The key ends with U+0092: the translation file was made that way.
+    m_title = QCoreApplication::translate("MainLeftHeaderWidget", "logo_title\xc2\x92");
+    m_titleLabel = new QLabel(this);
+    m_titleLabel->setObjectName(QStringLiteral("MainTitle"));
+    m_titleLabel->setText(m_title + QStringLiteral(" %0%1").arg(GlobalVariables::g_global_version, QString()));
+    m_titleLabel->setStyleSheet(QStringLiteral("color:#dfdfdf;font-size:12px;font-weight:bold;"));
+
+    m_logo = new QPushButton(this);
+    m_logo->setStyleSheet(QStringLiteral("border:none;background-image:url(:/sysButton/logo_header);"));
+    m_logo->setFixedSize(16, 16);
+
+    m_shinkButton = new PushButton;
+    m_menuButton = new PushButton;
+    m_minButton = new PushButton;
+    m_closeButton = new PushButton;
+    m_shinkButton->hide();
+    m_menuButton->hide();
+    m_minButton->hide();
+    m_closeButton->hide();
+    m_shinkButton->setPicName(QStringLiteral(":/sysButton/shink2_button"));
+    m_menuButton->setPicName(QStringLiteral(":/sysButton/menu_button"));
+    m_minButton->setPicName(QStringLiteral(":/sysButton/minimun_button"));
+    m_closeButton->setPicName(QStringLiteral(":/sysButton/close_button"));
+    connect(m_shinkButton, SIGNAL(clicked()), this, SLOT(shink()));
+    connect(m_menuButton, SIGNAL(clicked()), this, SLOT(setting()));
+    connect(m_minButton, SIGNAL(clicked()), this, SLOT(minWidget()));
+    connect(m_closeButton, SIGNAL(clicked()), this, SLOT(closeWin()));
+
+    auto *layout = new QHBoxLayout;
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addSpacing(5);
+    layout->addWidget(m_logo, 0, Qt::AlignLeft);
+    layout->addSpacing(5);
+    layout->addWidget(m_titleLabel, 0, Qt::AlignLeft);
+    layout->addStretch();
+    layout->addWidget(m_shinkButton, 0, Qt::AlignLeft | Qt::AlignTop);
+    layout->addSpacing(15);
+    layout->addWidget(m_menuButton, 0, Qt::AlignLeft | Qt::AlignTop);
+    layout->addSpacing(15);
+    layout->addWidget(m_minButton, 0, Qt::AlignLeft | Qt::AlignTop);
+    layout->addSpacing(15);
+    layout->addWidget(m_closeButton, 0, Qt::AlignLeft | Qt::AlignTop);
+
+    resize(352, 30);
+    setFixedHeight(30);
+    setLayout(layout);
+}
+
+MainLeftHeaderWidget::~MainLeftHeaderWidget() = default;
+
+MainWidget *MainLeftHeaderWidget::mainWidget() const
+{
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+        if (auto *window = qobject_cast<MainWidget *>(w))
+            return window;
+    }
+    return nullptr;
+}
+
+void MainLeftHeaderWidget::centreOnDesktop(QWidget *dialog) const
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect desktop = screen ? screen->geometry() : QRect();
+    dialog->move((desktop.width() - dialog->width()) / 2, (desktop.height() - dialog->height()) / 2);
+}
+
+ChangeSkin_Dialog *MainLeftHeaderWidget::skinDialog() const
+{
+    return m_skinDialog.data();
+}
+
+void MainLeftHeaderWidget::expendedWidget(bool visible)
+{
+    m_shinkButton->setVisible(visible);
+    m_menuButton->setVisible(visible);
+    m_minButton->setVisible(visible);
+    m_closeButton->setVisible(visible);
+}
+
+void MainLeftHeaderWidget::shink()
+{
+    expendedWidget(false);
+    if (MainWidget *window = mainWidget())
+        window->clickExpend();
+}
+
+void MainLeftHeaderWidget::minWidget()
+{
+    if (MainWidget *window = mainWidget())
+        window->showMinimized();
+}
+
+void MainLeftHeaderWidget::closeWin()
+{
+    if (MainWidget *window = mainWidget())
+        window->commomClose();
+}
+
+QMenu *MainLeftHeaderWidget::createMenu()
+{
+    auto *menu = new QMenu(this);
+    const Entity_Setting *setting = GlobalVariables::systemSetting;
+    const int days = setting ? setting->days : 0;
+    const int mode = setting ? setting->playmode : 0;
+    MainWidget *window = mainWidget();
+
+    menu->addAction(QStringLiteral("已使用Sonvi%0天").arg(days));
+    menu->addSeparator();
+    connect(menu->addAction(QStringLiteral("显示今日推荐")), SIGNAL(triggered(bool)), this,
+            SLOT(act_action_DailyRecommend()));
+    menu->addSeparator();
+
+    QMenu *add = menu->addMenu(QStringLiteral("添加歌曲"));
+    connect(add->addAction(QStringLiteral("添加文件")), SIGNAL(triggered(bool)), this, SLOT(act_addFile()));
+    connect(add->addAction(QStringLiteral("添加目录")), SIGNAL(triggered(bool)), this, SLOT(act_addDir()));
+
+    QMenu *order = menu->addMenu(QStringLiteral("播放模式"));
+    const struct
+    {
+        const char *text;
+        int mode;
+        const char *slot;
+    } orders[] = {{"顺序播放", 1, SLOT(setPlayMode_Sequence())},
+                  {"随机播放", 2, SLOT(setPlayMode_Random())},
+                  {"单曲循环", 3, SLOT(setPlayMode_Single())}};
+    for (const auto &entry : orders) {
+        QAction *action = order->addAction(QString::fromUtf8(entry.text));
+        action->setCheckable(true);
+        action->setChecked(mode == entry.mode);
+        if (window)
+            connect(action, SIGNAL(triggered(bool)), window, entry.slot);
+    }
+
+    connect(menu->addAction(QStringLiteral("均衡器")), SIGNAL(triggered(bool)), this, SLOT(act_action_EQ()));
+    connect(menu->addAction(QStringLiteral("皮肤")), SIGNAL(triggered(bool)), this, SLOT(act_action_Skin()));
+    connect(menu->addAction(QStringLiteral("迷你模式")), SIGNAL(triggered(bool)), this, SLOT(act_action_Mini()));
+    menu->addSeparator();
+    connect(menu->addAction(QStringLiteral("关于")), SIGNAL(triggered(bool)), this, SLOT(slot_AboutUs()));
+    connect(menu->addAction(QStringLiteral("设置")), SIGNAL(triggered(bool)), this, SLOT(act_action_Setting()));
+    menu->addSeparator();
+    connect(menu->addAction(QStringLiteral("退出")), SIGNAL(triggered(bool)), this, SLOT(closeWin()));
+    return menu;
+}
+
+void MainLeftHeaderWidget::setting()
+{
+    QMenu *menu = createMenu();
+    auto *button = qobject_cast<QWidget *>(sender());
+    if (!button)
+        button = m_menuButton;
+    menu->exec(button->mapToGlobal(QPoint(-120, 25)));
+}
+
+void MainLeftHeaderWidget::act_action_Setting()
+{
+    dropDialog(m_settingDialog, this);
+    m_settingDialog = new SettingDialog(this);
+    centreOnDesktop(m_settingDialog);
+    m_settingDialog->exec();
+}
+
+void MainLeftHeaderWidget::slot_AboutUs()
+{
+    dropDialog(m_aboutDialog, this);
+    m_aboutDialog = new Aboutus_Dialog(this);
+    centreOnDesktop(m_aboutDialog);
+    m_aboutDialog->exec();
+}
+
+void MainLeftHeaderWidget::act_action_EQ()
+{
+    dropDialog(m_eqDialog, this);
+    m_eqDialog = new EQ_Dialog(this);
+    centreOnDesktop(m_eqDialog);
+    m_eqDialog->exec();
+}
+
+void MainLeftHeaderWidget::act_action_Mini()
+{
+    expendedWidget(false);
+    if (MainWidget *window = mainWidget())
+        window->clickMini();
+}
+
+void MainLeftHeaderWidget::act_action_Skin()
+{
+    dropDialog(m_skinDialog, this);
+    m_skinDialog = new ChangeSkin_Dialog(this);
+    connect(m_skinDialog, SIGNAL(skinClicked(QString)), this, SIGNAL(changeSkin(QString)));
+    connect(m_skinDialog, SIGNAL(skinColorClicked(QString)), this, SIGNAL(changeColorSkin(QString)));
+    connect(m_skinDialog, SIGNAL(skinOpacity(int)), this, SIGNAL(changeSkinOpacity(int)));
+    // The chooser marks the stored skin while it shows; that is not a choice.
+    m_skinDialog->ignoreSelection = true;
+    m_skinDialog->show();
+    m_skinDialog->ignoreSelection = false;
+    m_skinDialog->activateWindow();
+    m_skinDialog->setFocus();
+}
+
+void MainLeftHeaderWidget::act_addFile()
+{
+    LocalMusicAdder::addFiles();
+}
+
+void MainLeftHeaderWidget::act_addDir()
+{
+    LocalMusicAdder::addFolder();
+}
+
+void MainLeftHeaderWidget::act_action_DailyRecommend()
+{
+    dropDialog(m_newsDialog, this);
+    m_newsDialog = new News_Dialog(this);
+    centreOnDesktop(m_newsDialog);
+    m_newsDialog->exec();
+}
+
+void MainLeftHeaderWidget::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::RightButton) {
+        MainWidget *window = mainWidget();
+        if (window && window->rightWidget())
+            window->rightWidget()->topWidget()->setting(event->pos().x() - kLeftColumnWidth, event->pos().y());
+    }
+    QWidget::mousePressEvent(event);
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class AddfolderDialog;
+class FolderListView;
+class M_Download_Widget3;
+class M_Music_Widget3;
+class M_Radio_Widget3;
+class M_Transfer_Widget;
+class FolderManager;
+class PlayListSlider;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QStackedWidget;
+
+// The lower pane of the left column. A narrow column on its left holds the
+// caption "  我的音乐", the local-list column with its scroll bar and four
+// tab buttons (favourites, radio, downloads, phone transfer); the page stack
+// on its right holds the my-music, radio, downloads and phone-transfer
+// pages. Choosing a tab or a local list switches the page, marks the
+// chosen button, records the page in GlobalVariables::g_CurrentPage and has
+// the page load what it shows. It also owns the local-list context menu
+// and its actions (mainleftmiddlewidget_lists.cpp).
+//
+// Each tab button carries the property "selected", set to "yes" the first
+// time its tab is chosen and never cleared: "yes" means the button has
+// been given a style sheet of its own, which it must lose again when
+// another tab or a local list is chosen.
+//
+// GUI thread only.
+class MainLeftMiddleWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit MainLeftMiddleWidget(QWidget *parent = nullptr);
+    ~MainLeftMiddleWidget() override;
+
+    // Index 1 brings the my-music page forward in its local-list state;
+    // every other index does nothing.
+    void changeTab(int index);
+    void createMenu_Live();
+
+    M_Music_Widget3 *musicPage() const { return m_musicPage; }
+    M_Radio_Widget3 *radioPage() const { return m_radioPage; }
+    M_Download_Widget3 *downloadPage() const { return m_downloadPage; }
+    M_Transfer_Widget *transferPage() const { return m_transferPage; }
+    QStackedWidget *pageStack() const { return m_stack; }
+    FolderListView *listColumn() const { return m_listView; }
+    PlayListSlider *listScrollBar() const { return m_slider; }
+    QPushButton *collectButton() const { return m_collectButton; }
+    QPushButton *radioButton() const { return m_radioButton; }
+    QPushButton *downloadButton() const { return m_downloadButton; }
+    QPushButton *transferButton() const { return m_transferButton; }
+    AddfolderDialog *listNameDialog() const;
+    QMenu *listMenu() const;
+
+public slots:
+    void bnt_GridItemList_Clicked();
+    void bnt_Radio_Clicked();
+    void act_createlist();
+    void act_addFile();
+    void act_addDir();
+    void action_Rename_Clicked();
+    void action_ClearList_Clicked();
+    void action_DeleteList_Clicked();
+    void bnt_Download_Clicked();
+    void bnt_Transfer_Clicked();
+
+private slots:
+    void bnt_Collect_Clicked();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    struct Tab
+    {
+        QPushButton *button;
+        const char *picture;
+        int page;
+        int mainPage;
+    };
+    QList<Tab> tabs() const;
+    void chooseTab(QPushButton *button);
+    void showLocalListState();
+    void updatePositions();
+    // Toast for a list that may not be renamed or deleted; true when the
+    // current entry is such a list.
+    bool refuseProtected(const char *defaultText, const char *deviceText) const;
+    // The confirmation question; true when the member accepted.
+    static bool confirm(const QString &text);
+    void openListNameDialog(bool rename);
+
+    M_Music_Widget3 *m_musicPage = nullptr;
+    M_Radio_Widget3 *m_radioPage = nullptr;
+    M_Download_Widget3 *m_downloadPage = nullptr;
+    M_Transfer_Widget *m_transferPage = nullptr;
+    QStackedWidget *m_stack = nullptr;
+    FolderManager *m_folderManager = nullptr;
+    FolderListView *m_listView = nullptr;
+    PlayListSlider *m_slider = nullptr;
+    QPushButton *m_collectButton = nullptr;
+    QPushButton *m_radioButton = nullptr;
+    QPushButton *m_downloadButton = nullptr;
+    QPushButton *m_transferButton = nullptr;
+    QLabel *m_caption = nullptr;
+    QPointer<AddfolderDialog> m_addFolderDialog;
+};

@@ -1,0 +1,270 @@
+// The player bar's buttons that act on the playing track: favourites (add
+// to a cloud folder, remove after a confirmation), download, comment and
+// share.
+
+#include "window/mainlefttopwidget.h"
+
+#include <QMenu>
+
+#include "database/entity_folder.h"
+#include "player/playlistmanager.h"
+#include "player/playlistmodel.h"
+#include "playback/entity_music.h"
+#include "playback/playlistitem.h"
+#include "service/entity_musicifo.h"
+#include "service/entity_result.h"
+#include "service/parser_collect_action.h"
+#include "service/parser_collect_folder.h"
+#include "service/servicequery.h"
+#include "utility/entity_userinfo.h"
+#include "utility/globalvariables.h"
+#include "web/comment_dialog.h"
+#include "web/downloaddialog.h"
+#include "web/mainwindowlink.h"
+#include "web/share_dialog.h"
+#include "web/signindialog.h"
+#include "widgets/msgbox.h"
+#include "widgets/popupwidget.h"
+#include "widgets/pushbutton.h"
+#include "window/pooljob.h"
+
+namespace {
+
+QString localTrackToast()
+{
+    return QStringLiteral("本地音乐不能操作.");
+}
+
+void toast(const QString &text)
+{
+    GlobalVariables::g_PopupWidget->showMetaData(text);
+}
+
+Entity_Result *sendAction(const QString &url)
+{
+    return parser_collect_action().startParser(url);
+}
+
+} // namespace
+
+void MainLeftTopWidget::openSignin(bool cutConnections)
+{
+    if (m_signinDialog) {
+        if (cutConnections)
+            m_signinDialog->disconnect();
+        m_signinDialog->close();
+        m_signinDialog->deleteLater();
+    }
+    m_signinDialog = new SigninDialog(this);
+    connect(m_signinDialog, &SigninDialog::signal_userLogined, this, &MainLeftTopWidget::Logined);
+    MainWindowLink::connectTo(this, m_signinDialog, SIGNAL(signal_ForgetPwd()), SLOT(slot_ForgetPassword()));
+    MainWindowLink::connectTo(this, m_signinDialog, SIGNAL(signal_userQQLogin(QString)),
+                              SLOT(slot_userQQLogin(QString)));
+    centreOnDesktop(m_signinDialog);
+    m_signinDialog->exec();
+}
+
+void MainLeftTopWidget::Logined(QString userName)
+{
+    MainWindowLink::call(this, "slot_logIned", userName);
+}
+
+void MainLeftTopWidget::bntCollect_Click()
+{
+    const Entity_Userinfo *member = GlobalVariables::currentUserInfo;
+    if (member->HYname.isEmpty()) {
+        openSignin(true);
+        return;
+    }
+    PlayListItem *item = currentItem();
+    if (!item)
+        return;
+    m_collectMusicId = item->value(PlayListItem::MusicId);
+    if (!isServiceTrack(m_collectMusicId)) {
+        toast(localTrackToast());
+        return;
+    }
+    if (!m_statistics)
+        return;
+
+    if (m_statistics->SCgequ == QLatin1String("0")) {
+        if (GlobalVariables::g_CollectFolderList && !GlobalVariables::g_CollectFolderList->isEmpty()) {
+            showMenu();
+            return;
+        }
+        const QString url = ServiceQuery::collectFolders(member->HYname);
+        runPoolJob(
+            this, [url]() { return parser_collect_folder().startParser(url); },
+            [this](QList<Entity_Folder *> *folders) { handleGetCollectFolderData(folders); });
+    } else if (m_statistics->SCgequ == QLatin1String("1")) {
+        MsgBox *box = GlobalVariables::msg_box;
+        box->setInfo(QStringLiteral("问题"), QStringLiteral("你真的要取消收藏吗?"),
+                     QPixmap(QStringLiteral(":/sysButton/attention")), false);
+        if (box->exec() != QDialog::Accepted)
+            return;
+        const QString musicId = item->value(PlayListItem::MusicId);
+        const QString url = ServiceQuery::collectMusicDelete(member->HYname, musicId);
+        runPoolJob(
+            this, [url]() { return sendAction(url); },
+            [this, musicId](Entity_Result *answer) {
+                std::unique_ptr<Entity_Result> owned(answer);
+                // The playing track may have changed meanwhile; the button
+                // and the record then belong to another track.
+                if (musicId == m_currentTrackId || !answer || answer->backValue != QLatin1String("1"))
+                    handleClearCollect(answer);
+                else
+                    toast(answer->backInfo);
+            });
+    }
+}
+
+void MainLeftTopWidget::handleGetCollectFolderData(QList<Entity_Folder *> *folders)
+{
+    // The folder list is shared with the pages; it is replaced here, in the
+    // GUI thread, never from the job.
+    if (QList<Entity_Folder *> *old = GlobalVariables::g_CollectFolderList) {
+        qDeleteAll(*old);
+        delete old;
+    }
+    GlobalVariables::g_CollectFolderList = folders ? folders : new QList<Entity_Folder *>;
+    if (!GlobalVariables::g_CollectFolderList->isEmpty())
+        showMenu();
+    else
+        toast(QStringLiteral("获取收藏列表失败，请稍后再试。"));
+}
+
+void MainLeftTopWidget::showMenu()
+{
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("collectFolderMenu"));
+    QAction *heading = menu.addAction(QStringLiteral("添加云收藏"));
+    heading->setEnabled(false);
+    menu.addSeparator();
+    const QList<Entity_Folder *> folders = *GlobalVariables::g_CollectFolderList;
+    for (const Entity_Folder *folder : folders) {
+        QString name = folder->folder_name;
+        QAction *action = menu.addAction(name.replace(QLatin1Char('&'), QLatin1String("&&")));
+        const QString choice = QStringLiteral("%0_%1").arg(folder->id).arg(m_collectMusicId);
+        connect(action, &QAction::triggered, this, [this, choice] { slot_AddCollect(choice); });
+    }
+    menu.exec(mapToGlobal(m_bntCollect->pos() + QPoint(50, 20)));
+}
+
+void MainLeftTopWidget::slot_AddCollect(QString s)
+{
+    if (s.isEmpty())
+        return;
+    const Entity_Userinfo *member = GlobalVariables::currentUserInfo;
+    if (member->HYname.isEmpty()) {
+        openSignin(false);
+        return;
+    }
+    const QStringList parts = s.split(QLatin1Char('_'));
+    const QString folderId = parts.value(0);
+    const QString musicId = parts.value(1);
+    m_collectMusicId = musicId;
+    // Ids that are not decimal give no address, and the reader then
+    // reports a failure without sending anything.
+    const QString url = ServiceQuery::collectMusicAdd(member->HYname, folderId, musicId);
+    runPoolJob(
+        this, [url]() { return sendAction(url); },
+        [this, musicId](Entity_Result *answer) {
+            std::unique_ptr<Entity_Result> owned(answer);
+            if (musicId == m_currentTrackId || !answer || answer->backValue != QLatin1String("1"))
+                handleAddCollectMusic(answer);
+            else
+                toast(QStringLiteral("音乐已收藏."));
+        });
+}
+
+void MainLeftTopWidget::handleAddCollectMusic(const Entity_Result *answer)
+{
+    if (!answer) {
+        toast(QStringLiteral("音乐收藏失败."));
+    } else if (answer->backValue != QLatin1String("1")) {
+        toast(answer->backInfo);
+    } else {
+        m_bntCollect->setPicName(QStringLiteral(":/sysButton/player_collectted"));
+        if (m_statistics)
+            m_statistics->SCgequ = QStringLiteral("1");
+        toast(QStringLiteral("音乐已收藏."));
+    }
+}
+
+void MainLeftTopWidget::handleClearCollect(const Entity_Result *answer)
+{
+    if (!answer) {
+        toast(QStringLiteral("删除收藏音乐失败，请稍后再试."));
+    } else if (answer->backValue != QLatin1String("1")) {
+        toast(answer->backInfo);
+    } else {
+        m_bntCollect->setPicName(QStringLiteral(":/sysButton/player_collect"));
+        if (m_statistics)
+            m_statistics->SCgequ = QStringLiteral("0");
+        toast(answer->backInfo);
+    }
+}
+
+void MainLeftTopWidget::bntDownload_Click()
+{
+    if (GlobalVariables::currentUserInfo->HYname.isEmpty()) {
+        openSignin(true);
+        return;
+    }
+    PlayListManager *manager = PlayListManager::instance();
+    PlayListModel *list = manager ? manager->currentPlayList() : nullptr;
+    std::unique_ptr<Entity_Music> record(list ? list->itemMusic(list->currentIndex()) : nullptr);
+    if (!record)
+        return;
+    if (!isServiceTrack(QString::number(record->musicid))) {
+        toast(localTrackToast());
+        return;
+    }
+    if (m_downloadDialog) {
+        m_downloadDialog->close();
+        m_downloadDialog->deleteLater();
+    }
+    m_downloadDialog = new DownloadDialog(this);
+    MainWindowLink::connectTo(this, m_downloadDialog, SIGNAL(signal_ChongJi()), SLOT(slot_ChongJi()));
+    MainWindowLink::connectTo(this, m_downloadDialog, SIGNAL(signal_BuyJinBi()), SLOT(slot_BuyJinBi()));
+    MainWindowLink::connectTo(this, m_downloadDialog, SIGNAL(signal_ChangeUser()), SLOT(slot_ChangeUser()));
+    MainWindowLink::connectTo(this, m_downloadDialog, SIGNAL(signal_ChangeToDownloadTab()),
+                              SLOT(slot_ChangeToDownloadTab()));
+    m_downloadDialog->reloadCenter(record.release());
+    centreOnDesktop(m_downloadDialog);
+    m_downloadDialog->exec();
+}
+
+void MainLeftTopWidget::bntComment_Click()
+{
+    if (m_commentDialog) {
+        m_commentDialog->close();
+        m_commentDialog->deleteLater();
+        m_commentDialog = nullptr;
+    }
+    PlayListItem *item = currentItem();
+    if (!item)
+        return;
+    // A local file's music id is its clock key, too long for a page id: 0.
+    const int pageMusicId = item->value(PlayListItem::MusicId).toInt();
+    m_commentDialog = new Comment_Dialog(pageMusicId, this);
+    MainWindowLink::connectTo(this, m_commentDialog, SIGNAL(transferAddMusic(QString)), SLOT(addMusic(QString)));
+    centreOnDesktop(m_commentDialog);
+    m_commentDialog->exec();
+}
+
+void MainLeftTopWidget::bntShare_Click()
+{
+    if (m_shareDialog) {
+        m_shareDialog->close();
+        m_shareDialog->deleteLater();
+        m_shareDialog = nullptr;
+    }
+    PlayListItem *item = currentItem();
+    if (!item)
+        return;
+    const int pageMusicId = item->value(PlayListItem::MusicId).toInt();
+    m_shareDialog = new Share_Dialog(pageMusicId, item->value(PlayListItem::Name), this);
+    centreOnDesktop(m_shareDialog);
+    m_shareDialog->exec();
+}

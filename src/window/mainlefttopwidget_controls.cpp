@@ -1,0 +1,249 @@
+// The player bar's sound controls: volume and mute, play order, stream
+// quality, equaliser and the pieces of a DJ mix.
+
+#include "window/mainlefttopwidget.h"
+
+#include <QPushButton>
+#include <QSlider>
+#include <QtDebug>
+
+#include "database/databasemanager.h"
+#include "player/mediaplayer.h"
+#include "service/entity_chunshao.h"
+#include "soundcore.h"
+#include "utility/entity_setting.h"
+#include "utility/entity_userinfo.h"
+#include "utility/globalvariables.h"
+#include "web/mainwindowlink.h"
+#include "web/signindialog.h"
+#include "widgets/popupwidget.h"
+#include "widgets/pushbutton.h"
+#include "window/standin_alert_dialog.h"
+#include "window/standin_chunshao_dialog.h"
+#include "window/standin_eq_dialog.h"
+
+namespace {
+
+QString playOrderPicture(int mode)
+{
+    switch (mode) {
+    case 2:
+        return QStringLiteral(":/sysButton/player_circle3");
+    case 3:
+        return QStringLiteral(":/sysButton/player_circle2");
+    default:
+        return QStringLiteral(":/sysButton/player_circle");
+    }
+}
+
+void storeSetting(const QString &column, bool value)
+{
+    if (GlobalVariables::g_databaseManager)
+        GlobalVariables::g_databaseManager->updateSetting_Field(column, value);
+}
+
+void storeSetting(const QString &column, const QString &value)
+{
+    if (GlobalVariables::g_databaseManager)
+        GlobalVariables::g_databaseManager->updateSetting_Field(column, value);
+}
+
+} // namespace
+
+void MainLeftTopWidget::applyStoredControls()
+{
+    Entity_Setting *setting = GlobalVariables::systemSetting;
+    m_bntPlaySequence->setPicName(playOrderPicture(setting->playmode));
+    setSequence();
+
+    if (setting->mute != 0) {
+        if (m_core)
+            m_core->setVolume(setting->voice_volumn, setting->voice_volumn);
+        m_bntNoVolumn->setPicName(QStringLiteral(":/sysButton/player_speaker"));
+        m_bntNoVolumn->setProperty("volumn", QStringLiteral("voice"));
+    } else {
+        if (m_core)
+            m_core->setVolume(0, 0);
+        m_bntNoVolumn->setPicName(QStringLiteral(":/sysButton/player_unspeaker"));
+        m_bntNoVolumn->setProperty("volumn", QStringLiteral("mute"));
+    }
+
+    // Connected after the value is set, so that starting writes nothing back.
+    m_prgbarVolumn->setRange(0, 100);
+    m_prgbarVolumn->setValue(setting->voice_volumn);
+    connect(m_prgbarVolumn, &QSlider::valueChanged, this, &MainLeftTopWidget::prgbarVolumn_ValueChanged);
+}
+
+void MainLeftTopWidget::setSequence()
+{
+    switch (GlobalVariables::systemSetting->playmode) {
+    case 1:
+        m_bntPlaySequence->setToolTip(QStringLiteral("播放模式：顺序播放"));
+        break;
+    case 2:
+        m_bntPlaySequence->setToolTip(QStringLiteral("播放模式：随机播放"));
+        break;
+    case 3:
+        m_bntPlaySequence->setToolTip(QStringLiteral("播放模式：单曲循环"));
+        break;
+    default:
+        break;
+    }
+}
+
+void MainLeftTopWidget::bntPlaySequence_Click()
+{
+    int next = 0;
+    QString toast;
+    switch (GlobalVariables::systemSetting->playmode) {
+    case 1:
+        next = 2;
+        toast = QStringLiteral("播放模式：随机播放");
+        break;
+    case 2:
+        next = 3;
+        toast = QStringLiteral("播放模式：单曲循环");
+        break;
+    case 3:
+        next = 1;
+        toast = QStringLiteral("播放模式：顺序播放");
+        break;
+    default:
+        return;
+    }
+    m_bntPlaySequence->setPicName(playOrderPicture(next));
+    // The left column stores the mode and sets the tool tip before this
+    // returns.
+    emit changePlayMode(next);
+    GlobalVariables::g_PopupWidget->showMetaData(toast);
+}
+
+void MainLeftTopWidget::bntNoVolumn_Click()
+{
+    Entity_Setting *setting = GlobalVariables::systemSetting;
+    if (m_bntNoVolumn->property("volumn").toString() == QLatin1String("voice")) {
+        if (m_core)
+            m_core->setVolume(0, 0);
+        setting->mute = 0;
+        storeSetting(QStringLiteral("mute"), false);
+        m_bntNoVolumn->setPicName(QStringLiteral(":/sysButton/player_unspeaker"));
+        m_bntNoVolumn->setProperty("volumn", QStringLiteral("mute"));
+    } else {
+        setting->mute = 1;
+        storeSetting(QStringLiteral("mute"), true);
+        if (m_core)
+            m_core->setVolume(setting->voice_volumn, setting->voice_volumn);
+        m_bntNoVolumn->setPicName(QStringLiteral(":/sysButton/player_speaker"));
+        m_bntNoVolumn->setProperty("volumn", QStringLiteral("voice"));
+    }
+}
+
+void MainLeftTopWidget::prgbarVolumn_ValueChanged()
+{
+    const int v = m_prgbarVolumn->value();
+    if (m_core)
+        m_core->setVolume(v, v);
+    storeSetting(QStringLiteral("voice_volumn"), QStringLiteral("%0").arg(v));
+    GlobalVariables::systemSetting->voice_volumn = v;
+}
+
+void MainLeftTopWidget::bntLowMusic_Click()
+{
+    Entity_Setting *setting = GlobalVariables::systemSetting;
+    if (setting->playing_music_type == QLatin1String("64k"))
+        return;
+    // In memory only: the next start begins with the stored quality again.
+    setting->playing_music_type = QStringLiteral("64k");
+    setting->current_music_type = QStringLiteral("64k");
+    m_bntLowMusic->setSelected(true);
+    m_bntHighMusic->setPicName(QStringLiteral(":/sysButton/player_hq"));
+    m_bntHighMusic->setSelected(false);
+    if (m_player)
+        m_player->play(-1);
+}
+
+void MainLeftTopWidget::bntHighMusic_Click()
+{
+    const Entity_Userinfo *member = GlobalVariables::currentUserInfo;
+    if (member->HYname.isEmpty()) {
+        openSignin(true);
+        GlobalVariables::g_PopupWidget->showMetaData(QStringLiteral("会员登录才能播放320K高音质音乐。"));
+        return;
+    }
+    if (member->HYVIP != QLatin1String("1")) {
+        if (m_alert) {
+            m_alert->disconnect();
+            m_alert->close();
+            m_alert->deleteLater();
+        }
+        m_alert = new Alert_Dialog(this);
+        m_alert->setInfo(QStringLiteral("温馨提示"),
+                         QStringLiteral("您还不是VIP会员无法在线听高音质DJ，推荐使用好的耳机或音响听高音质，音质更清晰效果更好。"),
+                         QPixmap(QStringLiteral(":/sysButton/alert_error")), false);
+        MainWindowLink::connectTo(this, m_alert, SIGNAL(chongDJBi()), SLOT(slot_ChongJi()));
+        MainWindowLink::connectTo(this, m_alert, SIGNAL(highSongTest()), SLOT(slot_HighSongTest()));
+        centreOnDesktop(m_alert);
+        m_alert->exec();
+        return;
+    }
+    Entity_Setting *setting = GlobalVariables::systemSetting;
+    if (setting->playing_music_type == QLatin1String("320k"))
+        return;
+    setting->playing_music_type = QStringLiteral("320k");
+    setting->current_music_type = QStringLiteral("320k");
+    m_bntLowMusic->setSelected(false);
+    m_bntHighMusic->setSelected(true);
+    if (m_player)
+        m_player->play(-1);
+}
+
+void MainLeftTopWidget::bntEQ_Click()
+{
+    if (m_eqDialog) {
+        m_eqDialog->close();
+        m_eqDialog->deleteLater();
+    }
+    m_eqDialog = new EQ_Dialog(this);
+    centreOnDesktop(m_eqDialog);
+    m_eqDialog->exec();
+}
+
+void MainLeftTopWidget::handleDownloadChunShaoInfo(QList<Entity_ChunShao *> *list)
+{
+    m_segments.setSegments(list);
+    if (m_segments.hasSegments()) {
+        m_bntChunShao->setText(QStringLiteral("串曲%0").arg(m_segments.segments()->size()));
+        m_bntChunShao->show();
+    } else {
+        m_bntChunShao->hide();
+    }
+}
+
+void MainLeftTopWidget::highlightSegment(int second)
+{
+    m_segments.highlight(second);
+}
+
+void MainLeftTopWidget::bntChunShao_Click()
+{
+    m_segmentDialog->move(m_bntChunShao->mapToGlobal(QPoint(80, 0)));
+    if (!currentItem() || !m_segments.segments())
+        return;
+    m_segmentDialog->loadData(m_segments.segments());
+    m_segmentDialog->show();
+    m_segmentDialog->raise();
+    m_segmentDialog->activateWindow();
+    m_segmentDialog->setFocus(Qt::OtherFocusReason);
+}
+
+void MainLeftTopWidget::slot_Seeking(qint64 ms, int row)
+{
+    qDebug() << "seek-downloaded size:" << m_receivedBytes;
+    qDebug() << "file size;" << m_fileSize;
+    if (!isWithinReceived(ms, m_positionSlider->maximum(), m_fileSize, m_receivedBytes))
+        return;
+    qDebug() << "seek-value:" << ms;
+    qDebug() << "max:" << m_positionSlider->maximum();
+    seekTo(ms);
+    m_segmentDialog->resetData(row);
+}

@@ -1,0 +1,199 @@
+// What the player bar tells the service about the playing track (listen and
+// popularity records, the weekly row) and what it shows of the service's
+// statistics: listeners, comments, favourites state, the listeners card and
+// page and the author's page.
+
+#include "window/mainlefttopwidget.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QtConcurrent>
+
+#include "database/databasemanager.h"
+#include "playback/playlistitem.h"
+#include "service/entity_musicifo.h"
+#include "service/entity_chunshao.h"
+#include "service/entity_result.h"
+#include "service/parser_chunshao.h"
+#include "service/parser_collect_action.h"
+#include "service/parser_musicifo.h"
+#include "service/servicequery.h"
+#include "utility/entity_setting.h"
+#include "utility/entity_userinfo.h"
+#include "utility/globalvariables.h"
+#include "web/mainrightmiddlewidget.h"
+#include "web/ting_dialog.h"
+#include "widgets/popupwidget.h"
+#include "widgets/pushbutton.h"
+#include "widgets/roundimageview.h"
+#include "window/pooljob.h"
+#include "window/standin_dingcai_dialog.h"
+
+namespace {
+
+// The id the records name: the track's music id when it is a decimal
+// number, else nothing (such a record would name no track of the service).
+QString recordId(const PlayListItem *item)
+{
+    const QString text = item ? item->value(PlayListItem::MusicId) : QString();
+    return ServiceQuery::isDecimalId(text) ? QString::number(text.toLongLong()) : QString();
+}
+
+// Sends a record whose answer nobody reads.
+void sendRecord(const QString &url)
+{
+    if (url.isEmpty())
+        return;
+    delete parser_collect_action().startParser(url);
+}
+
+} // namespace
+
+void MainLeftTopWidget::startStatistics(const QString &trackId)
+{
+    // The player starts a track from a list twice (page and player), and a
+    // resumed track starts again: one pair of requests per track.
+    if (trackId == m_lastStatisticsId)
+        return;
+    m_lastStatisticsId = trackId;
+    m_statistics.reset();
+    m_segments.clear();
+
+    const Entity_Userinfo *member = GlobalVariables::currentUserInfo;
+    const bool signedIn = !member->HYname.isEmpty();
+    const QString infoUrl = ServiceQuery::musicInfo(trackId, signedIn ? member->HYname : QString());
+    const QString segmentUrl =
+        ServiceQuery::chunShao(trackId, signedIn ? member->HYVIP : QString(), signedIn ? member->HYzhuchedate : QString(),
+                               GlobalVariables::systemSetting->days);
+
+    // Each reader runs on a pool thread and hands its answer back through a
+    // watcher of its own; an answer for a track that is no longer the last
+    // one started is dropped.
+    runPoolJob(
+        this,
+        [infoUrl]() {
+            Entity_MusicIfo *record = nullptr;
+            parser_musicifo reader;
+            QObject::connect(&reader, &parser_musicifo::dataReady, [&record](Entity_MusicIfo *r) { record = r; });
+            reader.startParser(infoUrl);
+            return record;
+        },
+        [this, trackId](Entity_MusicIfo *record) {
+            if (trackId == m_lastStatisticsId)
+                handleDownloadMusicInfo(record);
+            else
+                delete record;
+        });
+    runPoolJob(
+        this,
+        [segmentUrl]() {
+            QList<Entity_ChunShao *> *list = nullptr;
+            parser_chunshao reader;
+            QObject::connect(&reader, &parser_chunshao::dataReady,
+                             [&list](QList<Entity_ChunShao *> *segments) { list = segments; });
+            reader.startParser(segmentUrl);
+            return list;
+        },
+        [this, trackId](QList<Entity_ChunShao *> *list) {
+            if (trackId == m_lastStatisticsId) {
+                handleDownloadChunShaoInfo(list);
+            } else if (list) {
+                qDeleteAll(*list);
+                delete list;
+            }
+        });
+}
+
+void MainLeftTopWidget::handleDownloadMusicInfo(Entity_MusicIfo *r)
+{
+    m_statistics.reset(r);
+    if (r) {
+        m_lblTingCount->setText(QStringLiteral("%1人").arg(r->TingCount));
+        m_lblCommentCount->setText(QStringLiteral("%1").arg(r->PLcount));
+        m_bntCollect->setPicName(r->SCgequ == QLatin1String("1") ? QStringLiteral(":/sysButton/player_collectted")
+                                                                  : QStringLiteral(":/sysButton/player_collect"));
+    } else {
+        m_bntCollect->setPicName(QStringLiteral(":/sysButton/player_collect"));
+        m_lblTingCount->setText(QStringLiteral("%1人").arg(QStringLiteral("0")));
+        m_lblCommentCount->setText(QStringLiteral("%1").arg(QStringLiteral("0")));
+    }
+}
+
+void MainLeftTopWidget::addWeekSongAndRenQi()
+{
+    if (GlobalVariables::g_databaseManager)
+        GlobalVariables::g_databaseManager->insertWeekSong(m_currentTrackId);
+    PlayListItem *item = currentItem();
+    if (!item)
+        return;
+    const QString url = ServiceQuery::upRenQi(recordId(item));
+    runPoolJob(this, [url]() { sendRecord(url); }, [] {});
+}
+
+void MainLeftTopWidget::startUpdateTing()
+{
+    PlayListItem *item = currentItem();
+    if (!item)
+        return;
+    const Entity_Userinfo *member = GlobalVariables::currentUserInfo;
+    const bool signedIn = !member->HYname.isEmpty();
+    const QString url = ServiceQuery::upTing(recordId(item), signedIn ? member->HYname : QString(),
+                                             signedIn ? member->homeID : QString());
+    QtConcurrent::run([url]() { sendRecord(url); });
+}
+
+bool MainLeftTopWidget::eventFilter(QObject *o, QEvent *e)
+{
+    // Only the two count buttons (the picture buttons are PushButtons).
+    const bool countButton = qstrcmp(o->metaObject()->className(), "QPushButton") == 0;
+    if (countButton && m_statistics && !m_statistics->homeID->isEmpty()) {
+        auto *button = static_cast<QWidget *>(o);
+        if (e->type() == QEvent::Enter) {
+            if (!m_listenersCard->isVisible()) {
+                m_listenersCard->move(button->mapToGlobal(QPoint(-3, 25)));
+                if (currentItem()) {
+                    m_listenersCard->loadData(m_statistics.get());
+                    m_listenersCard->show();
+                    m_listenersCard->setFocus(Qt::OtherFocusReason);
+                }
+            }
+        } else if (e->type() == QEvent::Leave) {
+            m_listenersCard->hide();
+        }
+    }
+    return PixmapWidget::eventFilter(o, e);
+}
+
+void MainLeftTopWidget::slot_openTingList()
+{
+    if (!m_statistics || m_statistics->homeID->isEmpty())
+        return;
+    PlayListItem *item = currentItem();
+    if (!item)
+        return;
+    const int id = item->value(PlayListItem::MusicId).toInt();
+    if (id <= 0)
+        return;
+    if (m_tingDialog) {
+        m_tingDialog->close();
+        m_tingDialog->deleteLater();
+    }
+    m_tingDialog = new Ting_Dialog(id, this);
+    centreOnDesktop(m_tingDialog);
+    m_tingDialog->exec();
+}
+
+void MainLeftTopWidget::bntUserName_Click()
+{
+    if (!sender())
+        return;
+    const QString homeId = m_authorPicture->property("homeid").toString();
+    const QString djName = m_authorPicture->property("djname").toString();
+    if (homeId.isEmpty() || djName.isEmpty()) {
+        GlobalVariables::g_PopupWidget->showMetaData(QStringLiteral("本地音乐不能操作."));
+        return;
+    }
+    if (MainRightMiddleWidget *web = webHost())
+        web->loadAuthor(homeId, djName);
+}

@@ -1,0 +1,333 @@
+// The account bar's main menu, window buttons, popups and icons.
+#include "window/mainrighttopwidget.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QIcon>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+
+#include "filedialog/filedialog.h"
+#include "metadatamanager.h"
+#include "player/playlistmanager.h"
+#include "player/playlistmodel.h"
+#include "utility/entity_setting.h"
+#include "utility/entity_userinfo.h"
+#include "utility/globalvariables.h"
+#include "web/mainrightmiddlewidget.h"
+#include "web/mainwindowlink.h"
+#include "web/news_dialog.h"
+#include "widgets/pushbutton.h"
+#include "window/localmusicadder.h"
+#include "window/standin_aboutus_dialog.h"
+#include "window/standin_changeskin_dialog.h"
+#include "window/standin_eq_dialog.h"
+#include "window/standin_settingdialog.h"
+#include "window/standin_userinfo_dialog.h"
+#include "window/standin_vip_dialog.h"
+
+namespace {
+
+// Closes a dialog held by a bar member before a new one of its kind opens.
+template <typename Dialog>
+void closeHeld(QPointer<Dialog> &held)
+{
+    if (Dialog *old = held) {
+        held = nullptr;
+        old->disconnect();
+        old->close();
+        old->deleteLater();
+    }
+}
+
+} // namespace
+
+// --- the main menu ---------------------------------------------------------------
+
+QMenu *MainRightTopWidget::createMenu()
+{
+    const Entity_Setting *setting = GlobalVariables::systemSetting;
+    QObject *window = mainWindow();
+    auto *menu = new QMenu(this);
+
+    menu->addAction(QStringLiteral("已使用Sonvi%0天").arg(setting->days));
+    menu->addSeparator();
+
+    QMenu *vip = menu->addMenu(QIcon(QStringLiteral(":/dialogui/menu_vip")), QStringLiteral("VIP会员特权"));
+    const QList<QPair<QString, const char *>> vipItems = {
+        {QStringLiteral("VIP会员与普通会员区别"), SLOT(slot_Special1())},
+        {QStringLiteral("如何增加DJ币和金币"), SLOT(slot_Special2())},
+        {QStringLiteral("下载高音质扣除币数"), SLOT(slot_Special3())},
+        {QStringLiteral("DJ币和金币的区别"), SLOT(slot_Special4())},
+        {QStringLiteral("低音质与高音质的区别"), SLOT(slot_Special5())}};
+    for (const auto &item : vipItems) {
+        QAction *action = vip->addAction(item.first);
+        if (m_owner)
+            connect(action, SIGNAL(triggered(bool)), m_owner, item.second);
+    }
+    connect(menu->addAction(QStringLiteral("显示今日推荐")), SIGNAL(triggered(bool)), this,
+            SLOT(act_action_DailyRecommend()));
+    menu->addSeparator();
+
+    QMenu *add = menu->addMenu(QStringLiteral("添加歌曲"));
+    connect(add->addAction(QStringLiteral("添加文件")), SIGNAL(triggered(bool)), this, SLOT(act_addFile()));
+    connect(add->addAction(QStringLiteral("添加目录")), SIGNAL(triggered(bool)), this, SLOT(act_addDir()));
+
+    QMenu *modes = menu->addMenu(QStringLiteral("播放模式"));
+    const QList<QPair<QString, const char *>> modeItems = {{QStringLiteral("顺序播放"), SLOT(setPlayMode_Sequence())},
+                                                           {QStringLiteral("随机播放"), SLOT(setPlayMode_Random())},
+                                                           {QStringLiteral("单曲循环"), SLOT(setPlayMode_Single())}};
+    for (int i = 0; i < modeItems.size(); ++i) {
+        QAction *action = modes->addAction(modeItems.at(i).first);
+        action->setCheckable(true);
+        action->setChecked(setting->playmode == i + 1);
+        if (window)
+            connect(action, SIGNAL(triggered(bool)), window, modeItems.at(i).second);
+    }
+
+    connect(menu->addAction(QStringLiteral("均衡器")), SIGNAL(triggered(bool)), this, SLOT(act_action_EQ()));
+    connect(menu->addAction(QStringLiteral("皮肤")), SIGNAL(triggered(bool)), this, SLOT(act_action_Skin()));
+    connect(menu->addAction(QStringLiteral("迷你模式")), SIGNAL(triggered(bool)), this, SLOT(act_action_Mini()));
+    menu->addSeparator();
+
+    const QList<QPair<QString, const char *>> pageItems = {{QStringLiteral("帮助中心"), SLOT(slot_HelpCenter())},
+                                                           {QStringLiteral("意见反馈"), SLOT(slot_Comment())},
+                                                           {QStringLiteral("Sonvi手机版"), SLOT(slot_Sonvi())}};
+    for (const auto &item : pageItems) {
+        QAction *action = menu->addAction(item.first);
+        if (m_owner)
+            connect(action, SIGNAL(triggered(bool)), m_owner, item.second);
+    }
+    connect(menu->addAction(QStringLiteral("关于")), SIGNAL(triggered(bool)), this, SLOT(slot_AboutUs()));
+    connect(menu->addAction(QStringLiteral("设置")), SIGNAL(triggered(bool)), this, SLOT(act_action_Setting()));
+    menu->addSeparator();
+    connect(menu->addAction(QStringLiteral("退出程序")), SIGNAL(triggered(bool)), this, SLOT(act_action_Exit()));
+    return menu;
+}
+
+void MainRightTopWidget::setting()
+{
+    setting(-120, 25);
+}
+
+void MainRightTopWidget::setting(int x, int y)
+{
+    // The menu button's own point when it asked; the bar's otherwise (a right
+    // click, the left header).
+    QWidget *origin = this;
+    if (x == -120 && y == 25) {
+        if (auto *button = qobject_cast<PushButton *>(sender()))
+            origin = button;
+    }
+    const QPoint where = origin->mapToGlobal(QPoint(x, y));
+    QMenu *menu = createMenu();
+    menu->exec(where);
+    menu->deleteLater();
+    update();
+}
+
+void MainRightTopWidget::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::RightButton)
+        setting(qRound(event->localPos().x()), qRound(event->localPos().y()));
+    QWidget::mousePressEvent(event);
+}
+
+// --- window buttons -----------------------------------------------------------------
+
+void MainRightTopWidget::right_top_shink_button_Click()
+{
+    MainWindowLink::call(this, "clickShink");
+}
+
+void MainRightTopWidget::clickMini()
+{
+    MainWindowLink::call(this, "clickMini");
+}
+
+void MainRightTopWidget::act_action_Mini()
+{
+    MainWindowLink::call(this, "clickMini");
+}
+
+void MainRightTopWidget::closeWin()
+{
+    MainWindowLink::call(this, "commomClose");
+}
+
+void MainRightTopWidget::act_action_Exit()
+{
+    // "退出程序" always leaves the program: the close path takes its exit
+    // branch. Only the record in memory changes; the stored choice stays.
+    GlobalVariables::systemSetting->close_exit = true;
+    MainWindowLink::call(this, "commomClose");
+}
+
+// --- dialogs of the menu ------------------------------------------------------------
+
+void MainRightTopWidget::act_action_Setting()
+{
+    closeHeld(m_settingDialog);
+    auto *dialog = new SettingDialog(this);
+    m_settingDialog = dialog;
+    MainWindowLink::connectTo(this, dialog, SIGNAL(signal_HasNewVersionUpdate()), SLOT(slot_HasNewVersionUpdate()));
+    centreOnDesktop(dialog);
+    dialog->exec();
+}
+
+void MainRightTopWidget::act_action_EQ()
+{
+    closeHeld(m_eqDialog);
+    auto *dialog = new EQ_Dialog(this);
+    m_eqDialog = dialog;
+    centreOnDesktop(dialog);
+    dialog->exec();
+}
+
+void MainRightTopWidget::slot_AboutUs()
+{
+    closeHeld(m_aboutDialog);
+    auto *dialog = new Aboutus_Dialog(this);
+    m_aboutDialog = dialog;
+    centreOnDesktop(dialog);
+    dialog->exec();
+}
+
+void MainRightTopWidget::act_action_DailyRecommend()
+{
+    closeHeld(m_newsDialog);
+    auto *dialog = new News_Dialog(nullptr);
+    m_newsDialog = dialog;
+    centreOnDesktop(dialog);
+    dialog->show();
+}
+
+void MainRightTopWidget::changeskin_button_Click()
+{
+    closeHeld(m_skinDialog);
+    auto *dialog = new ChangeSkin_Dialog(this);
+    m_skinDialog = dialog;
+    connect(dialog, SIGNAL(skinClicked(QString)), this, SIGNAL(changeSkin(QString)));
+    connect(dialog, SIGNAL(skinColorClicked(QString)), this, SIGNAL(changeColorSkin(QString)));
+    connect(dialog, SIGNAL(skinOpacity(int)), this, SIGNAL(changeSkinOpacity(int)));
+    dialog->move(m_skinButton->mapToGlobal(QPoint(-278, 28)));
+    // Showing the chooser must not apply a skin by itself.
+    dialog->ignoreSelection = true;
+    dialog->show();
+    dialog->ignoreSelection = false;
+    dialog->setFocus(Qt::OtherFocusReason);
+}
+
+void MainRightTopWidget::act_action_Skin()
+{
+    changeskin_button_Click();
+}
+
+// --- member controls ------------------------------------------------------------------
+
+void MainRightTopWidget::bntUserName_Click()
+{
+    if (GlobalVariables::currentUserInfo->HYname.isEmpty()) {
+        openSigninDialog();
+        return;
+    }
+    closeHeld(m_userinfoDialog);
+    auto *dialog = new Userinfo_Dialog(this);
+    m_userinfoDialog = dialog;
+    connect(dialog, SIGNAL(logOut(QString)), this, SLOT(Logout(QString)));
+    if (m_owner) {
+        connect(dialog, SIGNAL(signal_ChongJi()), m_owner, SLOT(slot_ChongJi()));
+        connect(dialog, SIGNAL(signal_BuyJinBi()), m_owner, SLOT(slot_BuyJinBi()));
+        connect(dialog, SIGNAL(signal_UserCenter()), m_owner, SLOT(slot_UserCenter()));
+    }
+    dialog->move(m_userNameButton->mapToGlobal(QPoint(-278, 28)));
+    dialog->loadData();
+    dialog->show();
+    dialog->setFocus(Qt::OtherFocusReason);
+    dialog->repaint();
+}
+
+void MainRightTopWidget::bntVip_Click()
+{
+    closeHeld(m_vipDialog);
+    auto *dialog = new Vip_Dialog(this);
+    m_vipDialog = dialog;
+    if (m_owner)
+        connect(dialog, SIGNAL(signal_ExtendVip()), m_owner, SLOT(slot_ExtendVip()));
+    dialog->move(mapToGlobal(QPoint(100, 28)));
+    dialog->show();
+    dialog->setFocus(Qt::OtherFocusReason);
+}
+
+void MainRightTopWidget::bntRedBag_Click()
+{
+    if (MainRightMiddleWidget *host = webHost())
+        host->loadRedbag();
+}
+
+bool MainRightTopWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_vipMark && event->type() == QEvent::MouseButtonPress) {
+        bntVip_Click();
+        return true;
+    }
+    if (watched == m_redBag && event->type() == QEvent::MouseButtonPress) {
+        bntRedBag_Click();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// --- welcome panel -------------------------------------------------------------------
+
+void MainRightTopWidget::bntLevel2_1_Click(QString url)
+{
+    if (MainRightMiddleWidget *host = webHost())
+        host->loadURL(url);
+}
+
+void MainRightTopWidget::bntLevel2_2_Click(QString url)
+{
+    if (url.isEmpty())
+        return;
+    if (MainRightMiddleWidget *host = webHost())
+        host->loadURL(url);
+}
+
+void MainRightTopWidget::bntLevel2_3_Click(QString url)
+{
+    if (url.isEmpty())
+        return;
+    if (MainRightMiddleWidget *host = webHost())
+        host->loadURL(url);
+}
+
+// --- adding files ---------------------------------------------------------------------
+
+void MainRightTopWidget::act_addFile()
+{
+    if (!LocalMusicAdder::canAdd() || !PlayListManager::instance())
+        return;
+    QStringList filters;
+    filters << QStringLiteral("音乐文件格式 (") + MetaDataManager::instance()->nameFilters().join(QLatin1Char(' '))
+                   + QLatin1Char(')');
+    filters << MetaDataManager::instance()->filters();
+    // A fresh folder each time: the dialog opens at its default place.
+    m_lastDir.clear();
+    FileDialog::popup(QApplication::activeWindow(), FileDialog::AddFiles, &m_lastDir,
+                      PlayListManager::instance()->selectedPlayList(), SLOT(add(const QStringList &)),
+                      QStringLiteral("请选择一个音乐文件"), filters.join(QStringLiteral(";;")));
+}
+
+void MainRightTopWidget::act_addDir()
+{
+    if (!LocalMusicAdder::canAdd() || !PlayListManager::instance())
+        return;
+    m_lastDir.clear();
+    FileDialog::popup(QApplication::activeWindow(), FileDialog::AddFolder, &m_lastDir,
+                      PlayListManager::instance()->selectedPlayList(), SLOT(add(const QStringList &)),
+                      QStringLiteral("请选择一个目录"));
+}

@@ -1,0 +1,193 @@
+#include "window/mainrightwidget.h"
+
+#include <QHBoxLayout>
+#include <QSplitter>
+#include <QWebPage>
+#include <QWebView>
+
+#include "web/mainrightmiddlewidget.h"
+#include "web/servicehosts.h"
+#include "window/mainrightbottomwidget2.h"
+#include "window/mainrighttopwidget.h"
+
+MainRightWidget::MainRightWidget(QWidget *parent)
+    : QWidget(parent)
+{
+    m_splitter = new QSplitter;
+    m_splitter->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_splitter->setOrientation(Qt::Vertical);
+
+    m_topWidget = new MainRightTopWidget(this);
+    connect(m_topWidget, SIGNAL(minWidget()), this, SIGNAL(minWidget()));
+    connect(m_topWidget, SIGNAL(changeSkin(QString)), this, SIGNAL(changeSkin(QString)));
+    connect(m_topWidget, SIGNAL(changeColorSkin(QString)), this, SIGNAL(changeColorSkin(QString)));
+    connect(m_topWidget, SIGNAL(changeSkinOpacity(int)), this, SIGNAL(changeSkinOpacity(int)));
+    connect(m_topWidget, SIGNAL(browserLeft()), this, SLOT(left_button_WebBrowser_Click()));
+    connect(m_topWidget, SIGNAL(browserRight()), this, SLOT(right_button_WebBrowser_Click()));
+    connect(m_topWidget, SIGNAL(browserRefresh()), this, SLOT(refresh_button_WebBrowser_Click()));
+    connect(m_topWidget, SIGNAL(browserHome()), this, SLOT(home_button_WebBrowser_Click()));
+
+    m_middleWidget = new MainRightMiddleWidget;
+    // Connected before the first page can finish: the host starts loading
+    // the home page in its constructor, and the load ends in the event loop.
+    connect(m_middleWidget->pageView(), &QWebView::loadFinished, this, &MainRightWidget::pageLoadFinished);
+    connect(m_middleWidget, SIGNAL(transferAddMusic(QString)), this, SLOT(addMusic(QString)));
+    connect(m_middleWidget, SIGNAL(transferAddRadio(QString)), this, SIGNAL(transferAddRadio(QString)));
+    connect(m_middleWidget, SIGNAL(transferAddMusicWithFolder(QString)), this,
+            SIGNAL(transferAddMusicWithFolder(QString)));
+    connect(m_middleWidget, SIGNAL(transferAppenMusic(QString)), this, SIGNAL(transferAppenMusic(QString)));
+    connect(m_middleWidget, SIGNAL(transferAppenMusicWidhFolder(QString)), this,
+            SIGNAL(transferAppenMusicWidhFolder(QString)));
+    connect(m_middleWidget, SIGNAL(transferCollectMusic(QString)), this, SIGNAL(transferCollectMusic(QString)));
+    connect(m_middleWidget, SIGNAL(transferCollectZuoZhe(QString)), this, SIGNAL(transferCollectZuoZhe(QString)));
+    connect(m_middleWidget, SIGNAL(transferCollectRadio(QString)), this, SIGNAL(transferCollectRadio(QString)));
+
+    m_bottomWidget = new MainRightBottomWidget2(this);
+
+    m_splitter->setContentsMargins(0, 0, 0, 0);
+    m_splitter->addWidget(m_topWidget);
+    m_splitter->addWidget(m_middleWidget);
+    m_splitter->addWidget(m_bottomWidget);
+    m_splitter->setStretchFactor(0, 0);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setStretchFactor(2, 0);
+    m_splitter->setHandleWidth(0);
+    for (int i = 0; i < m_splitter->count(); ++i)
+        m_splitter->handle(i)->setEnabled(false);
+
+    auto *layout = new QHBoxLayout;
+    layout->setSpacing(0);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_splitter);
+    setLayout(layout);
+}
+
+MainRightWidget::~MainRightWidget()
+{
+    // A page still loading is cut off by the window going away; that is no
+    // first page.
+    m_middleWidget->pageView()->disconnect(this);
+}
+
+void MainRightWidget::pageLoadFinished(bool ok)
+{
+    if (m_firstPageLoaded)
+        return;
+    m_firstPageLoaded = true;
+    qDebug("MainRightWidget: first page loaded (%s)", ok ? "ok" : "failed");
+    emit firstPageFinished(ok);
+}
+
+void MainRightWidget::addMusic(QString musicList)
+{
+    emit transferAddMusic(musicList);
+}
+
+void MainRightWidget::left_button_WebBrowser_Click()
+{
+    m_middleWidget->pageView()->page()->triggerAction(QWebPage::Back);
+}
+
+void MainRightWidget::right_button_WebBrowser_Click()
+{
+    m_middleWidget->pageView()->page()->triggerAction(QWebPage::Forward);
+}
+
+void MainRightWidget::refresh_button_WebBrowser_Click()
+{
+    m_middleWidget->pageView()->page()->triggerAction(QWebPage::Reload);
+}
+
+void MainRightWidget::home_button_WebBrowser_Click()
+{
+    m_middleWidget->loadHome();
+}
+
+void MainRightWidget::slot_ChongJi()
+{
+    m_middleWidget->loadChongJiDJBi();
+}
+
+void MainRightWidget::slot_BuyJinBi()
+{
+    m_middleWidget->loadChongJiJinbi();
+}
+
+void MainRightWidget::slot_UserCenter()
+{
+    m_middleWidget->loadUserCenter();
+}
+
+void MainRightWidget::slot_ExtendVip()
+{
+    m_middleWidget->loadExtendVip();
+}
+
+void MainRightWidget::slot_Special1()
+{
+    m_middleWidget->loadVIPSpecial1();
+}
+
+void MainRightWidget::slot_Special2()
+{
+    m_middleWidget->loadVIPSpecial2();
+}
+
+void MainRightWidget::slot_Special3()
+{
+    m_middleWidget->loadVIPSpecial3();
+}
+
+void MainRightWidget::slot_Special4()
+{
+    m_middleWidget->loadVIPSpecial4();
+}
+
+void MainRightWidget::slot_Special5()
+{
+    m_middleWidget->loadVIPSpecial5();
+}
+
+void MainRightWidget::slot_HelpCenter()
+{
+    m_middleWidget->loadHelpCenter();
+}
+
+QString MainRightWidget::feedbackAddress()
+{
+    return ServiceHosts::address(ServiceHosts::User, QStringLiteral("/yijian.asp")).toString();
+}
+
+QString MainRightWidget::mobileSiteAddress()
+{
+    return ServiceHosts::address(ServiceHosts::Mobile, QStringLiteral("/")).toString();
+}
+
+void MainRightWidget::slot_Comment()
+{
+    m_middleWidget->loadURL(feedbackAddress(), QStringLiteral("blank"));
+}
+
+void MainRightWidget::slot_Sonvi()
+{
+    m_middleWidget->loadURL(mobileSiteAddress(), QStringLiteral("blank"));
+}
+
+void MainRightWidget::slot_Comment_Button()
+{
+    m_middleWidget->loadComment();
+}
+
+void MainRightWidget::slot_Newguide_Button()
+{
+}
+
+void MainRightWidget::slot_Iphone_Button()
+{
+    m_middleWidget->loadIphone();
+}
+
+void MainRightWidget::slot_Android_Button()
+{
+    m_middleWidget->load_Android();
+}

@@ -1,0 +1,347 @@
+// Window modes (expanded, shrunk, mini), frameless move and resize, the
+// close buttons and the exit sequence of the main window.
+
+#include "window/mainwidget.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QWindow>
+
+#include "communite.h"
+#include "database/databasemanager.h"
+#include "player/playlistmanager.h"
+#include "player/playlistmodel.h"
+#include "utility/entity_setting.h"
+#include "utility/globalvariables.h"
+#include "window/mainleftheaderwidget.h"
+#include "window/mainleftmiddlewidget.h"
+#include "window/mainleftwidget.h"
+#include "window/mainrightwidget.h"
+#include "window/standin_m_music_widget3.h"
+#include "window/miniwidget.h"
+#include "window/standin_radiomanager.h"
+
+namespace {
+// The message a second start sends to bring this window forward.
+const char kRaiseMessage[] = "bzxbb_hjtppj_dzcw";
+
+// Smallest window a resize drag may make.
+const int kMinDragWidth = 200;
+const int kMinDragHeight = 300;
+
+QRect primaryAvailableArea()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
+}
+
+bool storeSetting(const QString &column, int value)
+{
+    DatabaseManager *store = GlobalVariables::g_databaseManager;
+    return store && store->updateSetting_Field(column, QString::number(value));
+}
+} // namespace
+
+void MainWidget::handleMessage(const QString &text)
+{
+    if (text == QLatin1String(kRaiseMessage)) {
+        qDebug("MainWidget: brought forward by another start");
+        showNormal();
+        raise();
+        activateWindow();
+    }
+}
+
+MiniWidget *MainWidget::miniWidget() const
+{
+    return m_miniWidget.data();
+}
+
+void MainWidget::clickShink()
+{
+    GlobalVariables::g_CurrentUIMode = GlobalVariables::Mode_Shrunk;
+    m_rightWidget->hide();
+    m_leftWidget->headerWidget()->expendedWidget(true);
+    setFixedSize(356, 600);
+}
+
+void MainWidget::clickExpend()
+{
+    GlobalVariables::g_CurrentUIMode = GlobalVariables::Mode_Expanded;
+    m_rightWidget->show();
+    setMinimumSize(1010, 600);
+    const QRect area = primaryAvailableArea();
+    setMaximumSize(area.width(), area.height());
+}
+
+void MainWidget::clickMini()
+{
+    hide();
+    if (m_miniWidget) {
+        m_miniWidget->disconnect();
+        m_miniWidget->close();
+    }
+    GlobalVariables::g_CurrentUIMode = GlobalVariables::Mode_Mini;
+    m_miniWidget = new MiniWidget(this);
+    connect(m_miniWidget, SIGNAL(closeMini()), this, SLOT(clickMiniExpend()));
+    m_miniWidget->showWidget();
+}
+
+void MainWidget::clickMiniExpend()
+{
+    clickExpend();
+    showNormal();
+    raise();
+    activateWindow();
+}
+
+void MainWidget::commomClose()
+{
+    const bool exitProgram = GlobalVariables::systemSetting && GlobalVariables::systemSetting->close_exit;
+    if (exitProgram) {
+        clickExitApp();
+        if (m_miniWidget)
+            m_miniWidget->close();
+        return;
+    }
+    hide();
+    if (m_miniWidget)
+        m_miniWidget->hide();
+}
+
+void MainWidget::clickClose()
+{
+    if (GlobalVariables::g_CurrentUIMode == GlobalVariables::Mode_Mini) {
+        if (!m_miniWidget)
+            return;
+        if (m_miniWidget->isHidden())
+            clickMini();
+        else
+            m_miniWidget->hide();
+        return;
+    }
+    if (isHidden()) {
+        if (GlobalVariables::g_CurrentUIMode == GlobalVariables::Mode_Shrunk)
+            clickShink();
+        else
+            clickExpend();
+        show();
+        raise();
+        activateWindow();
+        QCoreApplication::processEvents();
+        setFocus(Qt::OtherFocusReason);
+        if (isMinimized()) {
+            if (isMaximized())
+                showMaximized();
+            else
+                showNormal();
+        }
+    } else {
+        hide();
+    }
+    QCoreApplication::processEvents();
+}
+
+void MainWidget::clickExitApp()
+{
+    // No new request starts from here on, and none still running may
+    // outlive the window that started it.
+    closeJobs();
+
+    GlobalVariables::backupDatabase();
+
+    const int page = GlobalVariables::g_CurrentPage;
+    storeSetting(QStringLiteral("lasttab"), page);
+    if (GlobalVariables::systemSetting)
+        GlobalVariables::systemSetting->lasttab = page;
+
+    int lastId = 0;
+    bool writeId = true;
+    switch (page) {
+    case GlobalVariables::Page_Radio: {
+        RadioManager *radios = RadioManager::instance();
+        lastId = radios && radios->selectedPlayList() ? radios->selectedPlayList()->currentIndex() : 0;
+        break;
+    }
+    case GlobalVariables::Page_Collect:
+        lastId = m_leftWidget->middleWidget()->musicPage()->currentCollectFolderID;
+        break;
+    case GlobalVariables::Page_Music:
+        lastId = GlobalVariables::g_CurrentFolderID;
+        break;
+    default:
+        writeId = false;
+        break;
+    }
+    if (writeId) {
+        storeSetting(QStringLiteral("lasttab_id"), lastId);
+        if (GlobalVariables::systemSetting)
+            GlobalVariables::systemSetting->lasttab_id = lastId;
+    }
+
+    PlayListManager *lists = PlayListManager::instance();
+    PlayListModel *playing = lists ? lists->currentPlayList() : nullptr;
+    if (playing) {
+        QList<PlayListItem *> items;
+        for (int row = 0; row < playing->count(); ++row)
+            items.append(playing->item(row));
+        if (GlobalVariables::g_databaseManager)
+            GlobalVariables::g_databaseManager->insertLastPlayMusicList(items);
+        storeSetting(QStringLiteral("lasttab_musicid"), playing->currentIndex());
+        if (GlobalVariables::systemSetting)
+            GlobalVariables::systemSetting->lasttab_musicid = playing->currentIndex();
+    }
+
+    m_communite->Event_ClickHideIcon();
+    QApplication::closeAllWindows();
+    QCoreApplication::quit();
+}
+
+void MainWidget::slot_HasNewVersionUpdate()
+{
+}
+
+void MainWidget::resuneNormalSize()
+{
+}
+
+// --- frameless move and resize ----------------------------------------------------
+
+int MainWidget::cursorZone(const QPoint &pos) const
+{
+    const int w = width();
+    const int h = height();
+    int column = 2;
+    if (pos.x() < 10)
+        column = 1;
+    else if (pos.x() >= w - 9)
+        column = 3;
+    int row = 20;
+    if (pos.y() < 35)
+        row = 10;
+    else if (pos.y() >= h - 9)
+        row = 30;
+    return row + column;
+}
+
+void MainWidget::setCursorShape(int zone)
+{
+    switch (zone) {
+    case 11:
+    case 33:
+        setCursor(Qt::SizeFDiagCursor);
+        break;
+    case 13:
+    case 31:
+        setCursor(Qt::SizeBDiagCursor);
+        break;
+    case 21:
+    case 23:
+        setCursor(Qt::SizeHorCursor);
+        break;
+    case 32:
+        setCursor(Qt::SizeVerCursor);
+        break;
+    default:
+        setCursor(Qt::ArrowCursor);
+        break;
+    }
+}
+
+bool MainWidget::startSystemDrag(int zone)
+{
+    // X11 and the offscreen platform move frameless windows as asked; a
+    // Wayland compositor ignores programmatic moves, so there the window
+    // system takes the drag.
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return false;
+    QWindow *window = windowHandle();
+    if (!window)
+        return false;
+    if (zone == 12)
+        return window->startSystemMove();
+    Qt::Edges edges;
+    if (zone / 10 == 1)
+        edges |= Qt::TopEdge;
+    if (zone / 10 == 3)
+        edges |= Qt::BottomEdge;
+    if (zone % 10 == 1)
+        edges |= Qt::LeftEdge;
+    if (zone % 10 == 3)
+        edges |= Qt::RightEdge;
+    return window->startSystemResize(edges);
+}
+
+void MainWidget::mousePressEvent(QMouseEvent *event)
+{
+    m_pressZone = cursorZone(event->pos());
+    if (m_pressZone != 22 && event->button() == Qt::LeftButton) {
+        if (startSystemDrag(m_pressZone))
+            return;
+        m_leftPressed = true;
+    }
+    m_pressGeometry = geometry();
+    m_pressGlobalPos = event->globalPos();
+    m_dragOffset = m_pressGlobalPos - pos();
+}
+
+void MainWidget::mouseMoveEvent(QMouseEvent *event)
+{
+    if (windowState() != Qt::WindowMaximized)
+        setCursorShape(cursorZone(event->pos()));
+    if (!m_leftPressed)
+        return;
+    if (m_pressZone == 12) {
+        move(event->globalPos() - m_dragOffset);
+        return;
+    }
+    const QPoint delta = event->globalPos() - m_pressGlobalPos;
+    QRect r = m_pressGeometry;
+    const int row = m_pressZone / 10;
+    const int column = m_pressZone % 10;
+    if (column == 1)
+        r.setLeft(r.left() + delta.x());
+    else if (column == 3)
+        r.setRight(r.right() + delta.x());
+    if (row == 1)
+        r.setTop(r.top() + delta.y());
+    else if (row == 3)
+        r.setBottom(r.bottom() + delta.y());
+    if (r.width() >= kMinDragWidth && r.height() >= kMinDragHeight)
+        setGeometry(r);
+}
+
+void MainWidget::mouseReleaseEvent(QMouseEvent *)
+{
+    m_leftPressed = false;
+    QGuiApplication::restoreOverrideCursor();
+    setCursor(Qt::ArrowCursor);
+}
+
+void MainWidget::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const bool expanded = GlobalVariables::g_CurrentUIMode == GlobalVariables::Mode_Expanded;
+    if (m_isMaximized) {
+        if (expanded)
+            setGeometry(m_normalGeometry);
+    } else if (expanded) {
+        m_normalGeometry = geometry();
+        setGeometry(primaryAvailableArea());
+    }
+    m_isMaximized = !m_isMaximized;
+}
+
+void MainWidget::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+}
+
+void MainWidget::changeEvent(QEvent *)
+{
+    // The base class's reaction to state changes is left out on purpose: the
+    // window keeps its own notion of maximised (double click).
+}

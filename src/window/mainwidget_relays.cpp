@@ -1,0 +1,242 @@
+// The main window's relay slots: each forwards a request of the web view,
+// a bar, a page or a dialog to the one object that does the work.
+
+#include "window/mainwidget.h"
+
+#include <QUrl>
+
+#include "service/entity_result.h"
+#include "utility/entity_userinfo.h"
+#include "utility/globalvariables.h"
+#include "database/entity_folder.h"
+#include "web/mainrightmiddlewidget.h"
+#include "window/mainleftmiddlewidget.h"
+#include "window/mainleftwidget.h"
+#include "window/mainrightwidget.h"
+#include "window/standin_high_songtest_dialog.h"
+#include "window/standin_m_music_widget3.h"
+#include "window/standin_m_radio_widget3.h"
+#include "window/mainlefttopwidget.h"
+#include "window/mainrighttopwidget.h"
+
+namespace {
+
+M_Music_Widget3 *musicPage(MainLeftWidget *left)
+{
+    return left->middleWidget()->musicPage();
+}
+
+M_Radio_Widget3 *radioPage(MainLeftWidget *left)
+{
+    return left->middleWidget()->radioPage();
+}
+
+} // namespace
+
+High_SongTest_Dialog *MainWidget::highSongTestDialog() const
+{
+    return m_highSongTestDialog.data();
+}
+
+// --- web-page intake ---------------------------------------------------------------
+
+void MainWidget::addMusic(QString musicList)
+{
+    musicPage(m_leftWidget)->addMustToPlay(musicList, false);
+}
+
+void MainWidget::addMusicWithFolder(QString musicList)
+{
+    musicPage(m_leftWidget)->addMustToPlay(musicList, true);
+}
+
+void MainWidget::appendMusic(QString musicList)
+{
+    musicPage(m_leftWidget)->appendMustToList(musicList, false);
+}
+
+void MainWidget::appendMusicWithFolder(QString musicList)
+{
+    musicPage(m_leftWidget)->appendMustToList(musicList, true);
+}
+
+void MainWidget::addRadio(QString radioList)
+{
+    m_leftWidget->middleWidget()->bnt_Radio_Clicked();
+    radioPage(m_leftWidget)->addRadio(radioList);
+}
+
+void MainWidget::slot_CollectMusic(QString musicList)
+{
+    musicPage(m_leftWidget)->addCollectMusic(musicList);
+}
+
+void MainWidget::slot_CollectRadio(QString radioList)
+{
+    radioPage(m_leftWidget)->collectRadioAuthor(radioList);
+}
+
+void MainWidget::slot_CollectZuoZhe(QString radioList)
+{
+    radioPage(m_leftWidget)->collectRadioAuthor(radioList);
+}
+
+// --- web view pages --------------------------------------------------------------------
+
+void MainWidget::slot_ChongJi()
+{
+    m_rightWidget->webHost()->loadChongJiDJBi();
+}
+
+void MainWidget::slot_BuyJinBi()
+{
+    m_rightWidget->webHost()->loadChongJiJinbi();
+}
+
+void MainWidget::slot_ForgetPassword()
+{
+    m_rightWidget->webHost()->loadForgetPassword();
+}
+
+void MainWidget::slot_uploadUserIcon()
+{
+    m_rightWidget->webHost()->uploadUserIcon();
+}
+
+void MainWidget::slot_updateUserInfo()
+{
+    m_rightWidget->webHost()->updateUserInfo();
+}
+
+void MainWidget::slot_ClickAuthor(QString homeID, QString name)
+{
+    m_rightWidget->webHost()->loadAuthor(homeID, name);
+}
+
+void MainWidget::slot_ClickRadio(QString radioID)
+{
+    m_rightWidget->webHost()->loadRadio(radioID);
+}
+
+void MainWidget::slot_ClickRadioZuoZhe(QString radioID)
+{
+    m_rightWidget->webHost()->loadRadioZuoZhe(radioID);
+}
+
+void MainWidget::loadURL(QString url)
+{
+    MainRightMiddleWidget *host = m_rightWidget->webHost();
+    if (url == QLatin1String("iPhone")) {
+        host->loadIphone();
+        return;
+    }
+    if (url == QLatin1String("Android")) {
+        host->load_Android();
+        return;
+    }
+    // Only web pages go into the view: a page or a phone message must not
+    // make it open local files or other schemes.
+    const QUrl address(url, QUrl::StrictMode);
+    const QString scheme = address.scheme().toLower();
+    if (!address.isValid() || address.host().isEmpty()
+        || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        qWarning("MainWidget: not a web address, not loaded: %s", qPrintable(url));
+        return;
+    }
+    host->loadURL(url);
+}
+
+// --- account ------------------------------------------------------------------------------
+
+void MainWidget::slot_userQQLogin(QString json)
+{
+    m_rightWidget->webHost()->slot_loginUser(json);
+}
+
+void MainWidget::slot_logIned(QString userName)
+{
+    m_rightWidget->topWidget()->left_logined(userName);
+    musicPage(m_leftWidget)->handleLogined();
+}
+
+void MainWidget::slot_logOut(QString userName)
+{
+    if (GlobalVariables::g_CollectFolderList) {
+        // Emptied and dropped, not freed: a menu of the pages may still hold
+        // the list or its records until it closes.
+        GlobalVariables::g_CollectFolderList->clear();
+        GlobalVariables::g_CollectFolderList = nullptr;
+    }
+    m_rightWidget->topWidget()->left_logOut(userName);
+    musicPage(m_leftWidget)->handleLogout();
+    m_rightWidget->webHost()->loadLogout();
+}
+
+void MainWidget::slot_ChangeUser()
+{
+    const Entity_Userinfo *member = GlobalVariables::currentUserInfo;
+    if (!member || member->HYname.isEmpty())
+        return;
+    slot_logOut(member->HYname);
+    m_rightWidget->topWidget()->login_button_Click();
+}
+
+void MainWidget::slot_ChangeToDownloadTab()
+{
+    m_leftWidget->middleWidget()->bnt_Download_Clicked();
+}
+
+void MainWidget::slot_HighSongTest()
+{
+    if (m_highSongTestDialog) {
+        m_highSongTestDialog->disconnect();
+        m_highSongTestDialog = nullptr;
+    }
+    auto *dialog = new High_SongTest_Dialog(this);
+    m_highSongTestDialog = dialog;
+    connect(dialog, SIGNAL(vipUpgrade()), this, SLOT(slot_ChongJi()));
+    dialog->setList(QString());
+    dialog->exec();
+}
+
+// --- left column ---------------------------------------------------------------------------
+
+void MainWidget::pre_Play()
+{
+    m_leftWidget->previous();
+}
+
+void MainWidget::play_Play()
+{
+    m_leftWidget->play();
+}
+
+void MainWidget::next_Play()
+{
+    m_leftWidget->next();
+}
+
+void MainWidget::setPlayMode_Sequence()
+{
+    m_leftWidget->setPlayMode_Sequence();
+}
+
+void MainWidget::setPlayMode_Random()
+{
+    m_leftWidget->setPlayMode_Random();
+}
+
+void MainWidget::setPlayMode_Single()
+{
+    m_leftWidget->setPlayMode_Single();
+}
+
+void MainWidget::mini_Collect_Click()
+{
+    m_leftWidget->topWidget()->bntCollect_Click();
+}
+
+void MainWidget::mini_Download_Click()
+{
+    m_leftWidget->topWidget()->bntDownload_Click();
+}

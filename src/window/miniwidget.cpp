@@ -1,0 +1,564 @@
+#include "window/miniwidget.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopWidget>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSlider>
+
+#include "database/databasemanager.h"
+#include "player/playlistmanager.h"
+#include "player/playlistmodel.h"
+#include "playback/entity_music.h"
+#include "playback/playlistitem.h"
+#include "service/entity_result.h"
+#include "service/parser_collect_action.h"
+#include "service/servicequery.h"
+#include "soundcore.h"
+#include "utility/entity_setting.h"
+#include "utility/entity_userinfo.h"
+#include "utility/globalvariables.h"
+#include "utility/util.h"
+#include "web/downloaddialog.h"
+#include "web/mainwindowlink.h"
+#include "web/signindialog.h"
+#include "widgets/popupwidget.h"
+#include "widgets/pushbutton.h"
+#include "widgets/textscroller.h"
+#include "window/collectfolders.h"
+#include "window/dock.h"
+#include "window/watchedjob.h"
+
+namespace {
+
+// The transparency entries of the menu, in menu order.
+const int kTransparencies[] = {80, 70, 60, 50, 40, 30, 20, 0};
+
+void toast(const QString &text)
+{
+    if (GlobalVariables::g_PopupWidget)
+        GlobalVariables::g_PopupWidget->showMetaData(text);
+}
+
+PlayListModel *playingList()
+{
+    PlayListManager *lists = PlayListManager::instance();
+    return lists ? lists->currentPlayList() : nullptr;
+}
+
+} // namespace
+
+MiniWidget::MiniWidget(QWidget *parent)
+    : DropShadowDialog(parent)
+    , m_core(SoundCore::instance())
+{
+    if (DatabaseManager *store = GlobalVariables::g_databaseManager)
+        m_transparency = qBound(0, store->getSystemSettingField(QStringLiteral("opacity_mini")).toInt(), 100);
+
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowMaximizeButtonHint | Qt::WindowStaysOnTopHint);
+    setAttribute(Qt::WA_TranslucentBackground);
+    Dock::instance()->setMainWidget(this);
+    setAttribute(Qt::WA_MouseTracking);
+
+    m_volumePopup = new QWidget(this);
+    m_volumePopup->setStyleSheet(
+        QStringLiteral("background-image:url(:/mini/minivolbg);background-repeat:no-repeat;"));
+    m_volumePopup->setFixedSize(74, 20);
+    m_volumePopup->move(310, 5);
+    m_volumePopup->hide();
+    m_volumeSlider = new QSlider(Qt::Horizontal);
+    m_volumeSlider->setRange(0, 100);
+    m_volumeSlider->setFixedSize(40, 12);
+    m_volumeSlider->setCursor(Qt::PointingHandCursor);
+    m_volumeSlider->setStyleSheet(QStringLiteral(
+        "QSlider{background:transparent;}"
+        "QSlider::groove:horizontal{background:transparent;height:3px;margin:0px 3px;}"
+        "QSlider::sub-page:horizontal{border-image:url(:/mini/mini_sub_page);height:3px;}"
+        "QSlider::add-page:horizontal{border-image:url(:/mini/mini_add_page);height:3px;}"
+        "QSlider::handle:horizontal{border-image:url(:/dialogui/slider_blockmini);width:12px;height:12px;"
+        "margin:-5px -3px;}"));
+    if (GlobalVariables::systemSetting)
+        m_volumeSlider->setValue(GlobalVariables::systemSetting->voice_volumn);
+    connect(m_volumeSlider, SIGNAL(valueChanged(int)), this, SLOT(vol_ValueChanged()));
+    auto *volumeLayout = new QHBoxLayout(m_volumePopup);
+    volumeLayout->setContentsMargins(0, 0, 0, 0);
+    volumeLayout->setSpacing(0);
+    volumeLayout->addWidget(m_volumeSlider, 0, Qt::AlignRight);
+    volumeLayout->addSpacing(8);
+
+    auto *logo = new QLabel;
+    logo->setPixmap(QPixmap(QStringLiteral(":/mini/mini_logo")));
+    logo->setFixedSize(29, 29);
+    logo->setToolTip(QStringLiteral("移动窗口"));
+    logo->setCursor(Qt::OpenHandCursor);
+
+    m_titlePlate = new QLabel;
+    m_titlePlate->setFixedSize(220, 25);
+    m_titlePlate->setStyleSheet(
+        QStringLiteral("font-weight:bold; margin:2px;background-color: rgba(255, 255,255, 50%);"));
+
+    QObject *window = mainWindow();
+    const auto button = [this](const QString &picture, const QString &tip) {
+        auto *b = new PushButton;
+        b->setPicName(picture);
+        b->setToolTip(tip);
+        return b;
+    };
+    m_previousButton = button(QStringLiteral(":/mini/miniprevious"), QStringLiteral("上一首"));
+    m_playButton = button(QStringLiteral(":/mini/miniplay"), QStringLiteral("播放"));
+    m_nextButton = button(QStringLiteral(":/mini/mininext"), QStringLiteral("下一首"));
+    m_volumeButton = button(QStringLiteral(":/mini/minivol"), QStringLiteral("音量调节"));
+    m_menuButton = button(QStringLiteral(":/mini/mini_menu"), QStringLiteral("菜单"));
+    m_normalButton = button(QStringLiteral(":/mini/minimax"), QStringLiteral("正常模式"));
+    m_closeButton = button(QStringLiteral(":/mini/miniclose"), QStringLiteral("关闭"));
+    m_collectButton = button(QStringLiteral(":/mini/minicollect"), QStringLiteral("收藏"));
+    m_downloadButton = button(QStringLiteral(":/mini/minidown"), QStringLiteral("下载"));
+    if (window) {
+        connect(m_previousButton, SIGNAL(clicked()), window, SLOT(pre_Play()));
+        connect(m_playButton, SIGNAL(clicked()), window, SLOT(play_Play()));
+        connect(m_nextButton, SIGNAL(clicked()), window, SLOT(next_Play()));
+    }
+    connect(m_volumeButton, SIGNAL(clicked()), this, SLOT(speak_button_Clicked()));
+    connect(m_menuButton, SIGNAL(clicked()), this, SLOT(bntLogo_Clicked()));
+    connect(m_normalButton, SIGNAL(clicked()), this, SLOT(expend()));
+    connect(m_closeButton, SIGNAL(clicked()), this, SLOT(closeWin()));
+    connect(m_collectButton, SIGNAL(clicked()), this, SLOT(mini_Collect_Click()));
+    connect(m_downloadButton, SIGNAL(clicked()), this, SLOT(mini_Download_Click()));
+
+    auto *layout = new QHBoxLayout;
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(logo, 0, Qt::AlignLeft);
+    layout->addWidget(m_titlePlate, 0, Qt::AlignLeft);
+    layout->addStretch();
+    const Qt::Alignment buttonAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    for (PushButton *b : {m_previousButton, m_playButton, m_nextButton}) {
+        layout->addWidget(b, 0, buttonAlignment);
+        layout->addSpacing(10);
+    }
+    layout->addWidget(m_volumeButton, 0, buttonAlignment);
+    layout->addSpacing(50);
+    for (PushButton *b : {m_menuButton, m_normalButton, m_closeButton}) {
+        layout->addWidget(b, 0, buttonAlignment);
+        layout->addSpacing(10);
+    }
+    setLayout(layout);
+    setFixedSize(450, 32);
+    setCursor(Qt::OpenHandCursor);
+
+    // Over the title plate, outside the layout.
+    m_collectButton->setParent(this);
+    m_collectButton->move(205, 6);
+    m_collectButton->raise();
+    m_downloadButton->setParent(this);
+    m_downloadButton->move(225, 6);
+    m_downloadButton->raise();
+    m_timeLabel = new QLabel(QStringLiteral("00:00"), this);
+    m_timeLabel->setFixedSize(35, 25);
+    m_timeLabel->move(32, 3);
+    m_title = new TextScroller(QStringLiteral("#000000"), this);
+    m_title->setFixedSize(130, 25);
+    m_title->move(72, 7);
+    m_title->raise();
+    m_title->setCursor(Qt::OpenHandCursor);
+
+    if (m_core) {
+        connect(m_core, &SoundCore::stateChanged, this, &MiniWidget::setState);
+        connect(m_core, &SoundCore::elapsedChanged, this, &MiniWidget::setTime);
+        m_title->updateText();
+        setState(m_core->state());
+    }
+
+    const QRect desktop = QApplication::desktop()->geometry();
+    move((desktop.width() - width()) / 2, 0);
+    setWindowOpacity((100 - m_transparency) / 100.0);
+}
+
+MiniWidget::~MiniWidget() = default;
+
+bool MiniWidget::closeJobs(int timeoutMs)
+{
+    return m_jobs.close(timeoutMs);
+}
+
+QObject *MiniWidget::mainWindow() const
+{
+    return MainWindowLink::find(this);
+}
+
+void MiniWidget::centreOnDesktop(QWidget *dialog) const
+{
+    const QRect desktop = QApplication::desktop()->geometry();
+    dialog->move((desktop.width() - dialog->width()) / 2, (desktop.height() - dialog->height()) / 2);
+}
+
+void MiniWidget::showWidget()
+{
+    showNormal();
+    raise();
+    activateWindow();
+}
+
+// --- state, time and painting ---------------------------------------------------
+
+void MiniWidget::setState(Qmmp::State state)
+{
+    if (state == Qmmp::Playing)
+        m_playButton->setPicName(QStringLiteral(":/mini/minipause"));
+    else if (state == Qmmp::Paused || state == Qmmp::Stopped)
+        m_playButton->setPicName(QStringLiteral(":/mini/miniplay"));
+}
+
+void MiniWidget::setTime(qlonglong ms)
+{
+    m_timeLabel->setText(Util::formatSecondTime(ms / 1000));
+}
+
+QString MiniWidget::skinPicture(bool *scaled) const
+{
+    QString name = GlobalVariables::systemSetting ? GlobalVariables::systemSetting->skin_name : QString();
+    if (scaled)
+        *scaled = name.contains(QLatin1String("/skin/color"));
+    if (name.contains(QLatin1String(":/skin")))
+        name += QLatin1String("_big");
+    else
+        name.remove(QLatin1String("thumbnail_"));
+    return name;
+}
+
+void MiniWidget::paintEvent(QPaintEvent *event)
+{
+    DropShadowDialog::paintEvent(event);
+
+    bool scaled = false;
+    const QString name = skinPicture(&scaled);
+    const QPixmap picture(name);
+    QPainter painter(this);
+    const QRect target(0, 0, width(), height());
+    if (scaled)
+        painter.drawPixmap(target, picture);
+    else
+        painter.drawPixmap(target, picture, QRect(0, 0, width(), height()));
+
+    const qreal opacity = (100 - m_transparency) / 100.0;
+    if (!qFuzzyCompare(windowOpacity(), opacity))
+        setWindowOpacity(opacity);
+}
+
+// --- transparency ------------------------------------------------------------------
+
+void MiniWidget::setOpacityMode(int percent)
+{
+    if (DatabaseManager *store = GlobalVariables::g_databaseManager)
+        store->updateSetting_Field(QStringLiteral("opacity_mini"), QString::number(percent));
+    m_transparency = percent;
+    setWindowOpacity((100 - m_transparency) / 100.0);
+    update();
+}
+
+void MiniWidget::setOpacityMode_80() { setOpacityMode(80); }
+void MiniWidget::setOpacityMode_70() { setOpacityMode(70); }
+void MiniWidget::setOpacityMode_60() { setOpacityMode(60); }
+void MiniWidget::setOpacityMode_50() { setOpacityMode(50); }
+void MiniWidget::setOpacityMode_40() { setOpacityMode(40); }
+void MiniWidget::setOpacityMode_30() { setOpacityMode(30); }
+void MiniWidget::setOpacityMode_20() { setOpacityMode(20); }
+void MiniWidget::setOpacityMode_0() { setOpacityMode(0); }
+
+// --- volume --------------------------------------------------------------------------
+
+void MiniWidget::speak_button_Clicked()
+{
+    m_volumePopup->setVisible(!m_volumePopup->isVisible());
+}
+
+void MiniWidget::vol_ValueChanged()
+{
+    const int volume = m_volumeSlider->value();
+    if (m_core)
+        m_core->setVolume(volume, volume);
+    if (DatabaseManager *store = GlobalVariables::g_databaseManager)
+        store->updateSetting_Field(QStringLiteral("voice_volumn"), QString::number(volume));
+    if (GlobalVariables::systemSetting)
+        GlobalVariables::systemSetting->voice_volumn = volume;
+}
+
+// --- menu ----------------------------------------------------------------------------
+
+QMenu *MiniWidget::buildMenu()
+{
+    auto *menu = new QMenu(this);
+    connect(menu->addAction(QStringLiteral("返回主界面")), SIGNAL(triggered(bool)), this, SLOT(act_Return()));
+
+    QObject *window = mainWindow();
+    const int playmode = GlobalVariables::systemSetting ? GlobalVariables::systemSetting->playmode : 0;
+    QMenu *modes = menu->addMenu(QStringLiteral("播放模式"));
+    const QList<QPair<QString, const char *>> modeItems = {{QStringLiteral("顺序播放"), SLOT(setPlayMode_Sequence())},
+                                                           {QStringLiteral("随机播放"), SLOT(setPlayMode_Random())},
+                                                           {QStringLiteral("单曲循环"), SLOT(setPlayMode_Single())}};
+    for (int i = 0; i < modeItems.size(); ++i) {
+        QAction *action = modes->addAction(modeItems.at(i).first);
+        action->setCheckable(true);
+        action->setChecked(playmode == i + 1);
+        if (window)
+            connect(action, SIGNAL(triggered(bool)), window, modeItems.at(i).second);
+    }
+
+    QMenu *opacity = menu->addMenu(QStringLiteral("透明度"));
+    const char *const handlers[] = {SLOT(setOpacityMode_80()), SLOT(setOpacityMode_70()), SLOT(setOpacityMode_60()),
+                                 SLOT(setOpacityMode_50()), SLOT(setOpacityMode_40()), SLOT(setOpacityMode_30()),
+                                 SLOT(setOpacityMode_20()), SLOT(setOpacityMode_0())};
+    for (int i = 0; i < 8; ++i) {
+        QAction *action = opacity->addAction(QStringLiteral("%0%").arg(kTransparencies[i]));
+        action->setCheckable(true);
+        action->setChecked(m_transparency == kTransparencies[i]);
+        connect(action, SIGNAL(triggered(bool)), this, handlers[i]);
+    }
+    menu->addSeparator();
+    connect(menu->addAction(QStringLiteral("退出")), SIGNAL(triggered(bool)), this, SLOT(act_Exit()));
+    return menu;
+}
+
+void MiniWidget::createMenu(int x, int y)
+{
+    QMenu *menu = buildMenu();
+    menu->exec(mapToGlobal(QPoint(x, y)));
+    menu->deleteLater();
+}
+
+void MiniWidget::bntLogo_Clicked()
+{
+    createMenu(380, 30);
+}
+
+void MiniWidget::act_MinWindow()
+{
+}
+
+// --- back, close, exit ------------------------------------------------------------------
+
+void MiniWidget::expend()
+{
+    close();
+    emit closeMini();
+}
+
+void MiniWidget::act_Return()
+{
+    expend();
+}
+
+void MiniWidget::closeWin()
+{
+    MainWindowLink::call(this, "commomClose");
+}
+
+void MiniWidget::act_Exit()
+{
+    MainWindowLink::call(this, "commomClose");
+}
+
+// --- moving ---------------------------------------------------------------------------
+
+void MiniWidget::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) {
+        m_pressPos = event->localPos().toPoint();
+        m_dragging = true;
+        // Docked windows follow by the offsets they have now.
+        Dock::instance()->calculateDistances();
+    } else if (event->button() == Qt::RightButton) {
+        createMenu(event->pos().x(), event->pos().y());
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void MiniWidget::mouseMoveEvent(QMouseEvent *event)
+{
+    // The rightmost 30 px hold the close button: a press there never drags.
+    if (m_dragging && m_pressPos.x() < width() - 30)
+        Dock::instance()->move(this, event->globalPos() - m_pressPos);
+}
+
+void MiniWidget::mouseReleaseEvent(QMouseEvent *)
+{
+    m_dragging = false;
+    Dock::instance()->updateDock();
+}
+
+// --- sign-in and download ------------------------------------------------------------------
+
+void MiniWidget::openSigninDialog()
+{
+    if (SigninDialog *old = m_signinDialog) {
+        m_signinDialog = nullptr;
+        old->disconnect();
+        old->close();
+        old->deleteLater();
+    }
+    auto *dialog = new SigninDialog(this);
+    m_signinDialog = dialog;
+    MainWindowLink::connectTo(this, dialog, SIGNAL(signal_userLogined(QString)), SLOT(slot_logIned(QString)));
+    MainWindowLink::connectTo(this, dialog, SIGNAL(signal_ForgetPwd()), SLOT(slot_ForgetPassword()));
+    MainWindowLink::connectTo(this, dialog, SIGNAL(signal_userQQLogin(QString)), SLOT(slot_userQQLogin(QString)));
+    centreOnDesktop(dialog);
+    dialog->exec();
+}
+
+void MiniWidget::mini_Download_Click()
+{
+    if (GlobalVariables::currentUserInfo->HYname.isEmpty()) {
+        openSigninDialog();
+        return;
+    }
+    PlayListModel *list = playingList();
+    Entity_Music *track = list ? list->itemMusic(list->currentIndex()) : nullptr;
+    if (!track)
+        return;
+    if (DownloadDialog *old = m_downloadDialog) {
+        m_downloadDialog = nullptr;
+        old->disconnect();
+        old->close();
+        old->deleteLater();
+    }
+    auto *dialog = new DownloadDialog(this);
+    m_downloadDialog = dialog;
+    // The dialog's requests for the top-up pages, another member and the
+    // downloads tab go to the main window, as from the player bar.
+    MainWindowLink::connectTo(this, dialog, SIGNAL(signal_ChongJi()), SLOT(slot_ChongJi()));
+    MainWindowLink::connectTo(this, dialog, SIGNAL(signal_BuyJinBi()), SLOT(slot_BuyJinBi()));
+    MainWindowLink::connectTo(this, dialog, SIGNAL(signal_ChangeUser()), SLOT(slot_ChangeUser()));
+    MainWindowLink::connectTo(this, dialog, SIGNAL(signal_ChangeToDownloadTab()), SLOT(slot_ChangeToDownloadTab()));
+    dialog->reloadCenter(track);
+    centreOnDesktop(dialog);
+    dialog->exec();
+}
+
+// --- cloud favourites -------------------------------------------------------------------------
+
+void MiniWidget::mini_Collect_Click()
+{
+    if (GlobalVariables::currentUserInfo->HYname.isEmpty()) {
+        openSigninDialog();
+        return;
+    }
+    PlayListModel *list = playingList();
+    const PlayListItem *item = list ? list->currentItem() : nullptr;
+    if (!item)
+        return;
+    const QList<Entity_Folder *> *folders = GlobalVariables::g_CollectFolderList;
+    if (folders && !folders->isEmpty()) {
+        showFolderMenu(item->value(PlayListItem::MusicId));
+        return;
+    }
+    toast(QStringLiteral("获取收藏列表失败，请稍后再试。"));
+    startGetCollectFolderData();
+}
+
+void MiniWidget::showFolderMenu(const QString &musicId)
+{
+    QMenu menu(this);
+    menu.addAction(QStringLiteral("添加云收藏"))->setEnabled(false);
+    menu.addSeparator();
+    for (const Entity_Folder *folder : *GlobalVariables::g_CollectFolderList) {
+        const QString choice = QStringLiteral("%0_%1").arg(folder->id).arg(musicId);
+        QAction *action = menu.addAction(folder->folder_name);
+        connect(action, &QAction::triggered, this, [this, choice]() { slot_AddCollect(choice); });
+    }
+    menu.exec(mapToGlobal(m_collectButton->pos() + QPoint(0, 20)));
+}
+
+void MiniWidget::startGetCollectFolderData()
+{
+    const QString member = GlobalVariables::currentUserInfo->HYname;
+    const bool started = startWatchedJob(m_jobs, this, [member]() { return CollectFolders::fetch(member); },
+                                         [this, member](QList<Entity_Folder> folders) {
+                                             --m_jobCount;
+                                             m_folderAnswer = folders;
+                                             m_folderMember = member;
+                                             m_folderAnswerReady = true;
+                                             handleGetCollectFolderData();
+                                         });
+    if (started)
+        ++m_jobCount;
+}
+
+void MiniWidget::handleGetCollectFolderData()
+{
+    if (!m_folderAnswerReady)
+        return;
+    m_folderAnswerReady = false;
+    const QList<Entity_Folder> folders = m_folderAnswer;
+    m_folderAnswer.clear();
+    // Installed here, on the GUI thread, and only while the member it was
+    // fetched for is still signed in. The menu does not open by itself: the
+    // next click finds the list.
+    if (m_folderMember.isEmpty() || m_folderMember != GlobalVariables::currentUserInfo->HYname)
+        return;
+    CollectFolders::install(folders);
+}
+
+void MiniWidget::slot_AddCollect(QString folderAndMusic)
+{
+    if (folderAndMusic.isEmpty())
+        return;
+    if (GlobalVariables::currentUserInfo->HYname.isEmpty()) {
+        openSigninDialog();
+        return;
+    }
+    const QStringList parts = folderAndMusic.split(QLatin1Char('_'));
+    m_folderId = parts.value(0).toInt();
+    m_musicId = parts.value(1).toInt();
+    startAddCollectMusic();
+}
+
+void MiniWidget::startAddCollectMusic()
+{
+    const QString address = ServiceQuery::collectMusicAdd(GlobalVariables::currentUserInfo->HYname,
+                                                          QString::number(m_folderId), QString::number(m_musicId));
+    const bool started = startWatchedJob(m_jobs, this,
+                                         [address]() {
+                                             parser_collect_action reader;
+                                             return QSharedPointer<Entity_Result>(reader.startParser(address));
+                                         },
+                                         [this](QSharedPointer<Entity_Result> answer) {
+                                             --m_jobCount;
+                                             m_collectAnswer = answer;
+                                             m_collectAnswerReady = true;
+                                             handleAddCollectMusic();
+                                         });
+    if (started)
+        ++m_jobCount;
+}
+
+void MiniWidget::handleAddCollectMusic()
+{
+    if (!m_collectAnswerReady)
+        return;
+    m_collectAnswerReady = false;
+    const QSharedPointer<Entity_Result> answer = m_collectAnswer;
+    m_collectAnswer.reset();
+    if (!answer)
+        toast(QStringLiteral("音乐收藏失败."));
+    else if (answer->backValue == QLatin1String("1"))
+        toast(QStringLiteral("音乐已收藏."));
+    else
+        toast(answer->backInfo);
+}
+
+// --- accessors ---------------------------------------------------------------
+
+SigninDialog *MiniWidget::signinDialog() const
+{
+    return m_signinDialog;
+}
+
+DownloadDialog *MiniWidget::downloadDialog() const
+{
+    return m_downloadDialog;
+}

@@ -1,0 +1,51 @@
+#include "window/mixsegmenttracker.h"
+
+#include "service/entity_chunshao.h"
+
+MixSegmentTracker::~MixSegmentTracker()
+{
+    for (Segments *list : qAsConst(m_owned)) {
+        qDeleteAll(*list);
+        delete list;
+    }
+}
+
+void MixSegmentTracker::clear()
+{
+    m_current = nullptr;
+    m_index = -1;
+}
+
+void MixSegmentTracker::setSegments(Segments *segments)
+{
+    if (!segments)
+        segments = new Segments;
+    m_owned.append(segments);
+    m_current = segments;
+}
+
+int MixSegmentTracker::indexForSecond(const Segments &segments, int second)
+{
+    if (segments.isEmpty())
+        return -1;
+    int i = 0;
+    if (second >= segments.first()->CQsecond.toInt()) {
+        while (i + 1 < segments.size() && segments.at(i + 1)->CQsecond.toInt() <= second)
+            ++i;
+    }
+    return i;
+}
+
+bool MixSegmentTracker::highlight(int second)
+{
+    if (!hasSegments())
+        return false;
+    const int i = indexForSecond(*m_current, second);
+    if (i == m_index)
+        return false;
+    for (Entity_ChunShao *segment : qAsConst(*m_current))
+        segment->current = 0;
+    m_current->at(i)->current = 1;
+    m_index = i;
+    return true;
+}

@@ -1,0 +1,55 @@
+#include "window/pooljobs.h"
+
+#include <chrono>
+
+namespace {
+// The bound a destructor waits when nobody closed the jobs before.
+const int kDestructorWaitMs = 3000;
+}
+
+PoolJobs::PoolJobs()
+    : m_state(std::make_shared<State>())
+{
+}
+
+PoolJobs::~PoolJobs()
+{
+    close(kDestructorWaitMs);
+}
+
+bool PoolJobs::enter()
+{
+    std::lock_guard<std::mutex> guard(m_state->lock);
+    if (m_state->closed)
+        return false;
+    ++m_state->running;
+    return true;
+}
+
+void PoolJobs::leave(const std::shared_ptr<State> &state)
+{
+    std::lock_guard<std::mutex> guard(state->lock);
+    --state->running;
+    if (state->running == 0)
+        state->idle.notify_all();
+}
+
+bool PoolJobs::close(int timeoutMs)
+{
+    std::unique_lock<std::mutex> guard(m_state->lock);
+    m_state->closed = true;
+    return m_state->idle.wait_for(guard, std::chrono::milliseconds(qMax(0, timeoutMs)),
+                                  [this] { return m_state->running == 0; });
+}
+
+bool PoolJobs::isClosed() const
+{
+    std::lock_guard<std::mutex> guard(m_state->lock);
+    return m_state->closed;
+}
+
+int PoolJobs::running() const
+{
+    std::lock_guard<std::mutex> guard(m_state->lock);
+    return m_state->running;
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QFutureWatcher>
+#include <QtConcurrent>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+// The thread-pool jobs of one window part (start-up requests, cache
+// trimming). A job hands its result back through its own future only; it
+// never writes into the part that started it, so a job that is still
+// running when the part goes away has nobody to write into.
+//
+// When the part closes (the exit sequence, or its destructor) no new job
+// starts, and the running ones are waited for, but only up to a bound: a
+// request blocked on an unanswering service must not hold the exit. A job
+// left running after the bound only finishes its own work.
+//
+// Threads: start() and close() are called on the GUI thread; the counter is
+// shared with the jobs through a shared state that outlives the part.
+class PoolJobs
+{
+public:
+    PoolJobs();
+    ~PoolJobs();
+    PoolJobs(const PoolJobs &) = delete;
+    PoolJobs &operator=(const PoolJobs &) = delete;
+
+    // Runs job on the global pool and sets its future on watcher. False, and
+    // nothing run, once the part has closed.
+    template <typename T, typename Fn>
+    bool start(QFutureWatcher<T> *watcher, Fn job)
+    {
+        if (!enter())
+            return false;
+        std::shared_ptr<State> state = m_state;
+        watcher->setFuture(QtConcurrent::run([state, job]() -> T {
+            struct Leave
+            {
+                std::shared_ptr<State> state;
+                ~Leave() { PoolJobs::leave(state); }
+            } leave{state};
+            return job();
+        }));
+        return true;
+    }
+
+    // Refuses new jobs and waits for the running ones at most timeoutMs.
+    // True when none is left running.
+    bool close(int timeoutMs);
+    bool isClosed() const;
+    int running() const;
+
+private:
+    struct State
+    {
+        mutable std::mutex lock;
+        std::condition_variable idle;
+        int running = 0;
+        bool closed = false;
+    };
+
+    bool enter();
+    static void leave(const std::shared_ptr<State> &state);
+
+    std::shared_ptr<State> m_state;
+};

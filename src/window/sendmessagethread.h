@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QThread>
+
+// Posts one on-screen comment of the member at a second of a track and
+// reports the service's answer.
+//
+// Threads: made, started and destroyed on the GUI thread, where it lives;
+// run() does the request on the thread and emits sendMessageThreadSignal(),
+// which reaches receivers in the GUI thread queued. The member's home id
+// and name are taken when the post is made (the constructor), so the thread
+// never reads the member record, which the GUI thread may change meanwhile.
+// The object deletes itself once its thread has finished.
+class SendMessageThread : public QThread
+{
+    Q_OBJECT
+public:
+    SendMessageThread(const QString &message, const QString &musicId, const QString &playSecond,
+                      const QString &homeId, const QString &memberName, QObject *parent = nullptr);
+    ~SendMessageThread() override;
+
+    // The post's address: the comment host's post address (ending in
+    // "musicID=") with the track id, then playTime, HYid, HYname and PLtxt,
+    // every value percent-encoded as a whole from UTF-8.
+    static QString requestAddress(const QString &musicId, const QString &playSecond, const QString &homeId,
+                                  const QString &memberName, const QString &message);
+
+signals:
+    // A failed request reports an empty backValue: a refusal.
+    void sendMessageThreadSignal(QString backValue, QString backInfo, QString msg);
+
+protected:
+    void run() override;
+
+private:
+    const QString m_message;
+    const QString m_musicId;
+    const QString m_playSecond;
+    const QString m_homeId;
+    const QString m_memberName;
+};

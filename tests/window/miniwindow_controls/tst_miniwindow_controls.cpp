@@ -1,0 +1,476 @@
+// The mini window: state and time from the engine, the volume popup, the
+// transparency entries and their stored value, the buttons and the menu
+// reaching the main window, favourites and download against the fake
+// service, and dragging with docking to the main window.
+
+#include <QtTest>
+
+#include <QDesktopWidget>
+#include <QLabel>
+#include <QSlider>
+
+#include <memory>
+
+#include "accountbartestsupport.h"
+#include "player/mediaplayer.h"
+#include "playback/entity_music.h"
+#include "soundcore.h"
+#include "web/downloaddialog.h"
+#include "widgets/pushbutton.h"
+#include "widgets/textscroller.h"
+#include "window/dock.h"
+#include "window/miniwidget.h"
+
+using namespace AccountBarTest;
+
+Q_DECLARE_METATYPE(Qmmp::State)
+
+class tst_MiniWindowControls : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void builtInItsPlace();
+    void stateFollowsTheEngine_data();
+    void stateFollowsTheEngine();
+    void timeFollowsTheEngine_data();
+    void timeFollowsTheEngine();
+    void volumePopupSetsAndStores();
+    void transparencyEntries_data();
+    void transparencyEntries();
+    void unreadableTransparencyStartsOpaque();
+    void skinPicture_data();
+    void skinPicture();
+    void buttonsReachTheMainWindow();
+    void menuEntries();
+    void menuOpensAtItsPoint();
+    void favouritesAskForSignin();
+    void favouritesMenuAfterTheFolderFetch();
+    void favouriteAnswers_data();
+    void favouriteAnswers();
+    void localTrackGoesOutAsZero();
+    void downloadOpensItsDialog();
+    void dragDocksToTheMainWindow();
+
+private:
+    FakeService &service() { return m_env->service(); }
+    std::unique_ptr<MiniWidget> makeMini()
+    {
+        auto mini = std::make_unique<MiniWidget>(&m_main);
+        mini->showWidget();
+        return mini;
+    }
+    void send(QWidget *w, QEvent::Type type, QPoint local, Qt::MouseButton button, Qt::MouseButtons buttons)
+    {
+        QMouseEvent event(type, local, w->mapToGlobal(local), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(w, &event);
+    }
+    void sendAtGlobal(QWidget *w, QEvent::Type type, QPoint local, QPoint global, Qt::MouseButton button,
+                      Qt::MouseButtons buttons)
+    {
+        QMouseEvent event(type, local, global, button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(w, &event);
+    }
+
+    std::unique_ptr<Environment> m_env;
+    FakeMainWindow m_main;
+    SoundCore *m_core = nullptr;
+    std::unique_ptr<MiniWidget> m_mini;
+};
+
+void tst_MiniWindowControls::initTestCase()
+{
+    m_env = std::make_unique<Environment>();
+    QVERIFY(m_env->isValid());
+    m_core = (new MediaPlayer(qApp))->soundCore();
+    Dock::instance()->setMainWidget(&m_main);
+    Dock::instance()->setAvailableArea(QRect(0, 0, 1600, 1200));
+    m_main.setGeometry(300, 300, 400, 200);
+}
+
+void tst_MiniWindowControls::init()
+{
+    resetState();
+    service().clearFailures();
+    service().clearRequests();
+    service().setRoute(foldersPath(), folderAnswer({{QStringLiteral("11"), QStringLiteral("默认歌单")},
+                                                    {QStringLiteral("12"), QStringLiteral("夜店")}}));
+    service().setRoute(addPath(), actionAnswer(QStringLiteral("1"), QStringLiteral("ok")));
+    playList({track(QStringLiteral("12345"), QStringLiteral("song"))});
+    m_main.calls.clear();
+    m_main.closeExitSeen.clear();
+    m_mini = makeMini();
+}
+
+void tst_MiniWindowControls::cleanup()
+{
+    m_mini.reset();
+    m_main.hide();
+}
+
+void tst_MiniWindowControls::builtInItsPlace()
+{
+    QCOMPARE(m_mini->size(), QSize(450, 32));
+    QVERIFY(m_mini->windowFlags() & Qt::WindowStaysOnTopHint);
+    QVERIFY(m_mini->windowFlags() & Qt::FramelessWindowHint);
+    const QRect desktop = QApplication::desktop()->geometry();
+    QCOMPARE(m_mini->pos(), QPoint((desktop.width() - 450) / 2, 0));
+    QCOMPARE(m_mini->collectButton()->pos(), QPoint(205, 6));
+    QCOMPARE(m_mini->downloadButton()->pos(), QPoint(225, 6));
+    QCOMPARE(m_mini->timeLabel()->text(), QStringLiteral("00:00"));
+    QCOMPARE(m_mini->timeLabel()->geometry(), QRect(32, 3, 35, 25));
+    QCOMPARE(m_mini->title()->geometry(), QRect(72, 7, 130, 25));
+    QVERIFY(!m_mini->volumePopup()->isVisible());
+    QCOMPARE(m_mini->volumePopup()->geometry(), QRect(310, 5, 74, 20));
+    // Every button fits the row: none is pushed outside the window.
+    for (PushButton *b : m_mini->findChildren<PushButton *>())
+        QVERIFY2(m_mini->rect().contains(b->geometry()), qPrintable(b->toolTip()));
+    // The newest mini window leads the docking.
+    QCOMPARE(Dock::instance()->windows().first(), m_mini.get());
+    QVERIFY(Dock::instance()->windows().contains(&m_main));
+}
+
+void tst_MiniWindowControls::stateFollowsTheEngine_data()
+{
+    QTest::addColumn<Qmmp::State>("state");
+    QTest::addColumn<QString>("picture");
+    QTest::newRow("playing") << Qmmp::Playing << ":/mini/minipause";
+    QTest::newRow("paused") << Qmmp::Paused << ":/mini/miniplay";
+    QTest::newRow("stopped") << Qmmp::Stopped << ":/mini/miniplay";
+    QTest::newRow("buffering leaves it") << Qmmp::Buffering << ":/mini/minipause";
+    QTest::newRow("an error leaves it") << Qmmp::NormalError << ":/mini/minipause";
+}
+
+void tst_MiniWindowControls::stateFollowsTheEngine()
+{
+    QFETCH(Qmmp::State, state);
+    QFETCH(QString, picture);
+    // The player hears these reports as well: give it nothing to play.
+    playList({});
+    emit m_core->stateChanged(Qmmp::Playing);
+    emit m_core->stateChanged(state);
+    QCOMPARE(m_mini->playButton()->picName(), picture);
+}
+
+void tst_MiniWindowControls::timeFollowsTheEngine_data()
+{
+    QTest::addColumn<qint64>("ms");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("start of a track") << qint64(0) << "";
+    QTest::newRow("before the first second") << qint64(999) << "";
+    QTest::newRow("one second") << qint64(1000) << "00:01";
+    QTest::newRow("61 s") << qint64(61500) << "01:01";
+    QTest::newRow("two hours") << qint64(7260000) << "121:00";
+}
+
+void tst_MiniWindowControls::timeFollowsTheEngine()
+{
+    QFETCH(qint64, ms);
+    QFETCH(QString, text);
+    emit m_core->elapsedChanged(ms);
+    QCOMPARE(m_mini->timeLabel()->text(), text);
+}
+
+void tst_MiniWindowControls::volumePopupSetsAndStores()
+{
+    QCOMPARE(m_mini->volumeSlider()->value(), 80);
+    QTest::mouseClick(m_mini->volumeButton(), Qt::LeftButton);
+    QVERIFY(m_mini->volumePopup()->isVisible());
+    m_mini->volumeSlider()->setValue(33);
+    QCOMPARE(m_core->leftVolume(), 33);
+    QCOMPARE(m_core->rightVolume(), 33);
+    QCOMPARE(GlobalVariables::systemSetting->voice_volumn, 33);
+    QCOMPARE(store()->getSystemSettingField(QStringLiteral("voice_volumn")), QStringLiteral("33"));
+    QTest::mouseClick(m_mini->volumeButton(), Qt::LeftButton);
+    QVERIFY(!m_mini->volumePopup()->isVisible());
+}
+
+void tst_MiniWindowControls::transparencyEntries_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<double>("opacity");
+    const QList<QPair<int, double>> table = {{80, 0.2}, {70, 0.3}, {60, 0.4}, {50, 0.5},
+                                             {40, 0.6}, {30, 0.7}, {20, 0.8}, {0, 1.0}};
+    for (const auto &row : table) {
+        const QString entry = QStringLiteral("%0%").arg(row.first);
+        QTest::newRow(qPrintable(entry)) << entry << row.first << row.second;
+    }
+}
+
+void tst_MiniWindowControls::transparencyEntries()
+{
+    QFETCH(QString, entry);
+    QFETCH(int, percent);
+    QFETCH(double, opacity);
+    // Start from another value, so that every entry changes something.
+    m_mini->setOpacityMode(percent == 50 ? 20 : 50);
+
+    std::unique_ptr<QMenu> menu(m_mini->buildMenu());
+    menuAction(menu.get(), QStringLiteral("透明度/") + entry)->trigger();
+    QCOMPARE(m_mini->transparency(), percent);
+    QVERIFY(qAbs(m_mini->windowOpacity() - opacity) < 0.01);
+    QCOMPARE(store()->getSystemSettingField(QStringLiteral("opacity_mini")), QString::number(percent));
+
+    // The next mini window starts with it, and ticks only that entry.
+    menu.reset();
+    m_mini = makeMini();
+    QCOMPARE(m_mini->transparency(), percent);
+    QVERIFY(qAbs(m_mini->windowOpacity() - opacity) < 0.01);
+    std::unique_ptr<QMenu> next(m_mini->buildMenu());
+    QStringList ticked;
+    for (QAction *action : menuAction(next.get(), QStringLiteral("透明度"))->menu()->actions()) {
+        if (action->isChecked())
+            ticked << action->text();
+    }
+    QCOMPARE(ticked, QStringList(entry));
+}
+
+void tst_MiniWindowControls::unreadableTransparencyStartsOpaque()
+{
+    store()->updateSetting_Field(QStringLiteral("opacity_mini"), QStringLiteral("clear"));
+    m_mini = makeMini();
+    QCOMPARE(m_mini->transparency(), 0);
+    QVERIFY(qAbs(m_mini->windowOpacity() - 1.0) < 0.01);
+    std::unique_ptr<QMenu> menu(m_mini->buildMenu());
+    QVERIFY(menuAction(menu.get(), QStringLiteral("透明度/0%"))->isChecked());
+}
+
+void tst_MiniWindowControls::skinPicture_data()
+{
+    QTest::addColumn<QString>("skin");
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<bool>("scaled");
+    QTest::newRow("built-in picture") << ":/skin/skin_3" << ":/skin/skin_3_big" << false;
+    QTest::newRow("colour") << ":/skin/color12" << ":/skin/color12_big" << true;
+    QTest::newRow("own picture") << "/home/u/pics/thumbnail_beach.jpg" << "/home/u/pics/beach.jpg" << false;
+}
+
+void tst_MiniWindowControls::skinPicture()
+{
+    QFETCH(QString, skin);
+    QFETCH(QString, picture);
+    QFETCH(bool, scaled);
+    GlobalVariables::systemSetting->skin_name = skin;
+    bool drawnScaled = !scaled;
+    QCOMPARE(m_mini->skinPicture(&drawnScaled), picture);
+    QCOMPARE(drawnScaled, scaled);
+    // Painting takes it without complaint.
+    QVERIFY(!m_mini->grab().isNull());
+}
+
+void tst_MiniWindowControls::buttonsReachTheMainWindow()
+{
+    QTest::mouseClick(m_mini->previousButton(), Qt::LeftButton);
+    QTest::mouseClick(m_mini->playButton(), Qt::LeftButton);
+    QTest::mouseClick(m_mini->nextButton(), Qt::LeftButton);
+    QTest::mouseClick(m_mini->closeButton(), Qt::LeftButton);
+    QCOMPARE(m_main.calls, QStringList({"pre_Play()", "play_Play()", "next_Play()", "commomClose()"}));
+
+    QSignalSpy closed(m_mini.get(), SIGNAL(closeMini()));
+    QTest::mouseClick(m_mini->normalButton(), Qt::LeftButton);
+    QCOMPARE(closed.count(), 1);
+    QVERIFY(!m_mini->isVisible());
+}
+
+void tst_MiniWindowControls::menuEntries()
+{
+    GlobalVariables::systemSetting->playmode = 3;
+    std::unique_ptr<QMenu> menu(m_mini->buildMenu());
+    QStringList texts;
+    for (QAction *action : menu->actions())
+        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    QCOMPARE(texts, QStringList({"返回主界面", "播放模式", "透明度", "-", "退出"}));
+    QStringList ticked;
+    for (QAction *action : menuAction(menu.get(), QStringLiteral("播放模式"))->menu()->actions()) {
+        if (action->isChecked())
+            ticked << action->text();
+    }
+    QCOMPARE(ticked, QStringList({"单曲循环"}));
+
+    for (const QString &entry : {QStringLiteral("播放模式/顺序播放"), QStringLiteral("播放模式/随机播放"),
+                                 QStringLiteral("播放模式/单曲循环"), QStringLiteral("退出")})
+        menuAction(menu.get(), entry)->trigger();
+    QCOMPARE(m_main.calls, QStringList({"setPlayMode_Sequence()", "setPlayMode_Random()", "setPlayMode_Single()",
+                                        "commomClose()"}));
+    // "退出" leaves the close choice to the main window.
+    QCOMPARE(m_main.closeExitSeen, QList<bool>({false}));
+
+    QSignalSpy closed(m_mini.get(), SIGNAL(closeMini()));
+    menuAction(menu.get(), QStringLiteral("返回主界面"))->trigger();
+    QCOMPARE(closed.count(), 1);
+    QVERIFY(!m_mini->isVisible());
+}
+
+void tst_MiniWindowControls::menuOpensAtItsPoint()
+{
+    {
+        MenuDriver driver;
+        QTest::mouseClick(m_mini->menuButton(), Qt::LeftButton);
+        QVERIFY(driver.opened);
+        QCOMPARE(driver.position, m_mini->mapToGlobal(QPoint(380, 30)));
+    }
+    {
+        MenuDriver driver(QStringLiteral("透明度/40%"));
+        send(m_mini.get(), QEvent::MouseButtonPress, QPoint(60, 12), Qt::RightButton, Qt::RightButton);
+        QVERIFY(driver.opened);
+        QCOMPARE(driver.position, m_mini->mapToGlobal(QPoint(60, 12)));
+        QCOMPARE(m_mini->transparency(), 40);
+        send(m_mini.get(), QEvent::MouseButtonRelease, QPoint(60, 12), Qt::RightButton, Qt::NoButton);
+    }
+}
+
+void tst_MiniWindowControls::favouritesAskForSignin()
+{
+    for (PushButton *button : {m_mini->collectButton(), m_mini->downloadButton()}) {
+        ModalCloser closer([](QWidget *dialog) {
+            QMetaObject::invokeMethod(dialog, "signal_userLogined", Q_ARG(QString, QStringLiteral("ivy")));
+            dialog->close();
+        });
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(closer.seen, QStringList({"SigninDialog"}));
+    }
+    // The dialog's sign-in goes to the main window, from either button.
+    QCOMPARE(m_main.calls, QStringList({"slot_logIned(ivy)", "slot_logIned(ivy)"}));
+    QVERIFY(service().requests().isEmpty());
+}
+
+void tst_MiniWindowControls::favouritesMenuAfterTheFolderFetch()
+{
+    signIn(QStringLiteral("bob"));
+    {
+        MenuDriver driver;
+        QTest::mouseClick(m_mini->collectButton(), Qt::LeftButton);
+        QCOMPARE(toastText(), QStringLiteral("获取收藏列表失败，请稍后再试。"));
+        QVERIFY(service().waitForRequests(1, 5000, foldersPath()));
+        QTRY_COMPARE(m_mini->runningJobs(), 0);
+        QTest::qWait(100);
+        // The list arrived; the menu does not open by itself.
+        QVERIFY(!driver.opened);
+    }
+    QVERIFY(GlobalVariables::g_CollectFolderList);
+    QCOMPARE(GlobalVariables::g_CollectFolderList->size(), 2);
+
+    MenuDriver driver(QStringLiteral("夜店"));
+    QTest::mouseClick(m_mini->collectButton(), Qt::LeftButton);
+    QVERIFY(driver.opened);
+    QCOMPARE(driver.entries, QStringList({"添加云收藏", "默认歌单", "夜店"}));
+    QCOMPARE(driver.enabled, QList<bool>({false, true, true}));
+    QCOMPARE(driver.position, m_mini->mapToGlobal(m_mini->collectButton()->pos() + QPoint(0, 20)));
+
+    QVERIFY(service().waitForRequests(1, 5000, addPath()));
+    const RecordedRequest request = service().requestsFor(addPath()).first();
+    QCOMPARE(request.queryValue(QStringLiteral("HYname")), QStringLiteral("bob"));
+    QCOMPARE(request.queryValue(QStringLiteral("folderID")), QStringLiteral("12"));
+    QCOMPARE(request.queryValue(QStringLiteral("music_ID")), QStringLiteral("12345"));
+    QTRY_COMPARE(m_mini->runningJobs(), 0);
+    QCOMPARE(toastText(), QStringLiteral("音乐已收藏."));
+}
+
+void tst_MiniWindowControls::favouriteAnswers_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("toast");
+    QTest::newRow("added") << 1 << "音乐已收藏.";
+    QTest::newRow("refused") << 0 << "已经收藏过了";
+    QTest::newRow("service down") << -1 << "音乐收藏失败.";
+}
+
+void tst_MiniWindowControls::favouriteAnswers()
+{
+    QFETCH(int, answer);
+    QFETCH(QString, toast);
+    if (answer < 0)
+        service().setFailure(addPath(), FakeService::Status, 500);
+    else
+        service().setRoute(addPath(), actionAnswer(QString::number(answer), QStringLiteral("已经收藏过了")));
+    signIn(QStringLiteral("bob"));
+    GlobalVariables::g_CollectFolderList = new QList<Entity_Folder *>({new Entity_Folder{11, QStringLiteral("默认歌单")}});
+    MenuDriver driver(QStringLiteral("默认歌单"));
+    QTest::mouseClick(m_mini->collectButton(), Qt::LeftButton);
+    QVERIFY(driver.triggered);
+    QVERIFY(service().waitForRequests(1, 5000, addPath()));
+    QTRY_COMPARE(m_mini->runningJobs(), 0);
+    QCOMPARE(toastText(), toast);
+}
+
+void tst_MiniWindowControls::localTrackGoesOutAsZero()
+{
+    playList({track(QString(), QStringLiteral("local"))});
+    signIn(QStringLiteral("bob"));
+    GlobalVariables::g_CollectFolderList = new QList<Entity_Folder *>({new Entity_Folder{11, QStringLiteral("默认歌单")}});
+    MenuDriver driver(QStringLiteral("默认歌单"));
+    QTest::mouseClick(m_mini->collectButton(), Qt::LeftButton);
+    QVERIFY(service().waitForRequests(1, 5000, addPath()));
+    QCOMPARE(service().requestsFor(addPath()).first().queryValue(QStringLiteral("music_ID")), QStringLiteral("0"));
+    QTRY_COMPARE(m_mini->runningJobs(), 0);
+}
+
+void tst_MiniWindowControls::downloadOpensItsDialog()
+{
+    signIn(QStringLiteral("bob"));
+    qint64 musicId = 0;
+    ModalCloser closer([&musicId](QWidget *dialog) {
+        if (auto *download = qobject_cast<DownloadDialog *>(dialog)) {
+            musicId = download->music() ? download->music()->musicid : -1;
+            emit download->signal_ChangeToDownloadTab();
+        }
+        dialog->close();
+    });
+    QTest::mouseClick(m_mini->downloadButton(), Qt::LeftButton);
+    QCOMPARE(closer.seen, QStringList({"DownloadDialog"}));
+    QCOMPARE(musicId, qint64(12345));
+    QCOMPARE(m_main.calls, QStringList({"slot_ChangeToDownloadTab()"}));
+
+    // Nothing plays: nothing opens.
+    playList({});
+    QTest::mouseClick(m_mini->downloadButton(), Qt::LeftButton);
+    QCOMPARE(closer.seen.size(), 1);
+}
+
+void tst_MiniWindowControls::dragDocksToTheMainWindow()
+{
+    m_main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m_main));
+    QVERIFY(QTest::qWaitForWindowExposed(m_mini.get()));
+    MiniWidget *mini = m_mini.get();
+    const QPoint grip(50, 10);
+
+    // A drag that ends 5 px above the main window, 3 px to the right of its
+    // left edge, snaps onto its top edge, aligned.
+    send(mini, QEvent::MouseButtonPress, grip, Qt::LeftButton, Qt::LeftButton);
+    QVERIFY(mini->isDraggingWindow());
+    const QPoint target(m_main.x() + 3, m_main.y() - mini->height() - 5);
+    sendAtGlobal(mini, QEvent::MouseMove, grip, target + grip, Qt::NoButton, Qt::LeftButton);
+    QCOMPARE(mini->pos(), QPoint(m_main.x(), m_main.y() - mini->height()));
+    sendAtGlobal(mini, QEvent::MouseButtonRelease, grip, target + grip, Qt::LeftButton, Qt::NoButton);
+    QVERIFY(!mini->isDraggingWindow());
+    const int mainIndex = Dock::instance()->windows().indexOf(&m_main);
+    QVERIFY(Dock::instance()->isDockedAt(mainIndex));
+
+    // Docked, the main window follows the next drag.
+    const QPoint mainBefore = m_main.pos();
+    const QPoint miniBefore = mini->pos();
+    send(mini, QEvent::MouseButtonPress, grip, Qt::LeftButton, Qt::LeftButton);
+    sendAtGlobal(mini, QEvent::MouseMove, grip, miniBefore + QPoint(100, 50) + grip, Qt::NoButton, Qt::LeftButton);
+    QCOMPARE(mini->pos(), miniBefore + QPoint(100, 50));
+    QCOMPARE(m_main.pos(), mainBefore + QPoint(100, 50));
+    sendAtGlobal(mini, QEvent::MouseButtonRelease, grip, miniBefore + QPoint(100, 50) + grip, Qt::LeftButton,
+                 Qt::NoButton);
+
+    // A press in the rightmost 30 px never drags.
+    const QPoint corner(mini->width() - 20, 10);
+    const QPoint still = mini->pos();
+    send(mini, QEvent::MouseButtonPress, corner, Qt::LeftButton, Qt::LeftButton);
+    sendAtGlobal(mini, QEvent::MouseMove, corner, still + QPoint(200, 200) + corner, Qt::NoButton, Qt::LeftButton);
+    QCOMPARE(mini->pos(), still);
+    send(mini, QEvent::MouseButtonRelease, corner, Qt::LeftButton, Qt::NoButton);
+    m_main.move(300, 300);
+}
+
+QTEST_MAIN(tst_MiniWindowControls)
+#include "tst_miniwindow_controls.moc"

@@ -1,0 +1,464 @@
+// The player bar's buttons that act on the playing track: favourites (a
+// folder menu to add, a confirmation to remove), download, comment and
+// share, the listeners card and page and the author's page; local files and
+// signed-out members; and overlapping jobs that each reach their own
+// handler.
+
+#include <QEnterEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QtTest>
+
+#include "database/entity_folder.h"
+#include "playerbartestsupport.h"
+#include "playback/entity_music.h"
+#include "service/entity_musicifo.h"
+#include "web/comment_dialog.h"
+#include "web/downloaddialog.h"
+#include "web/mainrightmiddlewidget.h"
+#include "web/share_dialog.h"
+#include "web/signindialog.h"
+#include "web/ting_dialog.h"
+#include "widgets/msgbox.h"
+#include "widgets/pushbutton.h"
+#include "widgets/roundimageview.h"
+#include "window/standin_dingcai_dialog.h"
+
+using namespace PlayerBarTest;
+
+class tst_PlayerBarActions : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        QVERIFY(m_service.start());
+        useHome(m_home, m_service.baseUrl());
+        QVERIFY(openStore());
+        resetGlobals();
+        QVERIFY(player());
+        const QByteArray page = "<html><body>page</body></html>";
+        for (const char *path : {"/index.asp", "/fenXiang.asp", "/tingList.asp", "/txt/zhouZhe/index.asp"})
+            m_service.setRoute(QLatin1String(path), page, 200, "text/html; charset=utf-8");
+    }
+
+    void init()
+    {
+        resetGlobals();
+        m_service.clearRequests();
+        m_service.clearFailures();
+        m_service.setRoute(segmentsPath(), segments({}));
+        m_service.setRoute(popularityPath(), action(QStringLiteral("1"), QStringLiteral("ok")));
+        m_service.setRoute(foldersPath(), folders({{QStringLiteral("11"), QStringLiteral("默认歌单")},
+                                                   {QStringLiteral("12"), QStringLiteral("派对 & 夜店")}}));
+        m_service.setRoute(addPath(), action(QStringLiteral("1"), QStringLiteral("收藏成功")));
+        m_service.setRoute(removePath(), action(QStringLiteral("1"), QStringLiteral("已取消收藏")));
+    }
+
+    void serviceTrack_data()
+    {
+        QTest::addColumn<QString>("musicId");
+        QTest::addColumn<bool>("service");
+        QTest::newRow("five digits") << "12345" << true;
+        QTest::newRow("ten digits") << "1234567890" << true;
+        QTest::newRow("four digits") << "1234" << false;
+        QTest::newRow("eleven characters") << "12345678901" << false;
+        QTest::newRow("clock key of a local file") << "1734567890123" << false;
+        QTest::newRow("none") << "" << false;
+    }
+    void serviceTrack()
+    {
+        QFETCH(QString, musicId);
+        QFETCH(bool, service);
+        QCOMPARE(MainLeftTopWidget::isServiceTrack(musicId), service);
+    }
+
+    // --- favourites -----------------------------------------------------------------
+
+    void addThroughTheFolderMenu()
+    {
+        signIn(QStringLiteral("a+b"));
+        std::unique_ptr<Window> w = startTrack(QStringLiteral("0"));
+        auto *collect = button(*w, "bntCollect");
+
+        QStringList entries;
+        bool headingDisabled = false;
+        QStringList seen;
+        // The menu's closer ends with this block, before the removal below.
+        {
+            ModalCloser closer([&](QWidget *modal) {
+                if (auto *menu = qobject_cast<QMenu *>(modal)) {
+                    for (QAction *action : menu->actions()) {
+                        if (!action->isSeparator())
+                            entries << action->text();
+                    }
+                    headingDisabled = !menu->actions().first()->isEnabled();
+                    chooseMenuEntry(menu, QStringLiteral("派对 && 夜店"));
+                    return;
+                }
+                modal->close();
+            });
+            collect->click();
+            QVERIFY(m_service.waitForRequests(1, 5000, addPath()));
+            QTRY_COMPARE(toastText(), QStringLiteral("音乐已收藏."));
+            seen = closer.seen;
+        }
+        QCOMPARE(seen, QStringList{QStringLiteral("QMenu")});
+        QCOMPARE(entries, (QStringList{QStringLiteral("添加云收藏"), QStringLiteral("默认歌单"),
+                                       QStringLiteral("派对 && 夜店")}));
+        QVERIFY(headingDisabled);
+        QCOMPARE(m_service.requestsFor(foldersPath()).first().queryValue(QStringLiteral("HYname")),
+                 QStringLiteral("a+b"));
+        const RecordedRequest add = m_service.requestsFor(addPath()).first();
+        QCOMPARE(add.queryValue(QStringLiteral("HYname")), QStringLiteral("a+b"));
+        QCOMPARE(add.queryValue(QStringLiteral("folderID")), QStringLiteral("12"));
+        QCOMPARE(add.queryValue(QStringLiteral("music_ID")), QStringLiteral("12345"));
+        QCOMPARE(collect->picName(), QStringLiteral(":/sysButton/player_collectted"));
+        QCOMPARE(w->bar->statisticsRecord()->SCgequ, QStringLiteral("1"));
+        QCOMPARE(GlobalVariables::g_CollectFolderList->size(), 2);
+
+        // The next press offers the removal; cancelling sends nothing.
+        QString question;
+        ModalCloser cancel([&](QWidget *modal) {
+            if (auto *box = qobject_cast<MsgBox *>(modal)) {
+                question = box->messageText();
+                box->cancelButton()->click();
+                return;
+            }
+            modal->close();
+        });
+        collect->click();
+        QCOMPARE(question, QStringLiteral("你真的要取消收藏吗?"));
+        QTest::qWait(150);
+        QCOMPARE(m_service.requestsFor(removePath()).size(), 0);
+    }
+
+    void addAnswers_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("toast");
+        QTest::addColumn<bool>("collected");
+        QTest::newRow("added") << action(QStringLiteral("1"), QStringLiteral("x")) << 200 << "音乐已收藏." << true;
+        QTest::newRow("refused") << action(QStringLiteral("0"), QStringLiteral("收藏夹已满")) << 200 << "收藏夹已满"
+                                 << false;
+        QTest::newRow("failed") << QByteArray() << 500 << "音乐收藏失败." << false;
+        QTest::newRow("no record") << FakeAnswers::document("") << 200 << "音乐收藏失败." << false;
+    }
+    void addAnswers()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(int, status);
+        QFETCH(QString, toast);
+        QFETCH(bool, collected);
+        m_service.setRoute(addPath(), answer, status);
+        signIn(QStringLiteral("alice"));
+        std::unique_ptr<Window> w = startTrack(QStringLiteral("0"));
+        ModalCloser closer([](QWidget *modal) { chooseMenuEntry(modal, QStringLiteral("默认歌单")); });
+        button(*w, "bntCollect")->click();
+        QVERIFY(m_service.waitForRequests(1, 5000, addPath()));
+        QTRY_COMPARE(toastText(), toast);
+        QCOMPARE(button(*w, "bntCollect")->picName(), collected ? QStringLiteral(":/sysButton/player_collectted")
+                                                                : QStringLiteral(":/sysButton/player_collect"));
+        QCOMPARE(w->bar->statisticsRecord()->SCgequ, collected ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+
+    void noFolders_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<int>("status");
+        QTest::newRow("empty list") << FakeAnswers::list({}) << 200;
+        QTest::newRow("failed") << QByteArray() << 500;
+    }
+    void noFolders()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(int, status);
+        m_service.setRoute(foldersPath(), answer, status);
+        signIn(QStringLiteral("alice"));
+        std::unique_ptr<Window> w = startTrack(QStringLiteral("0"));
+        ModalCloser closer;
+        button(*w, "bntCollect")->click();
+        QTRY_COMPARE(toastText(), QStringLiteral("获取收藏列表失败，请稍后再试。"));
+        QVERIFY(closer.seen.isEmpty());
+        QCOMPARE(m_service.requestsFor(addPath()).size(), 0);
+    }
+
+    void removeAfterConfirmation_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("toast");
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("removed") << action(QStringLiteral("1"), QStringLiteral("已取消收藏")) << 200 << "已取消收藏"
+                                 << true;
+        QTest::newRow("refused") << action(QStringLiteral("0"), QStringLiteral("不能取消")) << 200 << "不能取消"
+                                 << false;
+        QTest::newRow("failed") << QByteArray() << 500 << "删除收藏音乐失败，请稍后再试." << false;
+    }
+    void removeAfterConfirmation()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(int, status);
+        QFETCH(QString, toast);
+        QFETCH(bool, removed);
+        m_service.setRoute(removePath(), answer, status);
+        signIn(QStringLiteral("alice"));
+        std::unique_ptr<Window> w = startTrack(QStringLiteral("1"));
+        auto *collect = button(*w, "bntCollect");
+        QCOMPARE(collect->picName(), QStringLiteral(":/sysButton/player_collectted"));
+        QString title;
+        ModalCloser closer([&](QWidget *modal) {
+            if (auto *box = qobject_cast<MsgBox *>(modal)) {
+                title = box->titleText();
+                box->okButton()->click();
+                return;
+            }
+            modal->close();
+        });
+        collect->click();
+        QCOMPARE(title, QStringLiteral("问题"));
+        QVERIFY(m_service.waitForRequests(1, 5000, removePath()));
+        const RecordedRequest remove = m_service.requestsFor(removePath()).first();
+        QCOMPARE(remove.queryValue(QStringLiteral("HYname")), QStringLiteral("alice"));
+        QCOMPARE(remove.queryValue(QStringLiteral("music_ID")), QStringLiteral("12345"));
+        QTRY_COMPARE(toastText(), toast);
+        QCOMPARE(collect->picName(), removed ? QStringLiteral(":/sysButton/player_collect")
+                                             : QStringLiteral(":/sysButton/player_collectted"));
+        QCOMPARE(w->bar->statisticsRecord()->SCgequ, removed ? QStringLiteral("0") : QStringLiteral("1"));
+    }
+
+    void overlappingJobsReachTheirOwnHandlers_data()
+    {
+        QTest::addColumn<QString>("slowPath");
+        QTest::newRow("popularity record slower") << popularityPath();
+        QTest::newRow("favourites add slower") << addPath();
+    }
+    void overlappingJobsReachTheirOwnHandlers()
+    {
+        QFETCH(QString, slowPath);
+        m_service.setFailure(slowPath, FakeService::Delay, 600);
+        signIn(QStringLiteral("alice"));
+        std::unique_ptr<Window> w = startTrack(QStringLiteral("0"));
+        GlobalVariables::g_CollectFolderList = new QList<Entity_Folder *>{new Entity_Folder{11, QStringLiteral("默认歌单"), 0}};
+
+        // The popularity record falls due at second 240 ...
+        ticks(w->bar, 240);
+        // ... while the member adds the track to the favourites.
+        ModalCloser closer([](QWidget *modal) { chooseMenuEntry(modal, QStringLiteral("默认歌单")); });
+        button(*w, "bntCollect")->click();
+        QVERIFY(m_service.waitForRequests(1, 5000, addPath()));
+        QVERIFY(m_service.waitForRequests(1, 5000, popularityPath()));
+        QTRY_COMPARE(toastText(), QStringLiteral("音乐已收藏."));
+        QTest::qWait(800);
+        QCOMPARE(toastText(), QStringLiteral("音乐已收藏."));
+        QCOMPARE(button(*w, "bntCollect")->picName(), QStringLiteral(":/sysButton/player_collectted"));
+    }
+
+    // --- sign-in and local files --------------------------------------------------
+
+    void signedOutGetsTheSignIn_data()
+    {
+        QTest::addColumn<QString>("buttonName");
+        QTest::newRow("favourites") << "bntCollect";
+        QTest::newRow("download") << "bntDownload";
+    }
+    void signedOutGetsTheSignIn()
+    {
+        QFETCH(QString, buttonName);
+        std::unique_ptr<Window> w = startTrack(QStringLiteral("0"));
+        m_service.clearRequests();
+        ModalCloser closer([](QWidget *modal) {
+            if (auto *signin = qobject_cast<SigninDialog *>(modal))
+                emit signin->signal_userQQLogin(QStringLiteral("{}"));
+            modal->close();
+        });
+        button(*w, buttonName.toLatin1().constData())->click();
+        QCOMPARE(closer.seen, QStringList{QStringLiteral("SigninDialog")});
+        QCOMPARE(w->window->calls, QStringList{QStringLiteral("slot_userQQLogin({})")});
+        QTest::qWait(100);
+        QCOMPARE(m_service.requests().size(), 0);
+        QCOMPARE(toastText(), QString());
+    }
+
+    void localFile_data()
+    {
+        QTest::addColumn<QString>("buttonName");
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("favourites") << "bntCollect" << "";
+        QTest::newRow("download") << "bntDownload" << "";
+        QTest::newRow("comment") << "bntComment" << "Comment_Dialog";
+        QTest::newRow("share") << "bntShare" << "Share_Dialog";
+    }
+    void localFile()
+    {
+        QFETCH(QString, buttonName);
+        QFETCH(QString, dialog);
+        signIn(QStringLiteral("alice"));
+        Window w;
+        play({localTrack(QStringLiteral("本地歌"))});
+        w.bar->handleDownloadMusicInfo(new Entity_MusicIfo);
+        int pageId = -1;
+        ModalCloser closer([&](QWidget *modal) {
+            if (auto *comment = qobject_cast<Comment_Dialog *>(modal))
+                pageId = comment->musicId();
+            if (auto *share = qobject_cast<Share_Dialog *>(modal)) {
+                pageId = share->musicId();
+                QCOMPARE(share->musicName(), QStringLiteral("本地歌"));
+            }
+            modal->close();
+        });
+        button(w, buttonName.toLatin1().constData())->click();
+        QTest::qWait(50);
+        if (dialog.isEmpty()) {
+            QCOMPARE(toastText(), QStringLiteral("本地音乐不能操作."));
+            QVERIFY(closer.seen.isEmpty());
+        } else {
+            QCOMPARE(closer.seen, QStringList{dialog});
+            QCOMPARE(pageId, 0);
+            QCOMPARE(toastText(), QString());
+        }
+    }
+
+    void downloadOpensItsDialog()
+    {
+        signIn(QStringLiteral("alice"));
+        Window w;
+        play({track(QStringLiteral("12345"), QStringLiteral("Mix"))});
+        qint64 priced = 0;
+        ModalCloser closer([&](QWidget *modal) {
+            if (auto *download = qobject_cast<DownloadDialog *>(modal)) {
+                priced = download->music() ? download->music()->musicid : 0;
+                emit download->signal_ChangeToDownloadTab();
+                emit download->signal_ChongJi();
+            }
+            modal->close();
+        });
+        button(w, "bntDownload")->click();
+        QCOMPARE(closer.seen, QStringList{QStringLiteral("DownloadDialog")});
+        QCOMPARE(priced, qint64(12345));
+        QCOMPARE(w.window->calls,
+                 (QStringList{QStringLiteral("slot_ChangeToDownloadTab()"), QStringLiteral("slot_ChongJi()")}));
+    }
+
+    void commentSendsTracksToTheMainWindow()
+    {
+        Window w;
+        play({track(QStringLiteral("12345"), QStringLiteral("Mix"))});
+        int pageId = -1;
+        ModalCloser closer([&](QWidget *modal) {
+            if (auto *comment = qobject_cast<Comment_Dialog *>(modal)) {
+                pageId = comment->musicId();
+                emit comment->transferAddMusic(QStringLiteral("[1]"));
+            }
+            modal->close();
+        });
+        button(w, "bntComment")->click();
+        QCOMPARE(pageId, 12345);
+        QCOMPARE(w.window->calls, QStringList{QStringLiteral("addMusic([1])")});
+    }
+
+    // --- listeners and author ------------------------------------------------------------
+
+    void listenersCardAndPage()
+    {
+        m_service.setRoute(statisticsPath(),
+                           statistics(QStringLiteral("6"), QStringLiteral("0"), QStringLiteral("2"),
+                                      {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                                       QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6")}));
+        Window w;
+        w.window->show();
+        play({track(QStringLiteral("12345"), QStringLiteral("Mix"))});
+        w.bar->slot_playMusic(QString());
+        QTRY_VERIFY(w.bar->statisticsRecord());
+        auto *count = w.bar->findChild<QPushButton *>(QStringLiteral("lblTingCount"));
+        auto *card = w.bar->findChild<Dingcai_Dialog *>();
+
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(count, &enter);
+        QVERIFY(card->isVisible());
+        QCOMPARE(card->shownIds().size(), 5);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(count, &leave);
+        QVERIFY(!card->isVisible());
+
+        int pageId = -1;
+        ModalCloser closer([&](QWidget *modal) {
+            if (auto *ting = qobject_cast<Ting_Dialog *>(modal))
+                pageId = ting->musicId();
+            modal->close();
+        });
+        w.bar->findChild<QPushButton *>(QStringLiteral("lblTingWord"))->click();
+        QCOMPARE(closer.seen, QStringList{QStringLiteral("Ting_Dialog")});
+        QCOMPARE(pageId, 12345);
+    }
+
+    void authorPictureAddress_data()
+    {
+        QTest::addColumn<QString>("homeId");
+        QTest::addColumn<QString>("picture");
+        QTest::newRow("home id") << "777" << "/Pic120/777.jpg";
+        QTest::newRow("path in the id") << "7/../../x" << ":/sysButton/user";
+        QTest::newRow("query in the id") << "7?a=b" << ":/sysButton/user";
+        QTest::newRow("local file") << "" << ":/sysButton/user";
+    }
+    void authorPictureAddress()
+    {
+        QFETCH(QString, homeId);
+        QFETCH(QString, picture);
+        Window w;
+        play({track(QStringLiteral("12345"), QStringLiteral("Mix"), 0, homeId)});
+        w.bar->slot_playMusic(QString());
+        const QString shown = w.bar->findChild<RoundImageView *>(QStringLiteral("authorPicture"))->picName();
+        QVERIFY2(shown.endsWith(picture), qPrintable(shown));
+    }
+
+    void authorPage()
+    {
+        Window w;
+        auto *web = new MainRightMiddleWidget(w.window.get());
+        Q_UNUSED(web);
+        play({track(QStringLiteral("12345"), QStringLiteral("Mix"), 0, QStringLiteral("777"),
+                    QStringLiteral("DJ Wave"))});
+        w.bar->slot_playMusic(QString());
+        auto *author = w.bar->findChild<RoundImageView *>(QStringLiteral("authorPicture"));
+        QTest::mouseClick(author, Qt::LeftButton);
+        QVERIFY(m_service.waitForRequests(1, 10000, QStringLiteral("/txt/zhouZhe/index.asp")));
+        const RecordedRequest page = m_service.requestsFor(QStringLiteral("/txt/zhouZhe/index.asp")).first();
+        QCOMPARE(page.queryValue(QStringLiteral("HYhomeID")), QStringLiteral("777"));
+        QCOMPARE(page.queryValue(QStringLiteral("UPLOADHY")), QStringLiteral("DJ Wave"));
+
+        // A local file has no author.
+        play({localTrack(QStringLiteral("本地歌"))});
+        w.bar->slot_playMusic(QString());
+        QTest::mouseClick(author, Qt::LeftButton);
+        QCOMPARE(toastText(), QStringLiteral("本地音乐不能操作."));
+    }
+
+private:
+    // A catalogue track playing, its statistics in with the given favourites
+    // state.
+    std::unique_ptr<Window> startTrack(const QString &collected)
+    {
+        m_service.setRoute(statisticsPath(), statistics(QStringLiteral("3"), collected, QStringLiteral("1")));
+        auto w = std::make_unique<Window>();
+        play({track(QStringLiteral("12345"), QStringLiteral("Mix"))});
+        w->bar->slot_playMusic(QString());
+        if (!QTest::qWaitFor([&w] { return w->bar->statisticsRecord() != nullptr; }, 5000))
+            qWarning("statistics did not arrive");
+        return w;
+    }
+
+    static PushButton *button(const Window &w, const char *name)
+    {
+        return w.bar->findChild<PushButton *>(QLatin1String(name));
+    }
+
+    QTemporaryDir m_home;
+    FakeService m_service;
+};
+
+QTEST_MAIN(tst_PlayerBarActions)
+#include "tst_playerbar_actions.moc"

@@ -1,0 +1,390 @@
+// The player bar's sound controls: volume and mute kept in the settings,
+// the play-order cycle with its toasts, the quality buttons by membership,
+// the equaliser button and the pieces of a DJ mix.
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QSlider>
+#include <QtTest>
+
+#include "playerbartestsupport.h"
+#include "service/entity_chunshao.h"
+#include "soundcore.h"
+#include "web/signindialog.h"
+#include "widgets/pushbutton.h"
+#include "widgets/textscroller.h"
+#include "window/mixsegmenttracker.h"
+#include "window/standin_alert_dialog.h"
+#include "window/standin_chunshao_dialog.h"
+
+using namespace PlayerBarTest;
+
+namespace {
+
+QList<Entity_ChunShao *> *pieces(const QList<int> &starts)
+{
+    auto *list = new QList<Entity_ChunShao *>;
+    for (int start : starts) {
+        auto *piece = new Entity_ChunShao;
+        piece->CQsecond = QString::number(start);
+        piece->showTime = QStringLiteral("%1:00").arg(start / 60);
+        piece->QSmusicName = QStringLiteral("Piece %1").arg(list->size() + 1);
+        list->append(piece);
+    }
+    return list;
+}
+
+QList<int> flags(const QList<Entity_ChunShao *> *list)
+{
+    QList<int> out;
+    for (const Entity_ChunShao *piece : *list)
+        out << piece->current;
+    return out;
+}
+
+QString stored(const char *column)
+{
+    return GlobalVariables::g_databaseManager->getSystemSettingField(QLatin1String(column));
+}
+
+} // namespace
+
+class tst_PlayerBarControls : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        QVERIFY(m_service.start());
+        useHome(m_home, m_service.baseUrl());
+        QVERIFY(openStore());
+        resetGlobals();
+        QVERIFY(player());
+    }
+
+    void init()
+    {
+        resetGlobals();
+        m_service.clearRequests();
+        m_service.setRoute(statisticsPath(), statistics(QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0")));
+        m_service.setRoute(segmentsPath(), segments({}));
+    }
+
+    // --- volume and mute ----------------------------------------------------------
+
+    void startFollowsTheStoredMute_data()
+    {
+        QTest::addColumn<int>("mute");
+        QTest::addColumn<int>("volume");
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<QString>("property");
+        QTest::newRow("sound on") << 1 << 80 << ":/sysButton/player_speaker" << "voice";
+        QTest::newRow("muted") << 0 << 0 << ":/sysButton/player_unspeaker" << "mute";
+    }
+    void startFollowsTheStoredMute()
+    {
+        QFETCH(int, mute);
+        QFETCH(int, volume);
+        QFETCH(QString, picture);
+        QFETCH(QString, property);
+        GlobalVariables::g_databaseManager->updateSetting_Field(QStringLiteral("voice_volumn"), QStringLiteral("11"));
+        GlobalVariables::systemSetting->mute = mute;
+        Window w;
+        QCOMPARE(SoundCore::instance()->leftVolume(), volume);
+        auto *button = w.bar->findChild<PushButton *>(QStringLiteral("bntNoVolumn"));
+        QCOMPARE(button->picName(), picture);
+        QCOMPARE(button->property("volumn").toString(), property);
+        QCOMPARE(w.bar->findChild<QSlider *>(QStringLiteral("prgbarVolumn"))->value(), 80);
+        // Starting writes nothing back.
+        QCOMPARE(stored("voice_volumn"), QStringLiteral("11"));
+    }
+
+    void volumeAndMuteAreStored()
+    {
+        Window w;
+        SoundCore *core = SoundCore::instance();
+        auto *slider = w.bar->findChild<QSlider *>(QStringLiteral("prgbarVolumn"));
+        auto *mute = w.bar->findChild<PushButton *>(QStringLiteral("bntNoVolumn"));
+
+        slider->setValue(35);
+        QCOMPARE(core->leftVolume(), 35);
+        QCOMPARE(GlobalVariables::systemSetting->voice_volumn, 35);
+        QCOMPARE(stored("voice_volumn"), QStringLiteral("35"));
+
+        mute->click();
+        QCOMPARE(core->leftVolume(), 0);
+        QCOMPARE(GlobalVariables::systemSetting->mute, 0);
+        QCOMPARE(stored("mute"), QStringLiteral("0"));
+        QCOMPARE(mute->picName(), QStringLiteral(":/sysButton/player_unspeaker"));
+
+        mute->click();
+        QCOMPARE(core->leftVolume(), 35);
+        QCOMPARE(core->rightVolume(), 35);
+        QCOMPARE(GlobalVariables::systemSetting->mute, 1);
+        QCOMPARE(stored("mute"), QStringLiteral("1"));
+        QCOMPARE(mute->picName(), QStringLiteral(":/sysButton/player_speaker"));
+        QCOMPARE(mute->property("volumn").toString(), QStringLiteral("voice"));
+    }
+
+    // --- play order ----------------------------------------------------------------
+
+    void playOrderCycle_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("next");
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("in order") << 1 << 2 << ":/sysButton/player_circle3" << "播放模式：随机播放";
+        QTest::newRow("shuffle") << 2 << 3 << ":/sysButton/player_circle2" << "播放模式：单曲循环";
+        QTest::newRow("repeat one") << 3 << 1 << ":/sysButton/player_circle" << "播放模式：顺序播放";
+        QTest::newRow("unknown mode") << 0 << 0 << ":/sysButton/player_circle" << "";
+    }
+    void playOrderCycle()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, next);
+        QFETCH(QString, picture);
+        QFETCH(QString, toast);
+        GlobalVariables::systemSetting->playmode = mode;
+        Window w;
+        // The left column stores the mode and sets the tool tip.
+        QList<int> asked;
+        connect(w.bar, &MainLeftTopWidget::changePlayMode, w.bar, [&asked, &w](int m) {
+            asked << m;
+            GlobalVariables::systemSetting->playmode = m;
+            w.bar->setSequence();
+        });
+        auto *button = w.bar->findChild<PushButton *>(QStringLiteral("bntPlaySequence"));
+        button->click();
+        QCOMPARE(button->picName(), picture);
+        QCOMPARE(asked, next ? QList<int>{next} : QList<int>{});
+        QCOMPARE(toastText(), toast);
+        if (next)
+            QCOMPARE(button->toolTip(), toast);
+    }
+
+    // --- quality ----------------------------------------------------------------------
+
+    void lowQuality_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<bool>("restarts");
+        QTest::newRow("already low") << "64k" << false;
+        QTest::newRow("from high") << "320k" << true;
+        QTest::newRow("from lossless") << "flac" << true;
+    }
+    void lowQuality()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(bool, restarts);
+        GlobalVariables::systemSetting->playing_music_type = chosen;
+        Window w;
+        QSignalSpy starts(player(), &MediaPlayer::signal_playMusic);
+        w.bar->findChild<PushButton *>(QStringLiteral("bntLowMusic"))->click();
+        QCOMPARE(starts.size(), restarts ? 1 : 0);
+        QCOMPARE(GlobalVariables::systemSetting->playing_music_type, QStringLiteral("64k"));
+        if (restarts) {
+            QCOMPARE(GlobalVariables::systemSetting->current_music_type, QStringLiteral("64k"));
+            QVERIFY(w.bar->findChild<PushButton *>(QStringLiteral("bntLowMusic"))->isSelected());
+            QVERIFY(!w.bar->findChild<PushButton *>(QStringLiteral("bntHighMusic"))->isSelected());
+        }
+    }
+
+    void highQualityAsksToSignIn()
+    {
+        Window w;
+        QSignalSpy starts(player(), &MediaPlayer::signal_playMusic);
+        ModalCloser closer([](QWidget *modal) {
+            if (auto *signin = qobject_cast<SigninDialog *>(modal)) {
+                emit signin->signal_ForgetPwd();
+                emit signin->signal_userLogined(QStringLiteral("bob"));
+            }
+            modal->close();
+        });
+        w.bar->findChild<PushButton *>(QStringLiteral("bntHighMusic"))->click();
+        QCOMPARE(closer.seen, QStringList{QStringLiteral("SigninDialog")});
+        QCOMPARE(toastText(), QStringLiteral("会员登录才能播放320K高音质音乐。"));
+        QCOMPARE(w.window->calls,
+                 (QStringList{QStringLiteral("slot_ForgetPassword()"), QStringLiteral("slot_logIned(bob)")}));
+        QCOMPARE(GlobalVariables::systemSetting->playing_music_type, QStringLiteral("64k"));
+        QCOMPARE(starts.size(), 0);
+    }
+
+    void highQualityOffersVipToMembers_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QString>("call");
+        QTest::newRow("top up") << 1 << "slot_ChongJi()";
+        QTest::newRow("compare qualities") << 2 << "slot_HighSongTest()";
+    }
+    void highQualityOffersVipToMembers()
+    {
+        QFETCH(int, button);
+        QFETCH(QString, call);
+        signIn(QStringLiteral("carol"), QStringLiteral("0"));
+        Window w;
+        QSignalSpy starts(player(), &MediaPlayer::signal_playMusic);
+        QString text;
+        ModalCloser closer([&](QWidget *modal) {
+            if (auto *alert = qobject_cast<Alert_Dialog *>(modal)) {
+                text = alert->messageText();
+                (button == 1 ? alert->firstButton() : alert->secondButton())->click();
+            }
+            modal->close();
+        });
+        w.bar->findChild<PushButton *>(QStringLiteral("bntHighMusic"))->click();
+        QCOMPARE(closer.seen, QStringList{QStringLiteral("Alert_Dialog")});
+        QVERIFY(text.startsWith(QStringLiteral("您还不是VIP会员无法在线听高音质DJ")));
+        QCOMPARE(w.window->calls, QStringList{call});
+        QCOMPARE(GlobalVariables::systemSetting->playing_music_type, QStringLiteral("64k"));
+        QCOMPARE(starts.size(), 0);
+    }
+
+    void highQualityForVip_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<bool>("restarts");
+        QTest::newRow("from low") << "64k" << true;
+        QTest::newRow("from lossless") << "flac" << true;
+        QTest::newRow("already high") << "320k" << false;
+    }
+    void highQualityForVip()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(bool, restarts);
+        signIn(QStringLiteral("dave"), QStringLiteral("1"));
+        GlobalVariables::systemSetting->playing_music_type = chosen;
+        Window w;
+        QSignalSpy starts(player(), &MediaPlayer::signal_playMusic);
+        ModalCloser closer;
+        w.bar->findChild<PushButton *>(QStringLiteral("bntHighMusic"))->click();
+        QTest::qWait(50);
+        QVERIFY(closer.seen.isEmpty());
+        QCOMPARE(starts.size(), restarts ? 1 : 0);
+        QCOMPARE(GlobalVariables::systemSetting->playing_music_type, QStringLiteral("320k"));
+        if (restarts) {
+            QCOMPARE(GlobalVariables::systemSetting->current_music_type, QStringLiteral("320k"));
+            QVERIFY(w.bar->findChild<PushButton *>(QStringLiteral("bntHighMusic"))->isSelected());
+            QVERIFY(!w.bar->findChild<PushButton *>(QStringLiteral("bntLowMusic"))->isSelected());
+        }
+    }
+
+    void equaliserButtonOpensTheEqualiser()
+    {
+        Window w;
+        ModalCloser closer;
+        auto *button = w.bar->findChild<PushButton *>(QStringLiteral("bntEQ"));
+        QCOMPARE(button->toolTip(), QStringLiteral("均衡器"));
+        button->click();
+        button->click();
+        QCOMPARE(closer.seen, (QStringList{QStringLiteral("EQ_Dialog"), QStringLiteral("EQ_Dialog")}));
+    }
+
+    // --- mix pieces ---------------------------------------------------------------------
+
+    void pieceIndex_data()
+    {
+        QTest::addColumn<QList<int>>("starts");
+        QTest::addColumn<int>("second");
+        QTest::addColumn<int>("index");
+        const QList<int> three{0, 300, 600};
+        QTest::newRow("first piece") << three << 0 << 0;
+        QTest::newRow("end of the first") << three << 299 << 0;
+        QTest::newRow("second piece") << three << 300 << 1;
+        QTest::newRow("end of the second") << three << 599 << 1;
+        QTest::newRow("third piece") << three << 600 << 2;
+        QTest::newRow("long after") << three << 5000 << 2;
+        QTest::newRow("before the first started") << QList<int>{60, 300} << 10 << 0;
+        QTest::newRow("unordered: stops early") << QList<int>{0, 500, 300} << 400 << 0;
+        QTest::newRow("unordered: runs on") << QList<int>{0, 500, 300} << 600 << 2;
+    }
+    void pieceIndex()
+    {
+        QFETCH(QList<int>, starts);
+        QFETCH(int, second);
+        QFETCH(int, index);
+        std::unique_ptr<QList<Entity_ChunShao *>> list(pieces(starts));
+        QCOMPARE(MixSegmentTracker::indexForSecond(*list, second), index);
+        qDeleteAll(*list);
+    }
+
+    void piecesFollowThePlayback()
+    {
+        Window w;
+        auto *mix = w.bar->findChild<QPushButton *>(QStringLiteral("bntChunShao"));
+        w.window->show();
+        w.bar->handleDownloadChunShaoInfo(pieces({0, 300, 600}));
+        QVERIFY(mix->isVisible());
+        QCOMPARE(mix->text(), QStringLiteral("串曲3"));
+        QCOMPARE(w.bar->currentSegmentIndex(), -1);
+
+        tick(w.bar, 350500);
+        QCOMPARE(w.bar->currentSegmentIndex(), 1);
+        QCOMPARE(flags(w.bar->segmentList()), (QList<int>{0, 1, 0}));
+        tick(w.bar, 700000);
+        QCOMPARE(flags(w.bar->segmentList()), (QList<int>{0, 0, 1}));
+        tick(w.bar, 10000);
+        QCOMPARE(flags(w.bar->segmentList()), (QList<int>{1, 0, 0}));
+
+        // A failed request brings an empty list: no button.
+        w.bar->handleDownloadChunShaoInfo(pieces({}));
+        QVERIFY(!mix->isVisible());
+        tick(w.bar, 20000);
+    }
+
+    void piecesFromTheService()
+    {
+        m_service.setRoute(segmentsPath(), segments({{QStringLiteral("0"), QStringLiteral("Intro")},
+                                                      {QStringLiteral("240"), QStringLiteral("Drop")}}));
+        Window w;
+        w.window->show();
+        play({track(QStringLiteral("12345"), QStringLiteral("Mix"))});
+        w.bar->slot_playMusic(QString());
+        auto *mix = w.bar->findChild<QPushButton *>(QStringLiteral("bntChunShao"));
+        QTRY_VERIFY(mix->isVisible());
+        QCOMPARE(mix->text(), QStringLiteral("串曲2"));
+        QCOMPARE(w.bar->segmentList()->at(1)->QSmusicName, QStringLiteral("Drop"));
+    }
+
+    void pieceListSeeks()
+    {
+        Window w;
+        w.window->show();
+        play({track(QStringLiteral("12345"), QStringLiteral("Mix"))});
+        w.bar->setDuration(900000);
+        w.bar->handleDownloadChunShaoInfo(pieces({0, 300, 600}));
+        tick(w.bar, 320000);
+        auto *dialog = w.bar->findChild<ChunShao_Dialog *>();
+        auto *title = w.bar->findChild<TextScroller *>();
+
+        w.bar->findChild<QPushButton *>(QStringLiteral("bntChunShao"))->click();
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->listWidget()->count(), 3);
+        QCOMPARE(dialog->markedRow(), 1);
+
+        title->setText(QStringLiteral("marker"));
+        QSignalSpy seeks(dialog, &ChunShao_Dialog::sign_Seeking);
+        emit dialog->listWidget()->itemClicked(dialog->listWidget()->item(2));
+        QCOMPARE(seeks.size(), 1);
+        QCOMPARE(seeks.first().at(0).toLongLong(), qint64(600000));
+        QCOMPARE(dialog->markedRow(), 2);
+        QCOMPARE(title->explicitText(), QString());
+
+        // Beyond the received part of a stream: refused, the mark stays.
+        QMetaObject::invokeMethod(w.bar, "slot_downloadedFileSize", Qt::DirectConnection, Q_ARG(int, 100000),
+                                  Q_ARG(int, 900000));
+        title->setText(QStringLiteral("marker"));
+        emit dialog->listWidget()->itemClicked(dialog->listWidget()->item(1));
+        QCOMPARE(dialog->markedRow(), 2);
+        QCOMPARE(title->explicitText(), QStringLiteral("marker"));
+    }
+
+private:
+    QTemporaryDir m_home;
+    FakeService m_service;
+};
+
+QTEST_MAIN(tst_PlayerBarControls)
+#include "tst_playerbar_controls.moc"

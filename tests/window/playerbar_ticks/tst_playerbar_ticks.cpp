@@ -1,0 +1,362 @@
+// The player bar's counting of played seconds and what it reports at which
+// second (listen record, weekly row with the popularity record), when the
+// count starts again, and the track statistics it fetches once per track.
+// The engine's reports are driven by hand, so 320 seconds take no time; one
+// case plays a real tone into the fake sink for the engine's length.
+
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+#include "playerbartestsupport.h"
+#include "service/entity_comment.h"
+#include "service/entity_musicifo.h"
+#include "soundcore.h"
+#include "tonefiles.h"
+#include "web/barrageitem.h"
+#include "web/mainrightmiddlewidget.h"
+#include "widgets/pushbutton.h"
+#include "window/listencounter.h"
+#include "window/mainrightbottomwidget2.h"
+
+using namespace PlayerBarTest;
+
+class tst_PlayerBarTicks : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        QVERIFY(m_service.start());
+        useHome(m_home, m_service.baseUrl());
+        QVERIFY(openStore());
+        resetGlobals();
+        QVERIFY(player());
+    }
+
+    void init()
+    {
+        resetGlobals();
+        m_service.clearRequests();
+        m_service.clearFailures();
+        m_service.setRoute(listenPath(), action(QStringLiteral("1"), QStringLiteral("ok")));
+        m_service.setRoute(popularityPath(), action(QStringLiteral("1"), QStringLiteral("ok")));
+        m_service.setRoute(statisticsPath(), statistics(QStringLiteral("42"), QStringLiteral("1"), QStringLiteral("7")));
+        m_service.setRoute(segmentsPath(), segments({}));
+    }
+
+    void cleanup()
+    {
+        SoundCore::instance()->stop();
+    }
+
+    // --- the rules alone -------------------------------------------------------
+
+    void counterRules_data()
+    {
+        QTest::addColumn<qint64>("totalTime");
+        QTest::addColumn<int>("listenTick");
+        QTest::newRow("200 s track") << qint64(200000) << 90;
+        QTest::newRow("just under 20 minutes") << qint64(1199999) << 90;
+        QTest::newRow("20 minutes") << qint64(1200000) << 320;
+        QTest::newRow("two-hour mix") << qint64(7200000) << 320;
+        QTest::newRow("length unknown") << qint64(0) << 320;
+        QTest::newRow("negative length") << qint64(-1) << 320;
+    }
+    void counterRules()
+    {
+        QFETCH(qint64, totalTime);
+        QFETCH(int, listenTick);
+        ListenCounter counter;
+        QList<qint64> listens;
+        QList<qint64> weeklies;
+        for (int i = 0; i < 1000; ++i) {
+            const ListenCounter::Due due = counter.tick(totalTime);
+            if (due.listen)
+                listens << counter.count();
+            if (due.weekly)
+                weeklies << counter.count();
+        }
+        QCOMPARE(listens, QList<qint64>{listenTick});
+        QCOMPARE(weeklies, QList<qint64>{240});
+    }
+
+    // --- the bar with a fake engine -----------------------------------------------
+
+    void recordsAtTheirTicks()
+    {
+        // Nobody signed in, and the engine knows no length: the listen record
+        // waits for tick 320.
+        Window w;
+        play({track(QStringLiteral("12345"), QStringLiteral("Mix"))});
+        const int weekRows = GlobalVariables::g_databaseManager->getWeekSongs();
+
+        ticks(w.bar, 239);
+        QTest::qWait(150);
+        QCOMPARE(m_service.requestsFor(popularityPath()).size(), 0);
+        QCOMPARE(GlobalVariables::g_databaseManager->getWeekSongs(), weekRows);
+
+        ticks(w.bar, 1);
+        QVERIFY(m_service.waitForRequests(1, 5000, popularityPath()));
+        QCOMPARE(m_service.requestsFor(popularityPath()).first().queryValue(QStringLiteral("id")),
+                 QStringLiteral("12345"));
+        QCOMPARE(GlobalVariables::g_databaseManager->getWeekSongs(), weekRows + 1);
+        QVERIFY(w.bar->isWeeklyRecorded());
+
+        ticks(w.bar, 79);
+        QTest::qWait(150);
+        QCOMPARE(m_service.requestsFor(listenPath()).size(), 0);
+        ticks(w.bar, 1);
+        QVERIFY(m_service.waitForRequests(1, 5000, listenPath()));
+        const RecordedRequest listen = m_service.requestsFor(listenPath()).first();
+        QCOMPARE(listen.queryValue(QStringLiteral("musicID")), QStringLiteral("12345"));
+        QCOMPARE(listen.queryValue(QStringLiteral("HYname")), QString(""));
+        QCOMPARE(listen.queryValue(QStringLiteral("homeID")), QString(""));
+
+        // Once per play: nothing more however long it plays.
+        ticks(w.bar, 400);
+        QTest::qWait(150);
+        QCOMPARE(m_service.requestsFor(listenPath()).size(), 1);
+        QCOMPARE(m_service.requestsFor(popularityPath()).size(), 1);
+        QCOMPARE(GlobalVariables::g_databaseManager->getWeekSongs(), weekRows + 1);
+        QCOMPARE(w.bar->tickCount(), qint64(720));
+    }
+
+    void listenAtTick90ForAKnownShortTrack()
+    {
+        // A real tone gives the engine a length of 3 s; it is paused so that
+        // only the driven ticks count.
+        QTemporaryDir dir;
+        const QString tone = dir.filePath(QStringLiteral("tone.wav"));
+        QVERIFY(ToneFiles::writeWav(tone, 3.0));
+        signIn(QStringLiteral("a&b"));
+        Window w;
+        play({track(QStringLiteral("54321"), QStringLiteral("Short"))});
+        SoundCore *core = SoundCore::instance();
+        QSignalSpy states(core, &SoundCore::stateChanged);
+        core->play(tone);
+        QTRY_COMPARE_WITH_TIMEOUT(core->state(), Qmmp::Playing, 10000);
+        core->pause();
+        QTRY_COMPARE(core->state(), Qmmp::Paused);
+        QVERIFY(core->totalTime() > 0);
+        const qint64 before = w.bar->tickCount();
+
+        ticks(w.bar, int(89 - before));
+        QTest::qWait(150);
+        QCOMPARE(m_service.requestsFor(listenPath()).size(), 0);
+        ticks(w.bar, 1);
+        QVERIFY(m_service.waitForRequests(1, 5000, listenPath()));
+        const RecordedRequest listen = m_service.requestsFor(listenPath()).first();
+        QCOMPARE(listen.queryValue(QStringLiteral("musicID")), QStringLiteral("54321"));
+        QCOMPARE(listen.queryValue(QStringLiteral("HYname")), QStringLiteral("a&b"));
+        QCOMPARE(listen.queryValue(QStringLiteral("homeID")), QStringLiteral("5150"));
+        ticks(w.bar, 300);
+        QTest::qWait(150);
+        QCOMPARE(m_service.requestsFor(listenPath()).size(), 1);
+    }
+
+    void countResets_data()
+    {
+        QTest::addColumn<Qmmp::State>("state");
+        QTest::addColumn<bool>("resets");
+        QTest::newRow("paused") << Qmmp::Paused << false;
+        QTest::newRow("buffering") << Qmmp::Buffering << true;
+        QTest::newRow("stopped") << Qmmp::Stopped << true;
+        QTest::newRow("playing") << Qmmp::Playing << false;
+    }
+    void countResets()
+    {
+        QFETCH(Qmmp::State, state);
+        QFETCH(bool, resets);
+        Window w;
+        play({track(QStringLiteral("12345"), QStringLiteral("Mix"))});
+        ticks(w.bar, 250);
+        QVERIFY(m_service.waitForRequests(1, 5000, popularityPath()));
+
+        PlayerBarTest::state(w.bar, state);
+        QCOMPARE(w.bar->tickCount(), resets ? qint64(0) : qint64(250));
+        QCOMPARE(w.bar->isWeeklyRecorded(), !resets);
+
+        // Counting goes on from where it stands; a new play reports again.
+        ticks(w.bar, 240);
+        QTest::qWait(150);
+        QCOMPARE(m_service.requestsFor(popularityPath()).size(), resets ? 2 : 1);
+    }
+
+    // --- statistics ------------------------------------------------------------------
+
+    void statisticsOncePerTrack()
+    {
+        signIn(QStringLiteral("a&b"), QStringLiteral("1"));
+        Window w;
+        PlayListModel *list = play({track(QStringLiteral("12345"), QStringLiteral("One")),
+                                    track(QStringLiteral("67890"), QStringLiteral("Two"))});
+
+        // Started from a list: the page and the player both announce it.
+        w.bar->slot_playMusic(QString());
+        w.bar->slot_playMusic(QString());
+        QVERIFY(m_service.waitForRequests(1, 5000, statisticsPath()));
+        QVERIFY(m_service.waitForRequests(1, 5000, segmentsPath()));
+        auto *count = w.bar->findChild<QPushButton *>(QStringLiteral("lblTingCount"));
+        QTRY_COMPARE(count->text(), QStringLiteral("42人"));
+        QCOMPARE(w.bar->findChild<QLabel *>(QStringLiteral("lblCommentCount"))->text(), QStringLiteral("7"));
+        QCOMPARE(w.bar->findChild<PushButton *>(QStringLiteral("bntCollect"))->picName(),
+                 QStringLiteral(":/sysButton/player_collectted"));
+
+        const RecordedRequest info = m_service.requestsFor(statisticsPath()).first();
+        QCOMPARE(info.queryValue(QStringLiteral("musicID")), QStringLiteral("12345"));
+        QCOMPARE(info.queryValue(QStringLiteral("HYname")), QStringLiteral("a&b"));
+        const RecordedRequest pieces = m_service.requestsFor(segmentsPath()).first();
+        QCOMPARE(pieces.queryValue(QStringLiteral("HYVIP")), QStringLiteral("1"));
+        QCOMPARE(pieces.queryValue(QStringLiteral("HYzhuchedate")), QStringLiteral("2014-05-06"));
+        QCOMPARE(pieces.queryValue(QStringLiteral("Usedays")), QStringLiteral("3"));
+
+        // Resuming starts the same track again: nothing is sent.
+        w.bar->slot_playMusic(QString());
+        QTest::qWait(200);
+        QCOMPARE(m_service.requestsFor(statisticsPath()).size(), 1);
+        QCOMPARE(m_service.requestsFor(segmentsPath()).size(), 1);
+
+        list->setCurrent(1);
+        w.bar->slot_playMusic(QString());
+        QVERIFY(m_service.waitForRequests(2, 5000, statisticsPath()));
+        QCOMPARE(m_service.requestsFor(statisticsPath()).last().queryValue(QStringLiteral("musicID")),
+                 QStringLiteral("67890"));
+        QCOMPARE(w.bar->currentTrackId(), QStringLiteral("67890"));
+    }
+
+    void statisticsSignedOut()
+    {
+        Window w;
+        play({track(QStringLiteral("12345"), QStringLiteral("One"))});
+        w.bar->slot_playMusic(QString());
+        QVERIFY(m_service.waitForRequests(1, 5000, segmentsPath()));
+        QVERIFY(m_service.waitForRequests(1, 5000, statisticsPath()));
+        QCOMPARE(m_service.requestsFor(statisticsPath()).first().queryValue(QStringLiteral("HYname")), QString(""));
+        const RecordedRequest pieces = m_service.requestsFor(segmentsPath()).first();
+        QCOMPARE(pieces.queryValue(QStringLiteral("HYVIP")), QString(""));
+        QCOMPARE(pieces.queryValue(QStringLiteral("HYzhuchedate")), QString(""));
+        QCOMPARE(pieces.queryValue(QStringLiteral("Usedays")), QStringLiteral("3"));
+    }
+
+    void failedStatistics_data()
+    {
+        QTest::addColumn<int>("failure");
+        QTest::addColumn<int>("param");
+        QTest::newRow("status 500") << int(FakeService::Status) << 500;
+        QTest::newRow("connection refused") << int(FakeService::Refuse) << 0;
+        QTest::newRow("cut short") << int(FakeService::Truncate) << 10;
+        QTest::newRow("malformed") << int(FakeService::Malformed) << 0;
+    }
+    void failedStatistics()
+    {
+        QFETCH(int, failure);
+        QFETCH(int, param);
+        m_service.setFailure(statisticsPath(), FakeService::Failure(failure), param);
+        Window w;
+        play({track(QStringLiteral("12345"), QStringLiteral("One"))});
+        auto *count = w.bar->findChild<QPushButton *>(QStringLiteral("lblTingCount"));
+        auto *collect = w.bar->findChild<PushButton *>(QStringLiteral("bntCollect"));
+        collect->setPicName(QStringLiteral(":/sysButton/player_collectted"));
+
+        w.bar->slot_playMusic(QString());
+        QTRY_VERIFY(w.bar->statisticsRecord());
+        QCOMPARE(count->text(), QStringLiteral("人"));
+        QCOMPARE(w.bar->findChild<QLabel *>(QStringLiteral("lblCommentCount"))->text(), QString());
+        QCOMPARE(collect->picName(), QStringLiteral(":/sysButton/player_collect"));
+        // No listeners: no card on hover, no page on click.
+        QVERIFY(w.bar->statisticsRecord()->homeID->isEmpty());
+        ModalCloser closer;
+        count->click();
+        QTest::qWait(100);
+        QVERIFY(closer.seen.isEmpty());
+    }
+
+    void staleStatisticsAreDropped()
+    {
+        // The first track's answer arrives after the second track started.
+        m_service.setFailure(statisticsPath(), FakeService::Delay, 600);
+        Window w;
+        PlayListModel *list = play({track(QStringLiteral("12345"), QStringLiteral("One")),
+                                    track(QStringLiteral("67890"), QStringLiteral("Two"))});
+        w.bar->slot_playMusic(QString());
+        QVERIFY(m_service.waitForRequests(1, 5000, statisticsPath()));
+        m_service.clearFailures();
+        m_service.setRoute(statisticsPath(), statistics(QStringLiteral("5"), QStringLiteral("0"), QStringLiteral("2")));
+        list->setCurrent(1);
+        w.bar->slot_playMusic(QString());
+        auto *count = w.bar->findChild<QPushButton *>(QStringLiteral("lblTingCount"));
+        QTRY_COMPARE(count->text(), QStringLiteral("5人"));
+        QTest::qWait(900);
+        QCOMPARE(count->text(), QStringLiteral("5人"));
+    }
+
+    void idsThatAreNotDigitsSendNothing()
+    {
+        // A track id goes into the request addresses only as decimal digits.
+        Window w;
+        play({track(QStringLiteral("12a45"), QStringLiteral("Odd"))});
+        w.bar->slot_playMusic(QString());
+        QTRY_VERIFY(w.bar->statisticsRecord());
+        QCOMPARE(w.bar->findChild<QPushButton *>(QStringLiteral("lblTingCount"))->text(), QStringLiteral("人"));
+        ticks(w.bar, 330);
+        QTest::qWait(200);
+        for (const QString &path : {statisticsPath(), segmentsPath(), listenPath(), popularityPath()})
+            QCOMPARE(m_service.requestsFor(path).size(), 0);
+    }
+
+    void commentsShowAtTheirSecond()
+    {
+        Window w;
+        new MainRightMiddleWidget(w.window.get());
+        GlobalVariables::g_ispop_message = true;
+        QMap<QString, QList<Entity_Comment *> *> comments;
+        auto *atThree = new QList<Entity_Comment *>;
+        for (const char *text : {"first", "second"}) {
+            auto *comment = new Entity_Comment;
+            comment->PLTXT = QString::fromLatin1(text);
+            comment->HYID = QStringLiteral("9");
+            atThree->append(comment);
+        }
+        comments.insert(QStringLiteral("3"), atThree);
+        GlobalVariables::g_CommentList = &comments;
+
+        ticks(w.bar, 2);
+        QCOMPARE(w.window->findChildren<BarrageItem *>().size(), 0);
+        ticks(w.bar, 1);
+        const QList<BarrageItem *> bubbles = w.window->findChildren<BarrageItem *>();
+        QStringList texts;
+        for (const BarrageItem *bubble : bubbles)
+            texts << bubble->text().trimmed();
+        QCOMPARE(texts, (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
+        ticks(w.bar, 5);
+        QCOMPARE(w.window->findChildren<BarrageItem *>().size(), 2);
+
+        GlobalVariables::g_CommentList = nullptr;
+        qDeleteAll(*atThree);
+        delete atThree;
+    }
+
+    void commentCountReachesTheBottomBar()
+    {
+        Window w;
+        auto *bottom = new MainRightBottomWidget2(w.window.get());
+        QMap<QString, QList<Entity_Comment *> *> comments;
+        comments.insert(QStringLiteral("12"), new QList<Entity_Comment *>);
+        comments.insert(QStringLiteral("40"), new QList<Entity_Comment *>);
+        GlobalVariables::g_CommentList = &comments;
+        emit player()->signal_downloadedPopMessage();
+        GlobalVariables::g_CommentList = nullptr;
+        QCOMPARE(bottom->countButton()->text(), QStringLiteral("全部弹幕 2"));
+        qDeleteAll(comments);
+    }
+
+private:
+    QTemporaryDir m_home;
+    FakeService m_service;
+};
+
+QTEST_MAIN(tst_PlayerBarTicks)
+#include "tst_playerbar_ticks.moc"

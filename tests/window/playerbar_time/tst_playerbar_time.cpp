@@ -1,0 +1,357 @@
+// The player bar's time and position: the length from the engine or from
+// the play-time text, seeking only within the received part of a stream,
+// muting while the position handle is held, the state display, the stream
+// progress line and the network alert after a playback problem.
+
+#include <QHostAddress>
+#include <QHostInfo>
+#include <QProgressBar>
+#include <QSlider>
+#include <QTimer>
+#include <QtTest>
+
+#include "playerbartestsupport.h"
+#include "soundcore.h"
+#include "widgets/pushbutton.h"
+#include "widgets/qprogressindicator.h"
+#include "widgets/textscroller.h"
+#include "widgets/timeindicator.h"
+#include "window/olderedition.h"
+#include "window/standin_alert_dialog.h"
+
+using namespace PlayerBarTest;
+
+Q_DECLARE_METATYPE(QHostInfo::HostInfoError)
+
+class tst_PlayerBarTime : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        QVERIFY(m_service.start());
+        useHome(m_home, m_service.baseUrl());
+        QVERIFY(openStore());
+        resetGlobals();
+        QVERIFY(player());
+    }
+
+    void init()
+    {
+        resetGlobals();
+        SoundCore::instance()->setMetaData(QString(), QString(), 0, QString());
+    }
+
+    // --- length -----------------------------------------------------------------
+
+    void musicTimeConvert_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("seconds");
+        QTest::newRow("seconds only") << "205" << 205;
+        QTest::newRow("minutes") << "3:25" << 205;
+        QTest::newRow("hours") << "1:02:03" << 3723;
+        QTest::newRow("empty") << "" << 0;
+        QTest::newRow("four parts") << "1:2:3:4" << 0;
+        QTest::newRow("word for minutes") << "ab:10" << 10;
+        QTest::newRow("empty seconds") << "3:" << 180;
+        QTest::newRow("not a time") << "live" << 0;
+    }
+    void musicTimeConvert()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, seconds);
+        QCOMPARE(MainLeftTopWidget::musicTimeConvert(text), seconds);
+    }
+
+    void duration_data()
+    {
+        QTest::addColumn<qint64>("engineLength");
+        QTest::addColumn<QString>("playTime");
+        QTest::addColumn<int>("maximum");
+        QTest::addColumn<int>("digitsLength");
+        QTest::newRow("engine knows") << qint64(215500) << "9:99" << 215500 << 215;
+        QTest::newRow("from 3:25") << qint64(0) << "3:25" << 205000 << 0;
+        QTest::newRow("from 1:02:03") << qint64(0) << "1:02:03" << 3723000 << 0;
+        QTest::newRow("no text") << qint64(0) << "" << 0 << 0;
+        QTest::newRow("malformed") << qint64(0) << "1:2:3:4" << 0 << 0;
+    }
+    void duration()
+    {
+        QFETCH(qint64, engineLength);
+        QFETCH(QString, playTime);
+        QFETCH(int, maximum);
+        QFETCH(int, digitsLength);
+        SoundCore::instance()->setMetaData(QStringLiteral("t"), playTime, 0, QString());
+        Window w;
+        w.bar->setDuration(engineLength);
+        QCOMPARE(w.bar->findChild<QSlider *>(QStringLiteral("positionSlider"))->maximum(), maximum);
+        QCOMPARE(w.bar->duration(), qint64(maximum));
+        QCOMPARE(w.bar->findChild<TimeIndicator *>()->songDuration(), digitsLength);
+    }
+
+    // --- seeking ---------------------------------------------------------------------
+
+    void receivedShare_data()
+    {
+        QTest::addColumn<qint64>("value");
+        QTest::addColumn<qint64>("maximum");
+        QTest::addColumn<qint64>("received");
+        QTest::addColumn<bool>("allowed");
+        // A file of 1 000 000 bytes over a slider of 300 000 ms, a fifth in.
+        QTest::newRow("exactly a fifth") << qint64(60000) << qint64(300000) << qint64(200000) << true;
+        QTest::newRow("one step further") << qint64(60001) << qint64(300000) << qint64(200000) << false;
+        QTest::newRow("back to the start") << qint64(0) << qint64(300000) << qint64(200000) << true;
+        QTest::newRow("to the end") << qint64(300000) << qint64(300000) << qint64(200000) << false;
+        QTest::newRow("nothing received") << qint64(299000) << qint64(300000) << qint64(0) << true;
+        QTest::newRow("no maximum") << qint64(5000) << qint64(0) << qint64(10) << true;
+        QTest::newRow("all received") << qint64(300000) << qint64(300000) << qint64(1000000) << true;
+    }
+    void receivedShare()
+    {
+        QFETCH(qint64, value);
+        QFETCH(qint64, maximum);
+        QFETCH(qint64, received);
+        QFETCH(bool, allowed);
+        QCOMPARE(MainLeftTopWidget::isWithinReceived(value, maximum, 1000000, received), allowed);
+    }
+
+    void seekStopsAtTheReceivedPart()
+    {
+        Window w;
+        auto *slider = w.bar->findChild<QSlider *>(QStringLiteral("positionSlider"));
+        auto *title = w.bar->findChild<TextScroller *>();
+        QMetaObject::invokeMethod(w.bar, "slot_getFileSize", Qt::DirectConnection, Q_ARG(int, 1000000));
+        QMetaObject::invokeMethod(w.bar, "slot_downloadedFileSize", Qt::DirectConnection, Q_ARG(int, 200000),
+                                  Q_ARG(int, 1000000));
+        w.bar->setDuration(300000);
+
+        // A seek clears the title's explicit text; a refused one leaves it.
+        title->setText(QStringLiteral("marker"));
+        slider->setValue(60001);
+        QCOMPARE(title->explicitText(), QStringLiteral("marker"));
+        QCOMPARE(slider->value(), 60001);
+        slider->setValue(60000);
+        QCOMPARE(title->explicitText(), QString());
+
+        // The whole file in: every seek goes through.
+        QMetaObject::invokeMethod(w.bar, "slot_downloadFinished", Qt::DirectConnection);
+        QCOMPARE(w.bar->receivedBytes(), qint64(1000000));
+        title->setText(QStringLiteral("marker"));
+        slider->setValue(290000);
+        QCOMPARE(title->explicitText(), QString());
+    }
+
+    void holdingTheHandleSilences_data()
+    {
+        QTest::addColumn<int>("mute");
+        QTest::addColumn<int>("afterRelease");
+        QTest::newRow("sound on") << 1 << 80;
+        QTest::newRow("muted") << 0 << 0;
+    }
+    void holdingTheHandleSilences()
+    {
+        QFETCH(int, mute);
+        QFETCH(int, afterRelease);
+        GlobalVariables::systemSetting->mute = mute;
+        Window w;
+        w.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        SoundCore *core = SoundCore::instance();
+        QCOMPARE(core->leftVolume(), mute ? 80 : 0);
+        auto *slider = w.bar->findChild<QSlider *>(QStringLiteral("positionSlider"));
+        w.bar->setDuration(300000);
+
+        QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, QPoint(7, 7));
+        QVERIFY(slider->isSliderDown());
+        QCOMPARE(core->leftVolume(), 0);
+        QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, QPoint(7, 7));
+        QCOMPARE(core->leftVolume(), afterRelease);
+        QCOMPARE(core->rightVolume(), afterRelease);
+        auto *muteButton = w.bar->findChild<PushButton *>(QStringLiteral("bntNoVolumn"));
+        QCOMPARE(muteButton->property("volumn").toString(), mute ? QStringLiteral("voice") : QStringLiteral("mute"));
+    }
+
+    // --- state -----------------------------------------------------------------------------
+
+    void playingShowsTheQuality_data()
+    {
+        QTest::addColumn<QString>("quality");
+        QTest::addColumn<bool>("low");
+        QTest::addColumn<bool>("high");
+        QTest::addColumn<QString>("highPicture");
+        QTest::newRow("64k") << "64k" << true << false << ":/sysButton/player_hq";
+        QTest::newRow("320k") << "320k" << false << true << ":/sysButton/player_hq";
+        QTest::newRow("flac") << "flac" << false << true << ":/sysButton/player_flac";
+        QTest::newRow("unknown") << "" << true << false << ":/sysButton/player_hq";
+    }
+    void playingShowsTheQuality()
+    {
+        QFETCH(QString, quality);
+        QFETCH(bool, low);
+        QFETCH(bool, high);
+        QFETCH(QString, highPicture);
+        GlobalVariables::systemSetting->current_music_type = quality;
+        Window w;
+        state(w.bar, Qmmp::Playing);
+        QCOMPARE(w.bar->findChild<PushButton *>(QStringLiteral("bntLowMusic"))->isSelected(), low);
+        auto *highButton = w.bar->findChild<PushButton *>(QStringLiteral("bntHighMusic"));
+        QCOMPARE(highButton->isSelected(), high);
+        QCOMPARE(highButton->picName(), highPicture);
+        QCOMPARE(w.bar->findChild<PushButton *>(QStringLiteral("bntPlay"))->picName(),
+                 QStringLiteral(":/sysButton/player_pause"));
+        QVERIFY(w.bar->findChild<TimeIndicator *>()->needToShowTime());
+    }
+
+    void startSpinsUntilPlaying()
+    {
+        Window w;
+        play({track(QStringLiteral("12345"), QStringLiteral("Mix"))});
+        auto *spinner = w.bar->findChild<QProgressIndicator *>();
+        auto *digits = w.bar->findChild<TimeIndicator *>();
+        digits->setTime(42);
+        w.bar->slot_playMusic(QString());
+        QVERIFY(spinner->isAnimated());
+        QCOMPARE(digits->time(), 0);
+        QCOMPARE(w.bar->findChild<TextScroller *>()->bufferingText(), QStringLiteral("音乐即将开始，请稍后..."));
+        QCOMPARE(w.bar->currentTrackId(), QStringLiteral("12345"));
+        QCOMPARE(w.bar->findChild<QWidget *>(QStringLiteral("authorPicture"))->property("homeid").toString(),
+                 QStringLiteral("777"));
+        state(w.bar, Qmmp::Playing);
+        QVERIFY(!spinner->isAnimated());
+        state(w.bar, Qmmp::Buffering);
+        QVERIFY(spinner->isAnimated());
+        state(w.bar, Qmmp::Paused);
+        QVERIFY(!spinner->isAnimated());
+        QCOMPARE(w.bar->findChild<PushButton *>(QStringLiteral("bntPlay"))->picName(),
+                 QStringLiteral(":/sysButton/player_play"));
+    }
+
+    void stopClearsThePosition()
+    {
+        Window w;
+        auto *slider = w.bar->findChild<QSlider *>(QStringLiteral("positionSlider"));
+        w.bar->setDuration(300000);
+        tick(w.bar, 120000);
+        QCOMPARE(slider->value(), 120000);
+        QCOMPARE(w.bar->findChild<TimeIndicator *>()->time(), 120);
+        state(w.bar, Qmmp::Stopped);
+        QCOMPARE(slider->value(), 0);
+        QCOMPARE(slider->maximum(), 0);
+        QVERIFY(!w.bar->findChild<TimeIndicator *>()->needToShowTime());
+    }
+
+    void errorToast()
+    {
+        Window w;
+        state(w.bar, Qmmp::NormalError);
+        QVERIFY(toastText().startsWith(QStringLiteral("本地文件不存在，无法播放：")));
+    }
+
+    void streamProgressLine()
+    {
+        Window w;
+        w.window->show();
+        auto *line = w.bar->findChild<QProgressBar *>(QStringLiteral("streamProgress"));
+        QVERIFY(!line->isVisible());
+        QMetaObject::invokeMethod(w.bar, "slot_getFileSize", Qt::DirectConnection, Q_ARG(int, 2048000));
+        QVERIFY(line->isVisible());
+        QCOMPARE(line->maximum(), 2000);
+        QMetaObject::invokeMethod(w.bar, "slot_downloadedFileSize", Qt::DirectConnection, Q_ARG(int, 1024000),
+                                  Q_ARG(int, 2048000));
+        QCOMPARE(line->value(), 1000);
+        QCOMPARE(w.bar->receivedBytes(), qint64(1024000));
+        // A buffering restarts the received count, not the size.
+        state(w.bar, Qmmp::Buffering);
+        QCOMPARE(w.bar->receivedBytes(), qint64(0));
+        QMetaObject::invokeMethod(w.bar, "slot_downloadFinished", Qt::DirectConnection);
+        QVERIFY(!line->isVisible());
+        QCOMPARE(w.bar->receivedBytes(), qint64(2048000));
+
+        // A file played from its path has no line.
+        QMetaObject::invokeMethod(w.bar, "slot_getFileSize", Qt::DirectConnection, Q_ARG(int, 4096));
+        SoundCore::instance()->setMetaData(QStringLiteral("f"), QStringLiteral("1:00"), 1, QString());
+        state(w.bar, Qmmp::Paused);
+        QVERIFY(!line->isVisible());
+    }
+
+    // --- network alert ----------------------------------------------------------------------
+
+    void newTrackWithin15sCancelsTheAlert()
+    {
+        Window w;
+        w.bar->slot_problems();
+        QTimer *timer = w.bar->networkAlertTimer();
+        QVERIFY(timer->isActive());
+        QCOMPARE(timer->interval(), 15000);
+        QVERIFY(timer->isSingleShot());
+        w.bar->slot_playMusic(QString());
+        QVERIFY(!timer->isActive());
+    }
+
+    void lookupChoosesTheText_data()
+    {
+        QTest::addColumn<bool>("lookupFails");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("no network") << true << "系统检测到您当前的网络有问题，请检查网络，然后再试。";
+        QTest::newRow("service down") << false << OlderEdition::serviceDownText();
+    }
+    void lookupChoosesTheText()
+    {
+        QFETCH(bool, lookupFails);
+        QFETCH(QString, text);
+        Window w;
+        QHostInfo info;
+        if (lookupFails)
+            info.setError(QHostInfo::HostNotFound);
+        else
+            info.setAddresses({QHostAddress(QHostAddress::LocalHost)});
+        w.bar->lookedUp(info);
+        QCOMPARE(GlobalVariables::g_isconnect_internet, lookupFails ? 0 : 1);
+
+        QString shownTitle;
+        QString shownText;
+        bool firstShown = true;
+        bool secondShown = true;
+        ModalCloser closer([&](QWidget *modal) {
+            if (auto *alert = qobject_cast<Alert_Dialog *>(modal)) {
+                shownTitle = alert->titleText();
+                shownText = alert->messageText();
+                firstShown = alert->firstButton()->isVisible();
+                secondShown = alert->secondButton()->isVisible();
+                QVERIFY(alert->cancelButton()->isVisible());
+            }
+            modal->close();
+        });
+        // The timer runs out without a new track.
+        w.bar->networkAlertTimer()->setInterval(20);
+        w.bar->networkAlertTimer()->start();
+        QTRY_COMPARE(closer.seen, QStringList{QStringLiteral("Alert_Dialog")});
+        QCOMPARE(shownTitle, QStringLiteral("温馨提示"));
+        QCOMPARE(shownText, text);
+        QVERIFY(!firstShown);
+        // No older edition ships on this platform.
+        QVERIFY(!secondShown);
+        QCOMPARE(GlobalVariables::g_isconnect_internet, 1);
+        QVERIFY(!w.bar->networkAlertTimer()->isActive());
+    }
+
+    void problemLooksUpTheProbeHost()
+    {
+        QCOMPARE(MainLeftTopWidget::networkProbeHost(), QStringLiteral("localhost"));
+        GlobalVariables::g_isconnect_internet = 7;
+        Window w;
+        w.bar->slot_problems();
+        w.bar->networkAlertTimer()->stop();
+        QTRY_COMPARE(GlobalVariables::g_isconnect_internet, 1);
+    }
+
+private:
+    QTemporaryDir m_home;
+    FakeService m_service;
+};
+
+QTEST_MAIN(tst_PlayerBarTime)
+#include "tst_playerbar_time.moc"

@@ -1,0 +1,280 @@
+#include <QWebFrame>
+#include <QWebPage>
+#include <QWebView>
+#include <QtTest>
+
+#include "../windowtestsupport.h"
+#include "database/entity_folder.h"
+#include "player/playlistmanager.h"
+#include "player/playlistmodel.h"
+#include "soundcore.h"
+#include "web/mainrightmiddlewidget.h"
+#include "window/mainleftmiddlewidget.h"
+#include "window/mainleftwidget.h"
+#include "window/mainrighttopwidget.h"
+#include "window/mainrightwidget.h"
+#include "window/standin_high_songtest_dialog.h"
+#include "window/standin_m_music_widget3.h"
+#include "window/standin_m_radio_widget3.h"
+
+// The main window as the meeting point: messages of the service's pages
+// (sent by a page script through "api") reach their page, and tracks play;
+// page loads asked for by key or address; sign-in, sign-out and change of
+// member; the sound-quality test; the left column's relays.
+class tst_Relays : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void pageMessagesReachTheirPage_data();
+    void pageMessagesReachTheirPage();
+    void pageTrackIsStoredAndPlays();
+    void loadUrlKeys_data();
+    void loadUrlKeys();
+    void signInAndOutRelayed();
+    void changeUserNeedsMember();
+    void soundQualityTestKeepsOnlyNewestConnected();
+    void leftColumnRelays();
+
+private:
+    QWebView *view() const { return m_window->rightWidget()->webHost()->pageView(); }
+    MainLeftMiddleWidget *strip() const { return m_window->leftWidget()->middleWidget(); }
+    QVariant runScript(const QString &script) const { return view()->page()->mainFrame()->evaluateJavaScript(script); }
+    static QString trackMessage(const QString &id, const QString &name, const QString &path);
+
+    std::unique_ptr<WindowTest::Environment> m_env;
+    std::unique_ptr<MainWidget> m_window;
+};
+
+void tst_Relays::initTestCase()
+{
+    m_env.reset(new WindowTest::Environment);
+    QVERIFY(m_env->isValid());
+}
+
+void tst_Relays::init()
+{
+    WindowTest::resetSettings();
+    m_env->service().clearRequests();
+    m_window = WindowTest::makeWindow();
+    // The home page of the fake service, with the bridge in it.
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->rightWidget()->firstPageLoaded(), 10000);
+    QTRY_VERIFY(runScript(QStringLiteral("typeof api")).toString() == QLatin1String("object"));
+}
+
+void tst_Relays::cleanup()
+{
+    if (SoundCore::instance())
+        SoundCore::instance()->stop();
+    m_window.reset();
+    WindowTest::hideToast();
+}
+
+QString tst_Relays::trackMessage(const QString &id, const QString &name, const QString &path)
+{
+    return QStringLiteral("{\"a\":\"%1\",\"b\":\"%2\",\"c\":\"%3\",\"d\":\"185\",\"e\":\"2.9M\",\"f\":\"dj\","
+                          "\"g\":\"1\",\"h\":\"77\",\"i\":\"3\",\"j\":\"0\"}")
+        .arg(id, QString::fromLatin1(QUrl::toPercentEncoding(name)), path);
+}
+
+void tst_Relays::pageMessagesReachTheirPage_data()
+{
+    QTest::addColumn<QString>("bridgeSignal");
+    QTest::addColumn<QString>("musicCall");     // recorded by the my-music page, or empty
+    QTest::addColumn<int>("radioAdds");
+    QTest::addColumn<int>("radioCollects");
+
+    QTest::newRow("add and play") << "addMusic" << "addMustToPlay" << 0 << 0;
+    QTest::newRow("add to named list and play") << "addMusicWithFolder" << "addMustToPlay(folder)" << 0 << 0;
+    QTest::newRow("append") << "appendMusicToList" << "appendMustToList" << 0 << 0;
+    QTest::newRow("append to named list") << "appendMusicToListWidthFolder" << "appendMustToList(folder)" << 0 << 0;
+    QTest::newRow("collect track") << "addCollectMusic" << "addCollectMusic" << 0 << 0;
+    QTest::newRow("add station") << "addRadio" << QString() << 1 << 0;
+    QTest::newRow("collect station") << "addCollectRadio" << QString() << 0 << 1;
+    QTest::newRow("collect uploader") << "addGuangZhuAuthor" << QString() << 0 << 1;
+}
+
+void tst_Relays::pageMessagesReachTheirPage()
+{
+    QFETCH(QString, bridgeSignal);
+    QFETCH(QString, musicCall);
+    QFETCH(int, radioAdds);
+    QFETCH(int, radioCollects);
+
+    const QString message = trackMessage(QStringLiteral("51234"), QStringLiteral("舞曲"), QStringLiteral("/dj/51234.mp3"));
+    runScript(QStringLiteral("api.%1('%2')").arg(bridgeSignal, message));
+
+    const QStringList calls = strip()->musicPage()->calls();
+    if (!musicCall.isEmpty())
+        QVERIFY2(calls.contains(musicCall), qPrintable(calls.join(QLatin1Char(','))));
+    QCOMPARE(strip()->radioPage()->addedRadios().size(), radioAdds);
+    QCOMPARE(strip()->radioPage()->collectRequests().size(), radioCollects);
+    if (radioAdds)
+        QCOMPARE(strip()->radioPage()->addedRadios().first(), message);
+    if (radioCollects)
+        QCOMPARE(strip()->radioPage()->collectRequests().first(), message);
+    // A station from a page brings the radio page forward.
+    if (radioAdds)
+        QCOMPARE(GlobalVariables::g_CurrentPage, 2);
+}
+
+void tst_Relays::pageTrackIsStoredAndPlays()
+{
+    m_env->service().setFile(QStringLiteral("/dj/relay/61234.wav"), ToneFiles::wavBytes(4.0), "audio/wav");
+    const QString message =
+        trackMessage(QStringLiteral("61234"), QStringLiteral("网页舞曲"), QStringLiteral("/dj/relay/61234.wav"));
+    runScript(QStringLiteral("api.addMusic('%1')").arg(message));
+
+    // Stored in the default list, shown, current and started.
+    PlayListModel *shown = PlayListManager::instance()->selectedPlayList();
+    QCOMPARE(GlobalVariables::g_CurrentFolderID, 1);
+    QCOMPARE(PlayListManager::instance()->currentPlayList(), shown);
+    PlayListItem *current = shown->currentItem();
+    QVERIFY(current);
+    QCOMPARE(current->value(PlayListItem::Name), QStringLiteral("网页舞曲"));
+    QVERIFY(WindowTest::store()->checkIsExistFolderMusic(1, QStringLiteral("/dj/relay/61234.wav")));
+    QCOMPARE(SoundCore::instance()->mname(), QStringLiteral("网页舞曲"));
+    // The engine asks the media server for it.
+    QVERIFY(m_env->service().waitForRequests(1, 10000, QStringLiteral("/dj/relay/61234.wav")));
+    QTRY_COMPARE_WITH_TIMEOUT(SoundCore::instance()->state(), Qmmp::Playing, 10000);
+
+    // Appending the same track again neither duplicates nor plays.
+    SoundCore::instance()->stop();
+    const int rows = shown->count();
+    runScript(QStringLiteral("api.appendMusicToList('%1')").arg(message));
+    QCOMPARE(PlayListManager::instance()->selectedPlayList()->count(), rows);
+    QCOMPARE(SoundCore::instance()->state(), Qmmp::Stopped);
+}
+
+void tst_Relays::loadUrlKeys_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("expectedPath");   // empty: nothing loads
+
+    QTest::newRow("iPhone") << "iPhone" << "/iPhone.htm";
+    QTest::newRow("Android") << "Android" << "/android.htm";
+    QTest::newRow("another case is no key") << "iphone" << QString();
+    QTest::newRow("a web address") << "@BASE@/txt/any.htm" << "/txt/any.htm";
+    QTest::newRow("a local file") << "file:///etc/passwd" << QString();
+    QTest::newRow("a script") << "javascript:alert(1)" << QString();
+}
+
+void tst_Relays::loadUrlKeys()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, expectedPath);
+    key.replace(QLatin1String("@BASE@"), m_env->service().baseUrl());
+    const QUrl before = view()->url();
+    m_env->service().clearRequests();
+    m_window->loadURL(key);
+    if (expectedPath.isEmpty()) {
+        QTest::qWait(300);
+        QCOMPARE(view()->url(), before);
+        QVERIFY(m_env->service().requests().isEmpty());
+        return;
+    }
+    QVERIFY(m_env->service().waitForRequests(1, 10000, expectedPath));
+}
+
+void tst_Relays::signInAndOutRelayed()
+{
+    MainRightTopWidget *bar = m_window->rightWidget()->topWidget();
+    GlobalVariables::currentUserInfo->HYname = QStringLiteral("张三");
+    m_window->slot_logIned(QStringLiteral("张三"));
+    QVERIFY(bar->isShowingMember());
+    QVERIFY(strip()->musicPage()->calls().contains(QStringLiteral("handleLogined")));
+
+    GlobalVariables::g_CollectFolderList = new QList<Entity_Folder *>;
+    auto *folder = new Entity_Folder;
+    folder->id = 5;
+    GlobalVariables::g_CollectFolderList->append(folder);
+    m_env->service().clearRequests();
+    m_window->slot_logOut(QStringLiteral("张三"));
+    QVERIFY(!GlobalVariables::g_CollectFolderList);
+    QVERIFY(!bar->isShowingMember());
+    QVERIFY(strip()->musicPage()->calls().contains(QStringLiteral("handleLogout")));
+    // The service's own sign-out page.
+    QVERIFY(m_env->service().waitForRequests(1, 10000, QStringLiteral("/HY_exitLogon.asp")));
+    delete folder;
+}
+
+void tst_Relays::changeUserNeedsMember()
+{
+    // Nobody signed in: neither sign-out nor the sign-in dialog.
+    bool dialog = false;
+    WindowTest::whenModal([&dialog](QWidget *shown) {
+        dialog = true;
+        shown->close();
+    }, 500);
+    m_window->slot_ChangeUser();
+    QTest::qWait(600);
+    QVERIFY(!dialog);
+    QVERIFY(!strip()->musicPage()->calls().contains(QStringLiteral("handleLogout")));
+
+    GlobalVariables::currentUserInfo->HYname = QStringLiteral("李四");
+    WindowTest::whenModal([&dialog](QWidget *shown) {
+        dialog = true;
+        shown->close();
+    });
+    m_window->slot_ChangeUser();
+    QVERIFY(dialog);
+    QVERIFY(strip()->musicPage()->calls().contains(QStringLiteral("handleLogout")));
+}
+
+void tst_Relays::soundQualityTestKeepsOnlyNewestConnected()
+{
+    WindowTest::whenModal([](QWidget *shown) { shown->close(); });
+    m_window->slot_HighSongTest();
+    QPointer<High_SongTest_Dialog> first = m_window->highSongTestDialog();
+    QVERIFY(first);
+    QCOMPARE(first->setListCalls(), 1);
+
+    WindowTest::whenModal([](QWidget *shown) { shown->close(); });
+    m_window->slot_HighSongTest();
+    QPointer<High_SongTest_Dialog> second = m_window->highSongTestDialog();
+    QVERIFY(second && second != first);
+    QVERIFY(first);   // left alive, as a child of the window
+
+    m_env->service().clearRequests();
+    emit first->vipUpgrade();
+    QTest::qWait(300);
+    QVERIFY(m_env->service().requestsFor(QStringLiteral("/pay.asp")).isEmpty());
+    emit second->vipUpgrade();
+    QVERIFY(m_env->service().waitForRequests(1, 10000, QStringLiteral("/pay.asp")));
+}
+
+void tst_Relays::leftColumnRelays()
+{
+    const QStringList files = WindowTest::seedTracks(m_env->path() + QStringLiteral("/relay"),
+                                                     {QStringLiteral("r1"), QStringLiteral("r2")}, 1, 10.0);
+    QCOMPARE(files.size(), 2);
+    PlayListManager::instance()->readPlayLists();
+    PlayListModel *list = PlayListManager::instance()->selectedPlayList();
+    PlayListManager::instance()->activatePlayList(list);
+    list->setCurrent(list->count() - 2);
+
+    m_window->play_Play();
+    QTRY_COMPARE(SoundCore::instance()->state(), Qmmp::Playing);
+    QCOMPARE(SoundCore::instance()->url(), files.at(0));
+    m_window->next_Play();
+    QTRY_COMPARE(SoundCore::instance()->url(), files.at(1));
+    m_window->pre_Play();
+    QTRY_COMPARE(SoundCore::instance()->url(), files.at(0));
+    QTRY_COMPARE(SoundCore::instance()->state(), Qmmp::Playing);
+    m_window->play_Play();
+    QCOMPARE(SoundCore::instance()->state(), Qmmp::Paused);
+
+    m_window->setPlayMode_Single();
+    QCOMPARE(GlobalVariables::systemSetting->playmode, 3);
+    m_window->setPlayMode_Random();
+    QCOMPARE(GlobalVariables::systemSetting->playmode, 2);
+    m_window->setPlayMode_Sequence();
+    QCOMPARE(GlobalVariables::systemSetting->playmode, 1);
+}
+
+QTEST_MAIN(tst_Relays)
+#include "tst_relays.moc"

@@ -1,0 +1,212 @@
+#include <QtTest>
+
+#include "../windowtestsupport.h"
+#include "communite.h"
+#include "database/entity_eq.h"
+#include "eqsettings.h"
+#include "player/mediaplayer.h"
+#include "service/entity_result.h"
+#include "soundcore.h"
+#include "window/machineid.h"
+#include "window/mainleftwidget.h"
+#include "window/mainrightwidget.h"
+#include "window/qrpicture.h"
+
+// What the main window does while it is built, against the fake service:
+// the stored equaliser reaches the engine, the server list is fetched once,
+// the QR picture holds the computer's address and the PC id is registered
+// only while the setting is empty and stored only on success.
+class tst_StartupTasks : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void storedEqualizerReachesEngine();
+    void unknownEqualizerLeavesEngineAlone();
+    void serverListFetchedOnce();
+    void qrPictureHoldsAddress();
+    void pcIdRegistration_data();
+    void pcIdRegistration();
+    void windowShape();
+    void secondWindowAfterFirstIsGone();
+
+private:
+    std::unique_ptr<WindowTest::Environment> m_env;
+};
+
+void tst_StartupTasks::initTestCase()
+{
+    m_env.reset(new WindowTest::Environment);
+    QVERIFY(m_env->isValid());
+}
+
+void tst_StartupTasks::init()
+{
+    WindowTest::resetSettings();
+    m_env->service().clearRequests();
+    m_env->service().clearFailures();
+    m_env->service().setRoute(QString::fromLatin1(WindowTest::kPcIdPath),
+                              FakeAnswers::catalog({{"backValue", "1"}, {"backInfo", "ok"}}));
+}
+
+void tst_StartupTasks::cleanup()
+{
+}
+
+void tst_StartupTasks::storedEqualizerReachesEngine()
+{
+    Entity_EQ preset;
+    preset.name = QStringLiteral("window test preset");
+    preset.volumn = 5;
+    preset.eq1 = -7;
+    preset.eq2 = 3;
+    preset.eq5 = 12;
+    preset.eq10 = -20;
+    if (!WindowTest::store()->checkEQExist(preset.name))
+        QVERIFY(WindowTest::store()->insertEQ(&preset) > 0);
+    GlobalVariables::systemSetting->eq_name = preset.name;
+
+    auto window = WindowTest::makeWindow(false);
+    const EqSettings eq = SoundCore::instance()->eqSettings();
+    QVERIFY(eq.isEnabled());
+    QCOMPARE(eq.bands(), 10);
+    QCOMPARE(eq.preamp(), 5.0);
+    QCOMPARE(eq.gain(0), -7.0);
+    QCOMPARE(eq.gain(1), 3.0);
+    QCOMPARE(eq.gain(4), 12.0);
+    QCOMPARE(eq.gain(9), -20.0);
+    QCOMPARE(eq.gain(2), 0.0);
+}
+
+void tst_StartupTasks::unknownEqualizerLeavesEngineAlone()
+{
+    GlobalVariables::systemSetting->eq_name = QStringLiteral("no such preset");
+    auto window = WindowTest::makeWindow(false);
+    QCOMPARE(SoundCore::instance()->eqSettings(), EqSettings(10));
+}
+
+void tst_StartupTasks::serverListFetchedOnce()
+{
+    auto window = WindowTest::makeWindow();
+    QVERIFY(m_env->service().waitForRequests(1, 10000, QString::fromLatin1(WindowTest::kServerListPath)));
+    QTRY_VERIFY(!window->serverJobRunning());
+    // The web page and anything else the window starts may ask for more;
+    // the list itself is asked for once.
+    QTest::qWait(300);
+    QCOMPARE(m_env->service().requestsFor(QString::fromLatin1(WindowTest::kServerListPath)).size(), 1);
+}
+
+void tst_StartupTasks::qrPictureHoldsAddress()
+{
+    const QString path = QrPicture::path();
+    QFile::remove(path);
+    auto window = WindowTest::makeWindow(false);
+    QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("qr.jpg"));
+    QCOMPARE(QFileInfo(path).absolutePath(), QDir(GlobalVariables::folder_root_images).absolutePath());
+    QImage written(path);
+    QCOMPARE(written.size(), QSize(150, 150));
+
+    // The picture is the code of the address the window found (plain white
+    // when the machine has none).
+    const QImage expected = QrPicture::render(GlobalVariables::ip_address, 150);
+    for (int y = 13; y < 150; y += 6)
+        for (int x = 13; x < 150; x += 6)
+            QCOMPARE(qGray(written.pixel(x, y)) < 128, qGray(expected.pixel(x, y)) < 128);
+}
+
+void tst_StartupTasks::pcIdRegistration_data()
+{
+    QTest::addColumn<QString>("storedPid");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("stored");
+
+    const QByteArray yes = FakeAnswers::catalog({{"backValue", "1"}, {"backInfo", "ok"}});
+    const QByteArray no = FakeAnswers::catalog({{"backValue", "0"}, {"backInfo", "no"}});
+    QTest::newRow("empty setting, accepted") << QString() << yes << 200 << true << true;
+    QTest::newRow("empty setting, refused") << QString() << no << 200 << true << false;
+    QTest::newRow("empty setting, server error") << QString() << yes << 500 << true << false;
+    QTest::newRow("empty setting, no record") << QString() << QByteArray("<plants/>") << 200 << true << false;
+    QTest::newRow("already registered") << QStringLiteral("aa:bb:cc:dd:ee:ff") << yes << 200 << false << false;
+}
+
+void tst_StartupTasks::pcIdRegistration()
+{
+    QFETCH(QString, storedPid);
+    QFETCH(QByteArray, answer);
+    QFETCH(int, status);
+    QFETCH(bool, asked);
+    QFETCH(bool, stored);
+
+    GlobalVariables::systemSetting->pid = storedPid;
+    WindowTest::store()->updateSetting_Field(QStringLiteral("pid"), storedPid);
+    m_env->service().setRoute(QString::fromLatin1(WindowTest::kPcIdPath), answer, status);
+
+    auto window = WindowTest::makeWindow(false);
+    const QString path = QString::fromLatin1(WindowTest::kPcIdPath);
+    if (!asked) {
+        QVERIFY(!window->pcIdJobRunning());
+        QTest::qWait(300);
+        QVERIFY(m_env->service().requestsFor(path).isEmpty());
+        QCOMPARE(GlobalVariables::systemSetting->pid, storedPid);
+        return;
+    }
+    QVERIFY(m_env->service().waitForRequests(1, 10000, path));
+    QTRY_VERIFY(!window->pcIdJobRunning());
+    QCoreApplication::processEvents();
+
+    const QString offered = window->offeredPcId();
+    // A usable card gives its address; a machine without one offers the
+    // start time.
+    const QString card = MachineId::pcId(MachineId::systemCards(), QDateTime());
+    if (!card.isEmpty())
+        QCOMPARE(offered, card);
+    else
+        QVERIFY(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}$"))
+                    .match(offered).hasMatch());
+    // The id arrives whole, also when it is a time text with blanks.
+    QCOMPARE(m_env->service().requestsFor(path).first().queryValue(QStringLiteral("pcid")), offered);
+
+    const QString expected = stored ? offered : QString();
+    QTRY_COMPARE(GlobalVariables::systemSetting->pid, expected);
+    QCOMPARE(WindowTest::store()->getSystemSettingField(QStringLiteral("pid")), expected);
+}
+
+void tst_StartupTasks::windowShape()
+{
+    auto window = WindowTest::makeWindow();
+    QVERIFY(window->windowFlags() & Qt::FramelessWindowHint);
+    QVERIFY(window->testAttribute(Qt::WA_MouseTracking));
+    QVERIFY(window->width() >= 1010);
+    QVERIFY(window->height() >= 600);
+    QCOMPARE(window->leftWidget()->width(), 352);
+    // The relay lives with the window and carries the player.
+    QCOMPARE(Communite::instance(), window->communite());
+    QCOMPARE(Communite::m_player, MediaPlayer::instance());
+
+    // Extra width goes to the right column only.
+    const int left = window->leftWidget()->width();
+    const int right = window->rightWidget()->width();
+    window->resize(window->width() + 200, window->height());
+    QTRY_COMPARE(window->rightWidget()->width(), right + 200);
+    QCOMPARE(window->leftWidget()->width(), left);
+}
+
+void tst_StartupTasks::secondWindowAfterFirstIsGone()
+{
+    // Every process-wide object goes with the window, so that a new one
+    // (another test, or the program's next window) can be made.
+    { auto first = WindowTest::makeWindow(false); }
+    QVERIFY(!Communite::instance());
+    QVERIFY(!MediaPlayer::instance());
+    auto second = WindowTest::makeWindow(false);
+    QVERIFY(MediaPlayer::instance());
+}
+
+QTEST_MAIN(tst_StartupTasks)
+#include "tst_startuptasks.moc"

@@ -1,0 +1,347 @@
+#include <QtTest>
+
+#include "../windowtestsupport.h"
+#include <QScreen>
+
+#include "communite.h"
+#include "widgets/pushbutton.h"
+#include "player/playlistmanager.h"
+#include "player/playlistmodel.h"
+#include "window/mainleftheaderwidget.h"
+#include "window/mainleftmiddlewidget.h"
+#include "window/mainleftwidget.h"
+#include "window/mainrightwidget.h"
+#include "window/miniwidget.h"
+#include "window/standin_m_music_widget3.h"
+#include "window/standin_radiomanager.h"
+
+// The window's modes with their sizes, the close buttons by the setting,
+// the mini window, the relay's close event, a second start, the frameless
+// move and resize, and the exit sequence with what it stores.
+class tst_WindowModes : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void shrinkAndExpand();
+    void miniWindowAndBack();
+    void closeHidesOrExits_data();
+    void closeHidesOrExits();
+    void relayCloseTogglesVisibility();
+    void secondStartBringsWindowBack();
+    void dragMovesAndResizes_data();
+    void dragMovesAndResizes();
+    void pressInCentreOrRightButtonStartsNoDrag();
+    void doubleClickMaximises();
+    void exitStoresLastPage_data();
+    void exitStoresLastPage();
+    void exitStoresPlayingList();
+
+private:
+    std::unique_ptr<WindowTest::Environment> m_env;
+    std::unique_ptr<MainWidget> m_window;
+};
+
+void tst_WindowModes::initTestCase()
+{
+    m_env.reset(new WindowTest::Environment);
+    QVERIFY(m_env->isValid());
+}
+
+void tst_WindowModes::init()
+{
+    WindowTest::resetSettings();
+    m_window = WindowTest::makeWindow();
+}
+
+void tst_WindowModes::cleanup()
+{
+    m_window.reset();
+    WindowTest::hideToast();
+}
+
+void tst_WindowModes::shrinkAndExpand()
+{
+    MainLeftHeaderWidget *header = m_window->leftWidget()->headerWidget();
+    QVERIFY(header->shrinkBackButton()->isHidden());
+
+    m_window->clickShink();
+    QCOMPARE(GlobalVariables::g_CurrentUIMode, 2);
+    QVERIFY(m_window->rightWidget()->isHidden());
+    QVERIFY(header->shrinkBackButton()->isVisible());
+    QVERIFY(header->closeButton()->isVisible());
+    QTRY_COMPARE(m_window->size(), QSize(356, 600));
+    QCOMPARE(m_window->minimumSize(), QSize(356, 600));
+    QCOMPARE(m_window->maximumSize(), QSize(356, 600));
+
+    // The header's back button hides its buttons and expands the window.
+    QTest::mouseClick(header->shrinkBackButton(), Qt::LeftButton);
+    QCOMPARE(GlobalVariables::g_CurrentUIMode, 1);
+    QVERIFY(m_window->rightWidget()->isVisible());
+    QVERIFY(header->shrinkBackButton()->isHidden());
+    QCOMPARE(m_window->minimumSize(), QSize(1010, 600));
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QCOMPARE(m_window->maximumSize(), area.size());
+    QTRY_VERIFY(m_window->width() >= 1010);
+}
+
+void tst_WindowModes::miniWindowAndBack()
+{
+    m_window->clickShink();
+    m_window->clickMini();
+    QCOMPARE(GlobalVariables::g_CurrentUIMode, 3);
+    QVERIFY(m_window->isHidden());
+    QPointer<MiniWidget> first = m_window->miniWidget();
+    QVERIFY(first);
+    QVERIFY(first->isVisible());
+    QCOMPARE(first->parentWidget(), m_window.get());
+
+    // A new mini mode replaces the mini window; the old one is closed, not
+    // deleted, and no longer reaches the window.
+    m_window->clickMini();
+    QPointer<MiniWidget> second = m_window->miniWidget();
+    QVERIFY(second && second != first);
+    QVERIFY(first);
+    QVERIFY(first->isHidden());
+    QSignalSpy oldClose(first.data(), SIGNAL(closeMini()));
+
+    // Back from the mini window: always the expanded mode.
+    emit second->closeMini();
+    QCOMPARE(GlobalVariables::g_CurrentUIMode, 1);
+    QVERIFY(m_window->isVisible());
+    QVERIFY(m_window->rightWidget()->isVisible());
+    QCOMPARE(m_window->minimumSize(), QSize(1010, 600));
+}
+
+void tst_WindowModes::closeHidesOrExits_data()
+{
+    QTest::addColumn<bool>("closeExits");
+    QTest::addColumn<bool>("fromMini");
+    QTest::newRow("hide") << false << false;
+    QTest::newRow("exit") << true << false;
+    QTest::newRow("hide from mini") << false << true;
+    QTest::newRow("exit from mini") << true << true;
+}
+
+void tst_WindowModes::closeHidesOrExits()
+{
+    QFETCH(bool, closeExits);
+    QFETCH(bool, fromMini);
+    GlobalVariables::systemSetting->close_exit = closeExits;
+    if (fromMini)
+        m_window->clickMini();
+    QPointer<MiniWidget> mini = m_window->miniWidget();
+    QSignalSpy hideIcon(m_window->communite(), SIGNAL(clickHideIcon()));
+
+    m_window->commomClose();
+    WindowTest::clearQuit();
+    QVERIFY(m_window->isHidden());
+    if (mini)
+        QVERIFY(mini->isHidden());
+    // Only the exit sequence announces hide-icon.
+    QCOMPARE(hideIcon.count(), closeExits ? 1 : 0);
+}
+
+void tst_WindowModes::relayCloseTogglesVisibility()
+{
+    Communite *relay = Communite::instance();
+    QVERIFY(relay);
+    m_window->clickShink();
+    relay->Event_ClickClose();
+    QVERIFY(m_window->isHidden());
+    relay->Event_ClickClose();
+    QVERIFY(m_window->isVisible());
+    // Shown again in the mode it had.
+    QCOMPARE(GlobalVariables::g_CurrentUIMode, 2);
+    QVERIFY(m_window->rightWidget()->isHidden());
+    QCOMPARE(m_window->maximumSize(), QSize(356, 600));
+
+    // In the mini mode the relay hides the mini window, then builds a new one.
+    m_window->clickMini();
+    QPointer<MiniWidget> mini = m_window->miniWidget();
+    relay->Event_ClickClose();
+    QVERIFY(mini->isHidden());
+    relay->Event_ClickClose();
+    QVERIFY(m_window->miniWidget() != mini.data());
+    QVERIFY(m_window->miniWidget()->isVisible());
+    QVERIFY(m_window->isHidden());
+}
+
+void tst_WindowModes::secondStartBringsWindowBack()
+{
+    m_window->clickMini();
+    QVERIFY(m_window->isHidden());
+    m_window->handleMessage(QStringLiteral("BZXBB_hjtppj_dzcw"));
+    QVERIFY(m_window->isHidden());
+    m_window->handleMessage(QStringLiteral("bzxbb_hjtppj_dzcw"));
+    QVERIFY(m_window->isVisible());
+    // The mode is left as it was.
+    QCOMPARE(GlobalVariables::g_CurrentUIMode, 3);
+}
+
+void tst_WindowModes::dragMovesAndResizes_data()
+{
+    QTest::addColumn<QPoint>("press");
+    QTest::addColumn<QPoint>("delta");
+    QTest::addColumn<QRect>("expectedChange");   // added to x, y, right, bottom
+
+    // Window of 1100 x 700: zones by the press point.
+    QTest::newRow("top band moves") << QPoint(500, 20) << QPoint(-30, 40) << QRect(-30, 40, -30, 40);
+    QTest::newRow("right edge") << QPoint(1095, 300) << QPoint(50, 10) << QRect(0, 0, 50, 0);
+    QTest::newRow("bottom edge") << QPoint(500, 695) << QPoint(10, 40) << QRect(0, 0, 0, 40);
+    QTest::newRow("bottom-right corner") << QPoint(1095, 695) << QPoint(20, 30) << QRect(0, 0, 20, 30);
+    QTest::newRow("left edge inwards at minimum width moves") << QPoint(3, 300) << QPoint(100, 0)
+                                                              << QRect(100, 0, 0, 0);
+}
+
+void tst_WindowModes::dragMovesAndResizes()
+{
+    QFETCH(QPoint, press);
+    QFETCH(QPoint, delta);
+    QFETCH(QRect, expectedChange);
+
+    if (QTest::currentDataTag() == QByteArray("left edge inwards at minimum width moves"))
+        m_window->setGeometry(100, 80, 1010, 700);
+    else
+        m_window->setGeometry(100, 80, 1100, 700);
+    QTRY_COMPARE(m_window->pos(), QPoint(100, 80));
+    const QRect before = m_window->geometry();
+    QCOMPARE(m_window->cursorZone(press) == 22, false);
+
+    QTest::mousePress(m_window.get(), Qt::LeftButton, Qt::NoModifier, press);
+    const QPoint global = m_window->mapToGlobal(press);
+    QMouseEvent move(QEvent::MouseMove, press + delta, global + delta, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m_window.get(), &move);
+    QTest::mouseRelease(m_window.get(), Qt::LeftButton, Qt::NoModifier, press + delta);
+
+    QRect expected = before;
+    if (QTest::currentDataTag() == QByteArray("left edge inwards at minimum width moves")) {
+        // The left edge follows, but the minimum width keeps the size: the
+        // window slides.
+        QTRY_COMPARE(m_window->width(), 1010);
+        QCOMPARE(m_window->x(), before.x() + 100);
+        return;
+    }
+    expected.setLeft(before.left() + expectedChange.x());
+    expected.setTop(before.top() + expectedChange.y());
+    expected.setRight(before.right() + expectedChange.width());
+    expected.setBottom(before.bottom() + expectedChange.height());
+    QTRY_COMPARE(m_window->geometry(), expected);
+}
+
+void tst_WindowModes::pressInCentreOrRightButtonStartsNoDrag()
+{
+    m_window->setGeometry(100, 80, 1100, 700);
+    QTRY_COMPARE(m_window->pos(), QPoint(100, 80));
+    const QRect before = m_window->geometry();
+    for (const auto &press : {qMakePair(QPoint(500, 300), Qt::LeftButton), qMakePair(QPoint(500, 20), Qt::RightButton)}) {
+        QCOMPARE(m_window->cursorZone(QPoint(500, 300)), 22);
+        QTest::mousePress(m_window.get(), press.second, Qt::NoModifier, press.first);
+        QMouseEvent move(QEvent::MouseMove, press.first + QPoint(40, 40), m_window->mapToGlobal(press.first) + QPoint(40, 40),
+                         Qt::NoButton, press.second, Qt::NoModifier);
+        QApplication::sendEvent(m_window.get(), &move);
+        QTest::mouseRelease(m_window.get(), press.second, Qt::NoModifier, press.first);
+        QCOMPARE(m_window->geometry(), before);
+    }
+    // The cursor follows the zone under the mouse.
+    QMouseEvent hover(QEvent::MouseMove, QPoint(1095, 695), m_window->mapToGlobal(QPoint(1095, 695)), Qt::NoButton,
+                      Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(m_window.get(), &hover);
+    QCOMPARE(m_window->cursor().shape(), Qt::SizeFDiagCursor);
+}
+
+void tst_WindowModes::doubleClickMaximises()
+{
+    m_window->setGeometry(100, 80, 1100, 700);
+    QTRY_COMPARE(m_window->geometry(), QRect(100, 80, 1100, 700));
+    QTest::mouseDClick(m_window.get(), Qt::LeftButton, Qt::NoModifier, QPoint(500, 20));
+    QVERIFY(m_window->isDoubleClickMaximized());
+    // The available area, within the window's own minimum size.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QTRY_COMPARE(m_window->geometry(), QRect(area.topLeft(), area.size().expandedTo(m_window->minimumSize())));
+    QTest::mouseDClick(m_window.get(), Qt::LeftButton, Qt::NoModifier, QPoint(500, 20));
+    QVERIFY(!m_window->isDoubleClickMaximized());
+    QTRY_COMPARE(m_window->geometry(), QRect(100, 80, 1100, 700));
+
+    // In the shrunk window the flag flips but nothing moves.
+    m_window->clickShink();
+    QTRY_COMPARE(m_window->size(), QSize(356, 600));
+    const QRect shrunk = m_window->geometry();
+    QTest::mouseDClick(m_window.get(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 20));
+    QVERIFY(m_window->isDoubleClickMaximized());
+    QCOMPARE(m_window->geometry(), shrunk);
+    QTest::mouseDClick(m_window.get(), Qt::RightButton, Qt::NoModifier, QPoint(100, 20));
+    QVERIFY(m_window->isDoubleClickMaximized());
+}
+
+void tst_WindowModes::exitStoresLastPage_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("expectedId");     // -100: left as it was
+    QTest::newRow("local list") << 0 << 1;
+    QTest::newRow("cloud favourites") << 1 << 42;
+    QTest::newRow("radio") << 2 << 3;
+    QTest::newRow("downloads keeps the id") << 3 << -100;
+    QTest::newRow("transfer keeps the id") << 4 << -100;
+}
+
+void tst_WindowModes::exitStoresLastPage()
+{
+    QFETCH(int, page);
+    QFETCH(int, expectedId);
+    DatabaseManager *db = WindowTest::store();
+    db->updateSetting_Field(QStringLiteral("lasttab_id"), QStringLiteral("77"));
+    MainLeftMiddleWidget *strip = m_window->leftWidget()->middleWidget();
+    strip->musicPage()->currentCollectFolderID = 42;
+    RadioManager::instance()->selectedPlayList()->setCurrentIndex(3);
+    switch (page) {
+    case 1: QTest::mouseClick(strip->collectButton(), Qt::LeftButton); break;
+    case 2: QTest::mouseClick(strip->radioButton(), Qt::LeftButton); break;
+    case 3: QTest::mouseClick(strip->downloadButton(), Qt::LeftButton); break;
+    case 4: QTest::mouseClick(strip->transferButton(), Qt::LeftButton); break;
+    default: break;
+    }
+    QCOMPARE(GlobalVariables::g_CurrentPage, page);
+    const QString backup = DatabaseManager::backupFilePath();
+    QFile::remove(backup);
+
+    QSignalSpy hideIcon(m_window->communite(), SIGNAL(clickHideIcon()));
+    // The relay's exit event runs the exit sequence.
+    m_window->communite()->Event_ClickExitApp();
+    WindowTest::clearQuit();
+    QCOMPARE(hideIcon.count(), 1);
+    QVERIFY(QFile::exists(backup));
+    QCOMPARE(db->getSystemSettingField(QStringLiteral("lasttab")), QString::number(page));
+    QCOMPARE(db->getSystemSettingField(QStringLiteral("lasttab_id")),
+             expectedId == -100 ? QStringLiteral("77") : QString::number(expectedId));
+    QVERIFY(m_window->isHidden());
+}
+
+void tst_WindowModes::exitStoresPlayingList()
+{
+    const QStringList files = WindowTest::seedTracks(m_env->path() + QStringLiteral("/exit"),
+                                                     {QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")});
+    QVERIFY(!files.isEmpty());
+    PlayListManager::instance()->readPlayLists();
+    PlayListModel *shown = PlayListManager::instance()->selectedPlayList();
+    QVERIFY(shown->count() >= 3);
+    PlayListManager::instance()->activatePlayList(shown);
+    const int row = shown->count() - 2;
+    QVERIFY(shown->setCurrent(row));
+
+    m_window->clickExitApp();
+    WindowTest::clearQuit();
+    DatabaseManager *db = WindowTest::store();
+    QCOMPARE(db->getSystemSettingField(QStringLiteral("lasttab_musicid")), QString::number(row));
+    const QList<PlayListItem *> stored = db->getLastPlayMusicList();
+    QCOMPARE(stored.size(), shown->count());
+    QCOMPARE(stored.at(row)->value(PlayListItem::Name), shown->item(row)->value(PlayListItem::Name));
+    qDeleteAll(stored);
+}
+
+QTEST_MAIN(tst_WindowModes)
+#include "tst_windowmodes.moc"

@@ -1,0 +1,224 @@
+#pragma once
+
+// Helpers shared by the main-window tests: a private home with every
+// service address pointed at the fake service (which serves the server
+// list, the PC-id answer and the home page), start-up's global state, a
+// window made the way main() makes it, generated tone tracks stored in a
+// local list, and a closer for the modal dialogs that commands open.
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QNetworkProxy>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+#include "database/databasemanager.h"
+#include "fakeanswers.h"
+#include "fakeservice.h"
+#include "playback/playlistitem.h"
+#include "tonefiles.h"
+#include "utility/entity_setting.h"
+#include "utility/entity_userinfo.h"
+#include "utility/globalvariables.h"
+#include "widgets/popupwidget.h"
+#include "window/mainwidget.h"
+
+namespace WindowTest {
+
+const char kServerListPath[] = "/webServer320-64Path-2015.xml";
+const char kPcIdPath[] = "/updatePCid.asp";
+const char kHomePath[] = "/txt/index.htm";
+
+inline QByteArray homePage()
+{
+    return QByteArrayLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Sonvi</title>"
+                             "<style>body{margin:0;font-family:sans-serif;background:#101522;color:#dfe6f0}"
+                             "h1{font-size:22px;margin:24px}</style></head>"
+                             "<body><h1>今日推荐</h1></body></html>");
+}
+
+// The process's test world. Made first thing in initTestCase(): it points
+// HOME and the XDG folders at a temporary folder, starts the fake service,
+// points every service address at it and brings start-up's global state up
+// (store, settings, folders), as main() does before it builds the window.
+class Environment
+{
+public:
+    Environment()
+    {
+        const QString root = m_home.path();
+        qputenv("HOME", QFile::encodeName(root));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(root + QStringLiteral("/data")));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(root + QStringLiteral("/config")));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(root + QStringLiteral("/cache")));
+        QDir().mkpath(root + QStringLiteral("/config"));
+        m_started = m_service.start();
+        m_service.setRoute(QString::fromLatin1(kPcIdPath),
+                           FakeAnswers::catalog({{"backValue", "1"}, {"backInfo", "ok"}}));
+        m_service.setRoute(QString::fromLatin1(kHomePath), homePage(), 200, "text/html; charset=utf-8");
+        QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+        qputenv("SONVI_SERVICE_BASE", m_service.baseUrl().toUtf8());
+        GlobalVariables::initVariables();
+    }
+
+    bool isValid() const
+    {
+        return m_home.isValid() && m_started && GlobalVariables::g_databaseManager
+               && GlobalVariables::g_databaseManager->isOpen();
+    }
+    FakeService &service() { return m_service; }
+    QString path() const { return m_home.path(); }
+
+private:
+    QTemporaryDir m_home;
+    FakeService m_service;
+    bool m_started = false;
+};
+
+inline DatabaseManager *store()
+{
+    return GlobalVariables::g_databaseManager;
+}
+
+// The settings as a fresh start leaves them, in memory and in the row: no
+// equaliser, the default skin, closing hides, a registered PC id (so that
+// the registration stays out of tests that are not about it), the my-music
+// page on the default list, sequential order, nobody signed in.
+inline void resetSettings()
+{
+    Entity_Setting *s = GlobalVariables::systemSetting;
+    s->eq_name.clear();
+    s->skin_name = QStringLiteral(":/skin/skin_3");
+    s->opacity = 0;
+    s->close_exit = false;
+    s->pid = QStringLiteral("registered");
+    s->lasttab = 0;
+    s->lasttab_id = 1;
+    s->lasttab_musicid = 0;
+    s->playmode = 1;
+    s->auto_start = false;
+    s->playing_music_type = QStringLiteral("64k");
+    s->current_music_type = QStringLiteral("64k");
+    s->auto_cache = false;
+    s->auto_cache_size = 1000;
+    DatabaseManager *db = store();
+    db->updateSetting_Field(QStringLiteral("eq_name"), QString());
+    db->updateSetting_Field(QStringLiteral("skin_name"), s->skin_name);
+    db->updateSetting_Field(QStringLiteral("opacity"), QStringLiteral("0"));
+    db->updateSetting_Field(QStringLiteral("close_exit"), false);
+    db->updateSetting_Field(QStringLiteral("pid"), s->pid);
+    db->updateSetting_Field(QStringLiteral("lasttab"), QStringLiteral("0"));
+    db->updateSetting_Field(QStringLiteral("lasttab_id"), QStringLiteral("1"));
+    db->updateSetting_Field(QStringLiteral("lasttab_musicid"), QStringLiteral("0"));
+    db->updateSetting_Field(QStringLiteral("playmode"), QStringLiteral("1"));
+    db->updateSetting_Field(QStringLiteral("auto_start"), false);
+    delete GlobalVariables::currentUserInfo;
+    GlobalVariables::currentUserInfo = new Entity_Userinfo;
+    GlobalVariables::shownVIP = 0;
+    GlobalVariables::g_CurrentPage = 0;
+    GlobalVariables::g_CurrentFolderID = 1;
+    GlobalVariables::g_CurrentUIMode = 1;
+    GlobalVariables::g_ispop_message = false;
+}
+
+// The window as main() makes it, shown.
+inline std::unique_ptr<MainWidget> makeWindow(bool show = true)
+{
+    std::unique_ptr<MainWidget> window(new MainWidget);
+    if (show) {
+        window->showWidget();
+        QTest::qWaitForWindowExposed(window.get());
+    }
+    return window;
+}
+
+// Writes one WAV tone per name into folder and stores each as a local
+// track of list folderId; returns the files in order.
+inline QStringList seedTracks(const QString &folder, const QStringList &names, int folderId = 1,
+                              double seconds = 3.0)
+{
+    QDir().mkpath(folder);
+    QStringList files;
+    int n = 0;
+    for (const QString &name : names) {
+        const QString path = QDir(folder).filePath(name + QStringLiteral(".wav"));
+        if (!ToneFiles::writeWav(path, seconds, 330.0 + 110.0 * n))
+            return {};
+        PlayListItem item;
+        item.setValue(PlayListItem::Name, name);
+        item.setValue(PlayListItem::Url, path);
+        item.setValue(PlayListItem::UploadUrl, path);
+        item.setValue(PlayListItem::MusicId, QString::number(1000 + n));
+        item.setValue(PlayListItem::MusicType, QStringLiteral("1"));
+        // Play times as the service writes them: minutes:seconds.
+        item.setValue(PlayListItem::PlayTime, QStringLiteral("%1:%2")
+                                                  .arg(int(seconds) / 60, 2, 10, QLatin1Char('0'))
+                                                  .arg(int(seconds) % 60, 2, 10, QLatin1Char('0')));
+        item.setValue(PlayListItem::Status, QStringLiteral("saved"));
+        item.setValue(PlayListItem::UploadHy, QStringLiteral("System"));
+        item.setValue(PlayListItem::MusicKey, QStringLiteral("tone-%1-%2").arg(folderId).arg(n));
+        if (!store()->insertFolderMusicList(&item, folderId))
+            return {};
+        files << path;
+        ++n;
+    }
+    return files;
+}
+
+// Runs action on the next modal dialog (or active popup) once it shows;
+// the dialog is passed in. Call it before the command that opens it.
+inline void whenModal(std::function<void(QWidget *)> action, int timeoutMs = 5000)
+{
+    auto *timer = new QTimer;
+    auto *clock = new QElapsedTimer;
+    clock->start();
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, clock, action, timeoutMs] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        if (!dialog)
+            dialog = QApplication::activePopupWidget();
+        if (dialog && dialog->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            delete clock;
+            action(dialog);
+            return;
+        }
+        if (clock->elapsed() > timeoutMs) {
+            timer->stop();
+            timer->deleteLater();
+            delete clock;
+        }
+    });
+    timer->start();
+}
+
+// The exit sequence ends with QCoreApplication::quit(), which, outside
+// exec(), leaves the thread marked so that every later event loop (modal
+// dialogs, signal waits) returns at once. A short exec() clears the mark.
+inline void clearQuit()
+{
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+}
+
+inline QString toastText()
+{
+    PopupWidget *toast = GlobalVariables::g_PopupWidget;
+    return toast && toast->isVisible() ? toast->text() : QString();
+}
+
+inline void hideToast()
+{
+    if (GlobalVariables::g_PopupWidget)
+        GlobalVariables::g_PopupWidget->hide();
+}
+
+} // namespace WindowTest
