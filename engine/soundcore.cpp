@@ -88,6 +88,16 @@ QString SoundCore::url() const
     return m_url;
 }
 
+QString SoundCore::cacheFilePath() const
+{
+    return m_cachePath;
+}
+
+QString SoundCore::partialCacheFilePath() const
+{
+    return m_downloader ? m_downloader->partPath() : QString();
+}
+
 int SoundCore::leftVolume() const
 {
     return m_leftVolume;

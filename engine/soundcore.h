@@ -60,6 +60,15 @@ public:
     qint64 elapsed() const;
     // The address or path play() was last given.
     QString url() const;
+    // The music-cache file of the stream play() was last given (the one it
+    // plays from or downloads into), kept after the track stops; empty for
+    // a local file or before any stream. Others that clean the cache folder
+    // ask here rather than rebuild the engine's naming rule.
+    QString cacheFilePath() const;
+    // The partial file the current track's download writes before it is
+    // renamed to cacheFilePath(); empty when the track has no download (a
+    // local file, a replay from the cache, or after stop()).
+    QString partialCacheFilePath() const;
 
     int leftVolume() const;
     int rightVolume() const;

@@ -90,6 +90,7 @@ void buildSkinBackgrounds(Catalogue &catalogue); // ":/skin/*"
 void buildSystemButtons(Catalogue &catalogue);   // ":/sysButton/*"
 void buildDialogPictures(Catalogue &catalogue);  // ":/dialogui/*", ":/notifier_icon.png"
 void buildListPictures(Catalogue &catalogue);    // ":/main/m_music", ":/main/m_recent"
+void buildTabPictures(Catalogue &catalogue);     // ":/main/m_collect", m_radio, m_download, m_transfer
 void buildMiniPictures(Catalogue &catalogue);    // ":/mini/*"
 void buildLogo(QPainter &painter, const QRectF &box);
 

@@ -27,6 +27,7 @@ int main(int argc, char *argv[])
     Art::buildSystemButtons(catalogue);
     Art::buildDialogPictures(catalogue);
     Art::buildListPictures(catalogue);
+    Art::buildTabPictures(catalogue);
     Art::buildMiniPictures(catalogue);
     return catalogue.finish(QStringLiteral("artwork.qrc")) ? 0 : 1;
 }

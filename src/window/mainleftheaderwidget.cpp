@@ -18,6 +18,7 @@
 #include "window/localmusicadder.h"
 #include "window/mainrightwidget.h"
 #include "window/mainwidget.h"
+#include "window/playmodemenu.h"
 #include "window/standin_aboutus_dialog.h"
 #include "window/standin_changeskin_dialog.h"
 #include "window/standin_eq_dialog.h"
@@ -161,22 +162,7 @@ QMenu *MainLeftHeaderWidget::createMenu()
     connect(add->addAction(QStringLiteral("添加文件")), SIGNAL(triggered(bool)), this, SLOT(act_addFile()));
     connect(add->addAction(QStringLiteral("添加目录")), SIGNAL(triggered(bool)), this, SLOT(act_addDir()));
 
-    QMenu *order = menu->addMenu(QStringLiteral("播放模式"));
-    const struct
-    {
-        const char *text;
-        int mode;
-        const char *slot;
-    } orders[] = {{"顺序播放", 1, SLOT(setPlayMode_Sequence())},
-                  {"随机播放", 2, SLOT(setPlayMode_Random())},
-                  {"单曲循环", 3, SLOT(setPlayMode_Single())}};
-    for (const auto &entry : orders) {
-        QAction *action = order->addAction(QString::fromUtf8(entry.text));
-        action->setCheckable(true);
-        action->setChecked(mode == entry.mode);
-        if (window)
-            connect(action, SIGNAL(triggered(bool)), window, entry.slot);
-    }
+    addPlayModeMenu(menu, mode, window);
 
     connect(menu->addAction(QStringLiteral("均衡器")), SIGNAL(triggered(bool)), this, SLOT(act_action_EQ()));
     connect(menu->addAction(QStringLiteral("皮肤")), SIGNAL(triggered(bool)), this, SLOT(act_action_Skin()));

@@ -26,7 +26,7 @@
 #include "widgets/msgbox.h"
 #include "widgets/popupwidget.h"
 #include "widgets/pushbutton.h"
-#include "window/pooljob.h"
+#include "window/watchedjob.h"
 
 namespace {
 
@@ -93,7 +93,7 @@ void MainLeftTopWidget::bntCollect_Click()
             return;
         }
         const QString url = ServiceQuery::collectFolders(member->HYname);
-        runPoolJob(
+        startWatchedJob(
             this, [url]() { return parser_collect_folder().startParser(url); },
             [this](QList<Entity_Folder *> *folders) { handleGetCollectFolderData(folders); });
     } else if (m_statistics->SCgequ == QLatin1String("1")) {
@@ -104,7 +104,7 @@ void MainLeftTopWidget::bntCollect_Click()
             return;
         const QString musicId = item->value(PlayListItem::MusicId);
         const QString url = ServiceQuery::collectMusicDelete(member->HYname, musicId);
-        runPoolJob(
+        startWatchedJob(
             this, [url]() { return sendAction(url); },
             [this, musicId](Entity_Result *answer) {
                 std::unique_ptr<Entity_Result> owned(answer);
@@ -166,7 +166,7 @@ void MainLeftTopWidget::slot_AddCollect(QString s)
     // Ids that are not decimal give no address, and the reader then
     // reports a failure without sending anything.
     const QString url = ServiceQuery::collectMusicAdd(member->HYname, folderId, musicId);
-    runPoolJob(
+    startWatchedJob(
         this, [url]() { return sendAction(url); },
         [this, musicId](Entity_Result *answer) {
             std::unique_ptr<Entity_Result> owned(answer);

@@ -27,8 +27,8 @@
 #include "widgets/popupwidget.h"
 #include "widgets/pushbutton.h"
 #include "widgets/roundimageview.h"
-#include "window/pooljob.h"
 #include "window/standin_dingcai_dialog.h"
+#include "window/watchedjob.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ void MainLeftTopWidget::startStatistics(const QString &trackId)
     // Each reader runs on a pool thread and hands its answer back through a
     // watcher of its own; an answer for a track that is no longer the last
     // one started is dropped.
-    runPoolJob(
+    startWatchedJob(
         this,
         [infoUrl]() {
             Entity_MusicIfo *record = nullptr;
@@ -85,7 +85,7 @@ void MainLeftTopWidget::startStatistics(const QString &trackId)
             else
                 delete record;
         });
-    runPoolJob(
+    startWatchedJob(
         this,
         [segmentUrl]() {
             QList<Entity_ChunShao *> *list = nullptr;
@@ -128,7 +128,7 @@ void MainLeftTopWidget::addWeekSongAndRenQi()
     if (!item)
         return;
     const QString url = ServiceQuery::upRenQi(recordId(item));
-    runPoolJob(this, [url]() { sendRecord(url); }, [] {});
+    startWatchedJob(this, [url]() { sendRecord(url); }, [] {});
 }
 
 void MainLeftTopWidget::startUpdateTing()

@@ -28,6 +28,7 @@
 #include "widgets/pushbutton.h"
 #include "window/collectfolders.h"
 #include "window/memberpicture.h"
+#include "window/memberrecord.h"
 #include "window/watchedjob.h"
 #include "window/standin_aboutus_dialog.h"
 #include "window/standin_changeskin_dialog.h"
@@ -475,16 +476,7 @@ void MainRightTopWidget::Logout(QString name)
         store->updateSetting_Field(QStringLiteral("password"), QString());
     }
 
-    Entity_Userinfo *user = GlobalVariables::currentUserInfo;
-    user->HYname.clear();
-    user->HYpwd.clear();
-    user->HYVIP.clear();
-    user->VIPdate.clear();
-    user->DJbi.clear();
-    user->JinBi.clear();
-    user->homeImg.clear();
-    user->homeID.clear();
-    user->HYzhuchedate.clear();
+    clearMemberRecord(GlobalVariables::currentUserInfo);
 
     MainWindowLink::call(this, "slot_logOut", name);
 }

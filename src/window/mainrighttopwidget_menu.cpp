@@ -22,6 +22,7 @@
 #include "web/news_dialog.h"
 #include "widgets/pushbutton.h"
 #include "window/localmusicadder.h"
+#include "window/playmodemenu.h"
 #include "window/standin_aboutus_dialog.h"
 #include "window/standin_changeskin_dialog.h"
 #include "window/standin_eq_dialog.h"
@@ -76,17 +77,7 @@ QMenu *MainRightTopWidget::createMenu()
     connect(add->addAction(QStringLiteral("添加文件")), SIGNAL(triggered(bool)), this, SLOT(act_addFile()));
     connect(add->addAction(QStringLiteral("添加目录")), SIGNAL(triggered(bool)), this, SLOT(act_addDir()));
 
-    QMenu *modes = menu->addMenu(QStringLiteral("播放模式"));
-    const QList<QPair<QString, const char *>> modeItems = {{QStringLiteral("顺序播放"), SLOT(setPlayMode_Sequence())},
-                                                           {QStringLiteral("随机播放"), SLOT(setPlayMode_Random())},
-                                                           {QStringLiteral("单曲循环"), SLOT(setPlayMode_Single())}};
-    for (int i = 0; i < modeItems.size(); ++i) {
-        QAction *action = modes->addAction(modeItems.at(i).first);
-        action->setCheckable(true);
-        action->setChecked(setting->playmode == i + 1);
-        if (window)
-            connect(action, SIGNAL(triggered(bool)), window, modeItems.at(i).second);
-    }
+    addPlayModeMenu(menu, setting->playmode, window);
 
     connect(menu->addAction(QStringLiteral("均衡器")), SIGNAL(triggered(bool)), this, SLOT(act_action_EQ()));
     connect(menu->addAction(QStringLiteral("皮肤")), SIGNAL(triggered(bool)), this, SLOT(act_action_Skin()));

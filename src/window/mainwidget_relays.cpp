@@ -177,7 +177,13 @@ void MainWidget::slot_ChangeUser()
     const Entity_Userinfo *member = GlobalVariables::currentUserInfo;
     if (!member || member->HYname.isEmpty())
         return;
-    slot_logOut(member->HYname);
+    // The account bar's own sign-out, not just the window's part of it: it
+    // also stores that the old member is signed out (no automatic sign-in,
+    // no stored password), so cancelling the sign-in dialog that follows
+    // does not bring the old member back at the next start. It ends in
+    // slot_logOut.
+    const QString name = member->HYname;
+    m_rightWidget->topWidget()->Logout(name);
     m_rightWidget->topWidget()->login_button_Click();
 }
 

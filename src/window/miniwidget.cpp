@@ -31,6 +31,7 @@
 #include "widgets/textscroller.h"
 #include "window/collectfolders.h"
 #include "window/dock.h"
+#include "window/playmodemenu.h"
 #include "window/watchedjob.h"
 
 namespace {
@@ -297,17 +298,7 @@ QMenu *MiniWidget::buildMenu()
 
     QObject *window = mainWindow();
     const int playmode = GlobalVariables::systemSetting ? GlobalVariables::systemSetting->playmode : 0;
-    QMenu *modes = menu->addMenu(QStringLiteral("播放模式"));
-    const QList<QPair<QString, const char *>> modeItems = {{QStringLiteral("顺序播放"), SLOT(setPlayMode_Sequence())},
-                                                           {QStringLiteral("随机播放"), SLOT(setPlayMode_Random())},
-                                                           {QStringLiteral("单曲循环"), SLOT(setPlayMode_Single())}};
-    for (int i = 0; i < modeItems.size(); ++i) {
-        QAction *action = modes->addAction(modeItems.at(i).first);
-        action->setCheckable(true);
-        action->setChecked(playmode == i + 1);
-        if (window)
-            connect(action, SIGNAL(triggered(bool)), window, modeItems.at(i).second);
-    }
+    addPlayModeMenu(menu, playmode, window);
 
     QMenu *opacity = menu->addMenu(QStringLiteral("透明度"));
     const char *const handlers[] = {SLOT(setOpacityMode_80()), SLOT(setOpacityMode_70()), SLOT(setOpacityMode_60()),

@@ -1,29 +1,14 @@
 #include "window/musiccachetrimmer.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QUrl>
 
 #include "soundcore.h"
 #include "utility/fileutils.h"
 
 namespace {
-
-// The engine names the cache file of a streamed address this way (12 hex
-// digits of the address's MD5, then the cleaned file name) and writes it as
-// name + ".part" until the download completes.
-// TODO(engine): replace by an accessor of SoundCore once it offers one.
-QString engineCacheName(const QString &url)
-{
-    const QString hash =
-        QString::fromLatin1(QCryptographicHash::hash(url.toUtf8(), QCryptographicHash::Md5).toHex().left(12));
-    QString name = QUrl(url).fileName();
-    name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]")), QStringLiteral("_"));
-    return name.isEmpty() ? hash : hash + QLatin1Char('_') + name.right(80);
-}
 
 QString canonical(const QString &path)
 {
@@ -45,17 +30,19 @@ QSet<QString> MusicCacheTrimmer::engineFiles(const QString &cacheFolder)
     const SoundCore *core = SoundCore::instance();
     if (!core || cacheFolder.isEmpty())
         return files;
-    const QDir folder(cacheFolder);
     const QString url = core->url();
     if (url.isEmpty())
         return files;
-    const QUrl parsed(url);
-    if (parsed.scheme() == QLatin1String("http") || parsed.scheme() == QLatin1String("https")) {
-        const QString plain = core->mplainUrl();
-        const QString name = engineCacheName(plain.isEmpty() ? url : plain);
-        files.insert(canonical(folder.filePath(name)));
-        files.insert(canonical(folder.filePath(name + QStringLiteral(".part"))));
+    const QString cacheFile = core->cacheFilePath();
+    if (!cacheFile.isEmpty()) {
+        // A stream: the engine's cache file, and the partial file while its
+        // download runs.
+        files.insert(canonical(cacheFile));
+        const QString partial = core->partialCacheFilePath();
+        if (!partial.isEmpty())
+            files.insert(canonical(partial));
     } else {
+        const QUrl parsed(url);
         files.insert(canonical(parsed.isLocalFile() ? parsed.toLocalFile() : url));
     }
     return files;

@@ -8,6 +8,7 @@
 
 #include "utility/entity_userinfo.h"
 #include "utility/globalvariables.h"
+#include "window/memberrecord.h"
 
 Userinfo_Dialog::Userinfo_Dialog(QWidget *parent)
     : DropShadowDialog(parent)
@@ -69,17 +70,8 @@ void Userinfo_Dialog::signOut()
 {
     Entity_Userinfo *user = GlobalVariables::currentUserInfo;
     const QString name = user ? user->HYname : QString();
-    if (user) {
-        user->HYname.clear();
-        user->HYpwd.clear();
-        user->HYVIP.clear();
-        user->VIPdate.clear();
-        user->DJbi.clear();
-        user->JinBi.clear();
-        user->homeImg.clear();
-        user->homeID.clear();
-        user->HYzhuchedate.clear();
-    }
+    if (user)
+        clearMemberRecord(user);
     close();
     emit logOut(name);
 }

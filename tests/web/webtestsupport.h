@@ -1,9 +1,12 @@
 #pragma once
 
-// Helpers shared by the web tests: a private home, the two ways of pointing
-// the service's hosts at the fake service, the program-wide records the web
-// area reads, page loads that wait, a main window that records what reaches
-// its slots, and a closer for the modal dialogs that page requests open.
+// Helpers shared by the web tests, and by the window tests that build on
+// the same ground: a private home, the two ways of pointing the service's
+// hosts at the fake service, a test world that starts it and brings
+// start-up's global state up, the program-wide records the web area reads,
+// page loads that wait, a main window that records what reaches its slots,
+// a closer for the modal dialogs that page requests open, and the answers
+// of the one-shot actions and of the member's folder list.
 //
 // Two host set-ups:
 //  - one base: every role is the fake service's "http://127.0.0.1:<port>"
@@ -22,6 +25,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkProxy>
+#include <QPointer>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -31,6 +35,7 @@
 #include <QWidget>
 
 #include "database/databasemanager.h"
+#include "fakeanswers.h"
 #include "fakeservice.h"
 #include "qmmp.h"
 #include "utility/entity_setting.h"
@@ -81,6 +86,39 @@ inline void useNamedHosts(quint16 proxyPort)
     GlobalVariables::initServiceAddresses();
 }
 
+// The process's test world, made first thing in initTestCase(): a private
+// home, the fake service started (routes gives it its fixed pages before
+// anything asks for them), every service address pointed at it, and
+// start-up's global state (store, settings, folders) brought up as main()
+// does it.
+class Environment
+{
+public:
+    explicit Environment(const std::function<void(FakeService &)> &routes = {})
+    {
+        useHome(m_home);
+        m_started = m_service.start();
+        if (routes)
+            routes(m_service);
+        QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+        qputenv("SONVI_SERVICE_BASE", m_service.baseUrl().toUtf8());
+        GlobalVariables::initVariables();
+    }
+
+    bool isValid() const
+    {
+        return m_home.isValid() && m_started && GlobalVariables::g_databaseManager
+               && GlobalVariables::g_databaseManager->isOpen();
+    }
+    FakeService &service() { return m_service; }
+    QString path() const { return m_home.path(); }
+
+private:
+    QTemporaryDir m_home;
+    FakeService m_service;
+    bool m_started = false;
+};
+
 // The records, toast and store that start-up makes; a fresh, signed-out
 // member each time.
 inline void resetGlobals()
@@ -116,7 +154,23 @@ inline void signIn(const QString &name)
 
 inline QString toastText()
 {
-    return GlobalVariables::g_PopupWidget->isVisible() ? GlobalVariables::g_PopupWidget->text() : QString();
+    PopupWidget *toast = GlobalVariables::g_PopupWidget;
+    return toast && toast->isVisible() ? toast->text() : QString();
+}
+
+// The answer of a one-shot action (collect, comment, listen record, ...).
+inline QByteArray actionAnswer(const QString &backValue, const QString &backInfo)
+{
+    return FakeAnswers::catalog({{QStringLiteral("backValue"), backValue}, {QStringLiteral("backInfo"), backInfo}});
+}
+
+// The member's folder list: (id, name) pairs.
+inline QByteArray folderAnswer(const QList<QPair<QString, QString>> &idsAndNames)
+{
+    QList<FakeAnswers::Fields> records;
+    for (const auto &folder : idsAndNames)
+        records << FakeAnswers::Fields{{QStringLiteral("ZJID"), folder.first}, {QStringLiteral("ZJNAME"), folder.second}};
+    return FakeAnswers::list(records);
 }
 
 // Loads url into the view and waits for the load to end.
@@ -162,8 +216,9 @@ inline void serveProbePages(FakeService &service, std::initializer_list<const ch
         service.setRoute(QLatin1String(path), probePage(), 200, "text/html; charset=utf-8");
 }
 
-// The main window as the web area reaches it: every slot call is recorded
-// as "slot(argument)".
+// The main window as the web area and the bars reach it: every slot call
+// is recorded as "slot(argument)". A window that also acts on a sign-in
+// overrides slot_logIned().
 class FakeMainWindow : public QWidget
 {
     Q_OBJECT
@@ -171,7 +226,7 @@ public:
     QStringList calls;
 
 public slots:
-    void slot_logIned(QString name) { calls << QStringLiteral("slot_logIned(%1)").arg(name); }
+    virtual void slot_logIned(QString name) { calls << QStringLiteral("slot_logIned(%1)").arg(name); }
     void slot_ForgetPassword() { calls << QStringLiteral("slot_ForgetPassword()"); }
     void slot_userQQLogin(QString json) { calls << QStringLiteral("slot_userQQLogin(%1)").arg(json); }
     void slot_HighSongTest() { calls << QStringLiteral("slot_HighSongTest()"); }
@@ -181,37 +236,50 @@ public slots:
     void slot_ChangeToDownloadTab() { calls << QStringLiteral("slot_ChangeToDownloadTab()"); }
 };
 
-// Closes every modal dialog as soon as it runs, after recording its class
-// and letting a test look at it.
+// Watches for modal dialogs (and, with WatchPopups, popup menus first):
+// records each one's class and position as it runs, and lets the test look
+// at it. With CloseAfterAction it is closed after the action, whatever the
+// action did; without it the action decides, and only a closer with no
+// action closes the dialog itself.
 class ModalCloser : public QObject
 {
     Q_OBJECT
 public:
-    explicit ModalCloser(std::function<void(QWidget *)> inspect = {})
-        : m_inspect(std::move(inspect))
+    using Action = std::function<void(QWidget *)>;
+    enum Option { CloseAfterAction = 0x1, WatchPopups = 0x2 };
+
+    explicit ModalCloser(Action act = {}, int options = CloseAfterAction)
+        : m_act(std::move(act))
+        , m_options(options)
     {
         connect(&m_timer, &QTimer::timeout, this, &ModalCloser::poll);
         m_timer.start(10);
     }
     QStringList seen;
+    QList<QPoint> positions;
 
 private slots:
     void poll()
     {
-        QWidget *modal = QApplication::activeModalWidget();
+        QWidget *modal = (m_options & WatchPopups) ? QApplication::activePopupWidget() : nullptr;
+        if (!modal)
+            modal = QApplication::activeModalWidget();
         if (!modal || modal == m_last)
             return;
         m_last = modal;
         seen << QString::fromLatin1(modal->metaObject()->className());
-        if (m_inspect)
-            m_inspect(modal);
-        modal->close();
+        positions << modal->pos();
+        if (m_act)
+            m_act(modal);
+        if (!m_act || (m_options & CloseAfterAction))
+            modal->close();
     }
 
 private:
     QTimer m_timer;
-    QWidget *m_last = nullptr;
-    std::function<void(QWidget *)> m_inspect;
+    QPointer<QWidget> m_last;
+    Action m_act;
+    int m_options;
 };
 
 // Receives what the desktop is asked to open.

@@ -4,21 +4,19 @@
 // service address pointed at the fake service (which serves the server
 // list, the PC-id answer and the home page), start-up's global state, a
 // window made the way main() makes it, generated tone tracks stored in a
-// local list, and a closer for the modal dialogs that commands open.
+// local list, and a closer for the modal dialogs that commands open. The
+// test world and the toast come from the web tests' support header.
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QNetworkProxy>
-#include <QPointer>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
 #include <functional>
 #include <memory>
 
+#include "../web/webtestsupport.h"
 #include "database/databasemanager.h"
 #include "fakeanswers.h"
 #include "fakeservice.h"
@@ -44,42 +42,19 @@ inline QByteArray homePage()
                              "<body><h1>今日推荐</h1></body></html>");
 }
 
-// The process's test world. Made first thing in initTestCase(): it points
-// HOME and the XDG folders at a temporary folder, starts the fake service,
-// points every service address at it and brings start-up's global state up
-// (store, settings, folders), as main() does before it builds the window.
-class Environment
+// The process's test world, made first thing in initTestCase(): the fake
+// service also serves the PC-id answer and the home page.
+class Environment : public WebTest::Environment
 {
 public:
     Environment()
+        : WebTest::Environment([](FakeService &service) {
+            service.setRoute(QString::fromLatin1(kPcIdPath),
+                             FakeAnswers::catalog({{"backValue", "1"}, {"backInfo", "ok"}}));
+            service.setRoute(QString::fromLatin1(kHomePath), homePage(), 200, "text/html; charset=utf-8");
+        })
     {
-        const QString root = m_home.path();
-        qputenv("HOME", QFile::encodeName(root));
-        qputenv("XDG_DATA_HOME", QFile::encodeName(root + QStringLiteral("/data")));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(root + QStringLiteral("/config")));
-        qputenv("XDG_CACHE_HOME", QFile::encodeName(root + QStringLiteral("/cache")));
-        QDir().mkpath(root + QStringLiteral("/config"));
-        m_started = m_service.start();
-        m_service.setRoute(QString::fromLatin1(kPcIdPath),
-                           FakeAnswers::catalog({{"backValue", "1"}, {"backInfo", "ok"}}));
-        m_service.setRoute(QString::fromLatin1(kHomePath), homePage(), 200, "text/html; charset=utf-8");
-        QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
-        qputenv("SONVI_SERVICE_BASE", m_service.baseUrl().toUtf8());
-        GlobalVariables::initVariables();
     }
-
-    bool isValid() const
-    {
-        return m_home.isValid() && m_started && GlobalVariables::g_databaseManager
-               && GlobalVariables::g_databaseManager->isOpen();
-    }
-    FakeService &service() { return m_service; }
-    QString path() const { return m_home.path(); }
-
-private:
-    QTemporaryDir m_home;
-    FakeService m_service;
-    bool m_started = false;
 };
 
 inline DatabaseManager *store()
@@ -134,7 +109,8 @@ inline std::unique_ptr<MainWidget> makeWindow(bool show = true)
     std::unique_ptr<MainWidget> window(new MainWidget);
     if (show) {
         window->showWidget();
-        QTest::qWaitForWindowExposed(window.get());
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            qWarning("makeWindow: the window was not exposed in time");
     }
     return window;
 }
@@ -209,11 +185,7 @@ inline void clearQuit()
     QCoreApplication::exec();
 }
 
-inline QString toastText()
-{
-    PopupWidget *toast = GlobalVariables::g_PopupWidget;
-    return toast && toast->isVisible() ? toast->text() : QString();
-}
+using WebTest::toastText;
 
 inline void hideToast()
 {

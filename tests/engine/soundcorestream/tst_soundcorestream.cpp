@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QtTest>
@@ -130,6 +131,14 @@ void tst_SoundCoreStream::streamBuffersThenPlaysAndCaches()
     m_core->setMetaData("Streamed tone", "0:03", 1, QString());
     m_core->play(url("/media/320k/tone.mp3"), false, 0);
     QCOMPARE(m_core->state(), Qmmp::Buffering);
+    // Others who clean the cache folder learn from the engine which files
+    // it uses: the cache file, and the partial file it downloads into.
+    const QString cacheFile = m_core->cacheFilePath();
+    QCOMPARE(QDir(QFileInfo(cacheFile).absolutePath()).canonicalPath(), QDir(m_home->cacheFolder()).canonicalPath());
+    QVERIFY(cacheFile.endsWith("tone.mp3"));
+    const QString partial = m_core->partialCacheFilePath();
+    QVERIFY(!partial.isEmpty() && partial != cacheFile);
+    QVERIFY(QFileInfo(partial).isFile());
     QVERIFY(waitForState(states, Qmmp::Playing));
     QVERIFY(finished.wait(8000));
     QTest::qWait(500);
@@ -165,6 +174,14 @@ void tst_SoundCoreStream::streamBuffersThenPlaysAndCaches()
     QCOMPARE(entries.size(), 1);
     QVERIFY(entries.first().endsWith("tone.mp3"));
     QCOMPARE(readAll(QDir(m_home->cacheFolder()).filePath(entries.first())), m_mp3);
+    // The finished track still names its cache file; no download runs.
+    QCOMPARE(QFileInfo(m_core->cacheFilePath()), QFileInfo(QDir(m_home->cacheFolder()).filePath(entries.first())));
+    QVERIFY(m_core->partialCacheFilePath().isEmpty());
+
+    // A local file has no cache file.
+    m_core->play(m_home->filePath("tone.mp3"));
+    QVERIFY(m_core->cacheFilePath().isEmpty());
+    QVERIFY(m_core->partialCacheFilePath().isEmpty());
 }
 
 void tst_SoundCoreStream::replayComesFromTheCache_data()
@@ -195,7 +212,12 @@ void tst_SoundCoreStream::replayComesFromTheCache()
     QSignalSpy downloaded(m_core, &SoundCore::signal_downloadedFileSize);
     QSignalSpy downloadFinished(m_core, &SoundCore::signal_downloadFinished);
     m_core->setMetaData("Tone", "0:03", 0, plain);
+    const QString cacheFile = m_core->cacheFilePath();
     m_core->play(url(second), false, -1);
+    // The same cache file, replayed with no download.
+    QCOMPARE(m_core->cacheFilePath(), cacheFile);
+    QVERIFY(QFileInfo(cacheFile).isFile());
+    QVERIFY(m_core->partialCacheFilePath().isEmpty());
     // Everything is known at once.
     QCOMPARE(size.count(), 1);
     QCOMPARE(size.first().at(0).toInt(), m_mp3.size());

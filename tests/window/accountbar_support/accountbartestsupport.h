@@ -6,26 +6,22 @@
 // the settings and member as a fresh start leaves them; a main window and a
 // right column that record what reaches their slots (the main window calls
 // the account bar back on sign-in and sign-out, as the real one does); a
-// closer for modal dialogs and a driver for popup menus.
+// closer for modal dialogs and a driver for popup menus. What the web
+// tests have too comes from their support header.
 
 #include <QApplication>
 #include <QBuffer>
-#include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
-#include <QNetworkProxy>
 #include <QPointer>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <QtTest>
 
-#include <functional>
-
+#include "../../web/webtestsupport.h"
 #include "database/databasemanager.h"
 #include "fakeanswers.h"
 #include "fakeservice.h"
@@ -42,6 +38,10 @@
 
 namespace AccountBarTest {
 
+using WebTest::actionAnswer;
+using WebTest::folderAnswer;
+using WebTest::toastText;
+
 inline QString loginPath() { return QStringLiteral("/HY_logon.asp"); }
 inline QString foldersPath() { return QStringLiteral("/qiv_load_folder.asp"); }
 inline QString addPath() { return QStringLiteral("/qiv_add_dj.asp"); }
@@ -57,37 +57,17 @@ inline QByteArray page(const QString &title)
         .toUtf8();
 }
 
-// The process's test world, made first thing in initTestCase().
-class Environment
+// The process's test world, made first thing in initTestCase(): the fake
+// service also serves the home page.
+class Environment : public WebTest::Environment
 {
 public:
     Environment()
+        : WebTest::Environment([](FakeService &service) {
+            service.setRoute(homePath(), page(QStringLiteral("今日推荐")), 200, "text/html; charset=utf-8");
+        })
     {
-        const QString root = m_home.path();
-        qputenv("HOME", QFile::encodeName(root));
-        qputenv("XDG_DATA_HOME", QFile::encodeName(root + QStringLiteral("/data")));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(root + QStringLiteral("/config")));
-        qputenv("XDG_CACHE_HOME", QFile::encodeName(root + QStringLiteral("/cache")));
-        QDir().mkpath(root + QStringLiteral("/config"));
-        m_started = m_service.start();
-        m_service.setRoute(homePath(), page(QStringLiteral("今日推荐")), 200, "text/html; charset=utf-8");
-        QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
-        qputenv("SONVI_SERVICE_BASE", m_service.baseUrl().toUtf8());
-        GlobalVariables::initVariables();
     }
-
-    bool isValid() const
-    {
-        return m_home.isValid() && m_started && GlobalVariables::g_databaseManager
-               && GlobalVariables::g_databaseManager->isOpen();
-    }
-    FakeService &service() { return m_service; }
-    QString path() const { return m_home.path(); }
-
-private:
-    QTemporaryDir m_home;
-    FakeService m_service;
-    bool m_started = false;
 };
 
 inline DatabaseManager *store()
@@ -164,11 +144,6 @@ inline void signIn(const QString &name, const QString &vip = QStringLiteral("0")
     u->JinBi = QStringLiteral("34");
 }
 
-inline QString toastText()
-{
-    return GlobalVariables::g_PopupWidget->isVisible() ? GlobalVariables::g_PopupWidget->text() : QString();
-}
-
 // The answer of a sign-in.
 inline QByteArray memberAnswer(const QString &backValue, const QString &backInfo, const QString &name = QString(),
                                const QString &vip = QStringLiteral("0"), const QString &picture = QString())
@@ -183,19 +158,6 @@ inline QByteArray memberAnswer(const QString &backValue, const QString &backInfo
                                  {QStringLiteral("JinBi"), QStringLiteral("45")},
                                  {QStringLiteral("homeImg"), picture},
                                  {QStringLiteral("homeID"), QStringLiteral("777")}});
-}
-
-inline QByteArray folderAnswer(const QList<QPair<QString, QString>> &idsAndNames)
-{
-    QList<FakeAnswers::Fields> records;
-    for (const auto &folder : idsAndNames)
-        records << FakeAnswers::Fields{{QStringLiteral("ZJID"), folder.first}, {QStringLiteral("ZJNAME"), folder.second}};
-    return FakeAnswers::list(records);
-}
-
-inline QByteArray actionAnswer(const QString &backValue, const QString &backInfo)
-{
-    return FakeAnswers::catalog({{QStringLiteral("backValue"), backValue}, {QStringLiteral("backInfo"), backInfo}});
 }
 
 // A small PNG picture.
@@ -213,19 +175,18 @@ inline QByteArray pictureBytes(const QColor &colour = QColor(0x3d, 0x9b, 0xff))
 // The main window as the bars and the mini window reach it: every slot
 // call is recorded as "slot(argument)"; sign-in and sign-out call the
 // account bar back, as the real window does.
-class FakeMainWindow : public QWidget
+class FakeMainWindow : public WebTest::FakeMainWindow
 {
     Q_OBJECT
 public:
-    QStringList calls;
     QPointer<MainRightTopWidget> accountBar;
     // close_exit as commomClose() found it.
     QList<bool> closeExitSeen;
 
 public slots:
-    void slot_logIned(QString name)
+    void slot_logIned(QString name) override
     {
-        calls << QStringLiteral("slot_logIned(%1)").arg(name);
+        WebTest::FakeMainWindow::slot_logIned(name);
         if (accountBar)
             accountBar->left_logined(name);
     }
@@ -236,15 +197,9 @@ public slots:
         if (accountBar)
             accountBar->left_logOut(name);
     }
-    void slot_ForgetPassword() { calls << QStringLiteral("slot_ForgetPassword()"); }
-    void slot_userQQLogin(QString json) { calls << QStringLiteral("slot_userQQLogin(%1)").arg(json); }
     void slot_uploadUserIcon() { calls << QStringLiteral("slot_uploadUserIcon()"); }
     void slot_updateUserInfo() { calls << QStringLiteral("slot_updateUserInfo()"); }
     void slot_HasNewVersionUpdate() { calls << QStringLiteral("slot_HasNewVersionUpdate()"); }
-    void slot_ChongJi() { calls << QStringLiteral("slot_ChongJi()"); }
-    void slot_BuyJinBi() { calls << QStringLiteral("slot_BuyJinBi()"); }
-    void slot_ChangeUser() { calls << QStringLiteral("slot_ChangeUser()"); }
-    void slot_ChangeToDownloadTab() { calls << QStringLiteral("slot_ChangeToDownloadTab()"); }
     void addMusic(QString json) { calls << QStringLiteral("addMusic(%1)").arg(json); }
     void clickShink() { calls << QStringLiteral("clickShink()"); }
     void clickMini() { calls << QStringLiteral("clickMini()"); }
@@ -331,40 +286,15 @@ struct Window
     MainRightBottomWidget2 *bottom() const { return column->bottomBar; }
 };
 
-// Watches for modal dialogs: records each one's class, lets the test look
-// at it and act on it (the default closes it).
-class ModalCloser : public QObject
+// Watches for modal dialogs: records each one's class and position, lets
+// the test look at it and act on it (the default closes it).
+class ModalCloser : public WebTest::ModalCloser
 {
-    Q_OBJECT
 public:
-    explicit ModalCloser(std::function<void(QWidget *)> act = {})
-        : m_act(std::move(act))
+    explicit ModalCloser(Action act = {})
+        : WebTest::ModalCloser(std::move(act), 0)
     {
-        connect(&m_timer, &QTimer::timeout, this, &ModalCloser::poll);
-        m_timer.start(10);
     }
-    QStringList seen;
-    QList<QPoint> positions;
-
-private slots:
-    void poll()
-    {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || modal == m_last)
-            return;
-        m_last = modal;
-        seen << QString::fromLatin1(modal->metaObject()->className());
-        positions << modal->pos();
-        if (m_act)
-            m_act(modal);
-        else
-            modal->close();
-    }
-
-private:
-    QTimer m_timer;
-    QPointer<QWidget> m_last;
-    std::function<void(QWidget *)> m_act;
 };
 
 // The action of a menu at a path of entry texts ("播放模式/随机播放").

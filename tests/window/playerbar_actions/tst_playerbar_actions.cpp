@@ -50,11 +50,11 @@ private slots:
         m_service.clearRequests();
         m_service.clearFailures();
         m_service.setRoute(segmentsPath(), segments({}));
-        m_service.setRoute(popularityPath(), action(QStringLiteral("1"), QStringLiteral("ok")));
-        m_service.setRoute(foldersPath(), folders({{QStringLiteral("11"), QStringLiteral("默认歌单")},
-                                                   {QStringLiteral("12"), QStringLiteral("派对 & 夜店")}}));
-        m_service.setRoute(addPath(), action(QStringLiteral("1"), QStringLiteral("收藏成功")));
-        m_service.setRoute(removePath(), action(QStringLiteral("1"), QStringLiteral("已取消收藏")));
+        m_service.setRoute(popularityPath(), actionAnswer(QStringLiteral("1"), QStringLiteral("ok")));
+        m_service.setRoute(foldersPath(), folderAnswer({{QStringLiteral("11"), QStringLiteral("默认歌单")},
+                                                        {QStringLiteral("12"), QStringLiteral("派对 & 夜店")}}));
+        m_service.setRoute(addPath(), actionAnswer(QStringLiteral("1"), QStringLiteral("收藏成功")));
+        m_service.setRoute(removePath(), actionAnswer(QStringLiteral("1"), QStringLiteral("已取消收藏")));
     }
 
     void serviceTrack_data()
@@ -141,8 +141,8 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("toast");
         QTest::addColumn<bool>("collected");
-        QTest::newRow("added") << action(QStringLiteral("1"), QStringLiteral("x")) << 200 << "音乐已收藏." << true;
-        QTest::newRow("refused") << action(QStringLiteral("0"), QStringLiteral("收藏夹已满")) << 200 << "收藏夹已满"
+        QTest::newRow("added") << actionAnswer(QStringLiteral("1"), QStringLiteral("x")) << 200 << "音乐已收藏." << true;
+        QTest::newRow("refused") << actionAnswer(QStringLiteral("0"), QStringLiteral("收藏夹已满")) << 200 << "收藏夹已满"
                                  << false;
         QTest::newRow("failed") << QByteArray() << 500 << "音乐收藏失败." << false;
         QTest::newRow("no record") << FakeAnswers::document("") << 200 << "音乐收藏失败." << false;
@@ -192,9 +192,9 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("toast");
         QTest::addColumn<bool>("removed");
-        QTest::newRow("removed") << action(QStringLiteral("1"), QStringLiteral("已取消收藏")) << 200 << "已取消收藏"
+        QTest::newRow("removed") << actionAnswer(QStringLiteral("1"), QStringLiteral("已取消收藏")) << 200 << "已取消收藏"
                                  << true;
-        QTest::newRow("refused") << action(QStringLiteral("0"), QStringLiteral("不能取消")) << 200 << "不能取消"
+        QTest::newRow("refused") << actionAnswer(QStringLiteral("0"), QStringLiteral("不能取消")) << 200 << "不能取消"
                                  << false;
         QTest::newRow("failed") << QByteArray() << 500 << "删除收藏音乐失败，请稍后再试." << false;
     }

@@ -5,24 +5,18 @@
 // start-up makes, a main window that records what reaches its slots, the
 // bar inside it, tracks in the playing list, a fake engine that drives the
 // bar's engine slots (320 ticks take no real time), and a closer for the
-// modal dialogs the bar runs.
+// modal dialogs the bar runs. What the web tests have too comes from their
+// support header.
 
-#include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QMenu>
-#include <QNetworkProxy>
 #include <QPushButton>
 #include <QSettings>
-#include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QWidget>
 
-#include <functional>
 #include <memory>
 
-#include "database/databasemanager.h"
+#include "../../web/webtestsupport.h"
 #include "fakeanswers.h"
 #include "fakeservice.h"
 #include "player/mediaplayer.h"
@@ -39,6 +33,11 @@
 
 namespace PlayerBarTest {
 
+using WebTest::actionAnswer;
+using WebTest::folderAnswer;
+using WebTest::openStore;
+using WebTest::toastText;
+
 // Service paths the bar talks to.
 inline QString listenPath() { return QStringLiteral("/updateTing.asp"); }
 inline QString popularityPath() { return QStringLiteral("/music_updateTing.asp"); }
@@ -53,14 +52,8 @@ inline QString removePath() { return QStringLiteral("/qiv_del_dj.asp"); }
 // loopback name.
 inline void useHome(const QTemporaryDir &dir, const QString &serviceBase)
 {
-    qputenv("HOME", QFile::encodeName(dir.path()));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(dir.path() + QStringLiteral("/data")));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path() + QStringLiteral("/config")));
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(dir.path() + QStringLiteral("/cache")));
-    QDir().mkpath(dir.path() + QStringLiteral("/config"));
-    QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
-    qputenv("SONVI_SERVICE_BASE", serviceBase.toUtf8());
-    GlobalVariables::initServiceAddresses();
+    WebTest::useHome(dir);
+    WebTest::useSingleBase(serviceBase);
     QSettings settings(Qmmp::configFile(), QSettings::IniFormat);
     settings.setValue(QStringLiteral("Service/network_probe_host"), QStringLiteral("localhost"));
     settings.sync();
@@ -102,19 +95,6 @@ inline void resetGlobals()
     GlobalVariables::g_isconnect_internet = 1;
 }
 
-inline bool openStore()
-{
-    if (GlobalVariables::g_databaseManager)
-        return true;
-    auto *manager = new DatabaseManager;
-    if (!manager->openDB())
-        return false;
-    manager->createSonviTables();
-    manager->updateDatabase();
-    GlobalVariables::g_databaseManager = manager;
-    return true;
-}
-
 // The one player of the process (made once: a second one stops the
 // program).
 inline MediaPlayer *player()
@@ -129,11 +109,6 @@ inline void signIn(const QString &name, const QString &vip = QStringLiteral("0")
     GlobalVariables::currentUserInfo->HYVIP = vip;
     GlobalVariables::currentUserInfo->homeID = QStringLiteral("5150");
     GlobalVariables::currentUserInfo->HYzhuchedate = QStringLiteral("2014-05-06");
-}
-
-inline QString toastText()
-{
-    return GlobalVariables::g_PopupWidget->isVisible() ? GlobalVariables::g_PopupWidget->text() : QString();
 }
 
 // A catalogue track (type 0) or a file played from its path (type 1).
@@ -195,21 +170,10 @@ inline void call(MainLeftTopWidget *bar, const char *slot)
 
 // The main window as the bar reaches it: every slot call is recorded as
 // "slot(argument)".
-class FakeMainWindow : public QWidget
+class FakeMainWindow : public WebTest::FakeMainWindow
 {
     Q_OBJECT
-public:
-    QStringList calls;
-
 public slots:
-    void slot_logIned(QString name) { calls << QStringLiteral("slot_logIned(%1)").arg(name); }
-    void slot_ForgetPassword() { calls << QStringLiteral("slot_ForgetPassword()"); }
-    void slot_userQQLogin(QString json) { calls << QStringLiteral("slot_userQQLogin(%1)").arg(json); }
-    void slot_HighSongTest() { calls << QStringLiteral("slot_HighSongTest()"); }
-    void slot_ChongJi() { calls << QStringLiteral("slot_ChongJi()"); }
-    void slot_BuyJinBi() { calls << QStringLiteral("slot_BuyJinBi()"); }
-    void slot_ChangeUser() { calls << QStringLiteral("slot_ChangeUser()"); }
-    void slot_ChangeToDownloadTab() { calls << QStringLiteral("slot_ChangeToDownloadTab()"); }
     void addMusic(QString json) { calls << QStringLiteral("addMusic(%1)").arg(json); }
 };
 
@@ -243,39 +207,13 @@ struct Window
 
 // Handles every modal dialog, menu popup or message box as it runs: records
 // its class, lets the test look at it and act (the default closes it).
-class ModalCloser : public QObject
+class ModalCloser : public WebTest::ModalCloser
 {
-    Q_OBJECT
 public:
-    using Action = std::function<void(QWidget *)>;
     explicit ModalCloser(Action act = {})
-        : m_act(std::move(act))
+        : WebTest::ModalCloser(std::move(act), WatchPopups)
     {
-        connect(&m_timer, &QTimer::timeout, this, &ModalCloser::poll);
-        m_timer.start(10);
     }
-    QStringList seen;
-
-private slots:
-    void poll()
-    {
-        QWidget *modal = QApplication::activePopupWidget();
-        if (!modal)
-            modal = QApplication::activeModalWidget();
-        if (!modal || modal == m_last)
-            return;
-        m_last = modal;
-        seen << QString::fromLatin1(modal->metaObject()->className());
-        if (m_act)
-            m_act(modal);
-        else
-            modal->close();
-    }
-
-private:
-    QTimer m_timer;
-    QPointer<QWidget> m_last;
-    Action m_act;
 };
 
 // Triggers the menu entry of that text.
@@ -318,19 +256,6 @@ inline QByteArray segments(const QList<QPair<QString, QString>> &startsAndNames)
         records << FakeAnswers::Fields{{QStringLiteral("showTime"), segment.first},
                                        {QStringLiteral("CQsecond"), segment.first},
                                        {QStringLiteral("QSmusicName"), segment.second}};
-    return FakeAnswers::list(records);
-}
-
-inline QByteArray action(const QString &backValue, const QString &backInfo)
-{
-    return FakeAnswers::catalog({{QStringLiteral("backValue"), backValue}, {QStringLiteral("backInfo"), backInfo}});
-}
-
-inline QByteArray folders(const QList<QPair<QString, QString>> &idsAndNames)
-{
-    QList<FakeAnswers::Fields> records;
-    for (const auto &folder : idsAndNames)
-        records << FakeAnswers::Fields{{QStringLiteral("ZJID"), folder.first}, {QStringLiteral("ZJNAME"), folder.second}};
     return FakeAnswers::list(records);
 }
 

@@ -41,8 +41,8 @@ private slots:
         resetGlobals();
         m_service.clearRequests();
         m_service.clearFailures();
-        m_service.setRoute(listenPath(), action(QStringLiteral("1"), QStringLiteral("ok")));
-        m_service.setRoute(popularityPath(), action(QStringLiteral("1"), QStringLiteral("ok")));
+        m_service.setRoute(listenPath(), actionAnswer(QStringLiteral("1"), QStringLiteral("ok")));
+        m_service.setRoute(popularityPath(), actionAnswer(QStringLiteral("1"), QStringLiteral("ok")));
         m_service.setRoute(statisticsPath(), statistics(QStringLiteral("42"), QStringLiteral("1"), QStringLiteral("7")));
         m_service.setRoute(segmentsPath(), segments({}));
     }

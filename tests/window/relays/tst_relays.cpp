@@ -37,6 +37,7 @@ private slots:
     void loadUrlKeys();
     void signInAndOutRelayed();
     void changeUserNeedsMember();
+    void changeUserCancelledStaysSignedOut();
     void soundQualityTestKeepsOnlyNewestConnected();
     void leftColumnRelays();
 
@@ -223,6 +224,37 @@ void tst_Relays::changeUserNeedsMember()
     m_window->slot_ChangeUser();
     QVERIFY(dialog);
     QVERIFY(strip()->musicPage()->calls().contains(QStringLiteral("handleLogout")));
+}
+
+void tst_Relays::changeUserCancelledStaysSignedOut()
+{
+    // A member who signs in by themselves at every start asks to change
+    // member and then cancels the sign-in dialog.
+    Entity_Setting *setting = GlobalVariables::systemSetting;
+    GlobalVariables::currentUserInfo->HYname = QStringLiteral("bob");
+    setting->currentuser_name = QStringLiteral("bob");
+    setting->password = QStringLiteral("secret");
+    setting->autologin = 1;
+    WindowTest::store()->updateSetting_Field(QStringLiteral("password"), QStringLiteral("secret"));
+    WindowTest::store()->updateSetting_Field(QStringLiteral("autologin"), 1);
+    m_window->slot_logIned(QStringLiteral("bob"));
+
+    bool dialog = false;
+    WindowTest::whenModal([&dialog](QWidget *shown) {
+        dialog = true;
+        shown->close();
+    });
+    m_window->slot_ChangeUser();
+    QVERIFY(dialog);
+
+    // Signed out now, and the next start must not sign bob back in.
+    QVERIFY(!m_window->rightWidget()->topWidget()->isShowingMember());
+    QVERIFY(GlobalVariables::currentUserInfo->HYname.isEmpty());
+    QCOMPARE(setting->autologin, 0);
+    QCOMPARE(WindowTest::store()->getSystemSettingField(QStringLiteral("autologin")), QStringLiteral("0"));
+    WindowTest::store()->getSystemSetting();
+    QVERIFY(GlobalVariables::systemSetting->password.isEmpty());
+    QCOMPARE(GlobalVariables::systemSetting->autologin, 0);
 }
 
 void tst_Relays::soundQualityTestKeepsOnlyNewestConnected()
