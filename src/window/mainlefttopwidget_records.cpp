@@ -118,6 +118,8 @@ void MainLeftTopWidget::handleDownloadMusicInfo(Entity_MusicIfo *r)
         m_lblTingCount->setText(QStringLiteral("%1人").arg(QStringLiteral("0")));
         m_lblCommentCount->setText(QStringLiteral("%1").arg(QStringLiteral("0")));
     }
+    // An empty count (a failed answer) would leave a bare red dot.
+    m_lblCommentCount->setVisible(!m_lblCommentCount->text().isEmpty());
 }
 
 void MainLeftTopWidget::addWeekSongAndRenQi()
