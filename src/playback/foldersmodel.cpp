@@ -3,6 +3,7 @@
 #include <QDateTime>
 
 #include "playback/folderitem.h"
+#include "playback/rowselection.h"
 #include "utility/globalvariables.h"
 
 FoldersModel::FoldersModel(const QString &name, QObject *parent)
@@ -28,29 +29,10 @@ int FoldersModel::count() const { return m_items.count(); }
 const QList<FolderItem *> &FoldersModel::items() const { return m_items; }
 int FoldersModel::currentIndex() const { return m_current; }
 
-FolderItem *FoldersModel::item(int row) const
-{
-    return row >= 0 && row < m_items.count() ? m_items.at(row) : nullptr;
-}
-
-FolderItem *FoldersModel::currentItem() const
-{
-    if (m_items.isEmpty() || m_current < 0)
-        return nullptr;
-    return m_items.at(qMin(m_current, m_items.count() - 1));
-}
-
-bool FoldersModel::isSelected(int row) const
-{
-    const FolderItem *entry = item(row);
-    return entry && entry->isSelected();
-}
-
-bool FoldersModel::isHighlighted(int row) const
-{
-    const FolderItem *entry = item(row);
-    return entry && entry->isHighlight();
-}
+FolderItem *FoldersModel::item(int row) const { return RowSelection::itemAt(m_items, row); }
+FolderItem *FoldersModel::currentItem() const { return RowSelection::currentEntry(m_items, m_current); }
+bool FoldersModel::isSelected(int row) const { return RowSelection::isSelected(m_items, row); }
+bool FoldersModel::isHighlighted(int row) const { return RowSelection::isHighlighted(m_items, row); }
 
 QStringList FoldersModel::getTitles(int first, int n) const
 {
@@ -62,12 +44,7 @@ QStringList FoldersModel::getTitles(int first, int n) const
 
 QList<int> FoldersModel::selectedIndexes() const
 {
-    QList<int> rows;
-    for (int row = 0; row < m_items.count(); ++row) {
-        if (m_items.at(row)->isSelected())
-            rows << row;
-    }
-    return rows;
+    return RowSelection::selectedRows(m_items);
 }
 
 PlayListSelection *FoldersModel::getSelection(int row)
@@ -99,10 +76,8 @@ void FoldersModel::publishCurrent()
 
 bool FoldersModel::setCurrent(int row)
 {
-    if (row < 0 || row >= m_items.count())
+    if (!RowSelection::makeCurrent(m_items, row, m_current, m_currentItem))
         return false;
-    m_current = row;
-    m_currentItem = m_items.at(row);
     publishCurrent();
     emit currentChanged();
     emit listChanged();
@@ -117,31 +92,25 @@ bool FoldersModel::setCurrent(FolderItem *entry)
 
 void FoldersModel::setSelected(int row, bool selected)
 {
-    if (FolderItem *entry = item(row)) {
-        entry->setSelected(selected);
+    if (RowSelection::setSelectedAt(m_items, row, selected))
         emit listChanged();
-    }
 }
 
 void FoldersModel::setHighlighted(int row, bool highlighted)
 {
-    if (FolderItem *entry = item(row)) {
-        entry->setHighlight(highlighted);
+    if (RowSelection::setHighlightedAt(m_items, row, highlighted))
         emit listChanged();
-    }
 }
 
 void FoldersModel::clearAllHighlight()
 {
-    for (FolderItem *entry : qAsConst(m_items))
-        entry->setHighlight(false);
+    RowSelection::clearHighlighted(m_items);
     emit listChanged();
 }
 
 void FoldersModel::clearSelection()
 {
-    for (FolderItem *entry : qAsConst(m_items))
-        entry->setSelected(false);
+    RowSelection::clearSelected(m_items);
     emit listChanged();
 }
 
@@ -149,8 +118,7 @@ void FoldersModel::clearSelectionAndCurrent()
 {
     m_current = -1;
     m_currentItem = nullptr;
-    for (FolderItem *entry : qAsConst(m_items))
-        entry->setSelected(false);
+    RowSelection::clearSelected(m_items);
     emit listChanged();
 }
 
@@ -158,10 +126,7 @@ void FoldersModel::add(FolderItem *entry)
 {
     if (!entry)
         return;
-    if (m_items.isEmpty())
-        m_currentItem = entry;
-    m_items.append(entry);
-    m_current = m_items.indexOf(m_currentItem);
+    RowSelection::append(m_items, {entry}, m_current, m_currentItem);
     emit itemAdded(entry);
     emit listChanged();
     emit countChanged();
@@ -172,10 +137,7 @@ void FoldersModel::add(QList<FolderItem *> entries)
     entries.removeAll(nullptr);
     if (entries.isEmpty())
         return;
-    if (m_items.isEmpty())
-        m_currentItem = entries.first();
-    m_items.append(entries);
-    m_current = m_items.indexOf(m_currentItem);
+    RowSelection::append(m_items, entries, m_current, m_currentItem);
     for (FolderItem *entry : qAsConst(entries))
         emit itemAdded(entry);
     emit listChanged();
@@ -184,16 +146,7 @@ void FoldersModel::add(QList<FolderItem *> entries)
 
 void FoldersModel::dropEntry(FolderItem *entry)
 {
-    switch (entry->flag()) {
-    case FolderItem::FLAG_FREE:
-        delete entry;
-        break;
-    case FolderItem::FLAG_IN_EDIT:
-        entry->setFlag(FolderItem::FLAG_DELETE_PENDING);
-        break;
-    case FolderItem::FLAG_DELETE_PENDING:
-        break;
-    }
+    RowSelection::release(entry);
 }
 
 void FoldersModel::removeSelected()
@@ -232,26 +185,8 @@ void FoldersModel::removeSelected()
 
 void FoldersModel::moveItems(int from, int to)
 {
-    if (from == to)
+    if (!RowSelection::moveSelected(m_items, from, to))
         return;
-    const QList<int> selected = selectedIndexes();
-    if (from == -1)
-        return;
-    const int delta = to - from;
-    if (delta < 0) {
-        for (int row : selected) {
-            if (row + delta < 0)
-                break;
-            m_items.move(row, row + delta);
-        }
-    } else {
-        for (int k = selected.count() - 1; k >= 0; --k) {
-            const int row = selected.at(k);
-            if (row + delta >= m_items.count())
-                break;
-            m_items.move(row, row + delta);
-        }
-    }
     m_current = m_items.indexOf(m_currentItem);
     emit listChanged();
 }

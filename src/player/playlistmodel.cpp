@@ -12,6 +12,7 @@
 #include "playback/playlistformat.h"
 #include "playback/playlistitem.h"
 #include "playback/playlistparser.h"
+#include "playback/rowselection.h"
 #include "playback/trackconversion.h"
 #include "player/fileloader.h"
 #include "player/normalplaystate.h"
@@ -63,20 +64,12 @@ void PlayListModel::setName(const QString &name)
 
 int PlayListModel::count() const { return m_items.count(); }
 
-PlayListItem *PlayListModel::item(int row) const
-{
-    return row >= 0 && row < m_items.count() ? m_items.at(row) : nullptr;
-}
+PlayListItem *PlayListModel::item(int row) const { return RowSelection::itemAt(m_items, row); }
 
 int PlayListModel::indexOf(PlayListItem *item) const { return m_items.indexOf(item); }
 int PlayListModel::currentIndex() const { return m_current; }
 
-PlayListItem *PlayListModel::currentItem() const
-{
-    if (m_items.isEmpty() || m_current < 0)
-        return nullptr;
-    return m_items.at(qMin(m_current, m_items.count() - 1));
-}
+PlayListItem *PlayListModel::currentItem() const { return RowSelection::currentEntry(m_items, m_current); }
 
 Entity_Music *PlayListModel::itemMusic(int row) const
 {
@@ -112,17 +105,8 @@ QStringList PlayListModel::getMusicType(int first, int n) const
     return texts;
 }
 
-bool PlayListModel::isSelected(int row) const
-{
-    const PlayListItem *entry = item(row);
-    return entry && entry->isSelected();
-}
-
-bool PlayListModel::isHighlighted(int row) const
-{
-    const PlayListItem *entry = item(row);
-    return entry && entry->isHighlight();
-}
+bool PlayListModel::isSelected(int row) const { return RowSelection::isSelected(m_items, row); }
+bool PlayListModel::isHighlighted(int row) const { return RowSelection::isHighlighted(m_items, row); }
 
 QList<PlayListItem *> PlayListModel::selectedItems() const
 {
@@ -136,12 +120,7 @@ QList<PlayListItem *> PlayListModel::selectedItems() const
 
 QList<int> PlayListModel::selectedIndexes() const
 {
-    QList<int> rows;
-    for (int row = 0; row < m_items.count(); ++row) {
-        if (m_items.at(row)->isSelected())
-            rows << row;
-    }
-    return rows;
+    return RowSelection::selectedRows(m_items);
 }
 
 bool PlayListModel::isQueued(PlayListItem *item) const { return m_queue.contains(item); }
@@ -170,10 +149,7 @@ void PlayListModel::add(PlayListItem *item)
 {
     if (!item)
         return;
-    if (m_items.isEmpty())
-        m_currentItem = item;
-    m_items.append(item);
-    m_current = m_items.indexOf(m_currentItem);
+    RowSelection::append(m_items, {item}, m_current, m_currentItem);
     emit itemAdded(item);
     emit listChanged();
     emit countChanged();
@@ -184,10 +160,7 @@ void PlayListModel::add(QList<PlayListItem *> items)
     items.removeAll(nullptr);
     if (items.isEmpty())
         return;
-    if (m_items.isEmpty())
-        m_currentItem = items.first();
-    m_items.append(items);
-    m_current = m_items.indexOf(m_currentItem);
+    RowSelection::append(m_items, items, m_current, m_currentItem);
     for (PlayListItem *entry : qAsConst(items))
         emit itemAdded(entry);
     emit listChanged();
@@ -235,10 +208,8 @@ void PlayListModel::add(const QStringList &paths)
 
 bool PlayListModel::setCurrent(int row)
 {
-    if (row < 0 || row >= m_items.count())
+    if (!RowSelection::makeCurrent(m_items, row, m_current, m_currentItem))
         return false;
-    m_current = row;
-    m_currentItem = m_items.at(row);
     emit currentChanged();
     emit listChanged();
     return true;
@@ -270,31 +241,25 @@ bool PlayListModel::previous()
 
 void PlayListModel::setSelected(int row, bool selected)
 {
-    if (PlayListItem *entry = item(row)) {
-        entry->setSelected(selected);
+    if (RowSelection::setSelectedAt(m_items, row, selected))
         emit listChanged();
-    }
 }
 
 void PlayListModel::setHighlighted(int row, bool highlighted)
 {
-    if (PlayListItem *entry = item(row)) {
-        entry->setHighlight(highlighted);
+    if (RowSelection::setHighlightedAt(m_items, row, highlighted))
         emit listChanged();
-    }
 }
 
 void PlayListModel::clearSelection()
 {
-    for (PlayListItem *entry : qAsConst(m_items))
-        entry->setSelected(false);
+    RowSelection::clearSelected(m_items);
     emit listChanged();
 }
 
 void PlayListModel::clearAllHighlight()
 {
-    for (PlayListItem *entry : qAsConst(m_items))
-        entry->setHighlight(false);
+    RowSelection::clearHighlighted(m_items);
     emit listChanged();
 }
 
@@ -303,16 +268,7 @@ void PlayListModel::dropItem(PlayListItem *entry)
     m_queue.removeAll(entry);
     if (entry == m_stopItem)
         m_stopItem = nullptr;
-    switch (entry->flag()) {
-    case PlayListItem::FLAG_FREE:
-        delete entry;
-        break;
-    case PlayListItem::FLAG_IN_EDIT:
-        entry->setFlag(PlayListItem::FLAG_DELETE_PENDING);
-        break;
-    case PlayListItem::FLAG_DELETE_PENDING:
-        break;
-    }
+    RowSelection::release(entry);
 }
 
 void PlayListModel::removeAt(int row)
@@ -325,7 +281,7 @@ void PlayListModel::removeAt(int row)
     dropItem(entry);
     if (m_current >= row && m_current != 0)
         --m_current;
-    m_currentItem = (m_items.isEmpty() || m_current < 0) ? nullptr : m_items.at(qMin(m_current, m_items.count() - 1));
+    m_currentItem = RowSelection::currentEntry(m_items, m_current);
     m_playState->prepare();
     emit listChanged();
     emit countChanged();
@@ -381,24 +337,8 @@ void PlayListModel::sort(int mode)
 
 void PlayListModel::moveItems(int from, int to)
 {
-    if (from == to || from == -1)
+    if (!RowSelection::moveSelected(m_items, from, to))
         return;
-    const QList<int> selected = selectedIndexes();
-    const int offset = to - from;
-    if (offset < 0) {
-        for (int row : selected) {
-            if (row + offset < 0)
-                break;
-            m_items.move(row, row + offset);
-        }
-    } else {
-        for (int k = selected.count() - 1; k >= 0; --k) {
-            const int row = selected.at(k);
-            if (row + offset >= m_items.count())
-                break;
-            m_items.move(row, row + offset);
-        }
-    }
     m_current = m_items.indexOf(m_currentItem);
     emit listChanged();
 }

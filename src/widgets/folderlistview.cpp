@@ -61,7 +61,7 @@ void FolderListView::loadColors()
 
 int FolderListView::rowAt(int y) const
 {
-    return m_model ? m_state.rowAt(y, m_model->count()) : -1;
+    return m_state.modelRowAt(m_model, y);
 }
 
 void FolderListView::setModel(FoldersModel *selected, FoldersModel *previous)
@@ -71,9 +71,7 @@ void FolderListView::setModel(FoldersModel *selected, FoldersModel *previous)
     // Pending events of the old rows run before the switch.
     QCoreApplication::processEvents();
     m_model = selected;
-    m_state.firstRow = 0;
-    m_state.userScrolling = false;
-    recenterCurrent();
+    m_state.showFromTop(m_model);
     updateList();
     if (m_model) {
         connect(m_model, &FoldersModel::currentChanged, this, &FolderListView::recenterCurrent, Qt::UniqueConnection);
@@ -101,17 +99,13 @@ void FolderListView::updateList()
 
 void FolderListView::scroll(int firstRow)
 {
-    if (!m_model || m_model->count() <= m_state.rowCount)
-        return;
-    m_state.firstRow = firstRow; // the refresh clamps it
-    m_state.userScrolling = true;
-    updateList();
+    if (m_state.scrollTo(m_model, firstRow))
+        updateList();
 }
 
 void FolderListView::recenterCurrent()
 {
-    if (m_model)
-        m_state.recenter(m_model->currentIndex(), m_model->count());
+    m_state.recenterOn(m_model);
 }
 
 void FolderListView::updateSkin()
@@ -122,15 +116,14 @@ void FolderListView::updateSkin()
 
 void FolderListView::resizeEvent(QResizeEvent *event)
 {
-    m_state.setHeight(height());
-    m_state.userScrolling = true;
+    m_state.resize(height());
     updateList();
     QWidget::resizeEvent(event);
 }
 
 void FolderListView::wheelEvent(QWheelEvent *event)
 {
-    if (m_model && m_state.wheel(event->angleDelta().y(), m_model->count()))
+    if (m_state.wheelOn(m_model, event->angleDelta().y()))
         updateList();
 }
 
@@ -220,10 +213,8 @@ void FolderListView::mouseReleaseEvent(QMouseEvent *event)
         m_state.anchorRow = m_state.pressedRow;
         m_state.selectOnRelease = false;
     }
-    m_state.pressedRow = -1;
-    m_state.scrollDirection = ListViewState::None;
+    m_state.release();
     m_timer->stop();
-    m_state.userScrolling = false;
     QWidget::mouseReleaseEvent(event);
 }
 
@@ -232,17 +223,12 @@ bool FolderListView::event(QEvent *event)
     if (!m_model)
         return QWidget::event(event);
     if (event->type() == QEvent::Leave) {
-        m_state.hoverRow = -1;
-        m_model->clearAllHighlight();
+        m_state.leave(m_model);
         update();
     } else if (event->type() == QEvent::MouseMove) {
         const int row = rowAt(static_cast<QMouseEvent *>(event)->pos().y());
-        if (row != m_state.hoverRow) {
-            m_state.hoverRow = row;
-            m_model->clearAllHighlight();
-            m_model->setHighlighted(row, true);
+        if (m_state.hover(m_model, row))
             return true;
-        }
     }
     return QWidget::event(event);
 }
@@ -251,9 +237,7 @@ void FolderListView::mouseMoveEvent(QMouseEvent *event)
 {
     if (!m_model || event->buttons() != Qt::LeftButton)
         return;
-    m_state.userScrolling = true;
-    const ListViewState::DragStep step = m_state.drag(m_model, event->pos().y(), height());
-    if (step == ListViewState::DragStep::Outside) {
+    if (m_state.drag(m_model, event->pos().y(), height()) == ListViewState::DragStep::Outside) {
         if (!m_timer->isActive())
             m_timer->start();
         return;

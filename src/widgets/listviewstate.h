@@ -12,7 +12,9 @@ class QFontMetrics;
 // a pitch of 26, the view shows the rows that fit from a first row on, and a
 // press, a drag and the autoscroll move the selected block of the model.
 // The model operations are those both list models offer (count,
-// setSelected, getSelection, moveItems), hence the templates.
+// currentIndex, setSelected, setHighlighted, clearAllHighlight,
+// getSelection, moveItems), hence the templates; the ones taking a model
+// pointer accept a view with no model yet.
 //
 // A plain value inside the view; GUI thread only.
 struct ListViewState
@@ -33,6 +35,22 @@ struct ListViewState
 
     void setHeight(int height) { rowCount = height / Pitch; }
 
+    // The view was resized: the rows that fit change, and the refresh that
+    // follows must not pull the current row back into view.
+    void resize(int height)
+    {
+        setHeight(height);
+        userScrolling = true;
+    }
+
+    // The button is up: no press, no drag, no autoscroll direction.
+    void release()
+    {
+        pressedRow = -1;
+        scrollDirection = None;
+        userScrolling = false;
+    }
+
     // The model row under y, or -1. Row k covers 26k < y <= 26(k + 1), the
     // first row also y = 0: a y on a boundary belongs to the upper row.
     int rowAt(int y, int count) const;
@@ -46,6 +64,68 @@ struct ListViewState
 
     // Brings the current row into view, centred, unless the member scrolls.
     void recenter(int current, int count);
+
+    template <class Model>
+    int modelRowAt(const Model *model, int y) const
+    {
+        return model ? rowAt(y, model->count()) : -1;
+    }
+
+    // A new model is shown from its top, then its current row is brought
+    // into view.
+    template <class Model>
+    void showFromTop(const Model *model)
+    {
+        firstRow = 0;
+        userScrolling = false;
+        recenterOn(model);
+    }
+
+    template <class Model>
+    void recenterOn(const Model *model)
+    {
+        if (model)
+            recenter(model->currentIndex(), model->count());
+    }
+
+    // The scroll bar asks for a first row; false when the whole list fits
+    // and nothing scrolls. The refresh that follows clamps the row.
+    template <class Model>
+    bool scrollTo(const Model *model, int first)
+    {
+        if (!model || model->count() <= rowCount)
+            return false;
+        firstRow = first;
+        userScrolling = true;
+        return true;
+    }
+
+    template <class Model>
+    bool wheelOn(const Model *model, int delta)
+    {
+        return model && wheel(delta, model->count());
+    }
+
+    // The pointer moved onto row (-1: onto no row): only that row is
+    // highlighted. False when it is still on the row it was on.
+    template <class Model>
+    bool hover(Model *model, int row)
+    {
+        if (row == hoverRow)
+            return false;
+        hoverRow = row;
+        model->clearAllHighlight();
+        model->setHighlighted(row, true);
+        return true;
+    }
+
+    // The pointer left the view: no row is highlighted.
+    template <class Model>
+    void leave(Model *model)
+    {
+        hoverRow = -1;
+        model->clearAllHighlight();
+    }
 
     // Width kept for aligned list numbers: the widest number's digits.
     static int numberWidth(const QFontMetrics &metrics, bool showNumbers, bool alignNumbers, int count);
@@ -66,6 +146,7 @@ struct ListViewState
     template <class Model>
     DragStep drag(Model *model, int y, int height)
     {
+        userScrolling = true;
         scrollDirection = y < previousDragY ? Up : (y > previousDragY ? Down : None);
         if (y < 0 || y > height)
             return DragStep::Outside;

@@ -102,7 +102,7 @@ void ListWidget::readSettings()
 
 int ListWidget::rowAt(int y) const
 {
-    return m_model ? m_state.rowAt(y, m_model->count()) : -1;
+    return m_state.modelRowAt(m_model, y);
 }
 
 void ListWidget::setModel(PlayListModel *selected, PlayListModel *previous)
@@ -112,9 +112,7 @@ void ListWidget::setModel(PlayListModel *selected, PlayListModel *previous)
     // Pending events, the old rows' paints among them, run before the switch.
     QCoreApplication::processEvents();
     m_model = selected;
-    m_state.firstRow = 0;
-    m_state.userScrolling = false;
-    recenterCurrent();
+    m_state.showFromTop(m_model);
     updateList();
     if (m_model) {
         connect(m_model, &PlayListModel::currentChanged, this, &ListWidget::recenterCurrent, Qt::UniqueConnection);
@@ -178,17 +176,13 @@ void ListWidget::updateList()
 
 void ListWidget::scroll(int firstRow)
 {
-    if (!m_model || m_model->count() <= m_state.rowCount)
-        return;
-    m_state.firstRow = firstRow; // the refresh clamps it
-    m_state.userScrolling = true;
-    updateList();
+    if (m_state.scrollTo(m_model, firstRow))
+        updateList();
 }
 
 void ListWidget::recenterCurrent()
 {
-    if (m_model)
-        m_state.recenter(m_model->currentIndex(), m_model->count());
+    m_state.recenterOn(m_model);
 }
 
 void ListWidget::updateSkin()
@@ -199,15 +193,14 @@ void ListWidget::updateSkin()
 
 void ListWidget::resizeEvent(QResizeEvent *event)
 {
-    m_state.setHeight(height());
-    m_state.userScrolling = true;
+    m_state.resize(height());
     updateList();
     QWidget::resizeEvent(event);
 }
 
 void ListWidget::wheelEvent(QWheelEvent *event)
 {
-    if (m_model && m_state.wheel(event->angleDelta().y(), m_model->count()))
+    if (m_state.wheelOn(m_model, event->angleDelta().y()))
         updateList();
 }
 
@@ -393,10 +386,8 @@ void ListWidget::mouseReleaseEvent(QMouseEvent *event)
         m_state.anchorRow = m_state.pressedRow;
         m_state.selectOnRelease = false;
     }
-    m_state.pressedRow = -1;
-    m_state.scrollDirection = ListViewState::None;
+    m_state.release();
     m_timer->stop();
-    m_state.userScrolling = false;
     QWidget::mouseReleaseEvent(event);
 }
 
@@ -439,8 +430,7 @@ bool ListWidget::event(QEvent *event)
     }
     case QEvent::Leave:
         hideFrame();
-        m_state.hoverRow = -1;
-        m_model->clearAllHighlight();
+        m_state.leave(m_model);
         update();
         break;
     case QEvent::MouseMove: {
@@ -462,12 +452,8 @@ bool ListWidget::event(QEvent *event)
                 setCursor(Qt::PointingHandCursor);
             }
         }
-        if (row != m_state.hoverRow) {
-            m_state.hoverRow = row;
-            m_model->clearAllHighlight();
-            m_model->setHighlighted(row, true);
+        if (m_state.hover(m_model, row))
             return true;
-        }
         break;
     }
     default:
@@ -491,9 +477,7 @@ void ListWidget::mouseMoveEvent(QMouseEvent *event)
         return;
     }
     m_model->clearAllHighlight();
-    m_state.userScrolling = true;
-    const ListViewState::DragStep step = m_state.drag(m_model, event->pos().y(), height());
-    if (step == ListViewState::DragStep::Outside) {
+    if (m_state.drag(m_model, event->pos().y(), height()) == ListViewState::DragStep::Outside) {
         if (!m_timer->isActive())
             m_timer->start();
         return;
