@@ -1,12 +1,9 @@
 #include "widgets/imageview.h"
 
 #include <QMouseEvent>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 
 #include "widgets/picturemask.h"
-#include "widgets/webpicture.h"
+#include "widgets/webpictureloader.h"
 
 ImageView::ImageView(QWidget *parent)
     : ImageView(false, parent)
@@ -16,19 +13,14 @@ ImageView::ImageView(QWidget *parent)
 ImageView::ImageView(bool roundedMask, QWidget *parent)
     : QLabel(parent)
     , rounded(roundedMask)
+    , m_loader(new WebPictureLoader(this))
 {
     setAttribute(Qt::WA_MouseTracking);
     setCursor(Qt::PointingHandCursor);
+    connect(m_loader, &WebPictureLoader::loaded, this, &ImageView::showPicture);
 }
 
-ImageView::~ImageView()
-{
-    if (m_reply) {
-        QNetworkReply *pending = m_reply;
-        m_reply = nullptr;
-        pending->abort();
-    }
-}
+ImageView::~ImageView() = default;
 
 void ImageView::setPicName(const QString &path, int w, int h)
 {
@@ -36,33 +28,7 @@ void ImageView::setPicName(const QString &path, int w, int h)
     m_path = path;
     m_width = w;
     m_height = h;
-
-    // Only the latest request may change the picture: an older answer
-    // arriving late would otherwise replace a newer one.
-    if (m_reply) {
-        QNetworkReply *old = m_reply;
-        m_reply = nullptr;
-        old->abort();
-    }
-
-    if (WebPicture::isWebAddress(path)) {
-        if (!m_manager) {
-            m_manager = new QNetworkAccessManager(this);
-            connect(m_manager, &QNetworkAccessManager::finished, this, &ImageView::slot_netwManagerFinished);
-        }
-        m_reply = m_manager->get(QNetworkRequest(QUrl(path)));
-        return;
-    }
-    showPicture(QPixmap(path));
-}
-
-void ImageView::slot_netwManagerFinished(QNetworkReply *reply)
-{
-    reply->deleteLater();
-    if (reply != m_reply)
-        return;
-    m_reply = nullptr;
-    showPicture(WebPicture::readReply(reply, m_path));
+    m_loader->load(path);
 }
 
 void ImageView::showPicture(const QPixmap &picture)

@@ -1,10 +1,8 @@
 #pragma once
 
 #include <QLabel>
-#include <QPointer>
 
-class QNetworkAccessManager;
-class QNetworkReply;
+class WebPictureLoader;
 
 // A clickable picture label for member and uploader pictures: a local path
 // (resource or file) is shown at once; a web address is downloaded, written
@@ -34,15 +32,11 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
 
-private slots:
-    void slot_netwManagerFinished(QNetworkReply *reply);
-
 private:
     void showPicture(const QPixmap &picture);
 
     QString m_path;
     int m_width = 0;
     int m_height = 0;
-    QNetworkAccessManager *m_manager = nullptr;
-    QPointer<QNetworkReply> m_reply;
+    WebPictureLoader *m_loader;
 };

@@ -1,10 +1,8 @@
 #pragma once
 
 #include <QLabel>
-#include <QPointer>
 
-class QNetworkAccessManager;
-class QNetworkReply;
+class WebPictureLoader;
 
 // The circular sibling of ImageView: the same loading and caching rules, the
 // picture always masked to a circle of diameter 2 * (w / 2) and not scaled
@@ -25,15 +23,11 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
 
-private slots:
-    void slot_netwManagerFinished(QNetworkReply *reply);
-
 private:
     void showPicture(const QPixmap &picture);
 
     QString m_path;
     int m_width = 0;
     int m_height = 0;
-    QNetworkAccessManager *m_manager = nullptr;
-    QPointer<QNetworkReply> m_reply;
+    WebPictureLoader *m_loader;
 };
