@@ -8,6 +8,7 @@
 #include "../dbtestsupport.h"
 #include "../tracktestsupport.h"
 #include "database/databasemanager.h"
+#include "../../playback/entitymusictext.h"
 #include "playback/entity_music.h"
 #include "playback/trackconversion.h"
 
@@ -85,15 +86,6 @@ void addTables()
     QTest::newRow("recent plays") << "recent_music_list" << 1;
     QTest::newRow("last-play list") << "lastplay_music_list" << 0;
     QTest::newRow("phone queue") << "transfer_music_list" << 1;
-}
-
-QString describe(const Entity_Music &m)
-{
-    return QStringList{QString::number(m.id), QString::number(m.musicid), m.name, m.upload_url, m.local_url,
-                       m.local_folder, m.playtime, m.filesize, m.uploadhy, m.downdjbi, m.TuiJian, m.HYhomeID, m.ding,
-                       m.cai, m.djname, QString::number(m.MusicType), m.status, QString::number(m.thread_count),
-                       QString::number(m.filelength), m.musickey, m.format}
-        .join(QLatin1Char('|'));
 }
 
 } // namespace
@@ -250,7 +242,7 @@ private slots:
         want.filelength = 0;
         want.djname.clear();
         want.thread_count = 0;
-        QCOMPARE(describe(*record), describe(want));
+        QCOMPARE(describeMusic(*record), describeMusic(want));
     }
 
 private:

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "fileinfo.h"
+#include "../entitymusictext.h"
 #include "playback/entity_music.h"
 #include "playback/playlistitem.h"
 #include "playback/trackconversion.h"
@@ -58,15 +59,6 @@ Entity_Music fullRecord()
     m.musickey = QStringLiteral("2026121395745");
     m.format = QStringLiteral("320k");
     return m;
-}
-
-QString describe(const Entity_Music &m)
-{
-    return QStringList{QString::number(m.id), QString::number(m.musicid), m.name, m.upload_url, m.local_url,
-                       m.local_folder, m.playtime, m.filesize, m.uploadhy, m.downdjbi, m.TuiJian, m.HYhomeID, m.ding,
-                       m.cai, m.djname, QString::number(m.MusicType), m.status, QString::number(m.thread_count),
-                       QString::number(m.filelength), m.musickey, m.format}
-        .join(QLatin1Char('|'));
 }
 
 } // namespace
@@ -153,7 +145,7 @@ private slots:
         Entity_Music want = original;
         want.djname.clear();
         want.thread_count = 0;
-        QCOMPARE(describe(*back), describe(want));
+        QCOMPARE(describeMusic(*back), describeMusic(want));
     }
 
     void numberFields_data()
@@ -216,7 +208,7 @@ private slots:
         PlayListItem item;
         item.setValue(Qmmp::URL, QStringLiteral("/only/the/engine/key"));
         QScopedPointer<Entity_Music> m(TrackConversion::musicFromItem(item));
-        QCOMPARE(describe(*m), describe(Entity_Music()));
+        QCOMPARE(describeMusic(*m), describeMusic(Entity_Music()));
     }
 };
 
