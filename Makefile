@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 
-.PHONY: deps configure build run test tsan bench fuzz clean
+.PHONY: deps configure build run test tsan asan bench fuzz clean
 
 deps:
 	bash scripts/install-deps
@@ -28,6 +28,20 @@ tsan: deps
 	  TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/tsan/qt.supp" \
 	  ctest --output-on-failure -R "^($(subst $(eval) ,|,$(TSAN_TESTS)))$$"
 
+# Every test suite under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Leak checking is off: Qt, QtWebKit, fontconfig and GStreamer keep their
+# process-wide caches, registries and threads until exit on purpose, so the
+# leak report would be theirs; use-after-free, overflows and undefined
+# behaviour in our code are what this run is for. The build needs the same
+# options, as it runs a program of ours (the artwork generator).
+ASAN_ENV = QT_QPA_PLATFORM=offscreen SONVI_AUDIO_SINK=fakesink \
+  ASAN_OPTIONS="detect_leaks=0" \
+  UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+asan: deps
+	cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DSONVI_ASAN=ON
+	$(ASAN_ENV) cmake --build $(BUILD)-asan -j $(JOBS)
+	cd $(BUILD)-asan && $(ASAN_ENV) ctest --output-on-failure -j $(JOBS) --timeout 900
+
 bench: deps
 	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DSONVI_BUILD_TESTS=OFF -DSONVI_BUILD_BENCH=ON
 	cmake --build $(BUILD)-bench -j $(JOBS)
@@ -45,4 +59,4 @@ fuzz:
 	cmake --build $(BUILD)-fuzz --target run-fuzz
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-tsan $(BUILD)-fuzz
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-tsan $(BUILD)-asan $(BUILD)-fuzz
