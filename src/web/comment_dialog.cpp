@@ -7,7 +7,7 @@
 #include "utility/entity_userinfo.h"
 #include "utility/globalvariables.h"
 #include "web/dorevapi.h"
-#include "web/pagemessage.h"
+#include "service/pagemessage.h"
 #include "web/servicehosts.h"
 #include "web/webviewsetup.h"
 

@@ -23,7 +23,7 @@
 #include "web/downloadbatchdialog.h"
 #include "web/downloaddialog.h"
 #include "web/mainwindowlink.h"
-#include "web/pagemessage.h"
+#include "service/pagemessage.h"
 #include "web/signindialog.h"
 #include "web/webviewsetup.h"
 #include "widgets/popupwidget.h"

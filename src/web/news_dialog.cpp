@@ -14,7 +14,7 @@
 #include "utility/globalvariables.h"
 #include "web/dorevapi.h"
 #include "web/linkpolicy.h"
-#include "web/pagemessage.h"
+#include "service/pagemessage.h"
 #include "web/policywebpage.h"
 #include "web/servicehosts.h"
 #include "web/webviewsetup.h"

@@ -13,7 +13,7 @@
 #include "widgets/pushbutton.h"
 #include "window/mainleftheaderwidget.h"
 #include "window/mainleftmiddlewidget.h"
-#include "window/musiccachetrimmer.h"
+#include "player/musiccachetrimmer.h"
 #include "window/mainlefttopwidget.h"
 #include "window/standin_popviphighmusic.h"
 

@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "window/pooljobs.h"
+#include "utility/pooljobs.h"
 
 class MainLeftHeaderWidget;
 class MainLeftMiddleWidget;

@@ -12,7 +12,7 @@
 #include <optional>
 
 #include "database/entity_folder.h"
-#include "window/pooljobs.h"
+#include "utility/pooljobs.h"
 
 class Aboutus_Dialog;
 class ChangeSkin_Dialog;

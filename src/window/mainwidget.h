@@ -6,7 +6,7 @@
 #include <QSharedPointer>
 #include <QWidget>
 
-#include "window/pooljobs.h"
+#include "utility/pooljobs.h"
 
 class Communite;
 class DownloadManager;

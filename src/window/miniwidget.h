@@ -8,7 +8,7 @@
 
 #include "database/entity_folder.h"
 #include "qmmp.h"
-#include "window/pooljobs.h"
+#include "utility/pooljobs.h"
 #include "widgets/dropshadowdialog.h"
 
 class DownloadDialog;

@@ -15,7 +15,7 @@
 #include "playback/playlistitem.h"
 #include "utility/globalvariables.h"
 #include "utility/util.h"
-#include "web/pagemessage.h"
+#include "service/pagemessage.h"
 #include "widgets/listwidget.h"
 #include "widgets/playlistslider.h"
 #include "window/mainleftmiddlewidget.h"

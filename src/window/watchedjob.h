@@ -6,7 +6,7 @@
 
 #include <type_traits>
 
-#include "window/pooljobs.h"
+#include "utility/pooljobs.h"
 
 // Runs a job on Qt's global thread pool and calls handler with its result
 // in the thread of context (the GUI thread for a widget) once it has

@@ -18,7 +18,7 @@
 #include "web/downloadbatchdialog.h"
 #include "web/downloaddialog.h"
 #include "web/mainrightmiddlewidget.h"
-#include "web/pagemessage.h"
+#include "service/pagemessage.h"
 #include "web/signindialog.h"
 
 using WebTest::literal;

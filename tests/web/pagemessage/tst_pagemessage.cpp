@@ -5,7 +5,7 @@
 #include <QtTest>
 
 #include "playback/entity_music.h"
-#include "web/pagemessage.h"
+#include "service/pagemessage.h"
 
 #include <memory>
 

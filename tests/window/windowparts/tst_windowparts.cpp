@@ -11,8 +11,8 @@
 #include <atomic>
 
 #include "window/machineid.h"
-#include "window/musiccachetrimmer.h"
-#include "window/pooljobs.h"
+#include "player/musiccachetrimmer.h"
+#include "utility/pooljobs.h"
 #include "window/qrpicture.h"
 
 // The window's small parts that need no window: the computer's identities,

@@ -1,4 +1,4 @@
-#include "window/pooljobs.h"
+#include "utility/pooljobs.h"
 
 #include <chrono>
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <mutex>
 
-// The thread-pool jobs of one window part (start-up requests, cache
+// The thread-pool jobs of one part of the program (start-up requests, cache
 // trimming). A job hands its result back through its own future only; it
 // never writes into the part that started it, so a job that is still
 // running when the part goes away has nobody to write into.

@@ -1,4 +1,4 @@
-#include "web/pagemessage.h"
+#include "service/pagemessage.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,4 +1,4 @@
-#include "window/musiccachetrimmer.h"
+#include "player/musiccachetrimmer.h"
 
 #include <QDir>
 #include <QFile>
