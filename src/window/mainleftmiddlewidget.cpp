@@ -42,6 +42,7 @@ MainLeftMiddleWidget::MainLeftMiddleWidget(QWidget *parent)
     : QWidget(parent)
 {
     m_musicPage = new M_Music_Widget3(PlayListManager::instance(), this);
+    connect(m_musicPage, &M_Music_Widget3::localListWanted, this, &MainLeftMiddleWidget::bnt_GridItemList_Clicked);
     m_radioPage = new M_Radio_Widget3(this);
     m_downloadPage = new M_Download_Widget3(this);
     m_transferPage = new M_Transfer_Widget(this);
@@ -178,6 +179,11 @@ void MainLeftMiddleWidget::changeTab(int index)
 {
     if (index == 1)
         showLocalListState();
+}
+
+void MainLeftMiddleWidget::setPlaybackController(PlaybackController *controller)
+{
+    m_musicPage->setPlaybackController(controller);
 }
 
 void MainLeftMiddleWidget::bnt_GridItemList_Clicked()

@@ -10,6 +10,7 @@ class M_Music_Widget3;
 class M_Radio_Widget3;
 class M_Transfer_Widget;
 class FolderManager;
+class PlaybackController;
 class PlayListSlider;
 class QLabel;
 class QMenu;
@@ -42,6 +43,9 @@ public:
     // every other index does nothing.
     void changeTab(int index);
     void createMenu_Live();
+
+    // Hands the window's playback controller to the pages that start tracks.
+    void setPlaybackController(PlaybackController *controller);
 
     M_Music_Widget3 *musicPage() const { return m_musicPage; }
     M_Radio_Widget3 *radioPage() const { return m_radioPage; }

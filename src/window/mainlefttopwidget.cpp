@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "player/mediaplayer.h"
+#include "player/playbackcontroller.h"
 #include "player/playlistmanager.h"
 #include "player/playlistmodel.h"
 #include "playback/playlistitem.h"
@@ -130,7 +131,6 @@ MainLeftTopWidget::MainLeftTopWidget(QWidget *parent)
         connect(m_core, &SoundCore::signal_getFileSize, this, &MainLeftTopWidget::slot_getFileSize);
         connect(m_core, &SoundCore::signal_downloadedFileSize, this, &MainLeftTopWidget::slot_downloadedFileSize);
         connect(m_core, &SoundCore::signal_downloadFinished, this, &MainLeftTopWidget::slot_downloadFinished);
-        connectToParent(m_core, SIGNAL(signal_paused_replay()), SLOT(play()));
     }
 
     m_streamProgress = new QProgressBar(this);
@@ -190,9 +190,6 @@ void MainLeftTopWidget::createPictureButtons()
     connect(m_bntHighMusic, &QPushButton::clicked, this, &MainLeftTopWidget::bntHighMusic_Click);
     connect(m_bntCollect, &QPushButton::clicked, this, &MainLeftTopWidget::bntCollect_Click);
     connect(m_bntDownload, &QPushButton::clicked, this, &MainLeftTopWidget::bntDownload_Click);
-    connectToParent(m_bntPrevious, SIGNAL(clicked()), SLOT(previous()));
-    connectToParent(m_bntPlay, SIGNAL(clicked()), SLOT(play()));
-    connectToParent(m_bntNext, SIGNAL(clicked()), SLOT(next()));
     connect(m_bntEQ, &QPushButton::clicked, this, &MainLeftTopWidget::bntEQ_Click);
     connect(m_bntPlaySequence, &QPushButton::clicked, this, &MainLeftTopWidget::bntPlaySequence_Click);
     connect(m_bntNoVolumn, &QPushButton::clicked, this, &MainLeftTopWidget::bntNoVolumn_Click);
@@ -347,17 +344,21 @@ void MainLeftTopWidget::buildLayout()
     setAutoFillBackground(true);
 }
 
-void MainLeftTopWidget::connectToParent(QObject *sender, const char *signal, const char *parentSlot)
+void MainLeftTopWidget::setPlaybackController(PlaybackController *controller)
 {
-    // The left column's transport slots; a bar made on its own (a test, a
-    // preview) has no such parent and its buttons then do nothing.
-    QWidget *column = parentWidget();
-    if (!column)
+    if (m_controller) {
+        for (PushButton *button : {m_bntPrevious, m_bntPlay, m_bntNext})
+            button->disconnect(m_controller);
+        m_controller->disconnect(this);
+    }
+    m_controller = controller;
+    if (!controller)
         return;
-    const QByteArray slot = QMetaObject::normalizedSignature(parentSlot + 1);
-    if (column->metaObject()->indexOfSlot(slot.constData()) < 0)
-        return;
-    connect(sender, signal, column, parentSlot);
+    connect(m_bntPrevious, &QPushButton::clicked, controller, &PlaybackController::previous);
+    connect(m_bntPlay, &QPushButton::clicked, controller, &PlaybackController::play);
+    connect(m_bntNext, &QPushButton::clicked, controller, &PlaybackController::next);
+    // A start from a list shows the track's start before the list plays.
+    connect(controller, &PlaybackController::shownListStarting, this, [this] { slot_playMusic(QString()); });
 }
 
 QWidget *MainLeftTopWidget::mainWindow() const

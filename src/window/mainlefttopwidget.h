@@ -21,6 +21,7 @@ class EQ_Dialog;
 class MainRightMiddleWidget;
 class MainVisual;
 class MediaPlayer;
+class PlaybackController;
 class PlayListItem;
 class PushButton;
 class QLabel;
@@ -57,8 +58,8 @@ struct Entity_Result;
 //
 // The bar finds the main window as the first ancestor with the slot
 // slot_logIned(QString) and its web view host and bottom bar among the main
-// window's children; the left column (its parent) gives previous(), play()
-// and next(). Missing ones are skipped, so the bar also works on its own.
+// window's children; its transport buttons ask the playback controller it
+// is given. Missing ones are skipped, so the bar also works on its own.
 //
 // Threads: every member is used in the GUI thread only. Service requests
 // run on the global thread pool as free functions of copied values (the
@@ -87,6 +88,9 @@ public:
     // The play-order button's tool tip from the stored play mode; the left
     // column calls it after it stores a new mode.
     void setSequence();
+    // The controller that previous, play and next ask, and whose starts from
+    // a list the bar shows; null leaves those buttons without effect.
+    void setPlaybackController(PlaybackController *controller);
 
     // --- what the bar shows and counts ------------------------------------------
     qint64 tickCount() const { return m_listen.count(); }
@@ -158,7 +162,6 @@ private:
     void createPictureButtons();
     void createCountsAndSliders();
     void buildLayout();
-    void connectToParent(QObject *sender, const char *signal, const char *parentSlot);
     QWidget *mainWindow() const;
     MainRightMiddleWidget *webHost() const;
     void centreOnDesktop(QWidget *dialog) const;
@@ -184,9 +187,10 @@ private:
     void handleAddCollectMusic(const Entity_Result *answer);
     void handleClearCollect(const Entity_Result *answer);
 
-    // Engine and player, not owned.
+    // Engine, player and controller, not owned.
     SoundCore *m_core = nullptr;
     MediaPlayer *m_player = nullptr;
+    QPointer<PlaybackController> m_controller;
 
     // Per track.
     ListenCounter m_listen;

@@ -3,26 +3,22 @@
 #include <QHBoxLayout>
 #include <QSplitter>
 
-#include "database/databasemanager.h"
 #include "player/mediaplayer.h"
-#include "player/playlistmanager.h"
-#include "soundcore.h"
+#include "player/playbackcontroller.h"
 #include "utility/entity_setting.h"
-#include "utility/entity_userinfo.h"
 #include "utility/globalvariables.h"
 #include "widgets/pushbutton.h"
 #include "window/mainleftheaderwidget.h"
 #include "window/mainleftmiddlewidget.h"
-#include "player/musiccachetrimmer.h"
 #include "window/mainlefttopwidget.h"
 #include "window/standin_popviphighmusic.h"
 
 MainLeftWidget::MainLeftWidget(QWidget *parent)
     : QWidget(parent)
 {
-    m_mediaPlayer = MediaPlayer::instance();
-    m_soundCore = SoundCore::instance();
-    m_listManager = PlayListManager::instance();
+    m_controller = new PlaybackController(MediaPlayer::instance(), this);
+    connect(m_controller, &PlaybackController::vipNoticeWanted, this, &MainLeftWidget::showVipNotice);
+    connect(m_controller, &PlaybackController::cacheTrimmed, this, &MainLeftWidget::cacheTrimmed);
 
     m_splitter = new QSplitter;
     m_splitter->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -34,9 +30,11 @@ MainLeftWidget::MainLeftWidget(QWidget *parent)
     connect(m_header, SIGNAL(changeSkinOpacity(int)), this, SIGNAL(changeSkinOpacity(int)));
 
     m_playerBar = new MainLeftTopWidget(this);
-    connect(m_playerBar, SIGNAL(changePlayMode(int)), this, SLOT(setPlayMode(int)));
+    m_playerBar->setPlaybackController(m_controller);
+    connect(m_playerBar, &MainLeftTopWidget::changePlayMode, this, &MainLeftWidget::setPlayMode);
 
     m_tabStrip = new MainLeftMiddleWidget(this);
+    m_tabStrip->setPlaybackController(m_controller);
 
     m_splitter->setContentsMargins(0, 0, 0, 0);
     m_splitter->addWidget(m_header);
@@ -59,27 +57,14 @@ MainLeftWidget::MainLeftWidget(QWidget *parent)
     setLayout(layout);
 
     const Entity_Setting *setting = GlobalVariables::systemSetting;
-    if (m_mediaPlayer)
-        m_mediaPlayer->setRepeatable(setting && setting->playmode == 3);
-
-    connect(&m_trimWatcher, &QFutureWatcher<QStringList>::finished, this, &MainLeftWidget::handleCheckFolder);
-
-    if (setting && setting->auto_start && m_mediaPlayer && m_listManager) {
-        m_mediaPlayer->stop();
-        const QList<PlayListItem *> items = GlobalVariables::g_databaseManager
-                                                ? GlobalVariables::g_databaseManager->getLastPlayMusicList()
-                                                : QList<PlayListItem *>();
-        m_listManager->readCurrentPlayLists(items, QString());
-        play();
-    }
+    if (setting && setting->auto_start)
+        m_controller->playLastList();
 
     setCursor(Qt::ArrowCursor);
 }
 
 MainLeftWidget::~MainLeftWidget()
 {
-    m_trimWatcher.disconnect(this);
-    m_jobs.close(0);
     delete m_vipNotice.data();
 }
 
@@ -100,146 +85,89 @@ QWidget *MainLeftWidget::highQualityButton() const
     return nullptr;
 }
 
-void MainLeftWidget::applyQualityRule()
+void MainLeftWidget::showVipNotice()
 {
-    Entity_Setting *setting = GlobalVariables::systemSetting;
-    const Entity_Userinfo *member = GlobalVariables::currentUserInfo;
-    if (!setting || !member)
-        return;
-    if (GlobalVariables::shownVIP == 0 && member->HYVIP == QLatin1String("1")) {
-        GlobalVariables::shownVIP = 1;
-        m_vipNotice = new popVipHighMusic;
-        const QWidget *button = highQualityButton();
-        const QPoint corner = button ? button->mapToGlobal(QPoint(0, 0)) : mapToGlobal(QPoint(0, 0));
-        m_vipNotice->showMetaData(QStringLiteral("VIP会员自动播放高音质"), corner.x() + 20, corner.y() + 20);
-        setting->playing_music_type = QStringLiteral("320k");
-        setting->current_music_type = QStringLiteral("320k");
-    } else if (member->HYVIP == QLatin1String("0")) {
-        setting->playing_music_type = QStringLiteral("64k");
-        setting->current_music_type = QStringLiteral("64k");
-    }
+    // Made once a run (the controller asks once); it stays, without parent,
+    // until the column goes.
+    m_vipNotice = new popVipHighMusic;
+    const QWidget *button = highQualityButton();
+    const QPoint corner = button ? button->mapToGlobal(QPoint(0, 0)) : mapToGlobal(QPoint(0, 0));
+    m_vipNotice->showMetaData(QStringLiteral("VIP会员自动播放高音质"), corner.x() + 20, corner.y() + 20);
 }
 
 void MainLeftWidget::play()
 {
-    applyQualityRule();
-    const Qmmp::State state = m_soundCore ? m_soundCore->state() : Qmmp::Stopped;
-    if (state == Qmmp::Buffering)
-        return;
-    if (state == Qmmp::Playing) {
-        m_soundCore->pause();
-        return;
-    }
-    checkHDAndCache();
-    if (m_mediaPlayer)
-        m_mediaPlayer->play(-1);
+    m_controller->play();
 }
 
 void MainLeftWidget::replay()
 {
-    if (!m_mediaPlayer || !m_listManager)
-        return;
-    m_mediaPlayer->stop();
-    m_listManager->activatePlayList(m_listManager->selectedPlayList());
-    play();
+    m_controller->replay();
 }
 
 void MainLeftWidget::pause()
 {
-    if (m_soundCore)
-        m_soundCore->pause();
+    m_controller->pause();
 }
 
 void MainLeftWidget::stop()
 {
-    if (m_mediaPlayer)
-        m_mediaPlayer->stop();
+    m_controller->stop();
 }
 
 void MainLeftWidget::next()
 {
-    const Entity_Setting *setting = GlobalVariables::systemSetting;
-    if (setting && setting->playmode == 3) {
-        replay();
-        return;
-    }
-    if (m_mediaPlayer)
-        m_mediaPlayer->next();
+    m_controller->next();
 }
 
 void MainLeftWidget::previous()
 {
-    if (m_mediaPlayer)
-        m_mediaPlayer->previous();
-}
-
-void MainLeftWidget::storePlayMode(int mode)
-{
-    if (GlobalVariables::systemSetting)
-        GlobalVariables::systemSetting->playmode = mode;
-    if (GlobalVariables::g_databaseManager)
-        GlobalVariables::g_databaseManager->updateSetting_Field(QStringLiteral("playmode"), QString::number(mode));
+    m_controller->previous();
 }
 
 void MainLeftWidget::setPlayMode_Sequence()
 {
-    // The list manager looks at the stored mode, so it is written first.
-    storePlayMode(1);
-    if (m_listManager)
-        m_listManager->setRepeatableList(true);
-    if (m_mediaPlayer)
-        m_mediaPlayer->setRepeatable(false);
+    m_controller->setPlayMode(1);
 }
 
 void MainLeftWidget::setPlayMode_Random()
 {
-    storePlayMode(2);
-    if (m_listManager)
-        m_listManager->setShuffle(true);
-    if (m_mediaPlayer)
-        m_mediaPlayer->setRepeatable(false);
+    m_controller->setPlayMode(2);
 }
 
 void MainLeftWidget::setPlayMode_Single()
 {
-    storePlayMode(3);
-    if (m_mediaPlayer)
-        m_mediaPlayer->setRepeatable(true);
+    m_controller->setPlayMode(3);
 }
 
 void MainLeftWidget::setPlayMode(int mode)
 {
-    if (mode == 3)
-        setPlayMode_Single();
-    else if (mode == 2)
-        setPlayMode_Random();
-    else if (mode == 1)
-        setPlayMode_Sequence();
+    m_controller->setPlayMode(mode);
+    // Also for a mode that changes nothing: the button shows the stored one.
     m_playerBar->setSequence();
 }
 
 bool MainLeftWidget::checkHDAndCache()
 {
-    if (m_trimWatcher.isRunning())
-        return false;
-    const Entity_Setting *setting = GlobalVariables::systemSetting;
-    const QString folder = GlobalVariables::folder_root_music_cache;
-    if (folder.isEmpty())
-        return false;
-    // Read here, on the GUI thread, where the settings and the engine live.
-    const qint64 limit = MusicCacheTrimmer::limitBytes(setting && setting->auto_cache,
-                                                       setting ? setting->auto_cache_size : 0);
-    const QSet<QString> inUse = MusicCacheTrimmer::engineFiles(folder);
-    return m_jobs.start(&m_trimWatcher, [folder, limit, inUse] { return MusicCacheTrimmer::trim(folder, limit, inUse); });
+    return m_controller->trimCache();
+}
+
+bool MainLeftWidget::isTrimming() const
+{
+    return m_controller->isTrimming();
+}
+
+QStringList MainLeftWidget::lastTrimmed() const
+{
+    return m_controller->lastTrimmed();
 }
 
 void MainLeftWidget::handleCheckFolder()
 {
-    m_lastTrimmed = m_trimWatcher.result();
-    emit cacheTrimmed(m_lastTrimmed);
+    // The controller takes the trim's result; nothing is left to do here.
 }
 
 bool MainLeftWidget::closeJobs(int timeoutMs)
 {
-    return m_jobs.close(timeoutMs);
+    return m_controller->closeJobs(timeoutMs);
 }

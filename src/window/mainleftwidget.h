@@ -1,33 +1,26 @@
 #pragma once
 
-#include <QFutureWatcher>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
-#include "utility/pooljobs.h"
-
 class MainLeftHeaderWidget;
 class MainLeftMiddleWidget;
 class MainLeftTopWidget;
-class MediaPlayer;
-class PlayListManager;
+class PlaybackController;
 class QSplitter;
-class SoundCore;
 class popVipHighMusic;
 
 // The left column of the main window: the left header, the player bar and
-// the tab strip with the page stack, one above the other. It turns the
-// window's play, next and previous requests into calls on the player: every
-// play request first sets the playing quality by the member's VIP state,
-// and every start or resume first trims the music cache on the thread pool.
-// At start-up it restores the list that was playing at the last exit and
-// starts it when the settings ask for that. It owns the three play-order
-// setters that store the setting "playmode".
+// the tab strip with the page stack, one above the other. It makes the
+// window's playback controller and hands it to the player bar and the
+// pages; its own play slots are the names the window's relays and menus
+// call, and each passes straight on to the controller. It shows the VIP
+// high-quality notice when the controller asks for it. At start-up it has
+// the list that was playing at the last exit started when the settings ask
+// for that.
 //
-// Threads: GUI thread. The cache trim runs on the global pool, one at a
-// time; it touches only the cache folder and hands its list of deleted
-// files back through its future.
+// Threads: GUI thread.
 class MainLeftWidget : public QWidget
 {
     Q_OBJECT
@@ -38,15 +31,13 @@ public:
     MainLeftHeaderWidget *headerWidget() const { return m_header; }
     MainLeftTopWidget *topWidget() const { return m_playerBar; }
     MainLeftMiddleWidget *middleWidget() const { return m_tabStrip; }
+    PlaybackController *playbackController() const { return m_controller; }
     popVipHighMusic *vipNotice() const;
 
-    // Starts the cache trim; false when one is still running (the running
-    // one measures the folder anyway) or the column has closed its jobs.
+    // The controller's cache trim (PlaybackController::trimCache).
     bool checkHDAndCache();
-    bool isTrimming() const { return m_trimWatcher.isRunning(); }
-    // Files the last finished trim deleted.
-    QStringList lastTrimmed() const { return m_lastTrimmed; }
-    // Stops new trims and waits for a running one at most timeoutMs.
+    bool isTrimming() const;
+    QStringList lastTrimmed() const;
     bool closeJobs(int timeoutMs);
 
 signals:
@@ -71,18 +62,12 @@ public slots:
 
 private:
     QWidget *highQualityButton() const;
-    void applyQualityRule();
-    void storePlayMode(int mode);
+    void showVipNotice();
 
+    PlaybackController *m_controller = nullptr;
     MainLeftHeaderWidget *m_header = nullptr;
     MainLeftTopWidget *m_playerBar = nullptr;
     MainLeftMiddleWidget *m_tabStrip = nullptr;
-    SoundCore *m_soundCore = nullptr;
-    MediaPlayer *m_mediaPlayer = nullptr;
-    PlayListManager *m_listManager = nullptr;
-    QFutureWatcher<QStringList> m_trimWatcher;
     QSplitter *m_splitter = nullptr;
     QPointer<popVipHighMusic> m_vipNotice;
-    QStringList m_lastTrimmed;
-    PoolJobs m_jobs;
 };

@@ -9,6 +9,7 @@
 #include "utility/entity_userinfo.h"
 #include "utility/globalvariables.h"
 #include "database/entity_folder.h"
+#include "player/playbackcontroller.h"
 #include "web/mainrightmiddlewidget.h"
 #include "window/mainleftmiddlewidget.h"
 #include "window/mainleftwidget.h"
@@ -209,32 +210,32 @@ void MainWidget::slot_HighSongTest()
 
 void MainWidget::pre_Play()
 {
-    m_leftWidget->previous();
+    m_leftWidget->playbackController()->previous();
 }
 
 void MainWidget::play_Play()
 {
-    m_leftWidget->play();
+    m_leftWidget->playbackController()->play();
 }
 
 void MainWidget::next_Play()
 {
-    m_leftWidget->next();
+    m_leftWidget->playbackController()->next();
 }
 
 void MainWidget::setPlayMode_Sequence()
 {
-    m_leftWidget->setPlayMode_Sequence();
+    m_leftWidget->playbackController()->setPlayMode(1);
 }
 
 void MainWidget::setPlayMode_Random()
 {
-    m_leftWidget->setPlayMode_Random();
+    m_leftWidget->playbackController()->setPlayMode(2);
 }
 
 void MainWidget::setPlayMode_Single()
 {
-    m_leftWidget->setPlayMode_Single();
+    m_leftWidget->playbackController()->setPlayMode(3);
 }
 
 void MainWidget::mini_Collect_Click()

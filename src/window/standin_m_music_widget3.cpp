@@ -1,30 +1,23 @@
 #include "window/standin_m_music_widget3.h"
 
 #include <QLabel>
-#include <QScopedPointer>
+#include <QMetaMethod>
 #include <QVBoxLayout>
 
 #include "database/databasemanager.h"
 #include "database/entity_folder.h"
 #include "player/foldermanager.h"
+#include "player/pagetrackimporter.h"
+#include "player/playbackcontroller.h"
 #include "player/playlistmanager.h"
 #include "player/playlistmodel.h"
-#include "playback/entity_music.h"
 #include "playback/folderitem.h"
 #include "playback/foldersmodel.h"
 #include "playback/playlistitem.h"
 #include "utility/globalvariables.h"
 #include "utility/util.h"
-#include "service/pagemessage.h"
 #include "widgets/listwidget.h"
 #include "widgets/playlistslider.h"
-#include "window/mainleftmiddlewidget.h"
-#include "window/mainleftwidget.h"
-#include "window/mainlefttopwidget.h"
-
-namespace {
-const int kDefaultList = 1;
-} // namespace
 
 M_Music_Widget3::M_Music_Widget3(PlayListManager *manager, QWidget *parent)
     : QWidget(parent)
@@ -67,22 +60,9 @@ QString M_Music_Widget3::titleText() const
     return m_title->text();
 }
 
-MainLeftMiddleWidget *M_Music_Widget3::tabStrip() const
+void M_Music_Widget3::setPlaybackController(PlaybackController *controller)
 {
-    for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
-        if (auto *strip = qobject_cast<MainLeftMiddleWidget *>(w))
-            return strip;
-    }
-    return nullptr;
-}
-
-MainLeftWidget *M_Music_Widget3::leftColumn() const
-{
-    for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
-        if (auto *column = qobject_cast<MainLeftWidget *>(w))
-            return column;
-    }
-    return nullptr;
+    m_controller = controller;
 }
 
 void M_Music_Widget3::bindShownList(PlayListModel *selected, PlayListModel *previous)
@@ -139,11 +119,8 @@ void M_Music_Widget3::resizeEvent(QResizeEvent *event)
 
 void M_Music_Widget3::startCurrentTrack()
 {
-    MainLeftWidget *column = leftColumn();
-    if (!column)
-        return;
-    column->topWidget()->slot_playMusic(QString());
-    column->replay();
+    if (m_controller)
+        m_controller->playShownList();
 }
 
 void M_Music_Widget3::item_Clicked(int musicID)
@@ -156,57 +133,26 @@ void M_Music_Widget3::item_Clicked(int musicID)
 
 int M_Music_Widget3::takePageTracks(const QString &json)
 {
-    bool ok = false;
-    const QList<PageMessage::Record> records = PageMessage::parse(json, &ok);
-    DatabaseManager *store = GlobalVariables::g_databaseManager;
-    if (!ok || records.isEmpty() || !store)
-        return -1;
-    QString firstAddress;
-    for (const PageMessage::Record &record : records) {
-        QScopedPointer<Entity_Music> music(PageMessage::musicFromRecord(record));
-        if (!music || music->upload_url.isEmpty())
-            continue;
-        // A track of the service is keyed by its id, as its other lists key it.
-        if (music->musickey.isEmpty())
-            music->musickey = QString::number(music->musicid);
-        if (firstAddress.isEmpty())
-            firstAddress = music->upload_url;
-        if (!store->checkIsExistFolderMusic(kDefaultList, music->upload_url))
-            store->insertFolderMusicList(music.data(), kDefaultList);
-    }
+    const QString firstAddress = PageTrackImporter::importToDefaultList(json, GlobalVariables::g_databaseManager);
     if (firstAddress.isEmpty())
         return -1;
 
     // The default list becomes the shown list.
     FolderManager *folders = FolderManager::instance();
-    FoldersModel *column = folders ? folders->selectedPlayList() : nullptr;
-    if (column) {
-        for (int row = 0; row < column->count(); ++row) {
-            if (column->item(row)->FolderID() == QString::number(kDefaultList)) {
-                column->setCurrent(row);
-                break;
-            }
-        }
-    }
-    if (MainLeftMiddleWidget *strip = tabStrip())
-        strip->bnt_GridItemList_Clicked();
+    PageTrackImporter::selectDefaultList(folders ? folders->selectedPlayList() : nullptr);
+    if (isSignalConnected(QMetaMethod::fromSignal(&M_Music_Widget3::localListWanted)))
+        emit localListWanted();
     else
         loadLocalFolderList(QStringLiteral("默认列表"));
-
-    for (int row = 0; m_shown && row < m_shown->count(); ++row) {
-        if (m_shown->item(row)->value(PlayListItem::UploadUrl) == firstAddress)
-            return row;
-    }
-    return -1;
+    return PageTrackImporter::rowOf(m_shown, firstAddress);
 }
 
 void M_Music_Widget3::addMustToPlay(QString json, bool withFolder)
 {
     m_calls << (withFolder ? QStringLiteral("addMustToPlay(folder)") : QStringLiteral("addMustToPlay"));
     const int row = takePageTracks(json);
-    if (row < 0 || !m_shown || !m_shown->setCurrent(row))
-        return;
-    startCurrentTrack();
+    if (row >= 0 && m_controller)
+        m_controller->playShownRow(row);
 }
 
 void M_Music_Widget3::appendMustToList(QString json, bool withFolder)

@@ -1,11 +1,11 @@
 #pragma once
 
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
 class ListWidget;
-class MainLeftMiddleWidget;
-class MainLeftWidget;
+class PlaybackController;
 class PlayListManager;
 class PlayListModel;
 class PlayListSlider;
@@ -18,6 +18,7 @@ class QLabel;
 // list-name dialog, sorts, and takes the tracks of the web pages into the
 // default list ("a" to "j" track messages) and plays the first new one.
 // The track list is the kit's painted ListWidget with its scroll bar.
+// Tracks start through the playback controller the window hands over.
 // The cloud-favourites slots only record their calls.
 class M_Music_Widget3 : public QWidget
 {
@@ -33,6 +34,12 @@ public:
     ListWidget *trackView() const { return m_view; }
     PlayListSlider *trackScrollBar() const { return m_slider; }
     QStringList calls() const { return m_calls; }
+    void setPlaybackController(PlaybackController *controller);
+
+signals:
+    // The local list that the folder column has current should be shown
+    // (the tab strip brings this page forward in its local-list state).
+    void localListWanted();
 
 public slots:
     void item_Clicked(int musicID);
@@ -61,11 +68,10 @@ private:
     // Stores the tracks of a page message in the default list and shows
     // it; the row of the first stored track, or -1.
     int takePageTracks(const QString &json);
-    MainLeftMiddleWidget *tabStrip() const;
-    MainLeftWidget *leftColumn() const;
     void startCurrentTrack();
 
     PlayListManager *m_manager;
+    QPointer<PlaybackController> m_controller;
     PlayListModel *m_shown = nullptr;
     QLabel *m_title;
     QLabel *m_hint;
