@@ -74,9 +74,10 @@ void PlaybackController::play()
         m_core->pause();
         return;
     }
-    trimCache();
     if (m_player)
         m_player->play(-1);
+    // Only now are the files the engine uses those of the track starting.
+    trimCache();
 }
 
 void PlaybackController::replay()

@@ -21,8 +21,11 @@ class SoundCore;
 // member (vipNoticeWanted), a member without VIP plays low quality; nobody
 // signed in keeps what is set. Only the settings record in memory changes.
 //
-// Every start or resume first trims the music cache folder on the thread
-// pool; the trim spares the files the engine uses.
+// Every start or resume trims the music cache folder on the thread pool.
+// The trim starts after the track has been handed to the engine: it spares
+// the files the engine uses, and only then are those the new track's (a
+// cached stream about to be replayed is the oldest file of the folder as
+// often as not).
 //
 // Threads: GUI thread, like the player and the engine it drives. The trim
 // runs on the global pool, one at a time; it touches only the cache folder

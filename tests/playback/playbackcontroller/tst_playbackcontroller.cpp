@@ -2,7 +2,7 @@
 // a fake sink and a stream from the loopback fake service: play, pause and
 // resume, starting a row of the shown list, next and previous in each play
 // order, the stored play mode, the quality rule, the list of the last exit,
-// and tracks sent by a web page.
+// tracks sent by a web page, and the cache trim that every start runs.
 #include <QDir>
 #include <QFile>
 #include <QScopedPointer>
@@ -50,6 +50,22 @@ QString pageRecord(int id, const QString &name, const QString &path)
         .arg(QString::number(id), QString::fromLatin1(QUrl::toPercentEncoding(name)), path);
 }
 
+void clearFolder(const QString &folder)
+{
+    QDir dir(folder);
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden))
+        dir.remove(name);
+}
+
+void writeAgedFile(const QString &path, qint64 size, int daysOld)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    if (size >= 0)
+        QVERIFY(file.resize(size));
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addDays(-daysOld), QFileDevice::FileModificationTime));
+}
+
 enum class Before { Stopped, Playing, Paused, Buffering };
 
 } // namespace
@@ -80,6 +96,7 @@ private slots:
     void pageTracksStoredOnce_data();
     void pageTracksStoredOnce();
     void pageTrackReachesThePlayer();
+    void trimSparesTheTrackAboutToPlay();
 
 private:
     PlayListManager *lists() const { return m_player->playListManager(); }
@@ -501,6 +518,46 @@ void tst_PlaybackController::pageTrackReachesThePlayer()
     QCOMPARE(m_core->mname(), QStringLiteral("网页舞曲"));
     QVERIFY(m_service.waitForRequests(1, 10000, QStringLiteral("/media/page.wav")));
     QTRY_COMPARE_WITH_TIMEOUT(m_core->state(), Qmmp::Playing, 10000);
+}
+
+void tst_PlaybackController::trimSparesTheTrackAboutToPlay()
+{
+    const QString cache = GlobalVariables::folder_root_music_cache;
+    clearFolder(cache);
+    // The page's stream, played once so that the cache holds it, then a
+    // local tone, then back to the stream: the engine will replay it from
+    // the cache folder.
+    lists()->readCurrentPlayLists(
+        {PlaybackTest::track(QStringLiteral("streamed"), QStringLiteral("media/page.wav"), 0, QString::number(kServedId)),
+         PlaybackTest::track(QStringLiteral("local"), m_tones.at(0), 1)},
+        QStringLiteral("test"));
+    QSignalSpy downloaded(m_core, &SoundCore::signal_downloadFinished);
+    m_player->play(-1);
+    QVERIFY(downloaded.count() == 1 || downloaded.wait(10000));
+    const QString cached = m_core->cacheFilePath();
+    QCOMPARE(QFileInfo(cached).absolutePath(), QDir(cache).absolutePath());
+    m_player->next();
+    waitForPlaying(m_tones.at(0));
+    m_player->stop();
+    QVERIFY(QFile::exists(cached));
+
+    // The folder is over its limit, and the stream's file is its oldest.
+    for (int i = 0; i < 5; ++i)
+        writeAgedFile(QDir(cache).filePath(QStringLiteral("old%1.mp3").arg(i)), 100000, 10 - i);
+    writeAgedFile(cached, -1, 30);
+    GlobalVariables::systemSetting->auto_cache = false;
+    GlobalVariables::systemSetting->auto_cache_size = 0;
+    QVERIFY(playing()->setCurrent(0));
+
+    QSignalSpy trimmed(m_controller, &PlaybackController::cacheTrimmed);
+    m_controller->play();
+    QVERIFY(trimmed.count() == 1 || trimmed.wait(5000));
+    const QStringList deleted = trimmed.first().first().toStringList();
+    QVERIFY2(!deleted.contains(cached), qPrintable(deleted.join(QLatin1Char(' '))));
+    QCOMPARE(deleted, QStringList({QDir(cache).filePath(QStringLiteral("old0.mp3"))}));
+    QVERIFY(QFile::exists(cached));
+    QTRY_COMPARE_WITH_TIMEOUT(m_core->state(), Qmmp::Playing, 10000);
+    QCOMPARE(m_core->cacheFilePath(), cached);
 }
 
 QTEST_GUILESS_MAIN(tst_PlaybackController)
