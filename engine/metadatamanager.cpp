@@ -10,6 +10,7 @@
 #include <memory>
 
 #include <fileref.h>
+#include <mpcproperties.h>
 #include <tag.h>
 #include <tpropertymap.h>
 
@@ -34,8 +35,11 @@ QString firstProperty(const TagLib::PropertyMap &properties, const char *key)
 
 MetaDataManager::MetaDataManager()
 {
-    // Only types that both TagLib reads and the installed GStreamer plug-ins
-    // (base and good) decode.
+    // Every type that TagLib reads with a length and that Debian's GStreamer
+    // plug-ins decode (base, good, bad, ugly and libav). Left out: the MPEG-4
+    // video containers (*.mp4, *.m4v, *.3g2), as a folder walk would put
+    // films into the lists; *.m4p, whose DRM no decoder opens; and tracker
+    // modules, for which TagLib gives neither length nor sample rate.
     m_formats = {
         {QStringLiteral("MPEG Files"), {QStringLiteral("*.mp3")}},
         {QStringLiteral("FLAC Files"), {QStringLiteral("*.flac")}},
@@ -43,6 +47,14 @@ MetaDataManager::MetaDataManager()
         {QStringLiteral("Opus Files"), {QStringLiteral("*.opus")}},
         {QStringLiteral("Wave Files"), {QStringLiteral("*.wav")}},
         {QStringLiteral("WavPack Files"), {QStringLiteral("*.wv")}},
+        // AAC and ALAC alike.
+        {QStringLiteral("MPEG-4 Audio Files"), {QStringLiteral("*.m4a"), QStringLiteral("*.m4b")}},
+        {QStringLiteral("AIFF Files"), {QStringLiteral("*.aif"), QStringLiteral("*.aiff"), QStringLiteral("*.aifc")}},
+        {QStringLiteral("Windows Media Audio Files"), {QStringLiteral("*.wma")}},
+        {QStringLiteral("Monkey's Audio Files"), {QStringLiteral("*.ape")}},
+        {QStringLiteral("Musepack Files"), {QStringLiteral("*.mpc")}},
+        {QStringLiteral("TrueAudio Files"), {QStringLiteral("*.tta")}},
+        {QStringLiteral("Ogg Speex Files"), {QStringLiteral("*.spx")}},
     };
 }
 
@@ -112,6 +124,13 @@ QList<FileInfo *> MetaDataManager::createPlayList(const QString &path, bool read
         // could play either.
         if (ref.isNull() || !ref.audioProperties() || ref.audioProperties()->sampleRate() <= 0)
             return skip();
+        // A Musepack file without the SV7 or SV8 signature is taken by TagLib
+        // for an old SV4-SV6 stream, whose header any bytes pass for; the
+        // decoder plays only SV7 and SV8.
+        if (const auto *musepack = dynamic_cast<const TagLib::MPC::Properties *>(ref.audioProperties())) {
+            if (musepack->mpcVersion() != 7 && musepack->mpcVersion() != 8)
+                return skip();
+        }
         record->setLength(ref.audioProperties()->lengthInSeconds());
 
         if (readTags && ref.tag()) {

@@ -56,7 +56,7 @@ void tst_MetaDataManager::initTestCase()
     QVERIFY(text.open(QIODevice::WriteOnly));
     text.write("not audio");
     text.close();
-    QFile::copy(file("tone.wav"), file("tone.m4a")); // a type the engine does not play
+    QFile::copy(file("tone.wav"), file("tone.mka")); // a type the engine does not offer
     QDir().mkpath(file("folder.mp3"));
 }
 
@@ -116,7 +116,7 @@ void tst_MetaDataManager::refusesWhatItCannotPlay_data()
     QTest::newRow("missing") << "missing.mp3";
     QTest::newRow("noise named .mp3") << "noise.mp3";
     QTest::newRow("text file") << "notes.txt";
-    QTest::newRow("unplayable type") << "tone.m4a";
+    QTest::newRow("type not offered") << "tone.mka";
     QTest::newRow("folder") << "folder.mp3";
     QTest::newRow("empty path") << "";
 }
@@ -137,7 +137,7 @@ void tst_MetaDataManager::namesThePlayableTypes()
     const QStringList patterns = MetaDataManager::instance()->nameFilters();
     for (const char *pattern : {"*.mp3", "*.flac", "*.wav", "*.ogg"})
         QVERIFY2(patterns.contains(pattern), pattern);
-    QVERIFY(!patterns.contains("*.m4a"));
+    QVERIFY(!patterns.contains("*.mka"));
     const QStringList filters = MetaDataManager::instance()->filters();
     QVERIFY(filters.contains("MPEG Files (*.mp3)"));
     // Every pattern appears in exactly one dialog filter.
@@ -151,7 +151,7 @@ void tst_MetaDataManager::namesThePlayableTypes()
     const QStringList found = QDir(m_home->path()).entryList(patterns, QDir::Files);
     QVERIFY(found.contains("tone.flac"));
     QVERIFY(found.contains("UPPER.MP3"));
-    QVERIFY(!found.contains("tone.m4a"));
+    QVERIFY(!found.contains("tone.mka"));
 }
 
 void tst_MetaDataManager::readsFromSeveralThreadsAtOnce()

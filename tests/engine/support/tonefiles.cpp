@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QProcess>
 #include <QSettings>
 #include <QtEndian>
 #include <QtMath>
@@ -77,24 +79,90 @@ bool writeWav(const QString &path, double seconds, double frequency, double ampl
     return file.write(bytes) == bytes.size();
 }
 
+namespace {
+
+// The GStreamer chain after the raw tone for each kind it can write.
+QString gstEncoderFor(const QString &kind)
+{
+    static const QHash<QString, QString> encoders = {
+        {QStringLiteral("flac"), QStringLiteral("flacenc")},
+        {QStringLiteral("mp3"), QStringLiteral("lamemp3enc target=bitrate bitrate=128 cbr=true")},
+        {QStringLiteral("vorbis"), QStringLiteral("vorbisenc ! oggmux")},
+        {QStringLiteral("opus"), QStringLiteral("opusenc ! oggmux")},
+        {QStringLiteral("speex"), QStringLiteral("speexenc ! oggmux")},
+        {QStringLiteral("wavpack"), QStringLiteral("wavpackenc")},
+        {QStringLiteral("aac"), QStringLiteral("avenc_aac ! mp4mux")},
+        {QStringLiteral("alac"), QStringLiteral("avenc_alac ! mp4mux")},
+        {QStringLiteral("aiff"), QStringLiteral("aiffmux")},
+        {QStringLiteral("wma"), QStringLiteral("avenc_wmav2 ! asfmux")},
+    };
+    return encoders.value(kind);
+}
+
+bool runTool(const QString &program, const QStringList &arguments, const QString &output)
+{
+    QProcess tool;
+    tool.setProcessChannelMode(QProcess::MergedChannels);
+    tool.start(program, arguments);
+    if (!tool.waitForFinished(30000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
+        qWarning("%s failed: %s %s", qPrintable(program), qPrintable(tool.errorString()),
+                 tool.readAll().constData());
+        return false;
+    }
+    return QFileInfo(output).size() > 0;
+}
+
+// Kinds that no GStreamer encoder in Debian writes: ffmpeg's TrueAudio muxer
+// and its AIFF-C writer, and Musepack's own encoder (from a WAV).
+bool writeWithTool(const QString &path, const QString &kind, double seconds, double frequency,
+                   double amplitude)
+{
+    if (kind == QLatin1String("mpc")) {
+        const QString wav = path + QStringLiteral(".source.wav");
+        const bool ok = writeWav(wav, seconds, frequency, amplitude)
+            && runTool(QStringLiteral("mpcenc"),
+                       {QStringLiteral("--silent"), QStringLiteral("--overwrite"), wav, path}, path);
+        QFile::remove(wav);
+        return ok;
+    }
+    QString codec;
+    QString container;
+    if (kind == QLatin1String("tta")) {
+        codec = QStringLiteral("tta");
+        container = QStringLiteral("tta");
+    } else if (kind == QLatin1String("aifc")) {
+        codec = QStringLiteral("pcm_s16le"); // little-endian PCM makes it AIFF-C ("sowt")
+        container = QStringLiteral("aiff");
+    } else {
+        return false;
+    }
+    const QStringList arguments = {
+        QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y"),
+        QStringLiteral("-f"), QStringLiteral("lavfi"),
+        QStringLiteral("-i"), QStringLiteral("sine=frequency=%1:duration=%2:sample_rate=44100").arg(frequency).arg(seconds),
+        QStringLiteral("-af"), QStringLiteral("volume=%1").arg(amplitude), QStringLiteral("-ac"), QStringLiteral("2"),
+        QStringLiteral("-c:a"), codec, QStringLiteral("-f"), container, path,
+    };
+    return runTool(QStringLiteral("ffmpeg"), arguments, path);
+}
+
+} // namespace
+
 bool writeEncoded(const QString &path, const QString &format, double seconds, double frequency,
                   double amplitude)
 {
+    const QString encoder = gstEncoderFor(format);
+    if (encoder.isEmpty())
+        return writeWithTool(path, format, seconds, frequency, amplitude);
     if (!gst_is_initialized())
         gst_init(nullptr, nullptr);
     const int rate = 44100;
     const int perBuffer = 1024;
     const int buffers = int(qCeil(seconds * rate / perBuffer));
-    QString encoder;
-    if (format == QLatin1String("flac"))
-        encoder = QStringLiteral("flacenc");
-    else if (format == QLatin1String("mp3"))
-        encoder = QStringLiteral("lamemp3enc target=bitrate bitrate=128 cbr=true");
-    else
-        return false;
     const QString description =
         QStringLiteral("audiotestsrc wave=sine freq=%1 volume=%2 num-buffers=%3 samplesperbuffer=%4 "
-                       "! audio/x-raw,rate=%5,channels=2 ! audioconvert ! %6 ! filesink location=\"%7\"")
+                       "! audio/x-raw,rate=%5,channels=2 ! audioconvert ! audioresample ! %6 "
+                       "! filesink location=\"%7\"")
             .arg(frequency)
             .arg(amplitude)
             .arg(buffers)

@@ -24,16 +24,19 @@ QByteArray wavBytes(double seconds, double frequency = 440.0, double amplitude =
 bool writeWav(const QString &path, double seconds, double frequency = 440.0, double amplitude = 0.5,
               int sampleRate = 44100, int channels = 2);
 
-// FLAC or MP3 (CBR 128 kbps) of a sine tone, through GStreamer's encoders.
-// format: "flac" or "mp3".
+// A sine tone encoded as one of the engine's file types. format: "flac",
+// "mp3" (CBR 128 kbps), "vorbis", "opus", "speex" (the three in Ogg),
+// "wavpack", "aac" and "alac" (in MPEG-4), "aiff", "wma" through GStreamer's
+// encoders; "tta" and "aifc" through ffmpeg, "mpc" through mpcenc.
 bool writeEncoded(const QString &path, const QString &format, double seconds, double frequency = 440.0,
                   double amplitude = 0.5);
 
-// Writes tags with TagLib (ID3v2 for MP3, Vorbis comments for FLAC, INFO
-// for WAV).
+// Writes tags with TagLib, in the tag type TagLib chooses for the file
+// (ID3v2 for MP3, Vorbis comments for FLAC, INFO for WAV, ...).
 bool writeTags(const QString &path, const Tags &tags);
 
-// Makes path hold a tone file of the given kind ("wav", "flac", "mp3").
+// Makes path hold a tone file of the given kind ("wav" or a writeEncoded()
+// format).
 bool writeTone(const QString &path, const QString &kind, double seconds, double frequency = 440.0,
                double amplitude = 0.5);
 
