@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <QtMath>
 
+#include <mutex>
+
 #include <gst/app/gstappsrc.h>
 #include <gst/audio/audio.h>
 #include <gst/gst.h>
@@ -48,6 +50,22 @@ GstPadProbeReturn tapSamples(GstPad *pad, GstPadProbeInfo *info, gpointer counte
         gst_buffer_unmap(buffer, &map);
     }
     return GST_PAD_PROBE_OK;
+}
+
+// GStreamer's own AIFF reader offers its output before it knows the format,
+// and now and then the first buffer comes before decodebin has linked it: the
+// stream stops "not-linked", decodebin keeps that error to itself and the
+// track hangs before it starts. libav's AIFF demuxer adds its output once the
+// header is read; prefer it where it is installed.
+void preferDemuxers()
+{
+    static std::once_flag once;
+    std::call_once(once, []() {
+        if (GstElementFactory *factory = gst_element_factory_find("avdemux_aiff")) {
+            gst_plugin_feature_set_rank(GST_PLUGIN_FEATURE(factory), GST_RANK_PRIMARY + 1);
+            gst_object_unref(factory);
+        }
+    });
 }
 
 QString errorText(GError *error, const gchar *debug)
@@ -128,6 +146,7 @@ bool PlaybackPipeline::build(const QString &uri, const QString &outputDescriptio
 {
     if (!gst_is_initialized())
         gst_init(nullptr, nullptr);
+    preferDemuxers();
     m_feed = feed;
 
     if (outputDescription == QLatin1String("fakesink")) {

@@ -94,6 +94,7 @@ void tst_SoundCore::initTestCase()
     QVERIFY(ToneFiles::writeTone(file("tone.mp3"), "mp3", 2.5));
     QVERIFY(ToneFiles::writeTone(file("long.wav"), "wav", 6.0));
     QVERIFY(ToneFiles::writeTone(file("long.mp3"), "mp3", 6.0));
+    QVERIFY(ToneFiles::writeTone(file("long.aiff"), "aiff", 6.0));
 
     QFile corrupt(file("corrupt.mp3"));
     QVERIFY(corrupt.open(QIODevice::WriteOnly));
@@ -273,6 +274,7 @@ void tst_SoundCore::seekLandsWithinASecond_data()
     QTest::addColumn<QString>("how");
     QTest::newRow("wav while playing") << "long.wav" << "playing";
     QTest::newRow("mp3 while playing") << "long.mp3" << "playing";
+    QTest::newRow("aiff while playing") << "long.aiff" << "playing";
     QTest::newRow("wav while paused") << "long.wav" << "paused";
     QTest::newRow("mp3 start offset") << "long.mp3" << "offset";
 }
