@@ -19,11 +19,11 @@
 #include "window/mainrightwidget.h"
 #include "window/mainwidget.h"
 #include "window/playmodemenu.h"
-#include "window/standin_aboutus_dialog.h"
-#include "window/standin_changeskin_dialog.h"
-#include "window/standin_eq_dialog.h"
+#include "dialogs/aboutus_dialog.h"
+#include "dialogs/changeskin_dialog.h"
+#include "dialogs/eq_dialog.h"
 #include "window/mainrighttopwidget.h"
-#include "window/standin_settingdialog.h"
+#include "dialogs/settingdialog.h"
 
 namespace {
 // Width of the left column; the account bar starts right of it.

@@ -15,10 +15,10 @@
 #include "utility/globalvariables.h"
 #include "widgets/folderlistview.h"
 #include "widgets/playlistslider.h"
-#include "window/standin_m_download_widget3.h"
-#include "window/standin_m_music_widget3.h"
-#include "window/standin_m_radio_widget3.h"
-#include "window/standin_m_transfer_widget.h"
+#include "downloads/m_download_widget3.h"
+#include "pages/m_music_widget3.h"
+#include "pages/m_radio_widget3.h"
+#include "transfer/m_transfer_widget.h"
 
 namespace {
 QString normalStyle(const char *picture)

@@ -22,8 +22,8 @@
 #include "widgets/msgbox.h"
 #include "widgets/popupwidget.h"
 #include "window/localmusicadder.h"
-#include "window/standin_addfolderdialog.h"
-#include "window/standin_m_music_widget3.h"
+#include "dialogs/addfolderdialog.h"
+#include "pages/m_music_widget3.h"
 
 namespace {
 // The list into which tracks received from the phone are stored.

@@ -26,8 +26,8 @@
 #include "widgets/roundimageview.h"
 #include "widgets/textscroller.h"
 #include "widgets/timeindicator.h"
-#include "window/standin_chunshao_dialog.h"
-#include "window/standin_dingcai_dialog.h"
+#include "dialogs/chunshao_dialog.h"
+#include "dialogs/dingcai_dialog.h"
 
 namespace {
 

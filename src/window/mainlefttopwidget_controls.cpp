@@ -15,12 +15,12 @@
 #include "utility/entity_userinfo.h"
 #include "utility/globalvariables.h"
 #include "web/mainwindowlink.h"
-#include "web/signindialog.h"
+#include "account/signindialog.h"
 #include "widgets/popupwidget.h"
 #include "widgets/pushbutton.h"
-#include "window/standin_alert_dialog.h"
-#include "window/standin_chunshao_dialog.h"
-#include "window/standin_eq_dialog.h"
+#include "account/alert_dialog.h"
+#include "dialogs/chunshao_dialog.h"
+#include "dialogs/eq_dialog.h"
 
 namespace {
 

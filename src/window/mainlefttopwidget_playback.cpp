@@ -30,7 +30,7 @@
 #include "widgets/timeindicator.h"
 #include "window/mainrightbottomwidget2.h"
 #include "window/olderedition.h"
-#include "window/standin_alert_dialog.h"
+#include "account/alert_dialog.h"
 
 namespace {
 const char kDefaultProbeHost[] = "www.baidu.com";

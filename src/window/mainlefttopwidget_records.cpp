@@ -27,7 +27,7 @@
 #include "widgets/popupwidget.h"
 #include "widgets/pushbutton.h"
 #include "widgets/roundimageview.h"
-#include "window/standin_dingcai_dialog.h"
+#include "dialogs/dingcai_dialog.h"
 #include "window/watchedjob.h"
 
 namespace {

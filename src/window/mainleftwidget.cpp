@@ -11,7 +11,7 @@
 #include "window/mainleftheaderwidget.h"
 #include "window/mainleftmiddlewidget.h"
 #include "window/mainlefttopwidget.h"
-#include "window/standin_popviphighmusic.h"
+#include "account/popviphighmusic.h"
 
 MainLeftWidget::MainLeftWidget(QWidget *parent)
     : QWidget(parent)

@@ -25,7 +25,7 @@
 #include "widgets/popupwidget.h"
 #include "widgets/pushbutton.h"
 #include "window/sendmessagethread.h"
-#include "window/standin_timecountdown_dialog.h"
+#include "dialogs/timecountdown_dialog.h"
 
 namespace {
 

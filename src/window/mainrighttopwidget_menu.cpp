@@ -23,12 +23,12 @@
 #include "widgets/pushbutton.h"
 #include "window/localmusicadder.h"
 #include "window/playmodemenu.h"
-#include "window/standin_aboutus_dialog.h"
-#include "window/standin_changeskin_dialog.h"
-#include "window/standin_eq_dialog.h"
-#include "window/standin_settingdialog.h"
-#include "window/standin_userinfo_dialog.h"
-#include "window/standin_vip_dialog.h"
+#include "dialogs/aboutus_dialog.h"
+#include "dialogs/changeskin_dialog.h"
+#include "dialogs/eq_dialog.h"
+#include "dialogs/settingdialog.h"
+#include "account/userinfo_dialog.h"
+#include "account/vip_dialog.h"
 
 namespace {
 

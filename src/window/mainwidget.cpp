@@ -29,8 +29,8 @@
 #include "window/mainleftwidget.h"
 #include "window/mainrightwidget.h"
 #include "window/miniwidget.h"
-#include "window/qrpicture.h"
-#include "window/standin_downloadmanager.h"
+#include "transfer/qrpicture.h"
+#include "downloads/downloadmanager.h"
 
 MainWidget::MainWidget(QWidget *parent)
     : QWidget(parent)

@@ -19,9 +19,9 @@
 #include "window/mainleftmiddlewidget.h"
 #include "window/mainleftwidget.h"
 #include "window/mainrightwidget.h"
-#include "window/standin_m_music_widget3.h"
+#include "pages/m_music_widget3.h"
 #include "window/miniwidget.h"
-#include "window/standin_radiomanager.h"
+#include "pages/radiomanager.h"
 
 namespace {
 // The message a second start sends to bring this window forward.

@@ -14,9 +14,9 @@
 #include "window/mainleftmiddlewidget.h"
 #include "window/mainleftwidget.h"
 #include "window/mainrightwidget.h"
-#include "window/standin_high_songtest_dialog.h"
-#include "window/standin_m_music_widget3.h"
-#include "window/standin_m_radio_widget3.h"
+#include "account/high_songtest_dialog.h"
+#include "pages/m_music_widget3.h"
+#include "pages/m_radio_widget3.h"
 #include "window/mainlefttopwidget.h"
 #include "window/mainrighttopwidget.h"
 

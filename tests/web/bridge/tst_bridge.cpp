@@ -15,11 +15,11 @@
 #include "playback/entity_music.h"
 #include "service/entity_result.h"
 #include "web/dorevapi.h"
-#include "web/downloadbatchdialog.h"
-#include "web/downloaddialog.h"
+#include "downloads/downloadbatchdialog.h"
+#include "downloads/downloaddialog.h"
 #include "web/mainrightmiddlewidget.h"
 #include "service/pagemessage.h"
-#include "web/signindialog.h"
+#include "account/signindialog.h"
 
 using WebTest::literal;
 using WebTest::ModalCloser;

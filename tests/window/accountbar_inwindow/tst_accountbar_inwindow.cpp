@@ -22,7 +22,7 @@
 #include "window/mainrighttopwidget.h"
 #include "window/mainrightwidget.h"
 #include "window/miniwidget.h"
-#include "window/standin_userinfo_dialog.h"
+#include "account/userinfo_dialog.h"
 
 class tst_AccountBarInWindow : public QObject
 {

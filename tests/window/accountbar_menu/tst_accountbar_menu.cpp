@@ -14,14 +14,14 @@
 #include "accountbartestsupport.h"
 #include "player/mediaplayer.h"
 #include "web/news_dialog.h"
-#include "web/signindialog.h"
+#include "account/signindialog.h"
 #include "widgets/imageview.h"
 #include "widgets/pushbutton.h"
-#include "window/standin_changeskin_dialog.h"
-#include "window/standin_settingdialog.h"
-#include "window/standin_userinfo_dialog.h"
-#include "window/standin_vip_dialog.h"
-#include "window/standin_welcomewidget.h"
+#include "dialogs/changeskin_dialog.h"
+#include "dialogs/settingdialog.h"
+#include "account/userinfo_dialog.h"
+#include "account/vip_dialog.h"
+#include "account/welcomewidget.h"
 
 using namespace AccountBarTest;
 

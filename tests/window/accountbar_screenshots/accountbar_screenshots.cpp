@@ -30,7 +30,7 @@
 #include "widgets/textscroller.h"
 #include "window/dock.h"
 #include "window/miniwidget.h"
-#include "window/standin_welcomewidget.h"
+#include "account/welcomewidget.h"
 
 using namespace AccountBarTest;
 

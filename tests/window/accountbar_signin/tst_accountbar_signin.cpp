@@ -10,11 +10,11 @@
 #include "accountbartestsupport.h"
 #include "database/entity_account.h"
 #include "player/mediaplayer.h"
-#include "web/signindialog.h"
+#include "account/signindialog.h"
 #include "widgets/imageview.h"
 #include "window/memberpicture.h"
-#include "window/standin_userinfo_dialog.h"
-#include "window/standin_welcomewidget.h"
+#include "account/userinfo_dialog.h"
+#include "account/welcomewidget.h"
 
 using namespace AccountBarTest;
 

@@ -17,7 +17,7 @@
 #include "tonefiles.h"
 #include "utility/util.h"
 #include "widgets/pushbutton.h"
-#include "window/standin_timecountdown_dialog.h"
+#include "dialogs/timecountdown_dialog.h"
 
 using namespace AccountBarTest;
 

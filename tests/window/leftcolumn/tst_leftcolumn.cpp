@@ -9,8 +9,8 @@
 #include "widgets/listwidget.h"
 #include "window/mainleftmiddlewidget.h"
 #include "window/mainleftwidget.h"
-#include "window/standin_m_music_widget3.h"
-#include "window/standin_popviphighmusic.h"
+#include "pages/m_music_widget3.h"
+#include "account/popviphighmusic.h"
 
 // The left column's play control on real tone files played into a fake
 // sink: play, pause, resume and next in each play order, the quality by

@@ -15,7 +15,7 @@
 #include "player/mediaplayer.h"
 #include "playback/entity_music.h"
 #include "soundcore.h"
-#include "web/downloaddialog.h"
+#include "downloads/downloaddialog.h"
 #include "widgets/pushbutton.h"
 #include "widgets/textscroller.h"
 #include "window/dock.h"

@@ -14,15 +14,15 @@
 #include "playback/entity_music.h"
 #include "service/entity_musicifo.h"
 #include "web/comment_dialog.h"
-#include "web/downloaddialog.h"
+#include "downloads/downloaddialog.h"
 #include "web/mainrightmiddlewidget.h"
 #include "web/share_dialog.h"
-#include "web/signindialog.h"
+#include "account/signindialog.h"
 #include "web/ting_dialog.h"
 #include "widgets/msgbox.h"
 #include "widgets/pushbutton.h"
 #include "widgets/roundimageview.h"
-#include "window/standin_dingcai_dialog.h"
+#include "dialogs/dingcai_dialog.h"
 
 using namespace PlayerBarTest;
 

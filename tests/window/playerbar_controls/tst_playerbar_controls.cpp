@@ -10,12 +10,12 @@
 #include "playerbartestsupport.h"
 #include "service/entity_chunshao.h"
 #include "soundcore.h"
-#include "web/signindialog.h"
+#include "account/signindialog.h"
 #include "widgets/pushbutton.h"
 #include "widgets/textscroller.h"
 #include "window/mixsegmenttracker.h"
-#include "window/standin_alert_dialog.h"
-#include "window/standin_chunshao_dialog.h"
+#include "account/alert_dialog.h"
+#include "dialogs/chunshao_dialog.h"
 
 using namespace PlayerBarTest;
 

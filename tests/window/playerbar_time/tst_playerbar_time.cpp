@@ -17,7 +17,7 @@
 #include "widgets/textscroller.h"
 #include "widgets/timeindicator.h"
 #include "window/olderedition.h"
-#include "window/standin_alert_dialog.h"
+#include "account/alert_dialog.h"
 
 using namespace PlayerBarTest;
 

@@ -13,9 +13,9 @@
 #include "window/mainleftwidget.h"
 #include "window/mainrighttopwidget.h"
 #include "window/mainrightwidget.h"
-#include "window/standin_high_songtest_dialog.h"
-#include "window/standin_m_music_widget3.h"
-#include "window/standin_m_radio_widget3.h"
+#include "account/high_songtest_dialog.h"
+#include "pages/m_music_widget3.h"
+#include "pages/m_radio_widget3.h"
 
 // The main window as the meeting point: messages of the service's pages
 // (sent by a page script through "api") reach their page, and tracks play;

@@ -11,7 +11,7 @@
 #include "window/mainrightwidget.h"
 #include "window/mainrighttopwidget.h"
 #include "window/miniwidget.h"
-#include "window/standin_changeskin_dialog.h"
+#include "dialogs/changeskin_dialog.h"
 
 // The window's background skin and opacity as the settings hold them, and
 // the left header: title, buttons by mode, its menu and its right click.

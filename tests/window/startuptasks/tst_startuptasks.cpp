@@ -10,7 +10,7 @@
 #include "window/machineid.h"
 #include "window/mainleftwidget.h"
 #include "window/mainrightwidget.h"
-#include "window/qrpicture.h"
+#include "transfer/qrpicture.h"
 
 // What the main window does while it is built, against the fake service:
 // the stored equaliser reaches the engine, the server list is fetched once,

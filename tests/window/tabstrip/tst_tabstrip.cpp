@@ -17,9 +17,9 @@
 #include "widgets/playlistslider.h"
 #include "window/mainleftmiddlewidget.h"
 #include "window/mainleftwidget.h"
-#include "window/standin_addfolderdialog.h"
-#include "window/standin_m_download_widget3.h"
-#include "window/standin_m_music_widget3.h"
+#include "dialogs/addfolderdialog.h"
+#include "downloads/m_download_widget3.h"
+#include "pages/m_music_widget3.h"
 
 // The left tab strip with its page stack, and the local-list menu: create,
 // rename, clear, delete and sort with the protected lists refused, and

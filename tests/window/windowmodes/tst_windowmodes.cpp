@@ -12,8 +12,8 @@
 #include "window/mainleftwidget.h"
 #include "window/mainrightwidget.h"
 #include "window/miniwidget.h"
-#include "window/standin_m_music_widget3.h"
-#include "window/standin_radiomanager.h"
+#include "pages/m_music_widget3.h"
+#include "pages/radiomanager.h"
 
 // The window's modes with their sizes, the close buttons by the setting,
 // the mini window, the relay's close event, a second start, the frameless

@@ -13,7 +13,7 @@
 #include "window/machineid.h"
 #include "player/musiccachetrimmer.h"
 #include "utility/pooljobs.h"
-#include "window/qrpicture.h"
+#include "transfer/qrpicture.h"
 
 // The window's small parts that need no window: the computer's identities,
 // the QR picture, the music-cache trim and the pool-job guard.

@@ -1,9 +1,0 @@
-#include "web/signindialog.h"
-
-SigninDialog::SigninDialog(QWidget *parent)
-    : DropShadowDialog(parent)
-{
-    resize(420, 320);
-}
-
-SigninDialog::~SigninDialog() = default;

@@ -1,9 +1,0 @@
-#include "window/standin_settingdialog.h"
-
-SettingDialog::SettingDialog(QWidget *parent)
-    : StandinDialog(QStringLiteral("设置"), QStringLiteral("选项设置即将提供。"), parent)
-{
-    setObjectName(QStringLiteral("SettingDialog"));
-}
-
-SettingDialog::~SettingDialog() = default;
