@@ -34,6 +34,7 @@
 #include <QWebView>
 #include <QWidget>
 
+#include "../connectionguard.h"
 #include "database/databasemanager.h"
 #include "fakeanswers.h"
 #include "fakeservice.h"
@@ -96,6 +97,7 @@ class Environment
 public:
     explicit Environment(const std::function<void(FakeService &)> &routes = {})
     {
+        ConnectionGuard::install();
         useHome(m_home);
         m_started = m_service.start();
         if (routes)

@@ -6,6 +6,7 @@
 #include <QtMath>
 #include <QtTest>
 
+#include "../../connectionguard.h"
 #include "probevisual.h"
 #include "soundcore.h"
 #include "tonefiles.h"
@@ -66,6 +67,7 @@ private:
 
 void tst_Visual::initTestCase()
 {
+    ConnectionGuard::install();
     m_home = std::make_unique<EngineTestHome>();
     QVERIFY(m_home->isValid());
     QVERIFY(ToneFiles::writeWav(m_home->filePath("tone.wav"), 2.0, 440.0, 0.5));

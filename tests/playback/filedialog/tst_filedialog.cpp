@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <QtTest>
 
+#include "../../connectionguard.h"
 #include "../playbacktestsupport.h"
 #include "filedialog/filedialog.h"
 #include "filedialog/filedialogfactory.h"
@@ -58,6 +59,7 @@ class tst_FileDialog : public QObject
 private slots:
     void initTestCase()
     {
+        ConnectionGuard::install();
         QVERIFY(m_home.isValid());
         DbTest::useHome(m_home);
         chooseFactory(QStringLiteral("test_dialog"));

@@ -2,6 +2,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "../../connectionguard.h"
 #include "widgets/qlightboxwidget.h"
 #include "widgets/qprogressindicator.h"
 
@@ -31,6 +32,7 @@ class tst_BusyIndicator : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { ConnectionGuard::install(); }
     void spinnerTurns();
     void spinnerPaintsOnlyWhileTurning();
     void spinnerProperties();

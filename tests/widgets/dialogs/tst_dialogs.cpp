@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "../../connectionguard.h"
 #include "widgets/dropshadowdialog.h"
 #include "widgets/msgbox.h"
 #include "widgets/pushbutton.h"
@@ -31,6 +32,7 @@ class tst_Dialogs : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { ConnectionGuard::install(); }
     void shadowDialogLook();
     void shadowDialogDrag();
     void shadowDialogOtherButtons();

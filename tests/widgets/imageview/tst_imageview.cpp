@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "../../connectionguard.h"
 #include "fakeservice.h"
 #include "utility/globalvariables.h"
 #include "widgets/imageview.h"
@@ -55,6 +56,7 @@ private:
 
 void tst_ImageView::initTestCase()
 {
+    ConnectionGuard::install();
     QVERIFY(m_service.start());
     GlobalVariables::folder_root_images_cache = m_cache.path();
     m_service.setFile(QStringLiteral("/Pic120/42.jpg"), pngBytes(Qt::red), "image/png");

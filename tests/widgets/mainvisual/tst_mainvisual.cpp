@@ -15,6 +15,7 @@
 #include <complex>
 #include <random>
 
+#include "../../connectionguard.h"
 #include "qmmp.h"
 #include "soundcore.h"
 #include "tonefiles.h"
@@ -162,6 +163,7 @@ private:
 
 void tst_MainVisual::initTestCase()
 {
+    ConnectionGuard::install();
     m_home = std::make_unique<EngineTestHome>();
     QVERIFY(m_home->isValid());
     Skin::instance();

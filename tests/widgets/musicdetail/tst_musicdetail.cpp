@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "../../connectionguard.h"
 #include "fakeservice.h"
 #include "playback/playlistitem.h"
 #include "utility/globalvariables.h"
@@ -45,6 +46,7 @@ std::unique_ptr<PlayListItem> tst_MusicDetail::track(const QString &title)
 
 void tst_MusicDetail::initTestCase()
 {
+    ConnectionGuard::install();
     QVERIFY(m_service.start());
     GlobalVariables::dj_dj_image120_url = m_service.baseUrl() + QStringLiteral("/Pic120/");
     GlobalVariables::folder_root_images_cache = m_cache.path();

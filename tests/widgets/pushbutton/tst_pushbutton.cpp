@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "../../connectionguard.h"
 #include "widgets/pushbutton.h"
 
 // Each picture of the test family is one solid colour, so a grab of the
@@ -62,6 +63,7 @@ QColor tst_PushButton::paintedColour(QWidget *w)
 
 void tst_PushButton::initTestCase()
 {
+    ConnectionGuard::install();
     QVERIFY(m_dir.isValid());
     m_family = writeFamily(QStringLiteral("btn"), QSize(30, 20));
 }

@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "../../connectionguard.h"
 #include "soundcore.h"
 #include "tonefiles.h"
 #include "utility/globalvariables.h"
@@ -87,6 +88,7 @@ private:
 
 void tst_TextScroller::initTestCase()
 {
+    ConnectionGuard::install();
     m_home = std::make_unique<EngineTestHome>();
     QVERIFY(m_home->isValid());
     Skin::instance();

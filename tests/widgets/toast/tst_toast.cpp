@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "../../connectionguard.h"
 #include "widgets/popupwidget.h"
 
 class tst_Toast : public QObject
@@ -12,6 +13,7 @@ class tst_Toast : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { ConnectionGuard::install(); }
     void construction();
     void hidesAfterTwoSeconds();
     void newNoticeRestartsTheTime();

@@ -1,6 +1,7 @@
 #include <QWidget>
 #include <QtTest>
 
+#include "../../connectionguard.h"
 #include "window/dock.h"
 
 // Window docking on plain top-level windows: snapping to the screen's
@@ -12,6 +13,7 @@ class tst_Dock : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { ConnectionGuard::install(); }
     void init();
     void cleanup();
 

@@ -10,6 +10,7 @@
 
 #include <atomic>
 
+#include "../../connectionguard.h"
 #include "window/machineid.h"
 #include "player/musiccachetrimmer.h"
 #include "utility/pooljobs.h"
@@ -22,6 +23,7 @@ class tst_WindowParts : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { ConnectionGuard::install(); }
     void networkCardAddress_data();
     void networkCardAddress();
     void pcId_data();
