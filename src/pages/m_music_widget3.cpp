@@ -33,8 +33,11 @@ M_Music_Widget3::M_Music_Widget3(PlayListManager *manager, QWidget *parent)
     m_hint->hide();
 
     connect(m_view, &ListWidget::selectionChanged, this, &M_Music_Widget3::item_Clicked);
-    connect(m_view, SIGNAL(positionChanged(int, int)), m_slider, SLOT(setPos(int, int)));
-    connect(m_slider, SIGNAL(sliderMoved(int)), m_view, SLOT(scroll(int)));
+    connect(m_view, &ListWidget::positionChanged, m_slider, &PlayListSlider::setPos);
+    connect(m_slider, &PlayListSlider::sliderMoved, m_view, &ListWidget::scroll);
+    connect(m_view, &ListWidget::signal_Act_DeleteCollectFolder, this, &M_Music_Widget3::act_Collect_Delete);
+    connect(m_view, &ListWidget::signal_Act_ClearCollectFolder, this, &M_Music_Widget3::act_Collect_Clear);
+    connect(m_view, &ListWidget::signal_Act_ShowCollectFolder, this, &M_Music_Widget3::GetCollectFolderMusicData);
     m_slider->setFixedWidth(10);
 
     auto *layout = new QVBoxLayout(this);

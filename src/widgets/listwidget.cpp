@@ -13,7 +13,6 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QSettings>
 #include <QTimer>
 #include <QUrl>
@@ -561,26 +560,20 @@ void ListWidget::buildCollectMenu(QMenu *menu)
     QAction *rename = menu->addAction(QStringLiteral("重命名歌单"));
     rename->setEnabled(ownFolder);
     connect(rename, &QAction::triggered, this, &ListWidget::signal_Act_RenameInternetList);
-    QWidget *page = parentWidget();
     QAction *remove = menu->addAction(QStringLiteral("删除歌单"));
     remove->setEnabled(ownFolder);
     QAction *clear = menu->addAction(QStringLiteral("清空歌单"));
     clear->setEnabled(collectFolderId != -1);
-    if (page) {
-        connect(remove, SIGNAL(triggered(bool)), page, SLOT(act_Collect_Delete()));
-        connect(clear, SIGNAL(triggered(bool)), page, SLOT(act_Collect_Clear()));
-    }
+    connect(remove, &QAction::triggered, this, &ListWidget::signal_Act_DeleteCollectFolder);
+    connect(clear, &QAction::triggered, this, &ListWidget::signal_Act_ClearCollectFolder);
     menu->addSeparator();
 
     QMenu *mine = menu->addMenu(QStringLiteral("我的歌单"));
-    if (folders && page) {
+    if (folders) {
         for (const Entity_Folder *folder : *folders) {
             const int id = folder->id;
-            QPointer<QWidget> target(page);
-            connect(mine->addAction(folder->folder_name), &QAction::triggered, this, [target, id] {
-                if (target)
-                    QMetaObject::invokeMethod(target, "GetCollectFolderMusicData", Q_ARG(int, id));
-            });
+            connect(mine->addAction(folder->folder_name), &QAction::triggered, this,
+                    [this, id] { emit signal_Act_ShowCollectFolder(id); });
         }
     }
 }

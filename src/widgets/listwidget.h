@@ -91,6 +91,12 @@ signals:
     void signal_Act_RedownloadMusic();
     void signal_Act_OpenFolder();
     void signal_Act_MusicInfo();
+    // The cloud-favourites folder menu: delete or empty the shown folder,
+    // show another one (the page's act_Collect_Delete(), act_Collect_Clear(),
+    // GetCollectFolderMusicData(int)).
+    void signal_Act_DeleteCollectFolder();
+    void signal_Act_ClearCollectFolder();
+    void signal_Act_ShowCollectFolder(int folderId);
 
 protected:
     bool event(QEvent *event) override;

@@ -178,7 +178,7 @@ QAction *findAction(const QMenu *menu, const QString &text)
     return nullptr;
 }
 
-// The my-music page as the menu sees it: the parent with its slots.
+// The my-music page as the menu reaches it: the parent with its slots.
 class MusicPage : public QWidget
 {
     Q_OBJECT
@@ -859,7 +859,11 @@ void tst_ListWidget::contextMenuActions()
         QCOMPARE(spy.first(), c.args);
     }
 
-    // The folder entries reach the page's own slots.
+    // The folder entries reach the page's own slots, wired as the music page
+    // wires them.
+    connect(m_view, &ListWidget::signal_Act_DeleteCollectFolder, m_page.get(), &MusicPage::act_Collect_Delete);
+    connect(m_view, &ListWidget::signal_Act_ClearCollectFolder, m_page.get(), &MusicPage::act_Collect_Clear);
+    connect(m_view, &ListWidget::signal_Act_ShowCollectFolder, m_page.get(), &MusicPage::GetCollectFolderMusicData);
     GlobalVariables::g_CurrentPage = 1;
     for (const QString &entry : {QStringLiteral("删除歌单"), QStringLiteral("清空歌单")}) {
         QTimer::singleShot(0, m_view, [this, entry] {
