@@ -146,7 +146,8 @@ private:
     void load(ServiceHosts::Role role, const QString &pathAndQuery);
     void runSigninPrompt();
     void moveToDesktopCentre(QWidget *dialog) const;
-    void connectDownloadSignals(QObject *dialog);
+    template <typename Dialog>
+    void connectDownloadSignals(Dialog *dialog);
     static QSharedPointer<Entity_Result> startCollectMusicZJ(QString url);
 
     QWebView *m_pageView = nullptr;

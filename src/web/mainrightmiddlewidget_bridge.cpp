@@ -22,7 +22,7 @@
 #include "web/dorevapi.h"
 #include "downloads/downloadbatchdialog.h"
 #include "downloads/downloaddialog.h"
-#include "web/mainwindowlink.h"
+#include "widgets/mainwindowlink.h"
 #include "service/pagemessage.h"
 #include "account/signindialog.h"
 #include "web/webviewsetup.h"
@@ -150,7 +150,7 @@ void MainRightMiddleWidget::slot_addGuangZhuAuthor(QString music_json)
 void MainRightMiddleWidget::slot_openHighTest(QString v)
 {
     Q_UNUSED(v)
-    MainWindowLink::call(this, "slot_HighSongTest");
+    MainWindowLink::call(this, &MainWindowLink::slot_HighSongTest);
 }
 
 // --- dialogs -----------------------------------------------------------------------
@@ -164,12 +164,13 @@ void MainRightMiddleWidget::moveToDesktopCentre(QWidget *dialog) const
     dialog->move((desktop.width() - dialog->width()) / 2, (desktop.height() - dialog->height()) / 2);
 }
 
-void MainRightMiddleWidget::connectDownloadSignals(QObject *dialog)
+template <typename Dialog>
+void MainRightMiddleWidget::connectDownloadSignals(Dialog *dialog)
 {
-    MainWindowLink::connectTo(this, dialog, SIGNAL(signal_ChongJi()), SLOT(slot_ChongJi()));
-    MainWindowLink::connectTo(this, dialog, SIGNAL(signal_BuyJinBi()), SLOT(slot_BuyJinBi()));
-    MainWindowLink::connectTo(this, dialog, SIGNAL(signal_ChangeUser()), SLOT(slot_ChangeUser()));
-    MainWindowLink::connectTo(this, dialog, SIGNAL(signal_ChangeToDownloadTab()), SLOT(slot_ChangeToDownloadTab()));
+    MainWindowLink::connectTo(this, dialog, &Dialog::signal_ChongJi, &MainWindowLink::slot_ChongJi);
+    MainWindowLink::connectTo(this, dialog, &Dialog::signal_BuyJinBi, &MainWindowLink::slot_BuyJinBi);
+    MainWindowLink::connectTo(this, dialog, &Dialog::signal_ChangeUser, &MainWindowLink::slot_ChangeUser);
+    MainWindowLink::connectTo(this, dialog, &Dialog::signal_ChangeToDownloadTab, &MainWindowLink::slot_ChangeToDownloadTab);
 }
 
 void MainRightMiddleWidget::runSigninPrompt()
@@ -179,8 +180,8 @@ void MainRightMiddleWidget::runSigninPrompt()
     auto *dialog = new SigninDialog(this);
     m_signinDialog = dialog;
     connect(dialog, &SigninDialog::signal_userLogined, this, &MainRightMiddleWidget::Logined);
-    MainWindowLink::connectTo(this, dialog, SIGNAL(signal_ForgetPwd()), SLOT(slot_ForgetPassword()));
-    MainWindowLink::connectTo(this, dialog, SIGNAL(signal_userQQLogin(QString)), SLOT(slot_userQQLogin(QString)));
+    MainWindowLink::connectTo(this, dialog, &SigninDialog::signal_ForgetPwd, &MainWindowLink::slot_ForgetPassword);
+    MainWindowLink::connectTo(this, dialog, &SigninDialog::signal_userQQLogin, &MainWindowLink::slot_userQQLogin);
     moveToDesktopCentre(dialog);
     dialog->exec();
 }
@@ -299,7 +300,7 @@ void MainRightMiddleWidget::Logined(QString userName)
     const QWebFrame *frame = m_pageView->page()->currentFrame();
     if (frame && frame->url().toString() == memberIndex)
         m_pageView->load(QUrl(memberIndex, QUrl::TolerantMode));
-    MainWindowLink::call(this, "slot_logIned", userName);
+    MainWindowLink::call(this, &MainWindowLink::slot_logIned, userName);
 }
 
 QString MainRightMiddleWidget::slot_loadUser(QString music_json)

@@ -14,15 +14,13 @@
 #include "utility/entity_setting.h"
 #include "utility/globalvariables.h"
 #include "web/news_dialog.h"
+#include "widgets/mainwindowlink.h"
 #include "widgets/pushbutton.h"
 #include "window/localmusicadder.h"
-#include "window/mainrightwidget.h"
-#include "window/mainwidget.h"
 #include "window/playmodemenu.h"
 #include "dialogs/aboutus_dialog.h"
 #include "dialogs/changeskin_dialog.h"
 #include "dialogs/eq_dialog.h"
-#include "window/mainrighttopwidget.h"
 #include "dialogs/settingdialog.h"
 
 namespace {
@@ -68,10 +66,10 @@ MainLeftHeaderWidget::MainLeftHeaderWidget(QWidget *parent)
     m_menuButton->setPicName(QStringLiteral(":/sysButton/menu_button"));
     m_minButton->setPicName(QStringLiteral(":/sysButton/minimun_button"));
     m_closeButton->setPicName(QStringLiteral(":/sysButton/close_button"));
-    connect(m_shinkButton, SIGNAL(clicked()), this, SLOT(shink()));
-    connect(m_menuButton, SIGNAL(clicked()), this, SLOT(setting()));
-    connect(m_minButton, SIGNAL(clicked()), this, SLOT(minWidget()));
-    connect(m_closeButton, SIGNAL(clicked()), this, SLOT(closeWin()));
+    connect(m_shinkButton, &PushButton::clicked, this, &MainLeftHeaderWidget::shink);
+    connect(m_menuButton, &PushButton::clicked, this, &MainLeftHeaderWidget::setting);
+    connect(m_minButton, &PushButton::clicked, this, &MainLeftHeaderWidget::minWidget);
+    connect(m_closeButton, &PushButton::clicked, this, &MainLeftHeaderWidget::closeWin);
 
     auto *layout = new QHBoxLayout;
     layout->setContentsMargins(0, 0, 0, 0);
@@ -96,13 +94,9 @@ MainLeftHeaderWidget::MainLeftHeaderWidget(QWidget *parent)
 
 MainLeftHeaderWidget::~MainLeftHeaderWidget() = default;
 
-MainWidget *MainLeftHeaderWidget::mainWidget() const
+MainWindowLink *MainLeftHeaderWidget::mainWidget() const
 {
-    for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
-        if (auto *window = qobject_cast<MainWidget *>(w))
-            return window;
-    }
-    return nullptr;
+    return MainWindowLink::find(this);
 }
 
 void MainLeftHeaderWidget::centreOnDesktop(QWidget *dialog) const
@@ -128,19 +122,19 @@ void MainLeftHeaderWidget::expendedWidget(bool visible)
 void MainLeftHeaderWidget::shink()
 {
     expendedWidget(false);
-    if (MainWidget *window = mainWidget())
+    if (MainWindowLink *window = mainWidget())
         window->clickExpend();
 }
 
 void MainLeftHeaderWidget::minWidget()
 {
-    if (MainWidget *window = mainWidget())
+    if (QWidget *window = MainWindowLink::findWidget(this))
         window->showMinimized();
 }
 
 void MainLeftHeaderWidget::closeWin()
 {
-    if (MainWidget *window = mainWidget())
+    if (MainWindowLink *window = mainWidget())
         window->commomClose();
 }
 
@@ -150,28 +144,28 @@ QMenu *MainLeftHeaderWidget::createMenu()
     const Entity_Setting *setting = GlobalVariables::systemSetting;
     const int days = setting ? setting->days : 0;
     const int mode = setting ? setting->playmode : 0;
-    MainWidget *window = mainWidget();
+    MainWindowLink *window = mainWidget();
 
     menu->addAction(QStringLiteral("已使用Sonvi%0天").arg(days));
     menu->addSeparator();
-    connect(menu->addAction(QStringLiteral("显示今日推荐")), SIGNAL(triggered(bool)), this,
-            SLOT(act_action_DailyRecommend()));
+    connect(menu->addAction(QStringLiteral("显示今日推荐")), &QAction::triggered, this,
+            &MainLeftHeaderWidget::act_action_DailyRecommend);
     menu->addSeparator();
 
     QMenu *add = menu->addMenu(QStringLiteral("添加歌曲"));
-    connect(add->addAction(QStringLiteral("添加文件")), SIGNAL(triggered(bool)), this, SLOT(act_addFile()));
-    connect(add->addAction(QStringLiteral("添加目录")), SIGNAL(triggered(bool)), this, SLOT(act_addDir()));
+    connect(add->addAction(QStringLiteral("添加文件")), &QAction::triggered, this, &MainLeftHeaderWidget::act_addFile);
+    connect(add->addAction(QStringLiteral("添加目录")), &QAction::triggered, this, &MainLeftHeaderWidget::act_addDir);
 
     addPlayModeMenu(menu, mode, window);
 
-    connect(menu->addAction(QStringLiteral("均衡器")), SIGNAL(triggered(bool)), this, SLOT(act_action_EQ()));
-    connect(menu->addAction(QStringLiteral("皮肤")), SIGNAL(triggered(bool)), this, SLOT(act_action_Skin()));
-    connect(menu->addAction(QStringLiteral("迷你模式")), SIGNAL(triggered(bool)), this, SLOT(act_action_Mini()));
+    connect(menu->addAction(QStringLiteral("均衡器")), &QAction::triggered, this, &MainLeftHeaderWidget::act_action_EQ);
+    connect(menu->addAction(QStringLiteral("皮肤")), &QAction::triggered, this, &MainLeftHeaderWidget::act_action_Skin);
+    connect(menu->addAction(QStringLiteral("迷你模式")), &QAction::triggered, this, &MainLeftHeaderWidget::act_action_Mini);
     menu->addSeparator();
-    connect(menu->addAction(QStringLiteral("关于")), SIGNAL(triggered(bool)), this, SLOT(slot_AboutUs()));
-    connect(menu->addAction(QStringLiteral("设置")), SIGNAL(triggered(bool)), this, SLOT(act_action_Setting()));
+    connect(menu->addAction(QStringLiteral("关于")), &QAction::triggered, this, &MainLeftHeaderWidget::slot_AboutUs);
+    connect(menu->addAction(QStringLiteral("设置")), &QAction::triggered, this, &MainLeftHeaderWidget::act_action_Setting);
     menu->addSeparator();
-    connect(menu->addAction(QStringLiteral("退出")), SIGNAL(triggered(bool)), this, SLOT(closeWin()));
+    connect(menu->addAction(QStringLiteral("退出")), &QAction::triggered, this, &MainLeftHeaderWidget::closeWin);
     return menu;
 }
 
@@ -211,7 +205,7 @@ void MainLeftHeaderWidget::act_action_EQ()
 void MainLeftHeaderWidget::act_action_Mini()
 {
     expendedWidget(false);
-    if (MainWidget *window = mainWidget())
+    if (MainWindowLink *window = mainWidget())
         window->clickMini();
 }
 
@@ -219,9 +213,9 @@ void MainLeftHeaderWidget::act_action_Skin()
 {
     dropDialog(m_skinDialog, this);
     m_skinDialog = new ChangeSkin_Dialog(this);
-    connect(m_skinDialog, SIGNAL(skinClicked(QString)), this, SIGNAL(changeSkin(QString)));
-    connect(m_skinDialog, SIGNAL(skinColorClicked(QString)), this, SIGNAL(changeColorSkin(QString)));
-    connect(m_skinDialog, SIGNAL(skinOpacity(int)), this, SIGNAL(changeSkinOpacity(int)));
+    connect(m_skinDialog, &ChangeSkin_Dialog::skinClicked, this, &MainLeftHeaderWidget::changeSkin);
+    connect(m_skinDialog, &ChangeSkin_Dialog::skinColorClicked, this, &MainLeftHeaderWidget::changeColorSkin);
+    connect(m_skinDialog, &ChangeSkin_Dialog::skinOpacity, this, &MainLeftHeaderWidget::changeSkinOpacity);
     // The chooser marks the stored skin while it shows; that is not a choice.
     m_skinDialog->ignoreSelection = true;
     m_skinDialog->show();
@@ -251,9 +245,8 @@ void MainLeftHeaderWidget::act_action_DailyRecommend()
 void MainLeftHeaderWidget::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::RightButton) {
-        MainWidget *window = mainWidget();
-        if (window && window->rightWidget())
-            window->rightWidget()->topWidget()->setting(event->pos().x() - kLeftColumnWidth, event->pos().y());
+        if (MainWindowLink *window = mainWidget())
+            window->showAccountMenu(event->pos().x() - kLeftColumnWidth, event->pos().y());
     }
     QWidget::mousePressEvent(event);
 }

@@ -6,7 +6,7 @@
 class Aboutus_Dialog;
 class ChangeSkin_Dialog;
 class EQ_Dialog;
-class MainWidget;
+class MainWindowLink;
 class News_Dialog;
 class PushButton;
 class QLabel;
@@ -23,7 +23,8 @@ class SettingDialog;
 // left column.
 //
 // The main window is the header's fourth ancestor (header, the left
-// column's splitter, the left column, the window's splitter, the window).
+// column's splitter, the left column, the window's splitter, the window);
+// the header reaches it through MainWindowLink.
 //
 // GUI thread only.
 class MainLeftHeaderWidget : public QWidget
@@ -70,7 +71,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
-    MainWidget *mainWidget() const;
+    MainWindowLink *mainWidget() const;
     void centreOnDesktop(QWidget *dialog) const;
 
     QString m_title;

@@ -60,11 +60,11 @@ MainLeftMiddleWidget::MainLeftMiddleWidget(QWidget *parent)
 
     m_listView = new FolderListView;
     m_listView->setModel(FolderManager::instance()->selectedPlayList());
-    connect(m_listView, SIGNAL(selectionChanged()), this, SLOT(bnt_GridItemList_Clicked()));
+    connect(m_listView, &FolderListView::selectionChanged, this, &MainLeftMiddleWidget::bnt_GridItemList_Clicked);
 
     m_slider = new PlayListSlider(this);
-    connect(m_slider, SIGNAL(sliderMoved(int)), m_listView, SLOT(scroll(int)));
-    connect(m_listView, SIGNAL(positionChanged(int, int)), m_slider, SLOT(setPos(int, int)));
+    connect(m_slider, &PlayListSlider::sliderMoved, m_listView, &FolderListView::scroll);
+    connect(m_listView, &FolderListView::positionChanged, m_slider, &PlayListSlider::setPos);
 
     m_listView->setFixedWidth(83);
     m_slider->setFixedWidth(10);
@@ -74,18 +74,18 @@ MainLeftMiddleWidget::MainLeftMiddleWidget(QWidget *parent)
         QPushButton **button;
         const char *text;
         const char *objectName;
-        const char *slot;
+        void (MainLeftMiddleWidget::*slot)();
     } buttons[] = {
-        {&m_collectButton, "我的收藏", "leftMenuCollectButton", SLOT(bnt_Collect_Clicked())},
-        {&m_radioButton, "我的电台", "leftMenuRadioButton", SLOT(bnt_Radio_Clicked())},
-        {&m_downloadButton, "我的下载", "leftMenuDownloadButton", SLOT(bnt_Download_Clicked())},
-        {&m_transferButton, "手机传歌", "leftMenuTransferButton", SLOT(bnt_Transfer_Clicked())},
+        {&m_collectButton, "我的收藏", "leftMenuCollectButton", &MainLeftMiddleWidget::bnt_Collect_Clicked},
+        {&m_radioButton, "我的电台", "leftMenuRadioButton", &MainLeftMiddleWidget::bnt_Radio_Clicked},
+        {&m_downloadButton, "我的下载", "leftMenuDownloadButton", &MainLeftMiddleWidget::bnt_Download_Clicked},
+        {&m_transferButton, "手机传歌", "leftMenuTransferButton", &MainLeftMiddleWidget::bnt_Transfer_Clicked},
     };
     for (const auto &entry : buttons) {
         auto *button = new QPushButton(QString::fromUtf8(entry.text));
         button->setObjectName(QLatin1String(entry.objectName));
         button->setFixedWidth(83);
-        connect(button, SIGNAL(clicked()), this, entry.slot);
+        connect(button, &QPushButton::clicked, this, entry.slot);
         button->setCursor(Qt::PointingHandCursor);
         *entry.button = button;
     }

@@ -9,7 +9,6 @@
 #include <QMenu>
 #include <QPixmap>
 #include <QScreen>
-#include <QSignalMapper>
 
 #include "database/databasemanager.h"
 #include "player/foldermanager.h"
@@ -56,17 +55,16 @@ QMenu *MainLeftMiddleWidget::listMenu() const
 void MainLeftMiddleWidget::createMenu_Live()
 {
     QMenu *menu = m_listView->menu;
-    connect(menu->addAction(QStringLiteral("新建列表")), SIGNAL(triggered(bool)), this, SLOT(act_createlist()));
+    connect(menu->addAction(QStringLiteral("新建列表")), &QAction::triggered, this, &MainLeftMiddleWidget::act_createlist);
     menu->addSeparator();
 
     QMenu *add = menu->addMenu(QStringLiteral("添加歌曲"));
-    connect(add->addAction(QStringLiteral("添加文件")), SIGNAL(triggered(bool)), this, SLOT(act_addFile()));
-    connect(add->addAction(QStringLiteral("添加目录")), SIGNAL(triggered(bool)), this, SLOT(act_addDir()));
+    connect(add->addAction(QStringLiteral("添加文件")), &QAction::triggered, this, &MainLeftMiddleWidget::act_addFile);
+    connect(add->addAction(QStringLiteral("添加目录")), &QAction::triggered, this, &MainLeftMiddleWidget::act_addDir);
 
     QMenu *sort = menu->addMenu(QStringLiteral("排序"));
     auto *group = new QActionGroup(sort);
     group->setExclusive(true);
-    auto *mapper = new QSignalMapper(sort);
     const struct
     {
         const char *text;
@@ -76,18 +74,16 @@ void MainLeftMiddleWidget::createMenu_Live()
         QAction *action = sort->addAction(QString::fromUtf8(entry.text));
         group->addAction(action);
         action->setData(entry.key);
-        connect(action, SIGNAL(triggered(bool)), mapper, SLOT(map()));
-        mapper->setMapping(action, entry.key);
+        connect(action, &QAction::triggered, m_musicPage, [page = m_musicPage, key = entry.key] { page->slot_Sort(key); });
     }
-    connect(mapper, SIGNAL(mapped(int)), m_musicPage, SLOT(slot_Sort(int)));
 
     menu->addSeparator();
-    connect(menu->addAction(QStringLiteral("重命名列表")), SIGNAL(triggered(bool)), this,
-            SLOT(action_Rename_Clicked()));
-    connect(menu->addAction(QStringLiteral("清空列表")), SIGNAL(triggered(bool)), this,
-            SLOT(action_ClearList_Clicked()));
-    connect(menu->addAction(QStringLiteral("删除列表")), SIGNAL(triggered(bool)), this,
-            SLOT(action_DeleteList_Clicked()));
+    connect(menu->addAction(QStringLiteral("重命名列表")), &QAction::triggered, this,
+            &MainLeftMiddleWidget::action_Rename_Clicked);
+    connect(menu->addAction(QStringLiteral("清空列表")), &QAction::triggered, this,
+            &MainLeftMiddleWidget::action_ClearList_Clicked);
+    connect(menu->addAction(QStringLiteral("删除列表")), &QAction::triggered, this,
+            &MainLeftMiddleWidget::action_DeleteList_Clicked);
 }
 
 bool MainLeftMiddleWidget::refuseProtected(const char *defaultText, const char *deviceText) const
@@ -132,8 +128,7 @@ void MainLeftMiddleWidget::openListNameDialog(bool rename)
     m_addFolderDialog = new AddfolderDialog(this);
     if (rename)
         m_addFolderDialog->setFolderInfo(entry->FolderID(), entry->FolderName());
-    connect(m_addFolderDialog, SIGNAL(bntOKclicked(QString, QString, QString)), m_musicPage,
-            SLOT(act_Local_Create(QString, QString, QString)));
+    connect(m_addFolderDialog, &AddfolderDialog::bntOKclicked, m_musicPage, &M_Music_Widget3::act_Local_Create);
     const QScreen *screen = QGuiApplication::primaryScreen();
     const QRect desktop = screen ? screen->geometry() : QRect();
     m_addFolderDialog->move((desktop.width() - m_addFolderDialog->width()) / 2,

@@ -19,7 +19,7 @@
 #include "soundcore.h"
 #include "visual.h"
 #include "web/mainrightmiddlewidget.h"
-#include "web/mainwindowlink.h"
+#include "widgets/mainwindowlink.h"
 #include "widgets/mainvisual.h"
 #include "widgets/pushbutton.h"
 #include "widgets/qprogressindicator.h"
@@ -363,7 +363,7 @@ void MainLeftTopWidget::setPlaybackController(PlaybackController *controller)
 
 QWidget *MainLeftTopWidget::mainWindow() const
 {
-    return qobject_cast<QWidget *>(MainWindowLink::find(this));
+    return MainWindowLink::findWidget(this);
 }
 
 MainRightMiddleWidget *MainLeftTopWidget::webHost() const

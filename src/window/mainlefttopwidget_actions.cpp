@@ -20,7 +20,7 @@
 #include "utility/globalvariables.h"
 #include "web/comment_dialog.h"
 #include "downloads/downloaddialog.h"
-#include "web/mainwindowlink.h"
+#include "widgets/mainwindowlink.h"
 #include "web/share_dialog.h"
 #include "account/signindialog.h"
 #include "widgets/msgbox.h"
@@ -57,16 +57,16 @@ void MainLeftTopWidget::openSignin(bool cutConnections)
     }
     m_signinDialog = new SigninDialog(this);
     connect(m_signinDialog, &SigninDialog::signal_userLogined, this, &MainLeftTopWidget::Logined);
-    MainWindowLink::connectTo(this, m_signinDialog, SIGNAL(signal_ForgetPwd()), SLOT(slot_ForgetPassword()));
-    MainWindowLink::connectTo(this, m_signinDialog, SIGNAL(signal_userQQLogin(QString)),
-                              SLOT(slot_userQQLogin(QString)));
+    MainWindowLink::connectTo(this, m_signinDialog, &SigninDialog::signal_ForgetPwd, &MainWindowLink::slot_ForgetPassword);
+    MainWindowLink::connectTo(this, m_signinDialog, &SigninDialog::signal_userQQLogin,
+                              &MainWindowLink::slot_userQQLogin);
     centreOnDesktop(m_signinDialog);
     m_signinDialog->exec();
 }
 
 void MainLeftTopWidget::Logined(QString userName)
 {
-    MainWindowLink::call(this, "slot_logIned", userName);
+    MainWindowLink::call(this, &MainWindowLink::slot_logIned, userName);
 }
 
 void MainLeftTopWidget::bntCollect_Click()
@@ -225,11 +225,11 @@ void MainLeftTopWidget::bntDownload_Click()
         m_downloadDialog->deleteLater();
     }
     m_downloadDialog = new DownloadDialog(this);
-    MainWindowLink::connectTo(this, m_downloadDialog, SIGNAL(signal_ChongJi()), SLOT(slot_ChongJi()));
-    MainWindowLink::connectTo(this, m_downloadDialog, SIGNAL(signal_BuyJinBi()), SLOT(slot_BuyJinBi()));
-    MainWindowLink::connectTo(this, m_downloadDialog, SIGNAL(signal_ChangeUser()), SLOT(slot_ChangeUser()));
-    MainWindowLink::connectTo(this, m_downloadDialog, SIGNAL(signal_ChangeToDownloadTab()),
-                              SLOT(slot_ChangeToDownloadTab()));
+    MainWindowLink::connectTo(this, m_downloadDialog, &DownloadDialog::signal_ChongJi, &MainWindowLink::slot_ChongJi);
+    MainWindowLink::connectTo(this, m_downloadDialog, &DownloadDialog::signal_BuyJinBi, &MainWindowLink::slot_BuyJinBi);
+    MainWindowLink::connectTo(this, m_downloadDialog, &DownloadDialog::signal_ChangeUser, &MainWindowLink::slot_ChangeUser);
+    MainWindowLink::connectTo(this, m_downloadDialog, &DownloadDialog::signal_ChangeToDownloadTab,
+                              &MainWindowLink::slot_ChangeToDownloadTab);
     m_downloadDialog->reloadCenter(record.release());
     centreOnDesktop(m_downloadDialog);
     m_downloadDialog->exec();
@@ -248,7 +248,7 @@ void MainLeftTopWidget::bntComment_Click()
     // A local file's music id is its clock key, too long for a page id: 0.
     const int pageMusicId = item->value(PlayListItem::MusicId).toInt();
     m_commentDialog = new Comment_Dialog(pageMusicId, this);
-    MainWindowLink::connectTo(this, m_commentDialog, SIGNAL(transferAddMusic(QString)), SLOT(addMusic(QString)));
+    MainWindowLink::connectTo(this, m_commentDialog, &Comment_Dialog::transferAddMusic, &MainWindowLink::addMusic);
     centreOnDesktop(m_commentDialog);
     m_commentDialog->exec();
 }

@@ -14,7 +14,7 @@
 #include "utility/entity_setting.h"
 #include "utility/entity_userinfo.h"
 #include "utility/globalvariables.h"
-#include "web/mainwindowlink.h"
+#include "widgets/mainwindowlink.h"
 #include "account/signindialog.h"
 #include "widgets/popupwidget.h"
 #include "widgets/pushbutton.h"
@@ -180,8 +180,8 @@ void MainLeftTopWidget::bntHighMusic_Click()
         m_alert->setInfo(QStringLiteral("温馨提示"),
                          QStringLiteral("您还不是VIP会员无法在线听高音质DJ，推荐使用好的耳机或音响听高音质，音质更清晰效果更好。"),
                          QPixmap(QStringLiteral(":/sysButton/alert_error")), false);
-        MainWindowLink::connectTo(this, m_alert, SIGNAL(chongDJBi()), SLOT(slot_ChongJi()));
-        MainWindowLink::connectTo(this, m_alert, SIGNAL(highSongTest()), SLOT(slot_HighSongTest()));
+        MainWindowLink::connectTo(this, m_alert, &Alert_Dialog::chongDJBi, &MainWindowLink::slot_ChongJi);
+        MainWindowLink::connectTo(this, m_alert, &Alert_Dialog::highSongTest, &MainWindowLink::slot_HighSongTest);
         centreOnDesktop(m_alert);
         m_alert->exec();
         return;

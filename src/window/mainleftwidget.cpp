@@ -25,9 +25,9 @@ MainLeftWidget::MainLeftWidget(QWidget *parent)
     m_splitter->setOrientation(Qt::Vertical);
 
     m_header = new MainLeftHeaderWidget;
-    connect(m_header, SIGNAL(changeSkin(QString)), this, SIGNAL(changeSkin(QString)));
-    connect(m_header, SIGNAL(changeColorSkin(QString)), this, SIGNAL(changeColorSkin(QString)));
-    connect(m_header, SIGNAL(changeSkinOpacity(int)), this, SIGNAL(changeSkinOpacity(int)));
+    connect(m_header, &MainLeftHeaderWidget::changeSkin, this, &MainLeftWidget::changeSkin);
+    connect(m_header, &MainLeftHeaderWidget::changeColorSkin, this, &MainLeftWidget::changeColorSkin);
+    connect(m_header, &MainLeftHeaderWidget::changeSkinOpacity, this, &MainLeftWidget::changeSkinOpacity);
 
     m_playerBar = new MainLeftTopWidget(this);
     m_playerBar->setPlaybackController(m_controller);

@@ -21,7 +21,7 @@
 #include "utility/util.h"
 #include "web/comment_dialog.h"
 #include "web/mainrightmiddlewidget.h"
-#include "web/mainwindowlink.h"
+#include "widgets/mainwindowlink.h"
 #include "widgets/popupwidget.h"
 #include "widgets/pushbutton.h"
 #include "window/sendmessagethread.h"
@@ -56,7 +56,7 @@ MainRightBottomWidget2::MainRightBottomWidget2(QWidget *parent)
     , m_core(SoundCore::instance())
 {
     m_sleepTimer = new QTimer(this);
-    connect(m_sleepTimer, SIGNAL(timeout()), this, SLOT(updateTimeCount()));
+    connect(m_sleepTimer, &QTimer::timeout, this, &MainRightBottomWidget2::updateTimeCount);
 
     m_countButton = new QPushButton(QStringLiteral("全部弹幕 0"));
     m_countButton->setStyleSheet(QStringLiteral("color:#9b9c9c;background-color:transparent;"));
@@ -76,9 +76,9 @@ MainRightBottomWidget2::MainRightBottomWidget2(QWidget *parent)
     m_sendButton->setObjectName(QStringLiteral("PopButton"));
     m_sendButton->setFixedSize(50, 20);
 
-    connect(m_sendButton, SIGNAL(clicked()), this, SLOT(slot_SendMessage_Button()));
-    connect(m_popButton, SIGNAL(clicked()), this, SLOT(slot_Pop_Button()));
-    connect(m_countButton, SIGNAL(clicked()), this, SLOT(slot_PopCount()));
+    connect(m_sendButton, &QPushButton::clicked, this, &MainRightBottomWidget2::slot_SendMessage_Button);
+    connect(m_popButton, &PushButton::clicked, this, &MainRightBottomWidget2::slot_Pop_Button);
+    connect(m_countButton, &QPushButton::clicked, this, &MainRightBottomWidget2::slot_PopCount);
 
     m_popCloseLabel = new QLabel(QStringLiteral("弹幕已关闭"));
     m_popCloseLabel->setStyleSheet(QStringLiteral("color:#9b9c9c;background-color:transparent;"));
@@ -100,7 +100,7 @@ MainRightBottomWidget2::MainRightBottomWidget2(QWidget *parent)
     m_timeButton = new PushButton;
     m_timeButton->setPicName(QStringLiteral(":/dialogui/time_close2"));
     m_timeButton->setFixedSize(25, 25);
-    connect(m_timeButton, SIGNAL(clicked()), this, SLOT(slot_Time_Button_Click()));
+    connect(m_timeButton, &PushButton::clicked, this, &MainRightBottomWidget2::slot_Time_Button_Click);
     m_timeLabel = new QLabel(idleText());
     m_timeLabel->setStyleSheet(QStringLiteral("color:#9b9c9c; margin-right:5px;"));
 
@@ -117,7 +117,7 @@ MainRightBottomWidget2::MainRightBottomWidget2(QWidget *parent)
     outer->addLayout(right);
 
     if (m_core)
-        connect(m_core, SIGNAL(elapsedChanged(qint64)), this, SLOT(setTime(qint64)));
+        connect(m_core, &SoundCore::elapsedChanged, this, &MainRightBottomWidget2::setTime);
 
     resize(609, 28);
     setLayout(outer);
@@ -156,7 +156,7 @@ void MainRightBottomWidget2::slot_Time_Button_Click()
     }
     auto *popup = new timeCountDown_dialog(this);
     m_sleepPopup = popup;
-    connect(popup, SIGNAL(hideTimeCount(QString, QString)), this, SLOT(slotTimeCount(QString, QString)));
+    connect(popup, &timeCountDown_dialog::hideTimeCount, this, &MainRightBottomWidget2::slotTimeCount);
     popup->move(mapToGlobal(QPoint(400, -250)));
     popup->show();
     popup->setFocus(Qt::OtherFocusReason);
@@ -261,8 +261,8 @@ void MainRightBottomWidget2::slot_SendMessage_Button()
 
     auto *post = new SendMessageThread(text, item->value(PlayListItem::MusicId), m_playSecond, user->homeID,
                                        user->HYname);
-    connect(post, SIGNAL(sendMessageThreadSignal(QString, QString, QString)), this,
-            SLOT(slot_AfterSendMesssage(QString, QString, QString)), Qt::QueuedConnection);
+    connect(post, &SendMessageThread::sendMessageThreadSignal, this, &MainRightBottomWidget2::slot_AfterSendMesssage,
+            Qt::QueuedConnection);
     post->start();
 }
 
@@ -296,7 +296,7 @@ void MainRightBottomWidget2::slot_PopCount()
         return;
     auto *dialog = new Comment_Dialog(item->value(PlayListItem::MusicId).toInt(), this);
     m_commentDialog = dialog;
-    MainWindowLink::connectTo(this, dialog, SIGNAL(transferAddMusic(QString)), SLOT(addMusic(QString)));
+    MainWindowLink::connectTo(this, dialog, &Comment_Dialog::transferAddMusic, &MainWindowLink::addMusic);
     const QRect desktop = QApplication::desktop()->geometry();
     dialog->move((desktop.width() - dialog->width()) / 2, (desktop.height() - dialog->height()) / 2);
     dialog->exec();

@@ -21,7 +21,7 @@
 #include "utility/globalvariables.h"
 #include "utility/util.h"
 #include "web/mainrightmiddlewidget.h"
-#include "web/mainwindowlink.h"
+#include "widgets/mainwindowlink.h"
 #include "account/signindialog.h"
 #include "widgets/imageview.h"
 #include "widgets/picturemask.h"
@@ -95,13 +95,13 @@ void MainRightTopWidget::buildWidgets()
     m_forwardButton->setPicName(QStringLiteral(":/sysButton/right_button"));
     m_refreshButton->setPicName(QStringLiteral(":/sysButton/refresh_button"));
     m_homeButton->setPicName(QStringLiteral(":/mini/home_button"));
-    connect(m_backButton, SIGNAL(clicked()), this, SIGNAL(browserLeft()));
-    connect(m_forwardButton, SIGNAL(clicked()), this, SIGNAL(browserRight()));
-    connect(m_refreshButton, SIGNAL(clicked()), this, SIGNAL(browserRefresh()));
-    connect(m_homeButton, SIGNAL(clicked()), this, SIGNAL(browserHome()));
+    connect(m_backButton, &PushButton::clicked, this, &MainRightTopWidget::browserLeft);
+    connect(m_forwardButton, &PushButton::clicked, this, &MainRightTopWidget::browserRight);
+    connect(m_refreshButton, &PushButton::clicked, this, &MainRightTopWidget::browserRefresh);
+    connect(m_homeButton, &PushButton::clicked, this, &MainRightTopWidget::browserHome);
 
     m_picture = new ImageView(true);
-    connect(m_picture, SIGNAL(signal_click()), this, SLOT(bntUserName_Click()));
+    connect(m_picture, &ImageView::signal_click, this, &MainRightTopWidget::bntUserName_Click);
     showDefaultPicture();
 
     m_loginButton = new QPushButton;
@@ -111,7 +111,7 @@ void MainRightTopWidget::buildWidgets()
     m_loginButton->setText(QStringLiteral("登录"));
     m_loginButton->setToolTip(QStringLiteral("登录"));
     m_loginButton->setCursor(Qt::PointingHandCursor);
-    connect(m_loginButton, SIGNAL(clicked()), this, SLOT(login_button_Click()));
+    connect(m_loginButton, &QPushButton::clicked, this, &MainRightTopWidget::login_button_Click);
 
     m_separator = new QLabel;
     m_separator->setFont(m_textFont);
@@ -126,7 +126,7 @@ void MainRightTopWidget::buildWidgets()
     m_registerButton->setObjectName(QStringLiteral("downloadButton2"));
     m_registerButton->setCursor(Qt::PointingHandCursor);
     m_registerButton->setToolTip(QStringLiteral("注册"));
-    connect(m_registerButton, SIGNAL(clicked()), this, SLOT(register_button_Click()));
+    connect(m_registerButton, &QPushButton::clicked, this, &MainRightTopWidget::register_button_Click);
 
     m_userNameButton = new QPushButton;
     m_userNameButton->setFont(m_textFont);
@@ -135,7 +135,7 @@ void MainRightTopWidget::buildWidgets()
     m_userNameButton->setObjectName(QStringLiteral("downloadButton2"));
     m_userNameButton->setCursor(Qt::PointingHandCursor);
     m_userNameButton->setToolTip(QStringLiteral("显示用户资料"));
-    connect(m_userNameButton, SIGNAL(clicked()), this, SLOT(bntUserName_Click()));
+    connect(m_userNameButton, &QPushButton::clicked, this, &MainRightTopWidget::bntUserName_Click);
 
     m_vipMark = new QLabel;
     m_vipMark->setFont(m_textFont);
@@ -159,23 +159,25 @@ void MainRightTopWidget::buildWidgets()
     m_userNameButton->hide();
     m_vipMark->hide();
 
-    const auto windowButton = [this](const QString &tip, const QString &picture, const char *slotOrSignal) {
+    const auto windowButton = [this](const QString &tip, const QString &picture, void (MainRightTopWidget::*slotOrSignal)()) {
         auto *button = new PushButton;
         button->setToolTip(tip);
         button->setPicName(picture);
-        connect(button, SIGNAL(clicked()), this, slotOrSignal);
+        connect(button, &PushButton::clicked, this, slotOrSignal);
         return button;
     };
     m_listModeButton = windowButton(QStringLiteral("列表模式"), QStringLiteral(":/sysButton/shink_button"),
-                                    SLOT(right_top_shink_button_Click()));
+                                    &MainRightTopWidget::right_top_shink_button_Click);
     m_miniModeButton = windowButton(QStringLiteral("迷你模式"), QStringLiteral(":/sysButton/expend_button"),
-                                    SLOT(clickMini()));
+                                    &MainRightTopWidget::clickMini);
     m_skinButton = windowButton(QStringLiteral("换肤"), QStringLiteral(":/sysButton/changeskin_button"),
-                                SLOT(changeskin_button_Click()));
-    m_menuButton = windowButton(QStringLiteral("菜单"), QStringLiteral(":/sysButton/menu_button"), SLOT(setting()));
+                                &MainRightTopWidget::changeskin_button_Click);
+    m_menuButton = windowButton(QStringLiteral("菜单"), QStringLiteral(":/sysButton/menu_button"),
+                                QOverload<>::of(&MainRightTopWidget::setting));
     m_minimiseButton = windowButton(QStringLiteral("最小化"), QStringLiteral(":/sysButton/minimun_button"),
-                                    SIGNAL(minWidget()));
-    m_closeButton = windowButton(QStringLiteral("关闭"), QStringLiteral(":/sysButton/close_button"), SLOT(closeWin()));
+                                    &MainRightTopWidget::minWidget);
+    m_closeButton = windowButton(QStringLiteral("关闭"), QStringLiteral(":/sysButton/close_button"),
+                                 &MainRightTopWidget::closeWin);
 
     auto *layout = new QHBoxLayout;
     layout->addSpacing(20);
@@ -218,7 +220,7 @@ void MainRightTopWidget::buildWidgets()
     setLayout(layout);
 }
 
-QObject *MainRightTopWidget::mainWindow() const
+MainWindowLink *MainRightTopWidget::mainWindow() const
 {
     return MainWindowLink::find(this);
 }
@@ -323,8 +325,8 @@ void MainRightTopWidget::handleAutoLogin()
     }
 
     m_welcome = new WelcomeWidget(nullptr);
-    connect(m_welcome, SIGNAL(sign_bntLevel2_2_Click(QString)), this, SLOT(bntLevel2_2_Click(QString)));
-    connect(m_welcome, SIGNAL(sign_bntLevel2_3_Click(QString)), this, SLOT(bntLevel2_3_Click(QString)));
+    connect(m_welcome, &WelcomeWidget::sign_bntLevel2_2_Click, this, &MainRightTopWidget::bntLevel2_2_Click);
+    connect(m_welcome, &WelcomeWidget::sign_bntLevel2_3_Click, this, &MainRightTopWidget::bntLevel2_3_Click);
     m_welcome->showMetaData(m_signinMessage);
 }
 
@@ -381,9 +383,9 @@ void MainRightTopWidget::openSigninDialog()
     closeSigninDialog();
     auto *dialog = new SigninDialog(this);
     m_signinDialog = dialog;
-    connect(dialog, SIGNAL(signal_userLogined(QString)), this, SLOT(Logined(QString)));
-    MainWindowLink::connectTo(this, dialog, SIGNAL(signal_ForgetPwd()), SLOT(slot_ForgetPassword()));
-    MainWindowLink::connectTo(this, dialog, SIGNAL(signal_userQQLogin(QString)), SLOT(slot_userQQLogin(QString)));
+    connect(dialog, &SigninDialog::signal_userLogined, this, &MainRightTopWidget::Logined);
+    MainWindowLink::connectTo(this, dialog, &SigninDialog::signal_ForgetPwd, &MainWindowLink::slot_ForgetPassword);
+    MainWindowLink::connectTo(this, dialog, &SigninDialog::signal_userQQLogin, &MainWindowLink::slot_userQQLogin);
     centreOnDesktop(dialog);
     dialog->exec();
 }
@@ -404,27 +406,27 @@ void MainRightTopWidget::register_button_Click()
     }
     auto *dialog = new Register_Dialog(this);
     m_registerDialog = dialog;
-    connect(dialog, SIGNAL(signal_userLogined(QString)), this, SLOT(Logined(QString)));
-    connect(dialog, SIGNAL(bntUpdateIcon_Click()), this, SLOT(slot_uploadUserIcon()));
-    connect(dialog, SIGNAL(bntUpdateInfo_Click()), this, SLOT(slot_updateUserInfo()));
-    MainWindowLink::connectTo(this, dialog, SIGNAL(signal_userQQLogin(QString)), SLOT(slot_userQQLogin(QString)));
+    connect(dialog, &Register_Dialog::signal_userLogined, this, &MainRightTopWidget::Logined);
+    connect(dialog, &Register_Dialog::bntUpdateIcon_Click, this, &MainRightTopWidget::slot_uploadUserIcon);
+    connect(dialog, &Register_Dialog::bntUpdateInfo_Click, this, &MainRightTopWidget::slot_updateUserInfo);
+    MainWindowLink::connectTo(this, dialog, &Register_Dialog::signal_userQQLogin, &MainWindowLink::slot_userQQLogin);
     centreOnDesktop(dialog);
     dialog->exec();
 }
 
 void MainRightTopWidget::slot_uploadUserIcon()
 {
-    MainWindowLink::call(this, "slot_uploadUserIcon");
+    MainWindowLink::call(this, &MainWindowLink::slot_uploadUserIcon);
 }
 
 void MainRightTopWidget::slot_updateUserInfo()
 {
-    MainWindowLink::call(this, "slot_updateUserInfo");
+    MainWindowLink::call(this, &MainWindowLink::slot_updateUserInfo);
 }
 
 void MainRightTopWidget::Logined(QString name)
 {
-    MainWindowLink::call(this, "slot_logIned", name);
+    MainWindowLink::call(this, &MainWindowLink::slot_logIned, name);
 }
 
 // --- showing the member -------------------------------------------------------------
@@ -478,7 +480,7 @@ void MainRightTopWidget::Logout(QString name)
 
     clearMemberRecord(GlobalVariables::currentUserInfo);
 
-    MainWindowLink::call(this, "slot_logOut", name);
+    MainWindowLink::call(this, &MainWindowLink::slot_logOut, name);
 }
 
 void MainRightTopWidget::left_logOut(QString)

@@ -19,6 +19,7 @@ class ChangeSkin_Dialog;
 class EQ_Dialog;
 class ImageView;
 class MainRightMiddleWidget;
+class MainWindowLink;
 class News_Dialog;
 class PushButton;
 class QLabel;
@@ -43,9 +44,9 @@ struct Entity_Userinfo;
 // (mainrighttopwidget.cpp); the main menu, the window buttons and the
 // member popups are in mainrighttopwidget_menu.cpp.
 //
-// The right column is the bar's parent (its owner); the main window is the
-// first ancestor that has the slot "slot_logIned(QString)"; the web host is
-// the MainRightMiddleWidget inside the right column.
+// The right column is the bar's parent (its owner) and opens the pages the
+// bar's signals ask for; the main window is reached through MainWindowLink;
+// the web host is the MainRightMiddleWidget inside the right column.
 //
 // Threads: GUI thread. The automatic sign-in and the folder fetch run on the
 // global thread pool, each with a watcher of its own; they work on copies
@@ -131,6 +132,20 @@ signals:
     void changeSkin(QString);
     void changeColorSkin(QString);
     void changeSkinOpacity(int);
+    // Service pages of the menus and the member popups; the right column
+    // opens them (slot_Special1() ... slot_ExtendVip()).
+    void special1Requested();
+    void special2Requested();
+    void special3Requested();
+    void special4Requested();
+    void special5Requested();
+    void helpCenterRequested();
+    void commentRequested();
+    void mobileSiteRequested();
+    void chongJiRequested();
+    void buyJinBiRequested();
+    void userCenterRequested();
+    void extendVipRequested();
 
 public slots:
     void login_button_Click();
@@ -184,7 +199,7 @@ private:
     void centreOnDesktop(QWidget *dialog) const;
     void openSigninDialog();
     void closeSigninDialog();
-    QObject *mainWindow() const;
+    MainWindowLink *mainWindow() const;
     MainRightMiddleWidget *webHost() const;
 
     static std::function<QDate()> s_clock;

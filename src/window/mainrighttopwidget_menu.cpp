@@ -18,7 +18,7 @@
 #include "utility/entity_userinfo.h"
 #include "utility/globalvariables.h"
 #include "web/mainrightmiddlewidget.h"
-#include "web/mainwindowlink.h"
+#include "widgets/mainwindowlink.h"
 #include "web/news_dialog.h"
 #include "widgets/pushbutton.h"
 #include "window/localmusicadder.h"
@@ -51,51 +51,50 @@ void closeHeld(QPointer<Dialog> &held)
 QMenu *MainRightTopWidget::createMenu()
 {
     const Entity_Setting *setting = GlobalVariables::systemSetting;
-    QObject *window = mainWindow();
+    MainWindowLink *window = mainWindow();
     auto *menu = new QMenu(this);
 
     menu->addAction(QStringLiteral("已使用Sonvi%0天").arg(setting->days));
     menu->addSeparator();
 
     QMenu *vip = menu->addMenu(QIcon(QStringLiteral(":/dialogui/menu_vip")), QStringLiteral("VIP会员特权"));
-    const QList<QPair<QString, const char *>> vipItems = {
-        {QStringLiteral("VIP会员与普通会员区别"), SLOT(slot_Special1())},
-        {QStringLiteral("如何增加DJ币和金币"), SLOT(slot_Special2())},
-        {QStringLiteral("下载高音质扣除币数"), SLOT(slot_Special3())},
-        {QStringLiteral("DJ币和金币的区别"), SLOT(slot_Special4())},
-        {QStringLiteral("低音质与高音质的区别"), SLOT(slot_Special5())}};
+    using Request = void (MainRightTopWidget::*)();
+    const QList<QPair<QString, Request>> vipItems = {
+        {QStringLiteral("VIP会员与普通会员区别"), &MainRightTopWidget::special1Requested},
+        {QStringLiteral("如何增加DJ币和金币"), &MainRightTopWidget::special2Requested},
+        {QStringLiteral("下载高音质扣除币数"), &MainRightTopWidget::special3Requested},
+        {QStringLiteral("DJ币和金币的区别"), &MainRightTopWidget::special4Requested},
+        {QStringLiteral("低音质与高音质的区别"), &MainRightTopWidget::special5Requested}};
     for (const auto &item : vipItems) {
         QAction *action = vip->addAction(item.first);
-        if (m_owner)
-            connect(action, SIGNAL(triggered(bool)), m_owner, item.second);
+        connect(action, &QAction::triggered, this, item.second);
     }
-    connect(menu->addAction(QStringLiteral("显示今日推荐")), SIGNAL(triggered(bool)), this,
-            SLOT(act_action_DailyRecommend()));
+    connect(menu->addAction(QStringLiteral("显示今日推荐")), &QAction::triggered, this,
+            &MainRightTopWidget::act_action_DailyRecommend);
     menu->addSeparator();
 
     QMenu *add = menu->addMenu(QStringLiteral("添加歌曲"));
-    connect(add->addAction(QStringLiteral("添加文件")), SIGNAL(triggered(bool)), this, SLOT(act_addFile()));
-    connect(add->addAction(QStringLiteral("添加目录")), SIGNAL(triggered(bool)), this, SLOT(act_addDir()));
+    connect(add->addAction(QStringLiteral("添加文件")), &QAction::triggered, this, &MainRightTopWidget::act_addFile);
+    connect(add->addAction(QStringLiteral("添加目录")), &QAction::triggered, this, &MainRightTopWidget::act_addDir);
 
     addPlayModeMenu(menu, setting->playmode, window);
 
-    connect(menu->addAction(QStringLiteral("均衡器")), SIGNAL(triggered(bool)), this, SLOT(act_action_EQ()));
-    connect(menu->addAction(QStringLiteral("皮肤")), SIGNAL(triggered(bool)), this, SLOT(act_action_Skin()));
-    connect(menu->addAction(QStringLiteral("迷你模式")), SIGNAL(triggered(bool)), this, SLOT(act_action_Mini()));
+    connect(menu->addAction(QStringLiteral("均衡器")), &QAction::triggered, this, &MainRightTopWidget::act_action_EQ);
+    connect(menu->addAction(QStringLiteral("皮肤")), &QAction::triggered, this, &MainRightTopWidget::act_action_Skin);
+    connect(menu->addAction(QStringLiteral("迷你模式")), &QAction::triggered, this, &MainRightTopWidget::act_action_Mini);
     menu->addSeparator();
 
-    const QList<QPair<QString, const char *>> pageItems = {{QStringLiteral("帮助中心"), SLOT(slot_HelpCenter())},
-                                                           {QStringLiteral("意见反馈"), SLOT(slot_Comment())},
-                                                           {QStringLiteral("Sonvi手机版"), SLOT(slot_Sonvi())}};
+    const QList<QPair<QString, Request>> pageItems = {{QStringLiteral("帮助中心"), &MainRightTopWidget::helpCenterRequested},
+                                                      {QStringLiteral("意见反馈"), &MainRightTopWidget::commentRequested},
+                                                      {QStringLiteral("Sonvi手机版"), &MainRightTopWidget::mobileSiteRequested}};
     for (const auto &item : pageItems) {
         QAction *action = menu->addAction(item.first);
-        if (m_owner)
-            connect(action, SIGNAL(triggered(bool)), m_owner, item.second);
+        connect(action, &QAction::triggered, this, item.second);
     }
-    connect(menu->addAction(QStringLiteral("关于")), SIGNAL(triggered(bool)), this, SLOT(slot_AboutUs()));
-    connect(menu->addAction(QStringLiteral("设置")), SIGNAL(triggered(bool)), this, SLOT(act_action_Setting()));
+    connect(menu->addAction(QStringLiteral("关于")), &QAction::triggered, this, &MainRightTopWidget::slot_AboutUs);
+    connect(menu->addAction(QStringLiteral("设置")), &QAction::triggered, this, &MainRightTopWidget::act_action_Setting);
     menu->addSeparator();
-    connect(menu->addAction(QStringLiteral("退出程序")), SIGNAL(triggered(bool)), this, SLOT(act_action_Exit()));
+    connect(menu->addAction(QStringLiteral("退出程序")), &QAction::triggered, this, &MainRightTopWidget::act_action_Exit);
     return menu;
 }
 
@@ -131,22 +130,22 @@ void MainRightTopWidget::mousePressEvent(QMouseEvent *event)
 
 void MainRightTopWidget::right_top_shink_button_Click()
 {
-    MainWindowLink::call(this, "clickShink");
+    MainWindowLink::call(this, &MainWindowLink::clickShink);
 }
 
 void MainRightTopWidget::clickMini()
 {
-    MainWindowLink::call(this, "clickMini");
+    MainWindowLink::call(this, &MainWindowLink::clickMini);
 }
 
 void MainRightTopWidget::act_action_Mini()
 {
-    MainWindowLink::call(this, "clickMini");
+    MainWindowLink::call(this, &MainWindowLink::clickMini);
 }
 
 void MainRightTopWidget::closeWin()
 {
-    MainWindowLink::call(this, "commomClose");
+    MainWindowLink::call(this, &MainWindowLink::commomClose);
 }
 
 void MainRightTopWidget::act_action_Exit()
@@ -154,7 +153,7 @@ void MainRightTopWidget::act_action_Exit()
     // "退出程序" always leaves the program: the close path takes its exit
     // branch. Only the record in memory changes; the stored choice stays.
     GlobalVariables::systemSetting->close_exit = true;
-    MainWindowLink::call(this, "commomClose");
+    MainWindowLink::call(this, &MainWindowLink::commomClose);
 }
 
 // --- dialogs of the menu ------------------------------------------------------------
@@ -164,7 +163,8 @@ void MainRightTopWidget::act_action_Setting()
     closeHeld(m_settingDialog);
     auto *dialog = new SettingDialog(this);
     m_settingDialog = dialog;
-    MainWindowLink::connectTo(this, dialog, SIGNAL(signal_HasNewVersionUpdate()), SLOT(slot_HasNewVersionUpdate()));
+    MainWindowLink::connectTo(this, dialog, &SettingDialog::signal_HasNewVersionUpdate,
+                              &MainWindowLink::slot_HasNewVersionUpdate);
     centreOnDesktop(dialog);
     dialog->exec();
 }
@@ -201,9 +201,9 @@ void MainRightTopWidget::changeskin_button_Click()
     closeHeld(m_skinDialog);
     auto *dialog = new ChangeSkin_Dialog(this);
     m_skinDialog = dialog;
-    connect(dialog, SIGNAL(skinClicked(QString)), this, SIGNAL(changeSkin(QString)));
-    connect(dialog, SIGNAL(skinColorClicked(QString)), this, SIGNAL(changeColorSkin(QString)));
-    connect(dialog, SIGNAL(skinOpacity(int)), this, SIGNAL(changeSkinOpacity(int)));
+    connect(dialog, &ChangeSkin_Dialog::skinClicked, this, &MainRightTopWidget::changeSkin);
+    connect(dialog, &ChangeSkin_Dialog::skinColorClicked, this, &MainRightTopWidget::changeColorSkin);
+    connect(dialog, &ChangeSkin_Dialog::skinOpacity, this, &MainRightTopWidget::changeSkinOpacity);
     dialog->move(m_skinButton->mapToGlobal(QPoint(-278, 28)));
     // Showing the chooser must not apply a skin by itself.
     dialog->ignoreSelection = true;
@@ -228,12 +228,10 @@ void MainRightTopWidget::bntUserName_Click()
     closeHeld(m_userinfoDialog);
     auto *dialog = new Userinfo_Dialog(this);
     m_userinfoDialog = dialog;
-    connect(dialog, SIGNAL(logOut(QString)), this, SLOT(Logout(QString)));
-    if (m_owner) {
-        connect(dialog, SIGNAL(signal_ChongJi()), m_owner, SLOT(slot_ChongJi()));
-        connect(dialog, SIGNAL(signal_BuyJinBi()), m_owner, SLOT(slot_BuyJinBi()));
-        connect(dialog, SIGNAL(signal_UserCenter()), m_owner, SLOT(slot_UserCenter()));
-    }
+    connect(dialog, &Userinfo_Dialog::logOut, this, &MainRightTopWidget::Logout);
+    connect(dialog, &Userinfo_Dialog::signal_ChongJi, this, &MainRightTopWidget::chongJiRequested);
+    connect(dialog, &Userinfo_Dialog::signal_BuyJinBi, this, &MainRightTopWidget::buyJinBiRequested);
+    connect(dialog, &Userinfo_Dialog::signal_UserCenter, this, &MainRightTopWidget::userCenterRequested);
     dialog->move(m_userNameButton->mapToGlobal(QPoint(-278, 28)));
     dialog->loadData();
     dialog->show();
@@ -246,8 +244,7 @@ void MainRightTopWidget::bntVip_Click()
     closeHeld(m_vipDialog);
     auto *dialog = new Vip_Dialog(this);
     m_vipDialog = dialog;
-    if (m_owner)
-        connect(dialog, SIGNAL(signal_ExtendVip()), m_owner, SLOT(slot_ExtendVip()));
+    connect(dialog, &Vip_Dialog::signal_ExtendVip, this, &MainRightTopWidget::extendVipRequested);
     dialog->move(mapToGlobal(QPoint(100, 28)));
     dialog->show();
     dialog->setFocus(Qt::OtherFocusReason);

@@ -18,29 +18,41 @@ MainRightWidget::MainRightWidget(QWidget *parent)
     m_splitter->setOrientation(Qt::Vertical);
 
     m_topWidget = new MainRightTopWidget(this);
-    connect(m_topWidget, SIGNAL(minWidget()), this, SIGNAL(minWidget()));
-    connect(m_topWidget, SIGNAL(changeSkin(QString)), this, SIGNAL(changeSkin(QString)));
-    connect(m_topWidget, SIGNAL(changeColorSkin(QString)), this, SIGNAL(changeColorSkin(QString)));
-    connect(m_topWidget, SIGNAL(changeSkinOpacity(int)), this, SIGNAL(changeSkinOpacity(int)));
-    connect(m_topWidget, SIGNAL(browserLeft()), this, SLOT(left_button_WebBrowser_Click()));
-    connect(m_topWidget, SIGNAL(browserRight()), this, SLOT(right_button_WebBrowser_Click()));
-    connect(m_topWidget, SIGNAL(browserRefresh()), this, SLOT(refresh_button_WebBrowser_Click()));
-    connect(m_topWidget, SIGNAL(browserHome()), this, SLOT(home_button_WebBrowser_Click()));
+    connect(m_topWidget, &MainRightTopWidget::minWidget, this, &MainRightWidget::minWidget);
+    connect(m_topWidget, &MainRightTopWidget::changeSkin, this, &MainRightWidget::changeSkin);
+    connect(m_topWidget, &MainRightTopWidget::changeColorSkin, this, &MainRightWidget::changeColorSkin);
+    connect(m_topWidget, &MainRightTopWidget::changeSkinOpacity, this, &MainRightWidget::changeSkinOpacity);
+    connect(m_topWidget, &MainRightTopWidget::browserLeft, this, &MainRightWidget::left_button_WebBrowser_Click);
+    connect(m_topWidget, &MainRightTopWidget::browserRight, this, &MainRightWidget::right_button_WebBrowser_Click);
+    connect(m_topWidget, &MainRightTopWidget::browserRefresh, this, &MainRightWidget::refresh_button_WebBrowser_Click);
+    connect(m_topWidget, &MainRightTopWidget::browserHome, this, &MainRightWidget::home_button_WebBrowser_Click);
+    connect(m_topWidget, &MainRightTopWidget::special1Requested, this, &MainRightWidget::slot_Special1);
+    connect(m_topWidget, &MainRightTopWidget::special2Requested, this, &MainRightWidget::slot_Special2);
+    connect(m_topWidget, &MainRightTopWidget::special3Requested, this, &MainRightWidget::slot_Special3);
+    connect(m_topWidget, &MainRightTopWidget::special4Requested, this, &MainRightWidget::slot_Special4);
+    connect(m_topWidget, &MainRightTopWidget::special5Requested, this, &MainRightWidget::slot_Special5);
+    connect(m_topWidget, &MainRightTopWidget::helpCenterRequested, this, &MainRightWidget::slot_HelpCenter);
+    connect(m_topWidget, &MainRightTopWidget::commentRequested, this, &MainRightWidget::slot_Comment);
+    connect(m_topWidget, &MainRightTopWidget::mobileSiteRequested, this, &MainRightWidget::slot_Sonvi);
+    connect(m_topWidget, &MainRightTopWidget::chongJiRequested, this, &MainRightWidget::slot_ChongJi);
+    connect(m_topWidget, &MainRightTopWidget::buyJinBiRequested, this, &MainRightWidget::slot_BuyJinBi);
+    connect(m_topWidget, &MainRightTopWidget::userCenterRequested, this, &MainRightWidget::slot_UserCenter);
+    connect(m_topWidget, &MainRightTopWidget::extendVipRequested, this, &MainRightWidget::slot_ExtendVip);
 
     m_middleWidget = new MainRightMiddleWidget;
     // Connected before the first page can finish: the host starts loading
     // the home page in its constructor, and the load ends in the event loop.
     connect(m_middleWidget->pageView(), &QWebView::loadFinished, this, &MainRightWidget::pageLoadFinished);
     connect(m_middleWidget, SIGNAL(transferAddMusic(QString)), this, SLOT(addMusic(QString)));
-    connect(m_middleWidget, SIGNAL(transferAddRadio(QString)), this, SIGNAL(transferAddRadio(QString)));
+    connect(m_middleWidget, &MainRightMiddleWidget::transferAddRadio, this, &MainRightWidget::transferAddRadio);
     connect(m_middleWidget, SIGNAL(transferAddMusicWithFolder(QString)), this,
             SIGNAL(transferAddMusicWithFolder(QString)));
     connect(m_middleWidget, SIGNAL(transferAppenMusic(QString)), this, SIGNAL(transferAppenMusic(QString)));
     connect(m_middleWidget, SIGNAL(transferAppenMusicWidhFolder(QString)), this,
             SIGNAL(transferAppenMusicWidhFolder(QString)));
-    connect(m_middleWidget, SIGNAL(transferCollectMusic(QString)), this, SIGNAL(transferCollectMusic(QString)));
-    connect(m_middleWidget, SIGNAL(transferCollectZuoZhe(QString)), this, SIGNAL(transferCollectZuoZhe(QString)));
-    connect(m_middleWidget, SIGNAL(transferCollectRadio(QString)), this, SIGNAL(transferCollectRadio(QString)));
+    connect(m_middleWidget, &MainRightMiddleWidget::transferCollectMusic, this, &MainRightWidget::transferCollectMusic);
+    connect(m_middleWidget, &MainRightMiddleWidget::transferCollectZuoZhe, this, &MainRightWidget::transferCollectZuoZhe);
+    connect(m_middleWidget, &MainRightMiddleWidget::transferCollectRadio, this, &MainRightWidget::transferCollectRadio);
 
     m_bottomWidget = new MainRightBottomWidget2(this);
 

@@ -62,8 +62,8 @@ MainWidget::MainWidget(QWidget *parent)
     m_soundCore = SoundCore::instance();
 
     m_communite = new Communite(this, m_mediaPlayer);
-    connect(m_communite, SIGNAL(clickClose()), this, SLOT(clickClose()));
-    connect(m_communite, SIGNAL(clickExitApp()), this, SLOT(clickExitApp()));
+    connect(m_communite, &Communite::clickClose, this, &MainWidget::clickClose);
+    connect(m_communite, &Communite::clickExitApp, this, &MainWidget::clickExitApp);
 
     General::create(parent);
 
@@ -78,23 +78,23 @@ MainWidget::MainWidget(QWidget *parent)
     m_splitter->setOrientation(Qt::Horizontal);
 
     m_leftWidget = new MainLeftWidget(this);
-    connect(m_leftWidget, SIGNAL(changeSkin(QString)), this, SLOT(changeSkin(QString)));
-    connect(m_leftWidget, SIGNAL(changeColorSkin(QString)), this, SLOT(changeColorSkin(QString)));
-    connect(m_leftWidget, SIGNAL(changeSkinOpacity(int)), this, SLOT(changeSkinOpacity(int)));
+    connect(m_leftWidget, &MainLeftWidget::changeSkin, this, &MainWidget::changeSkin);
+    connect(m_leftWidget, &MainLeftWidget::changeColorSkin, this, &MainWidget::changeColorSkin);
+    connect(m_leftWidget, &MainLeftWidget::changeSkinOpacity, this, &MainWidget::changeSkinOpacity);
 
     m_rightWidget = new MainRightWidget(this);
-    connect(m_rightWidget, SIGNAL(minWidget()), this, SLOT(showMinimized()));
+    connect(m_rightWidget, &MainRightWidget::minWidget, this, &MainWidget::showMinimized);
     connect(m_rightWidget, SIGNAL(transferAddMusic(QString)), this, SLOT(addMusic(QString)));
-    connect(m_rightWidget, SIGNAL(transferAddRadio(QString)), this, SLOT(addRadio(QString)));
+    connect(m_rightWidget, &MainRightWidget::transferAddRadio, this, &MainWidget::addRadio);
     connect(m_rightWidget, SIGNAL(transferAddMusicWithFolder(QString)), this, SLOT(addMusicWithFolder(QString)));
     connect(m_rightWidget, SIGNAL(transferAppenMusic(QString)), this, SLOT(appendMusic(QString)));
     connect(m_rightWidget, SIGNAL(transferAppenMusicWidhFolder(QString)), this, SLOT(appendMusicWithFolder(QString)));
-    connect(m_rightWidget, SIGNAL(transferCollectMusic(QString)), this, SLOT(slot_CollectMusic(QString)));
-    connect(m_rightWidget, SIGNAL(transferCollectZuoZhe(QString)), this, SLOT(slot_CollectZuoZhe(QString)));
-    connect(m_rightWidget, SIGNAL(transferCollectRadio(QString)), this, SLOT(slot_CollectRadio(QString)));
-    connect(m_rightWidget, SIGNAL(changeSkin(QString)), this, SLOT(changeSkin(QString)));
-    connect(m_rightWidget, SIGNAL(changeColorSkin(QString)), this, SLOT(changeColorSkin(QString)));
-    connect(m_rightWidget, SIGNAL(changeSkinOpacity(int)), this, SLOT(changeSkinOpacity(int)));
+    connect(m_rightWidget, &MainRightWidget::transferCollectMusic, this, &MainWidget::slot_CollectMusic);
+    connect(m_rightWidget, &MainRightWidget::transferCollectZuoZhe, this, &MainWidget::slot_CollectZuoZhe);
+    connect(m_rightWidget, &MainRightWidget::transferCollectRadio, this, &MainWidget::slot_CollectRadio);
+    connect(m_rightWidget, &MainRightWidget::changeSkin, this, &MainWidget::changeSkin);
+    connect(m_rightWidget, &MainRightWidget::changeColorSkin, this, &MainWidget::changeColorSkin);
+    connect(m_rightWidget, &MainRightWidget::changeSkinOpacity, this, &MainWidget::changeSkinOpacity);
 
     m_splitter->addWidget(m_leftWidget);
     m_splitter->addWidget(m_rightWidget);

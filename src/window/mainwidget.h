@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "utility/pooljobs.h"
+#include "widgets/mainwindowlink.h"
 
 class Communite;
 class DownloadManager;
@@ -30,8 +31,8 @@ struct Entity_Result;
 // registration while the setting "pid" is empty).
 //
 // It is also the meeting point of parts that do not know each other: the
-// web view, the bars, the pages and the dialogs reach its relay slots,
-// which forward to the one object that does the work
+// web view, the bars, the pages and the dialogs reach its relay slots
+// through MainWindowLink, which it implements, and the slots forward to the one object that does the work
 // (mainwidget_relays.cpp). Window modes, moving, resizing, closing and the
 // exit sequence are in mainwidget_modes.cpp; the background skin and
 // opacity in mainwidget_skin.cpp.
@@ -40,7 +41,7 @@ struct Entity_Result;
 // (PoolJobs) and hand their results back through their own futures; the
 // exit sequence and the destructor stop new jobs and wait a bounded time
 // for running ones.
-class MainWidget : public QWidget
+class MainWidget : public QWidget, public MainWindowLink
 {
     Q_OBJECT
 public:
@@ -74,6 +75,7 @@ public:
     void setCursorShape(int zone);
     // Has nothing to do; the bottom bar calls it when comments go on.
     void resuneNormalSize();
+    void showAccountMenu(int x, int y) override;
 
     // Bound of the wait for running pool jobs at exit.
     static const int JobWaitMs = 3000;
@@ -83,14 +85,14 @@ public slots:
     void handleMessage(const QString &text);
 
     // --- window modes, close and exit (mainwidget_modes.cpp) -------------
-    void clickShink();
-    void clickExpend();
-    void clickMini();
+    void clickShink() override;
+    void clickExpend() override;
+    void clickMini() override;
     void clickMiniExpend();
-    void commomClose();
+    void commomClose() override;
     void clickClose();
     void clickExitApp();
-    void slot_HasNewVersionUpdate();
+    void slot_HasNewVersionUpdate() override;
 
     // --- skins (mainwidget_skin.cpp) ---------------------------------------
     void changeSkin(QString skin_name);
@@ -98,7 +100,7 @@ public slots:
     void changeSkinOpacity(int opacity);
 
     // --- relays (mainwidget_relays.cpp) ------------------------------------
-    void addMusic(QString musicList);
+    void addMusic(QString musicList) override;
     void addMusicWithFolder(QString musicList);
     void appendMusic(QString musicList);
     void appendMusicWithFolder(QString musicList);
@@ -106,27 +108,27 @@ public slots:
     void slot_CollectMusic(QString musicList);
     void slot_CollectRadio(QString radioList);
     void slot_CollectZuoZhe(QString radioList);
-    void slot_ChongJi();
-    void slot_BuyJinBi();
-    void slot_ForgetPassword();
-    void slot_uploadUserIcon();
-    void slot_updateUserInfo();
+    void slot_ChongJi() override;
+    void slot_BuyJinBi() override;
+    void slot_ForgetPassword() override;
+    void slot_uploadUserIcon() override;
+    void slot_updateUserInfo() override;
     void slot_ClickAuthor(QString homeID, QString name);
     void slot_ClickRadio(QString radioID);
     void slot_ClickRadioZuoZhe(QString radioID);
     void loadURL(QString url);
-    void slot_userQQLogin(QString json);
-    void slot_logIned(QString userName);
-    void slot_logOut(QString userName);
-    void slot_ChangeUser();
-    void slot_ChangeToDownloadTab();
-    void slot_HighSongTest();
+    void slot_userQQLogin(QString json) override;
+    void slot_logIned(QString userName) override;
+    void slot_logOut(QString userName) override;
+    void slot_ChangeUser() override;
+    void slot_ChangeToDownloadTab() override;
+    void slot_HighSongTest() override;
     void pre_Play();
     void play_Play();
     void next_Play();
-    void setPlayMode_Sequence();
-    void setPlayMode_Random();
-    void setPlayMode_Single();
+    void setPlayMode_Sequence() override;
+    void setPlayMode_Random() override;
+    void setPlayMode_Single() override;
     void mini_Collect_Click();
     void mini_Download_Click();
 

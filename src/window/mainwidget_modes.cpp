@@ -19,6 +19,7 @@
 #include "window/mainleftmiddlewidget.h"
 #include "window/mainleftwidget.h"
 #include "window/mainrightwidget.h"
+#include "window/mainrighttopwidget.h"
 #include "pages/m_music_widget3.h"
 #include "window/miniwidget.h"
 #include "pages/radiomanager.h"
@@ -85,7 +86,7 @@ void MainWidget::clickMini()
     }
     GlobalVariables::g_CurrentUIMode = GlobalVariables::Mode_Mini;
     m_miniWidget = new MiniWidget(this);
-    connect(m_miniWidget, SIGNAL(closeMini()), this, SLOT(clickMiniExpend()));
+    connect(m_miniWidget, &MiniWidget::closeMini, this, &MainWidget::clickMiniExpend);
     m_miniWidget->showWidget();
 }
 
@@ -205,6 +206,12 @@ void MainWidget::slot_HasNewVersionUpdate()
 
 void MainWidget::resuneNormalSize()
 {
+}
+
+void MainWidget::showAccountMenu(int x, int y)
+{
+    if (m_rightWidget)
+        m_rightWidget->topWidget()->setting(x, y);
 }
 
 // --- frameless move and resize ----------------------------------------------------

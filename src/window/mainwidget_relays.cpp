@@ -201,7 +201,7 @@ void MainWidget::slot_HighSongTest()
     }
     auto *dialog = new High_SongTest_Dialog(this);
     m_highSongTestDialog = dialog;
-    connect(dialog, SIGNAL(vipUpgrade()), this, SLOT(slot_ChongJi()));
+    connect(dialog, &High_SongTest_Dialog::vipUpgrade, this, &MainWidget::slot_ChongJi);
     dialog->setList(QString());
     dialog->exec();
 }

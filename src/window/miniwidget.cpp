@@ -24,7 +24,7 @@
 #include "utility/globalvariables.h"
 #include "utility/util.h"
 #include "downloads/downloaddialog.h"
-#include "web/mainwindowlink.h"
+#include "widgets/mainwindowlink.h"
 #include "account/signindialog.h"
 #include "widgets/popupwidget.h"
 #include "widgets/pushbutton.h"
@@ -85,7 +85,7 @@ MiniWidget::MiniWidget(QWidget *parent)
         "margin:-5px -3px;}"));
     if (GlobalVariables::systemSetting)
         m_volumeSlider->setValue(GlobalVariables::systemSetting->voice_volumn);
-    connect(m_volumeSlider, SIGNAL(valueChanged(int)), this, SLOT(vol_ValueChanged()));
+    connect(m_volumeSlider, &QSlider::valueChanged, this, &MiniWidget::vol_ValueChanged);
     auto *volumeLayout = new QHBoxLayout(m_volumePopup);
     volumeLayout->setContentsMargins(0, 0, 0, 0);
     volumeLayout->setSpacing(0);
@@ -124,12 +124,12 @@ MiniWidget::MiniWidget(QWidget *parent)
         connect(m_playButton, SIGNAL(clicked()), window, SLOT(play_Play()));
         connect(m_nextButton, SIGNAL(clicked()), window, SLOT(next_Play()));
     }
-    connect(m_volumeButton, SIGNAL(clicked()), this, SLOT(speak_button_Clicked()));
-    connect(m_menuButton, SIGNAL(clicked()), this, SLOT(bntLogo_Clicked()));
-    connect(m_normalButton, SIGNAL(clicked()), this, SLOT(expend()));
-    connect(m_closeButton, SIGNAL(clicked()), this, SLOT(closeWin()));
-    connect(m_collectButton, SIGNAL(clicked()), this, SLOT(mini_Collect_Click()));
-    connect(m_downloadButton, SIGNAL(clicked()), this, SLOT(mini_Download_Click()));
+    connect(m_volumeButton, &PushButton::clicked, this, &MiniWidget::speak_button_Clicked);
+    connect(m_menuButton, &PushButton::clicked, this, &MiniWidget::bntLogo_Clicked);
+    connect(m_normalButton, &PushButton::clicked, this, &MiniWidget::expend);
+    connect(m_closeButton, &PushButton::clicked, this, &MiniWidget::closeWin);
+    connect(m_collectButton, &PushButton::clicked, this, &MiniWidget::mini_Collect_Click);
+    connect(m_downloadButton, &PushButton::clicked, this, &MiniWidget::mini_Download_Click);
 
     auto *layout = new QHBoxLayout;
     layout->setContentsMargins(0, 0, 0, 0);
@@ -189,7 +189,7 @@ bool MiniWidget::closeJobs(int timeoutMs)
 
 QObject *MiniWidget::mainWindow() const
 {
-    return MainWindowLink::find(this);
+    return MainWindowLink::findWidget(this);
 }
 
 void MiniWidget::centreOnDesktop(QWidget *dialog) const
@@ -294,24 +294,24 @@ void MiniWidget::vol_ValueChanged()
 QMenu *MiniWidget::buildMenu()
 {
     auto *menu = new QMenu(this);
-    connect(menu->addAction(QStringLiteral("返回主界面")), SIGNAL(triggered(bool)), this, SLOT(act_Return()));
+    connect(menu->addAction(QStringLiteral("返回主界面")), &QAction::triggered, this, &MiniWidget::act_Return);
 
-    QObject *window = mainWindow();
     const int playmode = GlobalVariables::systemSetting ? GlobalVariables::systemSetting->playmode : 0;
-    addPlayModeMenu(menu, playmode, window);
+    addPlayModeMenu(menu, playmode, MainWindowLink::find(this));
 
     QMenu *opacity = menu->addMenu(QStringLiteral("透明度"));
-    const char *const handlers[] = {SLOT(setOpacityMode_80()), SLOT(setOpacityMode_70()), SLOT(setOpacityMode_60()),
-                                 SLOT(setOpacityMode_50()), SLOT(setOpacityMode_40()), SLOT(setOpacityMode_30()),
-                                 SLOT(setOpacityMode_20()), SLOT(setOpacityMode_0())};
+    void (MiniWidget::*const handlers[])() = {&MiniWidget::setOpacityMode_80, &MiniWidget::setOpacityMode_70,
+                                              &MiniWidget::setOpacityMode_60, &MiniWidget::setOpacityMode_50,
+                                              &MiniWidget::setOpacityMode_40, &MiniWidget::setOpacityMode_30,
+                                              &MiniWidget::setOpacityMode_20, &MiniWidget::setOpacityMode_0};
     for (int i = 0; i < 8; ++i) {
         QAction *action = opacity->addAction(QStringLiteral("%0%").arg(kTransparencies[i]));
         action->setCheckable(true);
         action->setChecked(m_transparency == kTransparencies[i]);
-        connect(action, SIGNAL(triggered(bool)), this, handlers[i]);
+        connect(action, &QAction::triggered, this, handlers[i]);
     }
     menu->addSeparator();
-    connect(menu->addAction(QStringLiteral("退出")), SIGNAL(triggered(bool)), this, SLOT(act_Exit()));
+    connect(menu->addAction(QStringLiteral("退出")), &QAction::triggered, this, &MiniWidget::act_Exit);
     return menu;
 }
 
@@ -346,12 +346,12 @@ void MiniWidget::act_Return()
 
 void MiniWidget::closeWin()
 {
-    MainWindowLink::call(this, "commomClose");
+    MainWindowLink::call(this, &MainWindowLink::commomClose);
 }
 
 void MiniWidget::act_Exit()
 {
-    MainWindowLink::call(this, "commomClose");
+    MainWindowLink::call(this, &MainWindowLink::commomClose);
 }
 
 // --- moving ---------------------------------------------------------------------------
@@ -394,9 +394,9 @@ void MiniWidget::openSigninDialog()
     }
     auto *dialog = new SigninDialog(this);
     m_signinDialog = dialog;
-    MainWindowLink::connectTo(this, dialog, SIGNAL(signal_userLogined(QString)), SLOT(slot_logIned(QString)));
-    MainWindowLink::connectTo(this, dialog, SIGNAL(signal_ForgetPwd()), SLOT(slot_ForgetPassword()));
-    MainWindowLink::connectTo(this, dialog, SIGNAL(signal_userQQLogin(QString)), SLOT(slot_userQQLogin(QString)));
+    MainWindowLink::connectTo(this, dialog, &SigninDialog::signal_userLogined, &MainWindowLink::slot_logIned);
+    MainWindowLink::connectTo(this, dialog, &SigninDialog::signal_ForgetPwd, &MainWindowLink::slot_ForgetPassword);
+    MainWindowLink::connectTo(this, dialog, &SigninDialog::signal_userQQLogin, &MainWindowLink::slot_userQQLogin);
     centreOnDesktop(dialog);
     dialog->exec();
 }
@@ -421,10 +421,11 @@ void MiniWidget::mini_Download_Click()
     m_downloadDialog = dialog;
     // The dialog's requests for the top-up pages, another member and the
     // downloads tab go to the main window, as from the player bar.
-    MainWindowLink::connectTo(this, dialog, SIGNAL(signal_ChongJi()), SLOT(slot_ChongJi()));
-    MainWindowLink::connectTo(this, dialog, SIGNAL(signal_BuyJinBi()), SLOT(slot_BuyJinBi()));
-    MainWindowLink::connectTo(this, dialog, SIGNAL(signal_ChangeUser()), SLOT(slot_ChangeUser()));
-    MainWindowLink::connectTo(this, dialog, SIGNAL(signal_ChangeToDownloadTab()), SLOT(slot_ChangeToDownloadTab()));
+    MainWindowLink::connectTo(this, dialog, &DownloadDialog::signal_ChongJi, &MainWindowLink::slot_ChongJi);
+    MainWindowLink::connectTo(this, dialog, &DownloadDialog::signal_BuyJinBi, &MainWindowLink::slot_BuyJinBi);
+    MainWindowLink::connectTo(this, dialog, &DownloadDialog::signal_ChangeUser, &MainWindowLink::slot_ChangeUser);
+    MainWindowLink::connectTo(this, dialog, &DownloadDialog::signal_ChangeToDownloadTab,
+                              &MainWindowLink::slot_ChangeToDownloadTab);
     dialog->reloadCenter(track);
     centreOnDesktop(dialog);
     dialog->exec();

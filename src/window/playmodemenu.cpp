@@ -3,23 +3,25 @@
 #include <QAction>
 #include <QMenu>
 
-QMenu *addPlayModeMenu(QMenu *menu, int playmode, QObject *window)
+#include "widgets/mainwindowlink.h"
+
+QMenu *addPlayModeMenu(QMenu *menu, int playmode, MainWindowLink *window)
 {
     QMenu *modes = menu->addMenu(QStringLiteral("播放模式"));
     const struct
     {
         const char *text;
         int mode;
-        const char *slot;
-    } orders[] = {{"顺序播放", 1, SLOT(setPlayMode_Sequence())},
-                  {"随机播放", 2, SLOT(setPlayMode_Random())},
-                  {"单曲循环", 3, SLOT(setPlayMode_Single())}};
+        void (MainWindowLink::*choose)();
+    } orders[] = {{"顺序播放", 1, &MainWindowLink::setPlayMode_Sequence},
+                  {"随机播放", 2, &MainWindowLink::setPlayMode_Random},
+                  {"单曲循环", 3, &MainWindowLink::setPlayMode_Single}};
     for (const auto &entry : orders) {
         QAction *action = modes->addAction(QString::fromUtf8(entry.text));
         action->setCheckable(true);
         action->setChecked(playmode == entry.mode);
         if (window)
-            QObject::connect(action, SIGNAL(triggered(bool)), window, entry.slot);
+            QObject::connect(action, &QAction::triggered, modes, [window, choose = entry.choose] { (window->*choose)(); });
     }
     return modes;
 }

@@ -42,6 +42,7 @@
 #include "utility/entity_setting.h"
 #include "utility/entity_userinfo.h"
 #include "utility/globalvariables.h"
+#include "widgets/mainwindowlink.h"
 #include "widgets/popupwidget.h"
 
 namespace WebTest {
@@ -218,24 +219,24 @@ inline void serveProbePages(FakeService &service, std::initializer_list<const ch
         service.setRoute(QLatin1String(path), probePage(), 200, "text/html; charset=utf-8");
 }
 
-// The main window as the web area and the bars reach it: every slot call
+// The main window as the web area and the bars reach it: every request
 // is recorded as "slot(argument)". A window that also acts on a sign-in
 // overrides slot_logIned().
-class FakeMainWindow : public QWidget
+class FakeMainWindow : public QWidget, public MainWindowLink
 {
     Q_OBJECT
 public:
     QStringList calls;
 
 public slots:
-    virtual void slot_logIned(QString name) { calls << QStringLiteral("slot_logIned(%1)").arg(name); }
-    void slot_ForgetPassword() { calls << QStringLiteral("slot_ForgetPassword()"); }
-    void slot_userQQLogin(QString json) { calls << QStringLiteral("slot_userQQLogin(%1)").arg(json); }
-    void slot_HighSongTest() { calls << QStringLiteral("slot_HighSongTest()"); }
-    void slot_ChongJi() { calls << QStringLiteral("slot_ChongJi()"); }
-    void slot_BuyJinBi() { calls << QStringLiteral("slot_BuyJinBi()"); }
-    void slot_ChangeUser() { calls << QStringLiteral("slot_ChangeUser()"); }
-    void slot_ChangeToDownloadTab() { calls << QStringLiteral("slot_ChangeToDownloadTab()"); }
+    void slot_logIned(QString name) override { calls << QStringLiteral("slot_logIned(%1)").arg(name); }
+    void slot_ForgetPassword() override { calls << QStringLiteral("slot_ForgetPassword()"); }
+    void slot_userQQLogin(QString json) override { calls << QStringLiteral("slot_userQQLogin(%1)").arg(json); }
+    void slot_HighSongTest() override { calls << QStringLiteral("slot_HighSongTest()"); }
+    void slot_ChongJi() override { calls << QStringLiteral("slot_ChongJi()"); }
+    void slot_BuyJinBi() override { calls << QStringLiteral("slot_BuyJinBi()"); }
+    void slot_ChangeUser() override { calls << QStringLiteral("slot_ChangeUser()"); }
+    void slot_ChangeToDownloadTab() override { calls << QStringLiteral("slot_ChangeToDownloadTab()"); }
 };
 
 // Watches for modal dialogs (and, with WatchPopups, popup menus first):

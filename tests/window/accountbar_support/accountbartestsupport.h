@@ -190,21 +190,21 @@ public slots:
         if (accountBar)
             accountBar->left_logined(name);
     }
-    void slot_logOut(QString name)
+    void slot_logOut(QString name) override
     {
         calls << QStringLiteral("slot_logOut(%1)").arg(name);
         dropFolders();
         if (accountBar)
             accountBar->left_logOut(name);
     }
-    void slot_uploadUserIcon() { calls << QStringLiteral("slot_uploadUserIcon()"); }
-    void slot_updateUserInfo() { calls << QStringLiteral("slot_updateUserInfo()"); }
-    void slot_HasNewVersionUpdate() { calls << QStringLiteral("slot_HasNewVersionUpdate()"); }
-    void addMusic(QString json) { calls << QStringLiteral("addMusic(%1)").arg(json); }
-    void clickShink() { calls << QStringLiteral("clickShink()"); }
-    void clickMini() { calls << QStringLiteral("clickMini()"); }
+    void slot_uploadUserIcon() override { calls << QStringLiteral("slot_uploadUserIcon()"); }
+    void slot_updateUserInfo() override { calls << QStringLiteral("slot_updateUserInfo()"); }
+    void slot_HasNewVersionUpdate() override { calls << QStringLiteral("slot_HasNewVersionUpdate()"); }
+    void addMusic(QString json) override { calls << QStringLiteral("addMusic(%1)").arg(json); }
+    void clickShink() override { calls << QStringLiteral("clickShink()"); }
+    void clickMini() override { calls << QStringLiteral("clickMini()"); }
     void clickMiniExpend() { calls << QStringLiteral("clickMiniExpend()"); }
-    void commomClose()
+    void commomClose() override
     {
         calls << QStringLiteral("commomClose()");
         closeExitSeen << GlobalVariables::systemSetting->close_exit;
@@ -212,9 +212,9 @@ public slots:
     void pre_Play() { calls << QStringLiteral("pre_Play()"); }
     void play_Play() { calls << QStringLiteral("play_Play()"); }
     void next_Play() { calls << QStringLiteral("next_Play()"); }
-    void setPlayMode_Sequence() { calls << QStringLiteral("setPlayMode_Sequence()"); }
-    void setPlayMode_Random() { calls << QStringLiteral("setPlayMode_Random()"); }
-    void setPlayMode_Single() { calls << QStringLiteral("setPlayMode_Single()"); }
+    void setPlayMode_Sequence() override { calls << QStringLiteral("setPlayMode_Sequence()"); }
+    void setPlayMode_Random() override { calls << QStringLiteral("setPlayMode_Random()"); }
+    void setPlayMode_Single() override { calls << QStringLiteral("setPlayMode_Single()"); }
 };
 
 // The right column: the account bar on top, the real web host, the bottom
@@ -246,6 +246,18 @@ public:
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
         layout->addWidget(splitter);
+        connect(topBar, &MainRightTopWidget::chongJiRequested, this, &FakeColumn::slot_ChongJi);
+        connect(topBar, &MainRightTopWidget::buyJinBiRequested, this, &FakeColumn::slot_BuyJinBi);
+        connect(topBar, &MainRightTopWidget::userCenterRequested, this, &FakeColumn::slot_UserCenter);
+        connect(topBar, &MainRightTopWidget::extendVipRequested, this, &FakeColumn::slot_ExtendVip);
+        connect(topBar, &MainRightTopWidget::special1Requested, this, &FakeColumn::slot_Special1);
+        connect(topBar, &MainRightTopWidget::special2Requested, this, &FakeColumn::slot_Special2);
+        connect(topBar, &MainRightTopWidget::special3Requested, this, &FakeColumn::slot_Special3);
+        connect(topBar, &MainRightTopWidget::special4Requested, this, &FakeColumn::slot_Special4);
+        connect(topBar, &MainRightTopWidget::special5Requested, this, &FakeColumn::slot_Special5);
+        connect(topBar, &MainRightTopWidget::helpCenterRequested, this, &FakeColumn::slot_HelpCenter);
+        connect(topBar, &MainRightTopWidget::commentRequested, this, &FakeColumn::slot_Comment);
+        connect(topBar, &MainRightTopWidget::mobileSiteRequested, this, &FakeColumn::slot_Sonvi);
     }
 
     QStringList calls;

@@ -174,7 +174,7 @@ class FakeMainWindow : public WebTest::FakeMainWindow
 {
     Q_OBJECT
 public slots:
-    void addMusic(QString json) { calls << QStringLiteral("addMusic(%1)").arg(json); }
+    void addMusic(QString json) override { calls << QStringLiteral("addMusic(%1)").arg(json); }
 };
 
 // The left column as the bar reaches it.
