@@ -78,7 +78,10 @@ public:
     // right click while the account bar is hidden).
     virtual void showAccountMenu(int, int) {}
 
-    // --- play order ---------------------------------------------------------
+    // --- playing ----------------------------------------------------------------
+    virtual void pre_Play() {}
+    virtual void play_Play() {}
+    virtual void next_Play() {}
     virtual void setPlayMode_Sequence() {}
     virtual void setPlayMode_Random() {}
     virtual void setPlayMode_Single() {}

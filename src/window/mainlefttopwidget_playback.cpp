@@ -275,7 +275,7 @@ QString MainLeftTopWidget::networkProbeHost()
 
 void MainLeftTopWidget::slot_problems()
 {
-    QHostInfo::lookupHost(networkProbeHost(), this, SLOT(lookedUp(QHostInfo)));
+    QHostInfo::lookupHost(networkProbeHost(), this, &MainLeftTopWidget::lookedUp);
     m_networkTimer->start();
 }
 

@@ -43,13 +43,13 @@ MainRightWidget::MainRightWidget(QWidget *parent)
     // Connected before the first page can finish: the host starts loading
     // the home page in its constructor, and the load ends in the event loop.
     connect(m_middleWidget->pageView(), &QWebView::loadFinished, this, &MainRightWidget::pageLoadFinished);
-    connect(m_middleWidget, SIGNAL(transferAddMusic(QString)), this, SLOT(addMusic(QString)));
+    connect(m_middleWidget, &MainRightMiddleWidget::transferAddMusic, this, &MainRightWidget::addMusic);
     connect(m_middleWidget, &MainRightMiddleWidget::transferAddRadio, this, &MainRightWidget::transferAddRadio);
-    connect(m_middleWidget, SIGNAL(transferAddMusicWithFolder(QString)), this,
-            SIGNAL(transferAddMusicWithFolder(QString)));
-    connect(m_middleWidget, SIGNAL(transferAppenMusic(QString)), this, SIGNAL(transferAppenMusic(QString)));
-    connect(m_middleWidget, SIGNAL(transferAppenMusicWidhFolder(QString)), this,
-            SIGNAL(transferAppenMusicWidhFolder(QString)));
+    connect(m_middleWidget, &MainRightMiddleWidget::transferAddMusicWithFolder, this,
+            &MainRightWidget::transferAddMusicWithFolder);
+    connect(m_middleWidget, &MainRightMiddleWidget::transferAppenMusic, this, &MainRightWidget::transferAppenMusic);
+    connect(m_middleWidget, &MainRightMiddleWidget::transferAppenMusicWidhFolder, this,
+            &MainRightWidget::transferAppenMusicWidhFolder);
     connect(m_middleWidget, &MainRightMiddleWidget::transferCollectMusic, this, &MainRightWidget::transferCollectMusic);
     connect(m_middleWidget, &MainRightMiddleWidget::transferCollectZuoZhe, this, &MainRightWidget::transferCollectZuoZhe);
     connect(m_middleWidget, &MainRightMiddleWidget::transferCollectRadio, this, &MainRightWidget::transferCollectRadio);

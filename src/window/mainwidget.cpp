@@ -84,11 +84,11 @@ MainWidget::MainWidget(QWidget *parent)
 
     m_rightWidget = new MainRightWidget(this);
     connect(m_rightWidget, &MainRightWidget::minWidget, this, &MainWidget::showMinimized);
-    connect(m_rightWidget, SIGNAL(transferAddMusic(QString)), this, SLOT(addMusic(QString)));
+    connect(m_rightWidget, &MainRightWidget::transferAddMusic, this, &MainWidget::addMusic);
     connect(m_rightWidget, &MainRightWidget::transferAddRadio, this, &MainWidget::addRadio);
-    connect(m_rightWidget, SIGNAL(transferAddMusicWithFolder(QString)), this, SLOT(addMusicWithFolder(QString)));
-    connect(m_rightWidget, SIGNAL(transferAppenMusic(QString)), this, SLOT(appendMusic(QString)));
-    connect(m_rightWidget, SIGNAL(transferAppenMusicWidhFolder(QString)), this, SLOT(appendMusicWithFolder(QString)));
+    connect(m_rightWidget, &MainRightWidget::transferAddMusicWithFolder, this, &MainWidget::addMusicWithFolder);
+    connect(m_rightWidget, &MainRightWidget::transferAppenMusic, this, &MainWidget::appendMusic);
+    connect(m_rightWidget, &MainRightWidget::transferAppenMusicWidhFolder, this, &MainWidget::appendMusicWithFolder);
     connect(m_rightWidget, &MainRightWidget::transferCollectMusic, this, &MainWidget::slot_CollectMusic);
     connect(m_rightWidget, &MainRightWidget::transferCollectZuoZhe, this, &MainWidget::slot_CollectZuoZhe);
     connect(m_rightWidget, &MainRightWidget::transferCollectRadio, this, &MainWidget::slot_CollectRadio);

@@ -123,9 +123,9 @@ public slots:
     void slot_ChangeUser() override;
     void slot_ChangeToDownloadTab() override;
     void slot_HighSongTest() override;
-    void pre_Play();
-    void play_Play();
-    void next_Play();
+    void pre_Play() override;
+    void play_Play() override;
+    void next_Play() override;
     void setPlayMode_Sequence() override;
     void setPlayMode_Random() override;
     void setPlayMode_Single() override;

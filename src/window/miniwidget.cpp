@@ -103,7 +103,6 @@ MiniWidget::MiniWidget(QWidget *parent)
     m_titlePlate->setStyleSheet(
         QStringLiteral("font-weight:bold; margin:2px;background-color: rgba(255, 255,255, 50%);"));
 
-    QObject *window = mainWindow();
     const auto button = [this](const QString &picture, const QString &tip) {
         auto *b = new PushButton;
         b->setPicName(picture);
@@ -119,11 +118,9 @@ MiniWidget::MiniWidget(QWidget *parent)
     m_closeButton = button(QStringLiteral(":/mini/miniclose"), QStringLiteral("关闭"));
     m_collectButton = button(QStringLiteral(":/mini/minicollect"), QStringLiteral("收藏"));
     m_downloadButton = button(QStringLiteral(":/mini/minidown"), QStringLiteral("下载"));
-    if (window) {
-        connect(m_previousButton, SIGNAL(clicked()), window, SLOT(pre_Play()));
-        connect(m_playButton, SIGNAL(clicked()), window, SLOT(play_Play()));
-        connect(m_nextButton, SIGNAL(clicked()), window, SLOT(next_Play()));
-    }
+    MainWindowLink::connectTo(this, m_previousButton, &PushButton::clicked, &MainWindowLink::pre_Play);
+    MainWindowLink::connectTo(this, m_playButton, &PushButton::clicked, &MainWindowLink::play_Play);
+    MainWindowLink::connectTo(this, m_nextButton, &PushButton::clicked, &MainWindowLink::next_Play);
     connect(m_volumeButton, &PushButton::clicked, this, &MiniWidget::speak_button_Clicked);
     connect(m_menuButton, &PushButton::clicked, this, &MiniWidget::bntLogo_Clicked);
     connect(m_normalButton, &PushButton::clicked, this, &MiniWidget::expend);
@@ -185,11 +182,6 @@ MiniWidget::~MiniWidget() = default;
 bool MiniWidget::closeJobs(int timeoutMs)
 {
     return m_jobs.close(timeoutMs);
-}
-
-QObject *MiniWidget::mainWindow() const
-{
-    return MainWindowLink::findWidget(this);
 }
 
 void MiniWidget::centreOnDesktop(QWidget *dialog) const

@@ -119,7 +119,6 @@ private:
     void openSigninDialog();
     void showFolderMenu(const QString &musicId);
     void centreOnDesktop(QWidget *dialog) const;
-    QObject *mainWindow() const;
 
     QLabel *m_timeLabel = nullptr;
     QLabel *m_titlePlate = nullptr;

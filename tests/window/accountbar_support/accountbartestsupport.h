@@ -209,9 +209,9 @@ public slots:
         calls << QStringLiteral("commomClose()");
         closeExitSeen << GlobalVariables::systemSetting->close_exit;
     }
-    void pre_Play() { calls << QStringLiteral("pre_Play()"); }
-    void play_Play() { calls << QStringLiteral("play_Play()"); }
-    void next_Play() { calls << QStringLiteral("next_Play()"); }
+    void pre_Play() override { calls << QStringLiteral("pre_Play()"); }
+    void play_Play() override { calls << QStringLiteral("play_Play()"); }
+    void next_Play() override { calls << QStringLiteral("next_Play()"); }
     void setPlayMode_Sequence() override { calls << QStringLiteral("setPlayMode_Sequence()"); }
     void setPlayMode_Random() override { calls << QStringLiteral("setPlayMode_Random()"); }
     void setPlayMode_Single() override { calls << QStringLiteral("setPlayMode_Single()"); }
