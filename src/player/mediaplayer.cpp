@@ -165,11 +165,19 @@ void MediaPlayer::play(qint64 offset)
     if (!item)
         return;
 
-    const QString playAddress = item->url();
-    const int musicId = item->value(PlayListItem::MusicId).toInt();
-    const QString name = item->value(PlayListItem::Name);
-    const QString playTime = item->value(PlayListItem::PlayTime);
-    const int musicType = item->value(PlayListItem::MusicType).toInt();
+    // Building a media server's address runs the event loop, where the list
+    // may be cleared or reloaded: the track is copied here and only the copy
+    // is read from then on.
+    PlayListItem track;
+    for (auto it = item->metaData().cbegin(); it != item->metaData().cend(); ++it)
+        track.setValue(it.key(), it.value());
+    item = nullptr;
+
+    const QString playAddress = track.url();
+    const int musicId = track.value(PlayListItem::MusicId).toInt();
+    const QString name = track.value(PlayListItem::Name);
+    const QString playTime = track.value(PlayListItem::PlayTime);
+    const int musicType = track.value(PlayListItem::MusicType).toInt();
     if (playAddress.isEmpty())
         return;
 
@@ -184,7 +192,7 @@ void MediaPlayer::play(qint64 offset)
         GlobalVariables::systemSetting->current_music_type = source.quality;
 
     if (DatabaseManager *store = GlobalVariables::g_databaseManager)
-        store->insertMusicRecent(item);
+        store->insertMusicRecent(&track);
     Qmmp::setPlayingType(GlobalVariables::systemSetting ? GlobalVariables::systemSetting->current_music_type
                                                         : source.quality);
     m_core->setMetaData(name, playTime, musicType, m_plainUrl);

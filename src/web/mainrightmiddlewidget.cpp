@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QFutureWatcher>
 #include <QMenu>
+#include <QPointer>
 #include <QPropertyAnimation>
 #include <QRandomGenerator>
 #include <QResizeEvent>
@@ -264,9 +265,10 @@ QMenu *MainRightMiddleWidget::createContextMenu()
 
 void MainRightMiddleWidget::ShowContextMenu(QPoint point)
 {
-    QMenu *menu = createContextMenu();
+    const QPointer<QMenu> menu = createContextMenu();
     menu->exec(m_pageView->mapToGlobal(point));
-    menu->deleteLater();
+    if (menu)
+        menu->deleteLater();
 }
 
 bool MainRightMiddleWidget::eventFilter(QObject *watched, QEvent *event)

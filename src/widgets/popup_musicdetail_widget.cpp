@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -89,11 +90,27 @@ void Popup_MusicDetail_Widget::prepare(PlayListItem *item, QPoint pos)
         m_showTimer->stop();
         return;
     }
-    m_url = item->url();
+    // Everything the card shows is taken now: the events run below may
+    // clear or reload the list, and the item with it.
+    const QString url = item->url();
+    const QString homeId = item->value(PlayListItem::HYhomeID);
+    const QString uploadName = item->value(PlayListItem::UploadHy);
+    const QString title = item->value(PlayListItem::Name);
+    const QString playTime = item->value(PlayListItem::PlayTime);
+    const QString fileSize = item->value(PlayListItem::FileSize);
+    item = nullptr;
+    m_url = url;
 
+    const QPointer<Popup_MusicDetail_Widget> alive(this);
     QCoreApplication::processEvents();
+    if (!alive)
+        return;
     updateGeometry();
     QCoreApplication::processEvents();
+    // Gone with its list, deactivated or prepared for another row while
+    // those events ran: the later call has the last word.
+    if (!alive || m_url != url)
+        return;
     m_showTimer->start();
 
     // Open to the left of the pointer when the card would leave the screen
@@ -108,14 +125,12 @@ void Popup_MusicDetail_Widget::prepare(PlayListItem *item, QPoint pos)
     }
     move(target);
 
-    m_userImage->setPicName(QStringLiteral("%0%1.jpg").arg(GlobalVariables::dj_dj_image120_url,
-                                                           item->value(PlayListItem::HYhomeID)),
-                            50, 50);
-    m_titleLabel->setText(item->value(PlayListItem::Name));
-    m_homeId = item->value(PlayListItem::HYhomeID);
-    m_uploadName = item->value(PlayListItem::UploadHy);
-    m_timeLabel->setText(item->value(PlayListItem::PlayTime));
-    m_sizeLabel->setText(item->value(PlayListItem::FileSize));
+    m_userImage->setPicName(QStringLiteral("%0%1.jpg").arg(GlobalVariables::dj_dj_image120_url, homeId), 50, 50);
+    m_titleLabel->setText(title);
+    m_homeId = homeId;
+    m_uploadName = uploadName;
+    m_timeLabel->setText(playTime);
+    m_sizeLabel->setText(fileSize);
 }
 
 void Popup_MusicDetail_Widget::deactivate()

@@ -155,11 +155,16 @@ void MainLeftMiddleWidget::action_ClearList_Clicked()
     const FolderItem *entry = currentEntry();
     if (!entry)
         return;
-    const int id = entry->FolderID().toInt();
+    const QString folderId = entry->FolderID();
+    const int id = folderId.toInt();
+    entry = nullptr;
     if (!confirm(QStringLiteral("你真的要清空该歌曲列表?")))
         return;
-    // The member may have chosen another list while the question was open.
-    if (currentEntry() != entry)
+    // The member may have chosen another list while the question was open,
+    // or the column been read again: the entry asked about is known by its
+    // id, never by an address that may since hold another entry.
+    const FolderItem *now = currentEntry();
+    if (!now || now->FolderID() != folderId)
         return;
     if (GlobalVariables::g_databaseManager && id > 0)
         GlobalVariables::g_databaseManager->clearFolderMusic(id);
@@ -172,12 +177,16 @@ void MainLeftMiddleWidget::action_DeleteList_Clicked()
     if (refuseProtected("默认列表和最近播放列表不能删除.", "我的设备列表不能删除."))
         return;
     const FolderItem *entry = currentEntry();
-    const int id = entry->FolderID().toInt();
+    const QString folderId = entry->FolderID();
+    const int id = folderId.toInt();
+    entry = nullptr;
     if (!confirm(QStringLiteral("你真的要删除该歌曲列表?")))
         return;
+    // Found again by its id: the column may have been read again meanwhile.
     FoldersModel *model = FolderManager::instance()->currentPlayList();
-    const int row = model->items().indexOf(const_cast<FolderItem *>(entry));
-    if (row < 0 || currentEntry() != entry)
+    const FolderItem *now = currentEntry();
+    const int row = model && now ? model->items().indexOf(const_cast<FolderItem *>(now)) : -1;
+    if (row < 0 || now->FolderID() != folderId)
         return;
     if (GlobalVariables::g_databaseManager)
         GlobalVariables::g_databaseManager->deleteFolder(id);

@@ -5,6 +5,7 @@
 #include "window/mainlefttopwidget.h"
 
 #include <QMenu>
+#include <QPointer>
 
 #include "database/entity_folder.h"
 #include "player/playlistmanager.h"
@@ -97,13 +98,19 @@ void MainLeftTopWidget::bntCollect_Click()
             this, [url]() { return parser_collect_folder().startParser(url); },
             [this](QList<Entity_Folder *> *folders) { handleGetCollectFolderData(folders); });
     } else if (m_statistics->SCgequ == QLatin1String("1")) {
+        // The question runs the event loop: the list, its items and the
+        // member record may all change before it is answered. What the
+        // request needs is taken now.
+        const QString musicId = m_collectMusicId;
+        const QString memberName = member->HYname;
+        item = nullptr;
         MsgBox *box = GlobalVariables::msg_box;
         box->setInfo(QStringLiteral("问题"), QStringLiteral("你真的要取消收藏吗?"),
                      QPixmap(QStringLiteral(":/sysButton/attention")), false);
-        if (box->exec() != QDialog::Accepted)
+        const QPointer<MainLeftTopWidget> alive(this);
+        if (box->exec() != QDialog::Accepted || !alive)
             return;
-        const QString musicId = item->value(PlayListItem::MusicId);
-        const QString url = ServiceQuery::collectMusicDelete(member->HYname, musicId);
+        const QString url = ServiceQuery::collectMusicDelete(memberName, musicId);
         startWatchedJob(
             this, [url]() { return sendAction(url); },
             [this, musicId](Entity_Result *answer) {

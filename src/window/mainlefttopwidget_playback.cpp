@@ -5,6 +5,7 @@
 #include "window/mainlefttopwidget.h"
 
 #include <QHostInfo>
+#include <QPointer>
 #include <QProcessEnvironment>
 #include <QProgressBar>
 #include <QPushButton>
@@ -319,8 +320,10 @@ void MainLeftTopWidget::slot_quit()
         }
     }
     centreOnDesktop(m_alert);
+    const QPointer<MainLeftTopWidget> alive(this);
     m_alert->exec();
-    m_networkTimer->stop();
+    if (alive)
+        m_networkTimer->stop();
 }
 
 void MainLeftTopWidget::slot_downloadedPopMessage()

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 
 #include "filedialog/filedialog.h"
@@ -113,10 +114,14 @@ void MainRightTopWidget::setting(int x, int y)
             origin = button;
     }
     const QPoint where = origin->mapToGlobal(QPoint(x, y));
-    QMenu *menu = createMenu();
+    // The menu's entries may close the window or replace the bar.
+    const QPointer<MainRightTopWidget> alive(this);
+    const QPointer<QMenu> menu = createMenu();
     menu->exec(where);
-    menu->deleteLater();
-    update();
+    if (menu)
+        menu->deleteLater();
+    if (alive)
+        update();
 }
 
 void MainRightTopWidget::mousePressEvent(QMouseEvent *event)

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QSlider>
 
 #include "database/databasemanager.h"
@@ -309,9 +310,11 @@ QMenu *MiniWidget::buildMenu()
 
 void MiniWidget::createMenu(int x, int y)
 {
-    QMenu *menu = buildMenu();
+    const QPointer<QMenu> menu = buildMenu();
     menu->exec(mapToGlobal(QPoint(x, y)));
-    menu->deleteLater();
+    // Gone already when an entry closed the mini window with it.
+    if (menu)
+        menu->deleteLater();
 }
 
 void MiniWidget::bntLogo_Clicked()

@@ -202,6 +202,20 @@ private slots:
         QCOMPARE(lastRecentRow(), recentBefore + 1);
     }
 
+    // The media server's address is built with the event loop running; a
+    // clear already queued then frees the track being started.
+    void listClearedWhileTheAddressIsBuilt()
+    {
+        playList({track(QStringLiteral("a"), QStringLiteral("media/a.wav"), 0, QString::number(kInRange))});
+        const int recentBefore = lastRecentRow();
+        QMetaObject::invokeMethod(playing(), &PlayListModel::clear, Qt::QueuedConnection);
+        m_player->play(-1);
+        QCOMPARE(playing()->count(), 0);
+        QCOMPARE(m_core->url(), m_service.baseUrl() + QStringLiteral("/media/a.wav"));
+        QCOMPARE(m_core->mname(), QStringLiteral("a"));
+        QCOMPARE(lastRecentRow(), recentBefore + 1);
+    }
+
     void noServerForTheTrack()
     {
         playList({track(QStringLiteral("far"), QStringLiteral("media/far.wav"), 0, QString::number(kOutOfRange))});

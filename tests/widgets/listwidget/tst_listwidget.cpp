@@ -217,6 +217,7 @@ private slots:
     void pressRules();
     void doubleClick();
     void detailCardOnToolTip();
+    void detailCardWhileTheListIsCleared();
     void dragReorders();
     void blockDragStopsAtTheFirstRow();
     void autoscrollAboveTheView();
@@ -625,6 +626,19 @@ void tst_ListWidget::detailCardOnToolTip()
     QVERIFY(m_view->detailCard()->isVisible());
     moveTwice(m_view, rowPoint(0, 90));
     QVERIFY(!m_view->detailCard()->isVisible());
+}
+
+void tst_ListWidget::detailCardWhileTheListIsCleared()
+{
+    makeView(3, 26 * 5);
+    const QString title = m_model->item(1)->value(PlayListItem::Name);
+    // A clear already queued when the pointer comes to rest: it runs while
+    // the card gets ready and frees the row the card was asked for.
+    QMetaObject::invokeMethod(m_model, &PlayListModel::clear, Qt::QueuedConnection);
+    QHelpEvent help(QEvent::ToolTip, rowPoint(1, 50), m_view->mapToGlobal(rowPoint(1, 50)));
+    QVERIFY(QCoreApplication::sendEvent(m_view, &help));
+    QCOMPARE(m_model->count(), 0);
+    QCOMPARE(m_view->detailCard()->titleLabel()->text(), title);
 }
 
 void tst_ListWidget::dragReorders()

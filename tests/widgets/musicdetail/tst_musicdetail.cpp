@@ -24,6 +24,8 @@ private slots:
     void nullItemAndDeactivate();
     void hidesWhenDeactivated();
     void textsArePlain();
+    void eventsWhilePreparing_data();
+    void eventsWhilePreparing();
 
 private:
     std::unique_ptr<PlayListItem> track(const QString &title = QStringLiteral("夜店舞曲 Club Mix"));
@@ -152,6 +154,45 @@ void tst_MusicDetail::textsArePlain()
     QCOMPARE(card.titleLabel()->text(), QStringLiteral("<b>Remix</b> &amp; <img src=x>"));
     QVERIFY(card.titleLabel()->wordWrap());
     QCOMPARE(card.titleLabel()->width(), 200);
+}
+
+// prepare() lets pending events run before it shows the card; what they do
+// to the track or to the card must not be undone, nor the freed track read.
+void tst_MusicDetail::eventsWhilePreparing_data()
+{
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("track freed") << "free" << true << "夜店舞曲 Club Mix";
+    QTest::newRow("card deactivated") << "deactivate" << false << "";
+    QTest::newRow("another track prepared") << "other" << true << "Other";
+}
+
+void tst_MusicDetail::eventsWhilePreparing()
+{
+    QFETCH(QString, meanwhile);
+    QFETCH(bool, shown);
+    QFETCH(QString, title);
+    Popup_MusicDetail_Widget card;
+    std::unique_ptr<PlayListItem> item = track();
+    std::unique_ptr<PlayListItem> other = track(QStringLiteral("Other"));
+    other->setValue(PlayListItem::UploadUrl, QStringLiteral("http://127.0.0.1:1/music/2.mp3"));
+    QTimer::singleShot(0, &card, [&] {
+        if (meanwhile == QLatin1String("free"))
+            item.reset(); // a list cleared by a queued call
+        else if (meanwhile == QLatin1String("deactivate"))
+            card.deactivate();
+        else
+            card.prepare(other.get(), QPoint(70, 70));
+    });
+    card.prepare(item.get(), QPoint(50, 50));
+    QTest::qWait(50);
+    QCOMPARE(card.isVisible(), shown);
+    QCOMPARE(card.titleLabel()->text(), title);
+    if (meanwhile == QLatin1String("other")) {
+        QCOMPARE(card.url(), other->url());
+        QCOMPARE(card.pos(), QPoint(85, 80));
+    }
 }
 
 QTEST_MAIN(tst_MusicDetail)

@@ -192,11 +192,16 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("toast");
         QTest::addColumn<bool>("removed");
+        QTest::addColumn<bool>("listClearedMeanwhile");
         QTest::newRow("removed") << actionAnswer(QStringLiteral("1"), QStringLiteral("已取消收藏")) << 200 << "已取消收藏"
-                                 << true;
+                                 << true << false;
         QTest::newRow("refused") << actionAnswer(QStringLiteral("0"), QStringLiteral("不能取消")) << 200 << "不能取消"
-                                 << false;
-        QTest::newRow("failed") << QByteArray() << 500 << "删除收藏音乐失败，请稍后再试." << false;
+                                 << false << false;
+        QTest::newRow("failed") << QByteArray() << 500 << "删除收藏音乐失败，请稍后再试." << false << false;
+        // The playing list is cleared (its track freed) while the question
+        // is open: the track asked about is still the one removed.
+        QTest::newRow("list cleared while asking")
+            << actionAnswer(QStringLiteral("1"), QStringLiteral("已取消收藏")) << 200 << "已取消收藏" << true << true;
     }
     void removeAfterConfirmation()
     {
@@ -204,6 +209,7 @@ private slots:
         QFETCH(int, status);
         QFETCH(QString, toast);
         QFETCH(bool, removed);
+        QFETCH(bool, listClearedMeanwhile);
         m_service.setRoute(removePath(), answer, status);
         signIn(QStringLiteral("alice"));
         std::unique_ptr<Window> w = startTrack(QStringLiteral("1"));
@@ -213,6 +219,8 @@ private slots:
         ModalCloser closer([&](QWidget *modal) {
             if (auto *box = qobject_cast<MsgBox *>(modal)) {
                 title = box->titleText();
+                if (listClearedMeanwhile)
+                    player()->playListManager()->currentPlayList()->clear();
                 box->okButton()->click();
                 return;
             }
