@@ -88,6 +88,14 @@ MediaPlayer::MediaPlayer(QObject *parent)
 
 MediaPlayer::~MediaPlayer()
 {
+    // The lists go first, and with them their file loaders, which are
+    // stopped and joined there: a loader still walking a folder reads the
+    // settings and the engine's tag readers from its own thread, and both
+    // would otherwise be destroyed under it (children go in the order they
+    // were made).
+    disconnect(m_core, nullptr, this, nullptr);
+    delete m_pl_manager;
+    m_pl_manager = nullptr;
     if (m_instance == this)
         m_instance = nullptr;
 }
