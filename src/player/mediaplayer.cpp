@@ -214,6 +214,10 @@ void MediaPlayer::play(qint64 offset)
             startCommentFetch(musicId);
         else
             m_commentTrack.clear();
+    } else {
+        // No fetch for this track: one still out for an earlier track must
+        // not install that track's comments.
+        m_commentTrack.clear();
     }
 
     qDebug() << "playUrl " << source.address;
@@ -250,8 +254,10 @@ void MediaPlayer::installComments()
     auto *thread = qobject_cast<GetPopMessageThread *>(sender());
     if (!thread)
         return;
-    // A fetch for a track that has been replaced meanwhile is dropped.
-    if (parser_music_comment::installComments(thread->takeComments(), thread->musicId(), m_commentTrack))
+    // A fetch for a track that has been replaced or stopped meanwhile, or
+    // that arrives after the comments were switched off, is dropped.
+    const QString playing = GlobalVariables::g_ispop_message ? m_commentTrack : QString();
+    if (parser_music_comment::installComments(thread->takeComments(), thread->musicId(), playing))
         emit signal_downloadedPopMessage();
 }
 
@@ -260,6 +266,7 @@ void MediaPlayer::stop()
     m_core->stop();
     m_skips = 0;
     m_plainUrl.clear();
+    m_commentTrack.clear();
 }
 
 void MediaPlayer::next()

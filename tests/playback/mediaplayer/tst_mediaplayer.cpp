@@ -3,6 +3,7 @@
 // sound comes from, what is recorded, moving on at the end of a track,
 // skipping tracks that fail, repeating one track, and the comment fetch.
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QScopedPointer>
 #include <QSignalSpy>
@@ -369,6 +370,47 @@ private slots:
         QCOMPARE(m_service.requestsFor(QStringLiteral("/loadPLxml.asp")).count(), 1);
         QVERIFY(GlobalVariables::g_CommentList->isEmpty());
         QCOMPARE(downloaded.count(), 1);
+    }
+
+    // A fetch still out when its track no longer wants comments installs
+    // nothing, whatever comes after.
+    void lateCommentsAreDropped_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::newRow("player stopped") << "stop";
+        QTest::newRow("comments switched off") << "off";
+        QTest::newRow("next track with comments off") << "off, next";
+    }
+    void lateCommentsAreDropped()
+    {
+        QFETCH(QString, meanwhile);
+        const int delayMs = 800;
+        const QString path = QStringLiteral("/loadPLxml.asp");
+        m_service.setRoute(path, "<?xml version=\"1.0\" encoding=\"utf-8\"?><root>"
+                                 "<PLANT><HYID>7</HYID><PLTXT>late</PLTXT><playTime>1</playTime></PLANT></root>");
+        m_service.clearRequests();
+        m_service.setFailure(path, FakeService::Delay, delayMs);
+        GlobalVariables::g_ispop_message = true;
+        QSignalSpy downloaded(m_player, &MediaPlayer::signal_downloadedPopMessage);
+
+        playList({track(QStringLiteral("a"), QStringLiteral("media/a.wav"), 0, QString::number(kInRange)),
+                  track(QStringLiteral("local"), m_files.filePath(QStringLiteral("long.wav")), 1,
+                        QStringLiteral("2026121395745"))});
+        m_player->play(-1);
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(m_service.waitForRequests(1, 5000, path));
+        if (meanwhile == QLatin1String("stop")) {
+            m_player->stop();
+        } else {
+            GlobalVariables::g_ispop_message = false;
+            if (meanwhile.endsWith(QLatin1String("next")))
+                m_player->next();
+        }
+        QTest::qWait(int(qMax<qint64>(0, delayMs + 800 - clock.elapsed())));
+        m_service.clearFailures();
+        QCOMPARE(downloaded.count(), 0);
+        QVERIFY(!GlobalVariables::g_CommentList || GlobalVariables::g_CommentList->isEmpty());
     }
 
 private:
