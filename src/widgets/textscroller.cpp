@@ -19,6 +19,14 @@ const int kTickMs = 50;
 // Buffering states since the last new track before the member is told the
 // network is slow.
 const int kSlowNetworkCount = 3;
+
+// The engine reports buffering at the start of every track, files on disk
+// included; only a stream's buffering says anything about the network.
+bool isStreamAddress(const QString &url)
+{
+    return url.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
+        || url.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+}
 }
 
 TextScroller::TextScroller(const QString &colorName, QWidget *parent)
@@ -228,7 +236,7 @@ void TextScroller::processState(Qmmp::State state)
         break;
     case Qmmp::Buffering:
         connect(m_core, &SoundCore::bufferingProgress, this, &TextScroller::setProgress, Qt::UniqueConnection);
-        if (++m_bufferingCount >= kSlowNetworkCount) {
+        if (isStreamAddress(m_core->url()) && ++m_bufferingCount >= kSlowNetworkCount) {
             m_bufferingCount = 0;
             if (GlobalVariables::g_PopupWidget)
                 GlobalVariables::g_PopupWidget->showMetaData(QStringLiteral("你当前的网速比较慢，建议暂停一会。"));

@@ -68,6 +68,8 @@ private slots:
     void precedence_data();
     void precedence();
     void slowNetworkNoticeOnTheThirdBuffering();
+    void slowNetworkOnlyForStreams_data();
+    void slowNetworkOnlyForStreams();
     void scrollOffsets();
     void scrollingIsPainted();
     void dragging_data();
@@ -205,6 +207,9 @@ void tst_TextScroller::precedence()
 
 void tst_TextScroller::slowNetworkNoticeOnTheThirdBuffering()
 {
+    // The states below are those of a stream: the engine's address is one.
+    m_core->play(QStringLiteral("http://127.0.0.1:1/stream.mp3"));
+    m_core->stop();
     play({"meta:A", "state:Buffering", "state:Playing", "state:Buffering"});
     QVERIFY(!m_toast->isVisible());
     play({"state:Buffering"});
@@ -226,6 +231,38 @@ void tst_TextScroller::slowNetworkNoticeOnTheThirdBuffering()
     QVERIFY(!m_toast->isVisible());
     play({"state:Buffering"});
     QVERIFY(m_toast->isVisible());
+}
+
+// Every track starts with a buffering state, files on disk too; tracks
+// that fail never reach a new title, so nothing restarts the count.
+void tst_TextScroller::slowNetworkOnlyForStreams_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("notice");
+    QTest::newRow("missing local files") << m_home->filePath(QStringLiteral("missing.mp3")) << false;
+    QTest::newRow("unreadable local files") << "<bad>" << false;
+    QTest::newRow("streams that fail") << "http://127.0.0.1:1/gone.mp3" << true;
+}
+
+void tst_TextScroller::slowNetworkOnlyForStreams()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, notice);
+    if (address == QLatin1String("<bad>")) {
+        address = m_home->filePath(QStringLiteral("bad.mp3"));
+        QFile bad(address);
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write(QByteArray(4096, 'x'));
+    }
+    for (int k = 0; k < 3; ++k) {
+        QVERIFY(!m_toast->isVisible());
+        m_core->play(address);
+        QTRY_COMPARE_WITH_TIMEOUT(m_core->state(), Qmmp::NormalError, 10000);
+    }
+    QCOMPARE(m_toast->isVisible(), notice);
+    if (notice)
+        QCOMPARE(m_toast->text(), kSlowNetwork);
+    m_core->stop();
 }
 
 void tst_TextScroller::scrollOffsets()
