@@ -14,7 +14,10 @@ PoolJobs::PoolJobs()
 
 PoolJobs::~PoolJobs()
 {
-    close(kDestructorWaitMs);
+    // A part closed before (the exit sequence) has had its wait already;
+    // waiting again would only add to the exit.
+    if (!isClosed())
+        close(kDestructorWaitMs);
 }
 
 bool PoolJobs::enter()

@@ -15,7 +15,8 @@
 // When the part closes (the exit sequence, or its destructor) no new job
 // starts, and the running ones are waited for, but only up to a bound: a
 // request blocked on an unanswering service must not hold the exit. A job
-// left running after the bound only finishes its own work.
+// left running after the bound only finishes its own work. The destructor
+// waits only when nobody closed the part before.
 //
 // Threads: start() and close() are called on the GUI thread; the counter is
 // shared with the jobs through a shared state that outlives the part.

@@ -2,7 +2,7 @@
 
 #include <QApplication>
 #include <QDateTime>
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QSplitter>
@@ -27,10 +27,12 @@
 #include "window/machineid.h"
 #include "window/mainleftheaderwidget.h"
 #include "window/mainleftwidget.h"
+#include "window/mainrighttopwidget.h"
 #include "window/mainrightwidget.h"
 #include "window/miniwidget.h"
 #include "transfer/qrpicture.h"
 #include "downloads/downloadmanager.h"
+#include "window/sendmessagethread.h"
 
 MainWidget::MainWidget(QWidget *parent)
     : QWidget(parent)
@@ -242,9 +244,19 @@ void MainWidget::handleUploadPCMAC()
 
 void MainWidget::closeJobs()
 {
-    QElapsedTimer clock;
-    clock.start();
-    m_jobs.close(JobWaitMs);
+    // Once: the exit sequence closes, and the destructor then has nothing
+    // left to wait for.
+    if (m_jobs.isClosed())
+        return;
+    const QDeadlineTimer deadline(JobWaitMs);
+    const auto timeLeft = [&deadline] { return int(qMax<qint64>(0, deadline.remainingTime())); };
+    m_jobs.close(timeLeft());
     if (m_leftWidget)
-        m_leftWidget->closeJobs(int(qMax<qint64>(0, JobWaitMs - clock.elapsed())));
+        m_leftWidget->closeJobs(timeLeft());
+    if (m_rightWidget && m_rightWidget->topWidget())
+        m_rightWidget->topWidget()->closeJobs(timeLeft());
+    const QList<MiniWidget *> minis = findChildren<MiniWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    for (MiniWidget *mini : minis)
+        mini->closeJobs(timeLeft());
+    SendMessageThread::waitForAll(timeLeft());
 }

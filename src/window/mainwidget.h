@@ -154,8 +154,11 @@ private:
     static void startInitData();
     // The PC-id registration body (pool thread); the answer, or null.
     static QSharedPointer<Entity_Result> startUploadPCMAC(QString pcid);
-    // Stops new pool jobs of the window and its columns and waits for the
-    // running ones, at most JobWaitMs in all.
+    // Closes the mini window, if any, and deletes it from the event loop.
+    void dropMiniWidget();
+    // Stops new pool jobs of the window, its columns and its mini windows,
+    // and waits for the running ones and the comment posts still out, at
+    // most JobWaitMs in all; only the first call waits.
     void closeJobs();
     // Where a press in a zone goes when the platform refuses programmatic
     // moves (Wayland): the window system drags or resizes. True when it did.

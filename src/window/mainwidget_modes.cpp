@@ -80,10 +80,7 @@ void MainWidget::clickExpend()
 void MainWidget::clickMini()
 {
     hide();
-    if (m_miniWidget) {
-        m_miniWidget->disconnect();
-        m_miniWidget->close();
-    }
+    dropMiniWidget();
     GlobalVariables::g_CurrentUIMode = GlobalVariables::Mode_Mini;
     m_miniWidget = new MiniWidget(this);
     connect(m_miniWidget, &MiniWidget::closeMini, this, &MainWidget::clickMiniExpend);
@@ -92,10 +89,30 @@ void MainWidget::clickMini()
 
 void MainWidget::clickMiniExpend()
 {
+    // The mini window has closed itself.
+    dropMiniWidget();
     clickExpend();
     showNormal();
     raise();
     activateWindow();
+}
+
+void MainWidget::dropMiniWidget()
+{
+    MiniWidget *mini = m_miniWidget;
+    if (!mini)
+        return;
+    m_miniWidget = nullptr;
+    // Only what reaches this window: the docking still has to hear that the
+    // mini window is destroyed.
+    mini->disconnect(this);
+    mini->close();
+    // A closed mini window is never shown again: it goes, and with it its
+    // place in the docking and its connections to the engine. Later, as
+    // this may run inside one of its own slots; its favourites requests are
+    // not waited for (their answers have nobody to reach).
+    mini->closeJobs(0);
+    mini->deleteLater();
 }
 
 void MainWidget::commomClose()
@@ -147,6 +164,13 @@ void MainWidget::clickClose()
 
 void MainWidget::clickExitApp()
 {
+    // The windows leave the screen first: the wait below may take its whole
+    // bound with an unanswering service, and a window still drawn then
+    // looks frozen.
+    const QList<QWidget *> windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows)
+        window->hide();
+
     // No new request starts from here on, and none still running may
     // outlive the window that started it.
     closeJobs();

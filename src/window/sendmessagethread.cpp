@@ -1,5 +1,7 @@
 #include "window/sendmessagethread.h"
 
+#include <QDeadlineTimer>
+#include <QList>
 #include <QScopedPointer>
 #include <QUrl>
 
@@ -14,23 +16,39 @@ QString value(const QString &text)
     return QString::fromLatin1(QUrl::toPercentEncoding(text));
 }
 
+// The posts made and not yet destroyed; GUI thread only.
+QList<SendMessageThread *> &posts()
+{
+    static QList<SendMessageThread *> made;
+    return made;
+}
+
 } // namespace
 
 SendMessageThread::SendMessageThread(const QString &message, const QString &musicId, const QString &playSecond,
                                      const QString &homeId, const QString &memberName, QObject *parent)
     : QThread(parent)
     , m_message(message)
-    , m_musicId(musicId)
-    , m_playSecond(playSecond)
-    , m_homeId(homeId)
-    , m_memberName(memberName)
+    , m_address(requestAddress(musicId, playSecond, homeId, memberName, message))
 {
     connect(this, &QThread::finished, this, &QObject::deleteLater);
+    posts().append(this);
 }
 
 SendMessageThread::~SendMessageThread()
 {
+    posts().removeOne(this);
     wait();
+}
+
+bool SendMessageThread::waitForAll(int timeoutMs)
+{
+    const QDeadlineTimer deadline(qMax(0, timeoutMs));
+    bool allEnded = true;
+    const QList<SendMessageThread *> running = posts();
+    for (SendMessageThread *post : running)
+        allEnded = post->wait(deadline) && allEnded;
+    return allEnded;
 }
 
 QString SendMessageThread::requestAddress(const QString &musicId, const QString &playSecond, const QString &homeId,
@@ -44,8 +62,7 @@ QString SendMessageThread::requestAddress(const QString &musicId, const QString 
 void SendMessageThread::run()
 {
     parser_collect_action reader;
-    QScopedPointer<Entity_Result> answer(
-        reader.startParser(requestAddress(m_musicId, m_playSecond, m_homeId, m_memberName, m_message)));
+    QScopedPointer<Entity_Result> answer(reader.startParser(m_address));
     if (answer)
         emit sendMessageThreadSignal(answer->backValue, answer->backInfo, m_message);
     else

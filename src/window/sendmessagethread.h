@@ -11,7 +11,9 @@
 // which reaches receivers in the GUI thread queued. The member's home id
 // and name are taken when the post is made (the constructor), so the thread
 // never reads the member record, which the GUI thread may change meanwhile.
-// The object deletes itself once its thread has finished.
+// The object deletes itself once its thread has finished. The address is
+// built when the post is made, so the thread reads none of the program's
+// globals, which may be going away when a post outlives the exit's wait.
 class SendMessageThread : public QThread
 {
     Q_OBJECT
@@ -25,6 +27,10 @@ public:
     // every value percent-encoded as a whole from UTF-8.
     static QString requestAddress(const QString &musicId, const QString &playSecond, const QString &homeId,
                                   const QString &memberName, const QString &message);
+    // Waits for the posts still out, at most timeoutMs in all (the exit
+    // sequence: a post has no parent that would wait for it). True when none
+    // is left running.
+    static bool waitForAll(int timeoutMs);
 
 signals:
     // A failed request reports an empty backValue: a refusal.
@@ -35,8 +41,5 @@ protected:
 
 private:
     const QString m_message;
-    const QString m_musicId;
-    const QString m_playSecond;
-    const QString m_homeId;
-    const QString m_memberName;
+    const QString m_address;
 };

@@ -7,9 +7,11 @@
 #include "widgets/pushbutton.h"
 #include "player/playlistmanager.h"
 #include "player/playlistmodel.h"
+#include "window/dock.h"
 #include "window/mainleftheaderwidget.h"
 #include "window/mainleftmiddlewidget.h"
 #include "window/mainleftwidget.h"
+#include "window/mainrighttopwidget.h"
 #include "window/mainrightwidget.h"
 #include "window/miniwidget.h"
 #include "pages/m_music_widget3.h"
@@ -40,6 +42,7 @@ private slots:
     void exitStoresLastPage_data();
     void exitStoresLastPage();
     void exitStoresPlayingList();
+    void exitHidesFirstAndWaitsOnce();
 
 private:
     std::unique_ptr<WindowTest::Environment> m_env;
@@ -100,21 +103,31 @@ void tst_WindowModes::miniWindowAndBack()
     QVERIFY(first->isVisible());
     QCOMPARE(first->parentWidget(), m_window.get());
 
-    // A new mini mode replaces the mini window; the old one is closed, not
-    // deleted, and no longer reaches the window.
+    const int docked = Dock::instance()->windows().size();
+    QVERIFY(Dock::instance()->windows().contains(first.data()));
+
+    // A new mini mode replaces the mini window; the old one is closed and
+    // goes, out of the docking and away from the engine, so that a long
+    // session does not collect them.
     m_window->clickMini();
     QPointer<MiniWidget> second = m_window->miniWidget();
     QVERIFY(second && second != first);
-    QVERIFY(first);
-    QVERIFY(first->isHidden());
-    QSignalSpy oldClose(first.data(), SIGNAL(closeMini()));
+    QVERIFY(!first || first->isHidden());
+    QTRY_VERIFY(!first);
+    QCOMPARE(Dock::instance()->windows().size(), docked);
+    QVERIFY(Dock::instance()->windows().contains(second.data()));
+    QCOMPARE(Dock::instance()->windows().first(), second.data());
 
-    // Back from the mini window: always the expanded mode.
-    emit second->closeMini();
+    // Back from the mini window: always the expanded mode; the mini window
+    // goes too.
+    second->expend();
     QCOMPARE(GlobalVariables::g_CurrentUIMode, 1);
     QVERIFY(m_window->isVisible());
     QVERIFY(m_window->rightWidget()->isVisible());
     QCOMPARE(m_window->minimumSize(), QSize(1010, 600));
+    QTRY_VERIFY(!second);
+    QCOMPARE(Dock::instance()->windows().size(), docked - 1);
+    QVERIFY(!m_window->miniWidget());
 }
 
 void tst_WindowModes::closeHidesOrExits_data()
@@ -341,6 +354,63 @@ void tst_WindowModes::exitStoresPlayingList()
     QCOMPARE(stored.size(), shown->count());
     QCOMPARE(stored.at(row)->value(PlayListItem::Name), shown->item(row)->value(PlayListItem::Name));
     qDeleteAll(stored);
+}
+
+// With a service that does not answer, requests of the window, the account
+// bar and the mini window are all still out at exit: the windows leave the
+// screen at once, and the exit waits for them once, within one bound.
+void tst_WindowModes::exitHidesFirstAndWaitsOnce()
+{
+    FakeService &service = m_env->service();
+    const QString folders = QStringLiteral("/qiv_load_folder.asp");
+    m_window.reset();
+    service.setFailure(QString::fromLatin1(WindowTest::kServerListPath), FakeService::Delay, 8000);
+    service.setFailure(folders, FakeService::Delay, 8000);
+    m_window = WindowTest::makeWindow();
+    GlobalVariables::currentUserInfo->HYname = QStringLiteral("alice");
+    m_window->rightWidget()->topWidget()->left_logined(QStringLiteral("alice"));
+    m_window->clickMini();
+    MiniWidget *mini = m_window->miniWidget();
+    QVERIFY(mini && mini->isVisible());
+    mini->startGetCollectFolderData();
+    QVERIFY(service.waitForRequests(2, 5000, folders));
+    // Both windows on the screen.
+    m_window->showWidget();
+    QVERIFY(m_window->isVisible() && mini->isVisible());
+
+    QElapsedTimer clock;
+    QHash<QObject *, qint64> hiddenAt;
+    struct HideWatch : QObject
+    {
+        QElapsedTimer *clock;
+        QHash<QObject *, qint64> *hiddenAt;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Hide && !hiddenAt->contains(watched))
+                hiddenAt->insert(watched, clock->elapsed());
+            return false;
+        }
+    } watch;
+    watch.clock = &clock;
+    watch.hiddenAt = &hiddenAt;
+    m_window->installEventFilter(&watch);
+    mini->installEventFilter(&watch);
+    QWidget *window = m_window.get();
+
+    clock.start();
+    m_window->clickExitApp();
+    m_window.reset();
+    const qint64 total = clock.elapsed();
+    WindowTest::clearQuit();
+    service.clearFailures();
+
+    QVERIFY(hiddenAt.contains(window));
+    QVERIFY2(hiddenAt.value(window) < 1000, qPrintable(QString::number(hiddenAt.value(window))));
+    QVERIFY(hiddenAt.contains(mini));
+    QVERIFY2(hiddenAt.value(mini) < 1000, qPrintable(QString::number(hiddenAt.value(mini))));
+    // One bound, with room to spare; each part waiting on its own takes a
+    // multiple of it.
+    QVERIFY2(total < MainWidget::JobWaitMs + 2500, qPrintable(QString::number(total)));
 }
 
 QTEST_MAIN(tst_WindowModes)
