@@ -29,5 +29,10 @@ void CollectFolders::install(const QList<Entity_Folder> &folders)
 
 void CollectFolders::drop()
 {
+    QList<Entity_Folder *> *list = GlobalVariables::g_CollectFolderList;
     GlobalVariables::g_CollectFolderList = nullptr;
+    if (list) {
+        qDeleteAll(*list);
+        delete list;
+    }
 }

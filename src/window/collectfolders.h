@@ -10,9 +10,9 @@
 // copies; the program-wide list (GlobalVariables::g_CollectFolderList) is
 // replaced only on the GUI thread, where every reader of it runs.
 //
-// A list that is replaced or dropped is forgotten, not freed: a menu of a
-// page or bar may still hold it or its records while it runs, as the main
-// window's sign-out assumes too.
+// A list that is replaced or dropped is freed with its records at once:
+// every menu built from it copies the ids and names it needs before it
+// runs, and nothing else keeps the list or a record.
 class CollectFolders
 {
 public:
@@ -23,6 +23,6 @@ public:
     static QList<Entity_Folder> fetch(const QString &memberName);
     // Replaces the program-wide list by these folders. GUI thread.
     static void install(const QList<Entity_Folder> &folders);
-    // Forgets the program-wide list. GUI thread.
+    // Frees the program-wide list and its records. GUI thread.
     static void drop();
 };

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 
@@ -171,11 +172,16 @@ QMenu *MainLeftHeaderWidget::createMenu()
 
 void MainLeftHeaderWidget::setting()
 {
-    QMenu *menu = createMenu();
     auto *button = qobject_cast<QWidget *>(sender());
     if (!button)
         button = m_menuButton;
-    menu->exec(button->mapToGlobal(QPoint(-120, 25)));
+    const QPoint where = button->mapToGlobal(QPoint(-120, 25));
+    // A new menu each time: it goes once it has been answered (unless it
+    // went with the header while it was open).
+    const QPointer<QMenu> menu = createMenu();
+    menu->exec(where);
+    if (menu)
+        menu->deleteLater();
 }
 
 void MainLeftHeaderWidget::act_action_Setting()

@@ -229,7 +229,7 @@ void MainLeftTopWidget::bntChunShao_Click()
     m_segmentDialog->move(m_bntChunShao->mapToGlobal(QPoint(80, 0)));
     if (!currentItem() || !m_segments.segments())
         return;
-    m_segmentDialog->loadData(m_segments.segments());
+    m_segmentDialog->loadData(m_segments.segmentsForDisplay());
     m_segmentDialog->show();
     m_segmentDialog->raise();
     m_segmentDialog->activateWindow();

@@ -11,6 +11,7 @@
 #include "database/entity_folder.h"
 #include "player/playbackcontroller.h"
 #include "web/mainrightmiddlewidget.h"
+#include "window/collectfolders.h"
 #include "window/mainleftmiddlewidget.h"
 #include "window/mainleftwidget.h"
 #include "window/mainrightwidget.h"
@@ -162,12 +163,7 @@ void MainWidget::slot_logIned(QString userName)
 
 void MainWidget::slot_logOut(QString userName)
 {
-    if (GlobalVariables::g_CollectFolderList) {
-        // Emptied and dropped, not freed: a menu of the pages may still hold
-        // the list or its records until it closes.
-        GlobalVariables::g_CollectFolderList->clear();
-        GlobalVariables::g_CollectFolderList = nullptr;
-    }
+    CollectFolders::drop();
     m_rightWidget->topWidget()->left_logOut(userName);
     musicPage(m_leftWidget)->handleLogout();
     m_rightWidget->webHost()->loadLogout();

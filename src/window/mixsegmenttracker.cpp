@@ -14,6 +14,7 @@ void MixSegmentTracker::clear()
 {
     m_current = nullptr;
     m_index = -1;
+    release();
 }
 
 void MixSegmentTracker::setSegments(Segments *segments)
@@ -22,6 +23,26 @@ void MixSegmentTracker::setSegments(Segments *segments)
         segments = new Segments;
     m_owned.append(segments);
     m_current = segments;
+    release();
+}
+
+MixSegmentTracker::Segments *MixSegmentTracker::segmentsForDisplay()
+{
+    m_displayed = m_current;
+    release();
+    return m_displayed;
+}
+
+void MixSegmentTracker::release()
+{
+    for (int i = m_owned.size() - 1; i >= 0; --i) {
+        Segments *list = m_owned.at(i);
+        if (list == m_current || list == m_displayed)
+            continue;
+        m_owned.removeAt(i);
+        qDeleteAll(*list);
+        delete list;
+    }
 }
 
 int MixSegmentTracker::indexForSecond(const Segments &segments, int second)

@@ -9,9 +9,10 @@ struct Entity_ChunShao;
 // bar hands each second of playback to highlight(), which keeps exactly one
 // piece flagged as current for the segment list to mark.
 //
-// The tracker owns every list it is given and frees them only when it is
-// destroyed: the segment list popup may still show a list that a newer
-// track has replaced.
+// The tracker owns the lists it is given. It keeps the current one and the
+// one last handed to the segment list popup, which may still show it after a
+// newer track has replaced it; any other list is freed as soon as it is
+// neither, so a long session holds at most two.
 //
 // GUI thread only (the bar receives the lists by a queued signal).
 class MixSegmentTracker
@@ -31,6 +32,11 @@ public:
 
     // Null after clear() until the next list arrives.
     Segments *segments() const { return m_current; }
+    // The current list, for the popup: kept until another list is handed
+    // out this way, even when a newer track replaces it.
+    Segments *segmentsForDisplay();
+    // The lists held: the current one and the one on display.
+    int heldLists() const { return m_owned.size(); }
     bool hasSegments() const { return m_current && !m_current->isEmpty(); }
     int currentIndex() const { return m_index; }
 
@@ -44,7 +50,11 @@ public:
     static int indexForSecond(const Segments &segments, int second);
 
 private:
+    // Frees every list that is neither current nor on display.
+    void release();
+
     Segments *m_current = nullptr;
+    Segments *m_displayed = nullptr;
     QList<Segments *> m_owned;
     int m_index = -1;
 };

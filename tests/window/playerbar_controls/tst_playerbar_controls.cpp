@@ -7,6 +7,7 @@
 #include <QSlider>
 #include <QtTest>
 
+#include "deletewatch.h"
 #include "playerbartestsupport.h"
 #include "service/entity_chunshao.h"
 #include "soundcore.h"
@@ -346,6 +347,42 @@ private slots:
         QTRY_VERIFY(mix->isVisible());
         QCOMPARE(mix->text(), QStringLiteral("串曲2"));
         QCOMPARE(w.bar->segmentList()->at(1)->QSmusicName, QStringLiteral("Drop"));
+    }
+
+    // Every track brings its own list of pieces. The lists of tracks gone by
+    // are freed; only the list the piece popup shows is kept while it may
+    // still be clicked.
+    void pieceListsOfEarlierTracksAreFreed()
+    {
+        Window w;
+        w.window->show();
+        play({track(QStringLiteral("12345"), QStringLiteral("Mix"))});
+        w.bar->setDuration(900000);
+        w.bar->handleDownloadChunShaoInfo(pieces({0, 300, 600}));
+        QList<Entity_ChunShao *> *shown = w.bar->segmentList();
+        w.bar->findChild<QPushButton *>(QStringLiteral("bntChunShao"))->click();
+        auto *dialog = w.bar->findChild<ChunShao_Dialog *>();
+        QVERIFY(dialog->isVisible());
+
+        w.bar->handleDownloadChunShaoInfo(pieces({0, 60}));
+        QList<Entity_ChunShao *> *passed = w.bar->segmentList();
+        const QList<const void *> passedBlocks = {passed, passed->at(0), passed->at(1)};
+        DeleteWatch::arm();
+        for (int k = 0; k < 3; ++k)
+            w.bar->handleDownloadChunShaoInfo(pieces({0, 120}));
+        bool passedFreed = true;
+        for (const void *block : passedBlocks)
+            passedFreed = passedFreed && DeleteWatch::wasDeleted(block);
+        const bool shownKept = !DeleteWatch::wasDeleted(shown) && !DeleteWatch::wasDeleted(shown->at(2));
+        DeleteWatch::disarm();
+        QVERIFY(passedFreed);
+        QVERIFY(shownKept);
+
+        // The popup still seeks by the list it shows.
+        QSignalSpy seeks(dialog, &ChunShao_Dialog::sign_Seeking);
+        emit dialog->listWidget()->itemClicked(dialog->listWidget()->item(2));
+        QCOMPARE(seeks.size(), 1);
+        QCOMPARE(seeks.first().at(0).toLongLong(), qint64(600000));
     }
 
     void pieceListSeeks()

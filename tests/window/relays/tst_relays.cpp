@@ -4,11 +4,13 @@
 #include <QtTest>
 
 #include "../windowtestsupport.h"
+#include "deletewatch.h"
 #include "database/entity_folder.h"
 #include "player/playlistmanager.h"
 #include "player/playlistmodel.h"
 #include "soundcore.h"
 #include "web/mainrightmiddlewidget.h"
+#include "window/collectfolders.h"
 #include "window/mainleftmiddlewidget.h"
 #include "window/mainleftwidget.h"
 #include "window/mainrighttopwidget.h"
@@ -189,18 +191,34 @@ void tst_Relays::signInAndOutRelayed()
     QVERIFY(bar->isShowingMember());
     QVERIFY(strip()->musicPage()->calls().contains(QStringLiteral("handleLogined")));
 
-    GlobalVariables::g_CollectFolderList = new QList<Entity_Folder *>;
+    auto *folders = new QList<Entity_Folder *>;
     auto *folder = new Entity_Folder;
     folder->id = 5;
-    GlobalVariables::g_CollectFolderList->append(folder);
+    folders->append(folder);
+    GlobalVariables::g_CollectFolderList = folders;
     m_env->service().clearRequests();
+    // The member's favourites folders go with the member, list and records.
+    DeleteWatch::arm();
     m_window->slot_logOut(QStringLiteral("张三"));
+    const bool freed = DeleteWatch::wasDeleted(folders) && DeleteWatch::wasDeleted(folder);
+    DeleteWatch::disarm();
+    QVERIFY(freed);
     QVERIFY(!GlobalVariables::g_CollectFolderList);
     QVERIFY(!bar->isShowingMember());
     QVERIFY(strip()->musicPage()->calls().contains(QStringLiteral("handleLogout")));
     // The service's own sign-out page.
     QVERIFY(m_env->service().waitForRequests(1, 10000, QStringLiteral("/HY_exitLogon.asp")));
-    delete folder;
+
+    // Signing in again drops the earlier list the same way.
+    CollectFolders::install({Entity_Folder{7, QStringLiteral("派对"), 0}});
+    folders = GlobalVariables::g_CollectFolderList;
+    folder = folders->first();
+    DeleteWatch::arm();
+    GlobalVariables::currentUserInfo->HYname = QStringLiteral("李四");
+    m_window->slot_logIned(QStringLiteral("李四"));
+    const bool freedAgain = DeleteWatch::wasDeleted(folders) && DeleteWatch::wasDeleted(folder);
+    DeleteWatch::disarm();
+    QVERIFY(freedAgain);
 }
 
 void tst_Relays::changeUserNeedsMember()

@@ -34,6 +34,7 @@ private slots:
 
     void headerTitleAndButtons();
     void headerMenu();
+    void headerMenusDoNotPileUp();
     void headerCloseFollowsSetting();
     void headerMiniHidesButtons();
     void headerRightClickOpensAccountMenu();
@@ -231,6 +232,24 @@ void tst_SkinsHeader::headerMenu()
     std::unique_ptr<QMenu> next(header()->createMenu());
     QVERIFY(next->actions().at(5)->menu()->actions().at(2)->isChecked());
     QVERIFY(!next->actions().at(5)->menu()->actions().at(1)->isChecked());
+}
+
+// Each press of the menu button builds the menu anew; an answered menu
+// goes, so a long session does not collect them.
+void tst_SkinsHeader::headerMenusDoNotPileUp()
+{
+    const int before = header()->findChildren<QMenu *>().size();
+    for (int k = 0; k < 3; ++k) {
+        bool opened = false;
+        WindowTest::whenModal([&](QWidget *popup) {
+            opened = true;
+            popup->close();
+        });
+        QTest::mouseClick(header()->menuButton(), Qt::LeftButton);
+        QTRY_VERIFY(opened);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(header()->findChildren<QMenu *>().size(), before);
 }
 
 void tst_SkinsHeader::headerCloseFollowsSetting()

@@ -1,0 +1,118 @@
+#pragma once
+
+// Tells whether given blocks of memory were given back by a plain delete:
+// for tests of objects without a destructor of their own to watch (plain
+// records and lists of them), that must be freed when dropped.
+//
+// Include it in exactly one source of a test executable: it replaces the
+// global operator new and delete (over malloc and free, so that
+// AddressSanitizer still sees every block). While armed, the address of
+// every block deleted is remembered in a fixed table; nothing allocates
+// inside delete. Any thread may delete; the table is filled lock-free.
+
+#include <atomic>
+#include <cstddef>
+#include <cstdlib>
+#include <new>
+
+namespace DeleteWatch {
+
+constexpr int kCapacity = 1 << 16;
+inline std::atomic<bool> &armed()
+{
+    static std::atomic<bool> on{false};
+    return on;
+}
+inline std::atomic<int> &count()
+{
+    static std::atomic<int> n{0};
+    return n;
+}
+inline const void **table()
+{
+    static const void *seen[kCapacity];
+    return seen;
+}
+
+inline void noteDelete(const void *block)
+{
+    if (!block || !armed().load(std::memory_order_acquire))
+        return;
+    const int slot = count().fetch_add(1, std::memory_order_acq_rel);
+    if (slot < kCapacity)
+        table()[slot] = block;
+}
+
+// Starts remembering deletes afresh.
+inline void arm()
+{
+    count().store(0, std::memory_order_release);
+    armed().store(true, std::memory_order_release);
+}
+
+inline void disarm()
+{
+    armed().store(false, std::memory_order_release);
+}
+
+// True when block was deleted since arm().
+inline bool wasDeleted(const void *block)
+{
+    const int n = count().load(std::memory_order_acquire);
+    for (int i = 0; i < n && i < kCapacity; ++i) {
+        if (table()[i] == block)
+            return true;
+    }
+    return false;
+}
+
+} // namespace DeleteWatch
+
+void *operator new(std::size_t size)
+{
+    if (void *block = std::malloc(size ? size : 1))
+        return block;
+    throw std::bad_alloc();
+}
+void *operator new[](std::size_t size)
+{
+    return operator new(size);
+}
+void *operator new(std::size_t size, const std::nothrow_t &) noexcept
+{
+    return std::malloc(size ? size : 1);
+}
+void *operator new[](std::size_t size, const std::nothrow_t &) noexcept
+{
+    return std::malloc(size ? size : 1);
+}
+void operator delete(void *block) noexcept
+{
+    DeleteWatch::noteDelete(block);
+    std::free(block);
+}
+void operator delete[](void *block) noexcept
+{
+    DeleteWatch::noteDelete(block);
+    std::free(block);
+}
+void operator delete(void *block, std::size_t) noexcept
+{
+    DeleteWatch::noteDelete(block);
+    std::free(block);
+}
+void operator delete[](void *block, std::size_t) noexcept
+{
+    DeleteWatch::noteDelete(block);
+    std::free(block);
+}
+void operator delete(void *block, const std::nothrow_t &) noexcept
+{
+    DeleteWatch::noteDelete(block);
+    std::free(block);
+}
+void operator delete[](void *block, const std::nothrow_t &) noexcept
+{
+    DeleteWatch::noteDelete(block);
+    std::free(block);
+}
