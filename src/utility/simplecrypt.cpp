@@ -4,6 +4,8 @@
 #include <QRandomGenerator>
 #include <QtDebug>
 
+#include <zlib.h>
+
 namespace {
 
 const char kVersion = 3;
@@ -14,15 +16,56 @@ quint16 checksumOf(const QByteArray &data)
     return qChecksum(data.constData(), uint(data.size()));
 }
 
-// qUncompress answers an empty array both for a stream that held no data and
-// for one it could not inflate. The leading big-endian length tells them apart:
-// only a stream that announces zero bytes may come back empty.
-bool announcesEmptyData(const QByteArray &compressed)
+// Deciphered values are short texts (passwords, server addresses), but the
+// server list comes over plain HTTP: a few hundred bytes of deflate can
+// announce or expand to gigabytes. Nothing real comes near this.
+constexpr qint64 kMaxInflatedSize = 1024 * 1024;
+
+// The inverse of qCompress (a big-endian length, then a zlib stream), with
+// the output held to kMaxInflatedSize whatever the length or the stream
+// claims. qUncompress grows its buffer without limit. False for a damaged
+// stream and for one that inflates beyond the cap.
+bool inflateCapped(const QByteArray &compressed, QByteArray *out)
 {
     if (compressed.size() < 4)
         return false;
-    return compressed.at(0) == 0 && compressed.at(1) == 0
-        && compressed.at(2) == 0 && compressed.at(3) == 0;
+    const quint32 announced = (quint32(quint8(compressed.at(0))) << 24) | (quint32(quint8(compressed.at(1))) << 16)
+        | (quint32(quint8(compressed.at(2))) << 8) | quint32(quint8(compressed.at(3)));
+    if (announced > kMaxInflatedSize)
+        return false;
+
+    z_stream stream = {};
+    if (inflateInit(&stream) != Z_OK)
+        return false;
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(compressed.constData() + 4));
+    stream.avail_in = uInt(compressed.size() - 4);
+
+    QByteArray result;
+    char chunk[16384];
+    int status = Z_OK;
+    while (status == Z_OK) {
+        stream.next_out = reinterpret_cast<Bytef *>(chunk);
+        stream.avail_out = sizeof(chunk);
+        status = inflate(&stream, Z_NO_FLUSH);
+        if (status != Z_OK && status != Z_STREAM_END)
+            break;
+        const qint64 produced = qint64(sizeof(chunk) - stream.avail_out);
+        if (result.size() + produced > kMaxInflatedSize) {
+            status = Z_BUF_ERROR;
+            break;
+        }
+        result.append(chunk, int(produced));
+        // No progress with input left means a stream that ends early.
+        if (status == Z_OK && produced == 0 && stream.avail_in == 0) {
+            status = Z_DATA_ERROR;
+            break;
+        }
+    }
+    inflateEnd(&stream);
+    if (status != Z_STREAM_END)
+        return false;
+    *out = result;
+    return true;
 }
 
 } // namespace
@@ -192,10 +235,11 @@ QByteArray SimpleCrypt::decryptToByteArray(QByteArray cypher)
     }
 
     if (flags & CryptoFlagCompression) {
-        const QByteArray inflated = qUncompress(data);
-        // A stream that cannot be inflated is damaged data, not an empty
-        // value: report it like any other integrity failure.
-        if (inflated.isEmpty() && !announcesEmptyData(data)) {
+        // A stream that cannot be inflated, or only to more than any real
+        // value holds, is damaged data, not an empty value: report it like
+        // any other integrity failure.
+        QByteArray inflated;
+        if (!inflateCapped(data, &inflated)) {
             lastError = ErrorIntegrityFailed;
             return QByteArray();
         }

@@ -88,6 +88,7 @@ void tst_SimpleCrypt::roundTrip_data()
     QTest::newRow("chinese member name") << QStringLiteral("电子舞曲DJ小明") << 0x02;
     QTest::newRow("media address") << QStringLiteral("http://127.0.0.1:8910/music/64k/") << 0x02;
     QTest::newRow("long repetitive text") << QString(1000, QLatin1Char('a')) << 0x03;
+    QTest::newRow("compressed to exactly the inflation cap") << QString(1024 * 1024, QLatin1Char('a')) << 0x03;
 }
 
 void tst_SimpleCrypt::roundTrip()
@@ -219,6 +220,19 @@ void tst_SimpleCrypt::failures_data()
         << 3 << none;
     QTest::newRow("compressed flag, stream not inflatable")
         << referenceCipher(kKey, QByteArray::fromHex("00000005deadbeef"), 0x00, 0x11)
+               .replace(1, 1, QByteArray(1, 0x01))
+        << 3 << none;
+
+    // Server lists arrive over plain HTTP: a small stream must not make the
+    // reader allocate what it expands to.
+    QTest::newRow("compressed, inflates one byte beyond the cap")
+        << referenceCipher(kKey, QByteArray(1024 * 1024 + 1, 'a'), 0x03, 0x11) << 3 << none;
+    QByteArray understated = qCompress(QByteArray(8 * 1024 * 1024, 'a'), 9);
+    understated.replace(0, 4, QByteArray::fromHex("00000005"));
+    QTest::newRow("compressed, announces 5 bytes and inflates to 8 MiB")
+        << referenceCipher(kKey, understated, 0x00, 0x11).replace(1, 1, QByteArray(1, 0x01)) << 3 << none;
+    QTest::newRow("compressed, announces 2 GiB")
+        << referenceCipher(kKey, QByteArray::fromHex("7fffffff789c030000000001"), 0x00, 0x11)
                .replace(1, 1, QByteArray(1, 0x01))
         << 3 << none;
 
