@@ -117,7 +117,10 @@ QString plainHostBase(const QString &keyName)
 {
     if (keyName.isEmpty())
         return QString();
-    if (keyName.contains(QLatin1String("http://")))
+    // An entry that names its scheme keeps it: prefixing "http://" to an
+    // https entry would give an address no server answers.
+    if (keyName.contains(QLatin1String("http://")) || keyName.startsWith(QLatin1String("https://"), Qt::CaseInsensitive)
+        || keyName.startsWith(QLatin1String("http://"), Qt::CaseInsensitive))
         return keyName;
     return QLatin1String("http://") + keyName + QLatin1Char('/');
 }

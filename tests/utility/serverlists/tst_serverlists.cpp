@@ -247,6 +247,8 @@ void tst_ServerLists::plainHostAddresses_data()
     QTest::addColumn<QString>("expected");
     QTest::newRow("bare host gets scheme and slash") << "m1.example" << "http://m1.example/x%20y.mp3";
     QTest::newRow("full address is used as it is") << "http://m2.example/dj/" << "http://m2.example/dj/x%20y.mp3";
+    QTest::newRow("https address keeps its scheme") << "https://cdn.example/dj/" << "https://cdn.example/dj/x%20y.mp3";
+    QTest::newRow("scheme in capitals keeps it") << "HTTPS://cdn.example/" << "HTTPS://cdn.example/x%20y.mp3";
 }
 
 void tst_ServerLists::plainHostAddresses()
