@@ -40,10 +40,10 @@ private:
 };
 
 const QList<QColor> kBuiltInVisColors = {
-    {16, 19, 24}, {44, 48, 58}, {255, 255, 255}, {214, 246, 255}, {178, 236, 255}, {142, 226, 250},
-    {112, 214, 244}, {95, 200, 240}, {86, 186, 240}, {78, 172, 242}, {70, 160, 244}, {61, 155, 255},
-    {56, 140, 240}, {51, 128, 228}, {46, 118, 216}, {41, 108, 204}, {36, 98, 192}, {31, 88, 180},
-    {127, 214, 255}, {104, 190, 245}, {86, 166, 235}, {70, 142, 222}, {58, 120, 206}, {255, 180, 0}};
+    {152, 152, 152}, {152, 152, 152}, {255, 128, 0}, {240, 128, 16}, {225, 128, 32}, {210, 128, 48},
+    {195, 128, 64},  {180, 128, 80},  {165, 128, 96}, {150, 128, 112}, {128, 128, 128}, {110, 110, 110},
+    {92, 92, 92},    {74, 74, 74},    {56, 56, 56},  {38, 38, 38},    {20, 20, 20},    {2, 2, 2},
+    {2, 2, 2},       {20, 20, 20},    {20, 20, 20},  {38, 38, 38},    {38, 38, 38},    {208, 208, 208}};
 
 void writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -143,6 +143,24 @@ void tst_Skin::builtInSkin()
     QCOMPARE(skin->getListValue("[text]"), QByteArray());
 
     QCOMPARE(skin->getVisualColors(), kBuiltInVisColors);
+    // Each line of the file names its role after the colour, so that a skin
+    // author copying it sees what each line paints.
+    {
+        QFile file(QStringLiteral(":/default/viscolor.txt"));
+        QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+        QStringList roles;
+        for (const QByteArray &line : file.readAll().split('\n')) {
+            if (!line.isEmpty())
+                roles << QString::fromLatin1(line.mid(line.indexOf(", // ") + 5));
+        }
+        QStringList expectedRoles{QStringLiteral("Bg"), QStringLiteral("Dots")};
+        for (int i = 0; i < 16; ++i)
+            expectedRoles << QStringLiteral("Analyzer");
+        for (int i = 0; i < 5; ++i)
+            expectedRoles << QStringLiteral("Osc");
+        expectedRoles << QStringLiteral("Peak");
+        QCOMPARE(roles, expectedRoles);
+    }
     for (uint n = 0; n <= 10; ++n)
         QCOMPARE(skin->getNumberGlyph(n).size(), QSize(19, 19));
     QVERIFY(skin->getNumberGlyph(11).isNull());
