@@ -18,7 +18,19 @@
 
 namespace {
 const char *const kDetailStyle = "color:#848585;font-size:14px;";
+
+// The uploader's home id becomes part of a picture address, so only digits
+// may; anything else (a page's stray text, "../", a query) shows the
+// built-in picture instead of asking the image host.
+QString uploaderPicture(const QString &homeId)
+{
+    bool digits = !homeId.isEmpty();
+    for (const QChar c : homeId)
+        digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    return digits ? QStringLiteral("%0%1.jpg").arg(GlobalVariables::dj_dj_image120_url, homeId)
+                  : QStringLiteral(":/sysButton/user");
 }
+} // namespace
 
 Popup_MusicDetail_Widget::Popup_MusicDetail_Widget(QWidget *parent)
     : QWidget(parent)
@@ -125,7 +137,7 @@ void Popup_MusicDetail_Widget::prepare(PlayListItem *item, QPoint pos)
     }
     move(target);
 
-    m_userImage->setPicName(QStringLiteral("%0%1.jpg").arg(GlobalVariables::dj_dj_image120_url, homeId), 50, 50);
+    m_userImage->setPicName(uploaderPicture(homeId), 50, 50);
     m_titleLabel->setText(title);
     m_homeId = homeId;
     m_uploadName = uploadName;

@@ -10,7 +10,10 @@ namespace WebPicture {
 
 bool isWebAddress(const QString &path)
 {
-    return path.contains(QLatin1String("http://")) || path.contains(QLatin1String("www."));
+    // Picture hosts may serve over https, and a scheme may come in capitals
+    // from the service's pages; either is still a remote address.
+    return path.contains(QLatin1String("http://"), Qt::CaseInsensitive)
+        || path.contains(QLatin1String("https://"), Qt::CaseInsensitive) || path.contains(QLatin1String("www."));
 }
 
 QPixmap fallbackPicture()

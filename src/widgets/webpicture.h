@@ -9,8 +9,8 @@ class QNetworkReply;
 // Loading rules shared by the picture labels.
 namespace WebPicture {
 
-// True when the path is a web address: it holds "http://" or "www."
-// (case-sensitive), anywhere.
+// True when the path is a web address: it holds "http://" or "https://" in
+// any case, or "www.", anywhere.
 bool isWebAddress(const QString &path);
 
 // The built-in picture shown when a download fails.

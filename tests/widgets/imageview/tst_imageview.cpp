@@ -198,8 +198,8 @@ void tst_ImageView::webAddressRule_data()
     QTest::addColumn<bool>("requested");
 
     QTest::newRow("http address") << "http://127.0.0.1:%1/Pic120/42.jpg" << true;
-    QTest::newRow("capital scheme is a local path") << "HTTP://127.0.0.1:%1/Pic120/42.jpg" << false;
-    QTest::newRow("https is no web address either") << "https://127.0.0.1:%1/Pic120/42.jpg" << false;
+    QTest::newRow("capital scheme is fetched too") << "HTTP://127.0.0.1:%1/Pic120/42.jpg" << true;
+    QTest::newRow("local path") << "/nothing/here/Pic120/42.jpg" << false;
 }
 
 void tst_ImageView::webAddressRule()
@@ -226,6 +226,10 @@ void tst_ImageView::webAddressWithoutScheme()
     QVERIFY(WebPicture::isWebAddress(QStringLiteral("/folder/www.x.png")));
     QVERIFY(!WebPicture::isWebAddress(QStringLiteral("WWW.example.invalid/p.jpg")));
     QVERIFY(!WebPicture::isWebAddress(QStringLiteral(":/sysButton/user")));
+    // An image host that serves https, in any case, is remote as well.
+    QVERIFY(WebPicture::isWebAddress(QStringLiteral("https://img.example.invalid/Pic120/42.jpg")));
+    QVERIFY(WebPicture::isWebAddress(QStringLiteral("HTTPS://img.example.invalid/Pic120/42.jpg")));
+    QVERIFY(WebPicture::isWebAddress(QStringLiteral("Http://img.example.invalid/Pic120/42.jpg")));
 }
 
 void tst_ImageView::anyPressClicks()

@@ -21,6 +21,8 @@ private slots:
     void preparesAndShows();
     void opensLeftNearTheRightEdge();
     void uploaderPictureReportsTheUploader();
+    void uploaderPictureNeedsADecimalHomeId_data();
+    void uploaderPictureNeedsADecimalHomeId();
     void nullItemAndDeactivate();
     void hidesWhenDeactivated();
     void textsArePlain();
@@ -116,6 +118,37 @@ void tst_MusicDetail::uploaderPictureReportsTheUploader()
     QCOMPARE(author.first().at(1).toString(), QStringLiteral("DJ阿文"));
     QVERIFY(!card.isVisible());
     QVERIFY(!card.url().isEmpty()); // hidden, not forgotten
+}
+
+void tst_MusicDetail::uploaderPictureNeedsADecimalHomeId_data()
+{
+    QTest::addColumn<QString>("homeId");
+    QTest::addColumn<bool>("asksHost");
+    QTest::newRow("digits") << QStringLiteral("777") << true;
+    QTest::newRow("empty") << QString() << false;
+    QTest::newRow("path climbing") << QStringLiteral("../HY_exitLogon.asp?x=") << false;
+    QTest::newRow("query") << QStringLiteral("7?a=1") << false;
+    QTest::newRow("signed") << QStringLiteral("-7") << false;
+}
+
+void tst_MusicDetail::uploaderPictureNeedsADecimalHomeId()
+{
+    QFETCH(QString, homeId);
+    QFETCH(bool, asksHost);
+    Popup_MusicDetail_Widget card;
+    auto item = track();
+    item->setValue(PlayListItem::HYhomeID, homeId);
+    m_service.clearRequests();
+    card.prepare(item.get(), QPoint(50, 50));
+    QTRY_VERIFY(card.isVisible());
+    if (asksHost) {
+        QCOMPARE(card.userImage()->picName(), m_service.baseUrl() + QStringLiteral("/Pic120/") + homeId + ".jpg");
+        QVERIFY(m_service.waitForRequests(1));
+    } else {
+        QCOMPARE(card.userImage()->picName(), QStringLiteral(":/sysButton/user"));
+        QTest::qWait(100);
+        QCOMPARE(m_service.requests().size(), 0);
+    }
 }
 
 void tst_MusicDetail::nullItemAndDeactivate()
