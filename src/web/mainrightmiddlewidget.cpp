@@ -221,7 +221,11 @@ void MainRightMiddleWidget::loadForgetPassword()
 
 void MainRightMiddleWidget::loadURL(QString url)
 {
-    m_pageView->load(QUrl(url, QUrl::TolerantMode));
+    // As every other load of the view: web pages only, never file: or a
+    // scheme some other program on the desktop handles.
+    const QUrl address(url, QUrl::TolerantMode);
+    if (LinkPolicy::isWebLink(address))
+        m_pageView->load(address);
 }
 
 void MainRightMiddleWidget::loadURL(QString url, QString target)

@@ -216,6 +216,10 @@ private slots:
         QTest::newRow("load_Android") << "load_Android" << named("mobile") + "/android.htm";
         QTest::newRow("loadForgetPassword") << "loadForgetPassword" << named("member") + "/password.asp";
         QTest::newRow("loadURL") << "loadURL:http://www.example.org/a b" << "http://www.example.org/a%20b";
+        QTest::newRow("loadURL file") << "loadURL:file:///etc/passwd" << "";
+        QTest::newRow("loadURL other scheme") << "loadURL:sonvi://x" << "";
+        QTest::newRow("loadURL javascript") << "loadURL:javascript:alert(1)" << "";
+        QTest::newRow("loadURL no host") << "loadURL:http:///a" << "";
     }
     void pageLoads()
     {
