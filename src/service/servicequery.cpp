@@ -14,9 +14,16 @@ QString value(const QString &text)
     return QString::fromLatin1(QUrl::toPercentEncoding(text));
 }
 
+// A member name or password: the service's own escaping, with "%" escaped
+// first. The address is read once more as percent-encoded text before it is
+// sent, so a "%41" left as it is would reach the service as "A" and a
+// password holding it would never match. Every other character goes out
+// exactly as before.
 QString member(const QString &text)
 {
-    return Util::encodeUrlString(text);
+    QString escaped = text;
+    escaped.replace(QLatin1Char('%'), QLatin1String("%25"));
+    return Util::encodeUrlString(escaped);
 }
 
 bool isDigits(const QStringRef &text)

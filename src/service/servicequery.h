@@ -8,7 +8,8 @@
 // Every value from outside (folder names, comment texts, computer ids,
 // dates) is percent-encoded as a whole, so "&", "=", "#", "+" or "%" inside
 // it stay part of it. Member names and passwords instead get
-// Util::encodeUrlString, the escaping the service decodes them with. Ids
+// Util::encodeUrlString, the escaping the service decodes them with, after
+// "%" has become "%25", so that they too arrive whole. Ids
 // that go into a path or a query must be decimal digits (id lists: digits
 // separated by ","); for anything else the address is the empty text, which
 // the request frame refuses without sending anything.

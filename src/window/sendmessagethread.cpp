@@ -3,18 +3,12 @@
 #include <QDeadlineTimer>
 #include <QList>
 #include <QScopedPointer>
-#include <QUrl>
 
 #include "service/entity_result.h"
 #include "service/parser_collect_action.h"
-#include "utility/globalvariables.h"
+#include "service/servicequery.h"
 
 namespace {
-
-QString value(const QString &text)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(text));
-}
 
 // The posts made and not yet destroyed; GUI thread only.
 QList<SendMessageThread *> &posts()
@@ -54,9 +48,16 @@ bool SendMessageThread::waitForAll(int timeoutMs)
 QString SendMessageThread::requestAddress(const QString &musicId, const QString &playSecond, const QString &homeId,
                                           const QString &memberName, const QString &message)
 {
-    return GlobalVariables::dj_music_comment_url_add + value(musicId) + QLatin1String("&playTime=") + value(playSecond)
-        + QLatin1String("&HYid=") + value(homeId) + QLatin1String("&HYname=") + value(memberName)
-        + QLatin1String("&PLtxt=") + value(message);
+    // Built where every other request is, so that the member name gets the
+    // one escaping the service reads; an id or second that is not a decimal
+    // number gives no address and so no post.
+    if (!ServiceQuery::isDecimalId(playSecond))
+        return QString();
+    bool ok = false;
+    const int second = playSecond.toInt(&ok);
+    if (!ok)
+        return QString();
+    return ServiceQuery::commentAdd(musicId, second, homeId, memberName, message);
 }
 
 void SendMessageThread::run()

@@ -22,9 +22,10 @@ public:
                       const QString &homeId, const QString &memberName, QObject *parent = nullptr);
     ~SendMessageThread() override;
 
-    // The post's address: the comment host's post address (ending in
-    // "musicID=") with the track id, then playTime, HYid, HYname and PLtxt,
-    // every value percent-encoded as a whole from UTF-8.
+    // The post's address (ServiceQuery::commentAdd): the comment host's post
+    // address (ending in "musicID=") with the track id, then playTime, HYid,
+    // HYname and PLtxt. Empty, and nothing is posted, when the track id or
+    // the second is not a decimal number.
     static QString requestAddress(const QString &musicId, const QString &playSecond, const QString &homeId,
                                   const QString &memberName, const QString &message);
     // Waits for the posts still out, at most timeoutMs in all (the exit

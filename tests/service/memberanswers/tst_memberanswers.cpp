@@ -185,8 +185,8 @@ private slots:
         const QList<RecordedRequest> requests = m_service.requestsFor(path);
         QCOMPARE(requests.size(), 1);
         QCOMPARE(requests[0].queryValue(QStringLiteral("HYname")), QStringLiteral("dj a&b"));
-        // "%" is left to the service, as it has always been sent.
-        QCOMPARE(requests[0].queryValue(QStringLiteral("HYpwd")), QStringLiteral("p+w=d&1 A#"));
+        // The password arrives whole: "%41" stays those three characters.
+        QCOMPARE(requests[0].queryValue(QStringLiteral("HYpwd")), password);
         QCOMPARE(requests[0].queryValue(QStringLiteral("PCid")), GlobalVariables::g_default_pcid);
         QCOMPARE(requests[0].queryValue(QStringLiteral("dayLogon")), QStringLiteral("1"));
         for (const QString &line : qAsConst(g_messages))

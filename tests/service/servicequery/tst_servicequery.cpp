@@ -48,6 +48,37 @@ private slots:
         QTest::newRow("member name with reserved characters")
             << ServiceQuery::collectFolders(QStringLiteral("a+b=c&d$e/f?g@h#i j"))
             << Pairs{{QStringLiteral("HYname"), QStringLiteral("a+b=c&d$e/f?g@h#i j")}};
+        // "%41" in a name or password is those three characters, not "A".
+        const QString percentName = QStringLiteral("dj%41%zz 100%");
+        const QString percentPassword = QStringLiteral("p%26w%");
+        const QString computer = QStringLiteral("pc");
+        const Pairs signIn{{QStringLiteral("HYname"), percentName}, {QStringLiteral("HYpwd"), percentPassword},
+                           {QStringLiteral("PCid"), computer}, {QStringLiteral("dayLogon"), QStringLiteral("1")}};
+        QTest::newRow("percent in sign-in") << ServiceQuery::login(percentName, percentPassword, computer, true) << signIn;
+        QTest::newRow("percent in registration")
+            << ServiceQuery::registration(percentName, percentPassword)
+            << Pairs{{QStringLiteral("HYname"), percentName}, {QStringLiteral("HYpwd"), percentPassword}};
+        QTest::newRow("percent in favourites")
+            << ServiceQuery::collectMusicAdd(percentName, QStringLiteral("4"), QStringLiteral("5"))
+            << Pairs{{QStringLiteral("HYname"), percentName}, {QStringLiteral("folderID"), QStringLiteral("4")},
+                     {QStringLiteral("music_ID"), QStringLiteral("5")}};
+        QTest::newRow("percent in comment post")
+            << ServiceQuery::commentAdd(QStringLiteral("301"), 1, QStringLiteral("9"), percentName, QStringLiteral("t"))
+            << Pairs{{QStringLiteral("musicID"), QStringLiteral("301")}, {QStringLiteral("playTime"), QStringLiteral("1")},
+                     {QStringLiteral("HYid"), QStringLiteral("9")}, {QStringLiteral("HYname"), percentName},
+                     {QStringLiteral("PLtxt"), QStringLiteral("t")}};
+        QTest::newRow("percent in listen record")
+            << ServiceQuery::upTing(QStringLiteral("5"), percentName, QStringLiteral("9"))
+            << Pairs{{QStringLiteral("musicID"), QStringLiteral("5")}, {QStringLiteral("HYname"), percentName},
+                     {QStringLiteral("homeID"), QStringLiteral("9")}};
+        QTest::newRow("percent in download price")
+            << ServiceQuery::downloadPrice(QStringLiteral("5"), percentName, percentPassword, true)
+            << Pairs{{QStringLiteral("id"), QStringLiteral("5")}, {QStringLiteral("HYname"), percentName},
+                     {QStringLiteral("HYpwd"), percentPassword}};
+        QTest::newRow("percent in download address")
+            << ServiceQuery::downloadAddress(QStringLiteral("5"), percentName, percentPassword, computer)
+            << Pairs{{QStringLiteral("id"), QStringLiteral("5")}, {QStringLiteral("HYname"), percentName},
+                     {QStringLiteral("HYpwd"), percentPassword}, {QStringLiteral("PCid"), computer}};
         QTest::newRow("member key in lower case") << ServiceQuery::collectFolders(QStringLiteral("dj"), true)
                                                   << Pairs{{QStringLiteral("hyname"), QStringLiteral("dj")}};
         QTest::newRow("computer id") << ServiceQuery::registerPcid(QStringLiteral("pc&1=2"))
@@ -128,6 +159,9 @@ private slots:
                                       << base + QStringLiteral("/download_loadSingle.asp?id=5&HYname=dj&HYpwd=pw");
         QTest::newRow("batch purchase") << ServiceQuery::downloadAddress(QStringLiteral("5,6"), QStringLiteral("dj"), QStringLiteral("pw"), QStringLiteral("pc"))
                                         << base + QStringLiteral("/download2.asp?id=5,6&HYname=dj&HYpwd=pw&PCid=pc");
+        QTest::newRow("name without percent keeps its form")
+            << ServiceQuery::collectFolders(QStringLiteral("中 d!j*(x);+@"))
+            << base + QStringLiteral("/qiv_load_folder.asp?HYname=中 d!j*(x);%2B%40");
         QTest::newRow("server list") << ServiceQuery::servers() << base + QStringLiteral("/webServer320-64Path-2015.xml");
     }
     void addressesAsTheServiceKnowsThem()

@@ -284,11 +284,18 @@ void tst_BottomBarComments::answerAfterSwitchingOffShowsNoBubble()
 
 void tst_BottomBarComments::requestAddressEncodesEveryValue()
 {
-    const QString address = SendMessageThread::requestAddress(QStringLiteral("1&x=2"), QStringLiteral("7"),
-                                                              QStringLiteral("9 9"), QStringLiteral("a+b"),
+    const QString address = SendMessageThread::requestAddress(QStringLiteral("12"), QStringLiteral("7"),
+                                                              QStringLiteral("9 9"), QStringLiteral("a+b%41"),
                                                               QStringLiteral("100% #1"));
     QCOMPARE(address, GlobalVariables::dj_music_comment_url_add
-                          + QStringLiteral("1%26x%3D2&playTime=7&HYid=9%209&HYname=a%2Bb&PLtxt=100%25%20%231"));
+                          + QStringLiteral("12&playTime=7&HYid=9%209&HYname=a%2Bb%2541&PLtxt=100%25%20%231"));
+    // A track id or second that is not a number posts nothing.
+    QCOMPARE(SendMessageThread::requestAddress(QStringLiteral("1&x=2"), QStringLiteral("7"), QStringLiteral("9"),
+                                               QStringLiteral("a"), QStringLiteral("t")),
+             QString());
+    QCOMPARE(SendMessageThread::requestAddress(QStringLiteral("12"), QStringLiteral("7&a=1"), QStringLiteral("9"),
+                                               QStringLiteral("a"), QStringLiteral("t")),
+             QString());
 }
 
 void tst_BottomBarComments::countOpensTheCommentPage()
