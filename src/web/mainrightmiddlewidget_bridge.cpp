@@ -15,10 +15,10 @@
 #include "playback/entity_music.h"
 #include "service/entity_result.h"
 #include "service/parser_collect_action.h"
+#include "service/servicequery.h"
 #include "utility/entity_setting.h"
 #include "utility/entity_userinfo.h"
 #include "utility/globalvariables.h"
-#include "utility/util.h"
 #include "web/dorevapi.h"
 #include "downloads/downloadbatchdialog.h"
 #include "downloads/downloaddialog.h"
@@ -335,8 +335,9 @@ void MainRightMiddleWidget::slot_CollectMusicZJ(QString music_json)
 {
     m_folderId = PageMessage::folderIdFromRecord(music_json);
     const QString name = GlobalVariables::currentUserInfo ? GlobalVariables::currentUserInfo->HYname : QString();
-    const QString url = GlobalVariables::dj_sc_gedan_url + QStringLiteral("?HYname=") + Util::encodeUrlString(name)
-        + QStringLiteral("&folderID=") + m_folderId;
+    // The folder id is page text: an id that is not decimal digits gives no
+    // address, so the reader sends nothing and the member sees the failure.
+    const QString url = ServiceQuery::collectTrackList(name, m_folderId);
 
     auto *watcher = new QFutureWatcher<QSharedPointer<Entity_Result>>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, &MainRightMiddleWidget::handleCollectMusicZJ);

@@ -14,6 +14,7 @@
 #include "fakeservice.h"
 #include "playback/entity_music.h"
 #include "service/entity_result.h"
+#include "service/servicequery.h"
 #include "web/dorevapi.h"
 #include "downloads/downloadbatchdialog.h"
 #include "downloads/downloaddialog.h"
@@ -399,8 +400,11 @@ private slots:
         QTest::addColumn<QString>("toast");
         QTest::newRow("refused answer still shows its text")
             << QStringLiteral(R"({"a": "12"})") << QStringLiteral("12") << 200 << QStringLiteral("已经收藏过了");
-        QTest::newRow("no blank keeps the prefix") << QStringLiteral(R"({"a":"12"})") << QStringLiteral("{\"a\":\"12")
-                                                   << 200 << QStringLiteral("已经收藏过了");
+        QTest::newRow("id that is no number is not sent")
+            << QStringLiteral(R"({"a":"12"})") << QStringLiteral("{\"a\":\"12") << 200 << QStringLiteral("收藏歌单失败，请稍后再试.");
+        QTest::newRow("id with a query in it is not sent")
+            << QStringLiteral(R"({"a": "12&HYname=x"})") << QStringLiteral("12&HYname=x") << 200
+            << QStringLiteral("收藏歌单失败，请稍后再试.");
         QTest::newRow("failed request") << QStringLiteral(R"({"a": "3"})") << QStringLiteral("3") << 500
                                         << QStringLiteral("收藏歌单失败，请稍后再试.");
     }
@@ -421,6 +425,11 @@ private slots:
         QTRY_COMPARE(m_host->runningCollectJobs(), 0);
         QCOMPARE(WebTest::toastText(), toast);
         const QList<RecordedRequest> requests = m_service.requestsFor(path);
+        if (!ServiceQuery::isDecimalId(folderId)) {
+            QCOMPARE(requests.size(), 0);
+            QVERIFY(!m_host->collectAnswer());
+            return;
+        }
         QCOMPARE(requests.size(), 1);
         QCOMPARE(requests.first().queryValue(QStringLiteral("HYname")), QStringLiteral("a&b c"));
         QCOMPARE(requests.first().queryValue(QStringLiteral("folderID")), folderId);
