@@ -11,7 +11,7 @@
 #include "web/servicehosts.h"
 #include "web/webviewsetup.h"
 
-Comment_Dialog::Comment_Dialog(int id, QWidget *parent)
+Comment_Dialog::Comment_Dialog(qint64 id, QWidget *parent)
     : WebPageDialog(QStringLiteral("评论"), parent)
     , m_musicId(id)
 {

@@ -13,10 +13,10 @@ class Comment_Dialog : public WebPageDialog
 {
     Q_OBJECT
 public:
-    explicit Comment_Dialog(int id, QWidget *parent = nullptr);
+    explicit Comment_Dialog(qint64 id, QWidget *parent = nullptr);
     ~Comment_Dialog() override;
 
-    int musicId() const { return m_musicId; }
+    qint64 musicId() const { return m_musicId; }
     DorevApi *bridge() const { return m_bridge; }
 
 signals:
@@ -31,7 +31,7 @@ private slots:
     void attachWindowObject();
 
 private:
-    int m_musicId;
+    qint64 m_musicId;
     DorevApi *m_bridge = nullptr;
     QWebFrame *m_mainFrame = nullptr;
 };

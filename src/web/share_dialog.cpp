@@ -2,7 +2,7 @@
 
 #include "utility/globalvariables.h"
 
-Share_Dialog::Share_Dialog(int musicId, QString name, QWidget *parent)
+Share_Dialog::Share_Dialog(qint64 musicId, QString name, QWidget *parent)
     : WebPageDialog(QStringLiteral("分享"), parent)
     , m_musicId(musicId)
     , m_name(name)

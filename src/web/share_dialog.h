@@ -11,13 +11,13 @@ class Share_Dialog : public WebPageDialog
 {
     Q_OBJECT
 public:
-    Share_Dialog(int musicId, QString name, QWidget *parent = nullptr);
+    Share_Dialog(qint64 musicId, QString name, QWidget *parent = nullptr);
     ~Share_Dialog() override;
 
-    int musicId() const { return m_musicId; }
+    qint64 musicId() const { return m_musicId; }
     QString musicName() const { return m_name; }
 
 private:
-    int m_musicId;
+    qint64 m_musicId;
     QString m_name;
 };

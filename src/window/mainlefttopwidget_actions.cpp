@@ -36,6 +36,17 @@ QString localTrackToast()
     return QStringLiteral("本地音乐不能操作.");
 }
 
+// The id the comment and share pages are opened for. Service ids run past
+// 32 bits, so the whole number is kept; a local file's clock key (too long
+// for a service id) and anything that is no number give 0, as before.
+qint64 pageMusicIdOf(const PlayListItem &item)
+{
+    const QString id = item.value(PlayListItem::MusicId);
+    if (!MainLeftTopWidget::isServiceTrack(id) || !ServiceQuery::isDecimalId(id))
+        return 0;
+    return id.toLongLong();
+}
+
 void toast(const QString &text)
 {
     GlobalVariables::g_PopupWidget->showMetaData(text);
@@ -252,8 +263,7 @@ void MainLeftTopWidget::bntComment_Click()
     PlayListItem *item = currentItem();
     if (!item)
         return;
-    // A local file's music id is its clock key, too long for a page id: 0.
-    const int pageMusicId = item->value(PlayListItem::MusicId).toInt();
+    const qint64 pageMusicId = pageMusicIdOf(*item);
     m_commentDialog = new Comment_Dialog(pageMusicId, this);
     MainWindowLink::connectTo(this, m_commentDialog, &Comment_Dialog::transferAddMusic, &MainWindowLink::addMusic);
     centreOnDesktop(m_commentDialog);
@@ -270,7 +280,7 @@ void MainLeftTopWidget::bntShare_Click()
     PlayListItem *item = currentItem();
     if (!item)
         return;
-    const int pageMusicId = item->value(PlayListItem::MusicId).toInt();
+    const qint64 pageMusicId = pageMusicIdOf(*item);
     m_shareDialog = new Share_Dialog(pageMusicId, item->value(PlayListItem::Name), this);
     centreOnDesktop(m_shareDialog);
     m_shareDialog->exec();

@@ -499,15 +499,17 @@ void MiniWidget::slot_AddCollect(QString folderAndMusic)
         return;
     }
     const QStringList parts = folderAndMusic.split(QLatin1Char('_'));
-    m_folderId = parts.value(0).toInt();
-    m_musicId = parts.value(1).toInt();
+    // Kept as text: a 64-bit id must not shrink to 0, and an id that is no
+    // number gives no address, so nothing is sent.
+    m_folderId = parts.value(0);
+    m_musicId = parts.value(1);
     startAddCollectMusic();
 }
 
 void MiniWidget::startAddCollectMusic()
 {
-    const QString address = ServiceQuery::collectMusicAdd(GlobalVariables::currentUserInfo->HYname,
-                                                          QString::number(m_folderId), QString::number(m_musicId));
+    const QString address =
+        ServiceQuery::collectMusicAdd(GlobalVariables::currentUserInfo->HYname, m_folderId, m_musicId);
     const bool started = startWatchedJob(m_jobs, this,
                                          [address]() {
                                              parser_collect_action reader;

@@ -73,8 +73,10 @@ public:
     DownloadDialog *downloadDialog() const;
     bool isDraggingWindow() const { return m_dragging; }
     int runningJobs() const { return m_jobCount; }
-    int chosenFolderId() const { return m_folderId; }
-    int chosenMusicId() const { return m_musicId; }
+    // As the menu gave them: ids are 64-bit on the service, so they stay
+    // text and ServiceQuery checks them.
+    QString chosenFolderId() const { return m_folderId; }
+    QString chosenMusicId() const { return m_musicId; }
     // The skin picture the window paints and whether it is drawn scaled.
     QString skinPicture(bool *scaled = nullptr) const;
 
@@ -131,8 +133,8 @@ private:
     QPointer<SigninDialog> m_signinDialog;
     QPointer<DownloadDialog> m_downloadDialog;
     QSharedPointer<Entity_Result> m_collectAnswer;
-    int m_folderId = 0;
-    int m_musicId = 0;
+    QString m_folderId;
+    QString m_musicId;
     int m_transparency = 0;
 
     PushButton *m_previousButton = nullptr;

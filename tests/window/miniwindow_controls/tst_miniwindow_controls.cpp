@@ -52,7 +52,8 @@ private slots:
     void favouritesMenuAfterTheFolderFetch();
     void favouriteAnswers_data();
     void favouriteAnswers();
-    void localTrackGoesOutAsZero();
+    void favouriteTrackIds_data();
+    void favouriteTrackIds();
     void downloadOpensItsDialog();
     void dragDocksToTheMainWindow();
 
@@ -398,16 +399,41 @@ void tst_MiniWindowControls::favouriteAnswers()
     QCOMPARE(toastText(), toast);
 }
 
-void tst_MiniWindowControls::localTrackGoesOutAsZero()
+void tst_MiniWindowControls::favouriteTrackIds_data()
 {
-    playList({track(QString(), QStringLiteral("local"))});
+    QTest::addColumn<QString>("musicId");
+    QTest::addColumn<bool>("sent");
+    QTest::newRow("beyond 32 bits") << "2147483648" << true;
+    QTest::newRow("largest 64-bit id") << "9223372036854775807" << true;
+    QTest::newRow("empty (a local file)") << "" << false;
+    QTest::newRow("not a number") << "12a" << false;
+    QTest::newRow("query in the id") << "5&music_ID=6" << false;
+}
+
+// The playing track's id goes out whole; an id that is no number sends
+// nothing (and is never reported as collected).
+void tst_MiniWindowControls::favouriteTrackIds()
+{
+    QFETCH(QString, musicId);
+    QFETCH(bool, sent);
+    playList({track(musicId, QStringLiteral("mix"))});
     signIn(QStringLiteral("bob"));
     GlobalVariables::g_CollectFolderList = new QList<Entity_Folder *>({new Entity_Folder{11, QStringLiteral("默认歌单")}});
     MenuDriver driver(QStringLiteral("默认歌单"));
     QTest::mouseClick(m_mini->collectButton(), Qt::LeftButton);
-    QVERIFY(service().waitForRequests(1, 5000, addPath()));
-    QCOMPARE(service().requestsFor(addPath()).first().queryValue(QStringLiteral("music_ID")), QStringLiteral("0"));
+    QVERIFY(driver.triggered);
     QTRY_COMPARE(m_mini->runningJobs(), 0);
+    if (sent) {
+        QVERIFY(service().waitForRequests(1, 5000, addPath()));
+        const RecordedRequest request = service().requestsFor(addPath()).first();
+        QCOMPARE(request.queryValue(QStringLiteral("music_ID")), musicId);
+        QCOMPARE(request.queryValue(QStringLiteral("folderID")), QStringLiteral("11"));
+        QCOMPARE(toastText(), QStringLiteral("音乐已收藏."));
+    } else {
+        QTest::qWait(100);
+        QVERIFY(service().requestsFor(addPath()).isEmpty());
+        QCOMPARE(toastText(), QStringLiteral("音乐收藏失败."));
+    }
 }
 
 void tst_MiniWindowControls::downloadOpensItsDialog()

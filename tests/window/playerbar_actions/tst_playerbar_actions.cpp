@@ -351,6 +351,40 @@ private slots:
                  (QStringList{QStringLiteral("slot_ChangeToDownloadTab()"), QStringLiteral("slot_ChongJi()")}));
     }
 
+    // Service ids run past 32 bits: the pages open for the whole id.
+    void pageIdsKeepSixtyFourBits_data()
+    {
+        QTest::addColumn<QString>("buttonName");
+        QTest::addColumn<QString>("musicId");
+        QTest::addColumn<qint64>("pageId");
+        for (const char *name : {"bntComment", "bntShare"}) {
+            const QByteArray tag(name);
+            QTest::newRow(tag + " largest 32-bit id") << name << "2147483647" << Q_INT64_C(2147483647);
+            QTest::newRow(tag + " one past 32 bits") << name << "2147483648" << Q_INT64_C(2147483648);
+            QTest::newRow(tag + " ten digits") << name << "9999999999" << Q_INT64_C(9999999999);
+            QTest::newRow(tag + " not a number") << name << "12a45" << Q_INT64_C(0);
+        }
+    }
+    void pageIdsKeepSixtyFourBits()
+    {
+        QFETCH(QString, buttonName);
+        QFETCH(QString, musicId);
+        QFETCH(qint64, pageId);
+        Window w;
+        play({track(musicId, QStringLiteral("Mix"))});
+        qint64 opened = -1;
+        ModalCloser closer([&](QWidget *modal) {
+            if (auto *comment = qobject_cast<Comment_Dialog *>(modal))
+                opened = comment->musicId();
+            if (auto *share = qobject_cast<Share_Dialog *>(modal))
+                opened = share->musicId();
+            modal->close();
+        });
+        button(w, buttonName.toLatin1().constData())->click();
+        QCOMPARE(closer.seen.size(), 1);
+        QCOMPARE(opened, pageId);
+    }
+
     void commentSendsTracksToTheMainWindow()
     {
         Window w;
