@@ -99,7 +99,13 @@ public:
     bool updateScript(const QList<QPair<QString, QVariant>> &columnValues);
 
     // --- remembered accounts (databasemanager_accounts.cpp) -----------------
+    // The remembered names in the order they were stored; the records'
+    // passwords are left empty.
     QList<Entity_Account *> *getAccountList();
+    // The plain password of one remembered account, read when the member
+    // chooses it; empty when the name is not remembered or the stored value
+    // does not decipher.
+    QString getAccountPassword(QString user_name);
     bool insertAccount(QString user_name, QString password);
     bool updateAccount(QString user_name, QString password);
     bool deleteAccount(QString user_name);

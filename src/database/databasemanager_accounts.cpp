@@ -6,17 +6,28 @@
 
 QList<Entity_Account *> *DatabaseManager::getAccountList()
 {
+    // Names only: a list of every remembered password in plain text would
+    // outlive the one choice that needs one.
     auto *list = new QList<Entity_Account *>;
     QSqlQuery q;
-    if (!select(q, QStringLiteral("SELECT user_name, password FROM users ORDER BY id ASC")))
+    if (!select(q, QStringLiteral("SELECT user_name FROM users ORDER BY id ASC")))
         return list;
     while (q.next()) {
         auto *account = new Entity_Account;
         account->user_name = q.value(0).toString();
-        account->password = decipher(q.value(1).toString());
         list->append(account);
     }
     return list;
+}
+
+QString DatabaseManager::getAccountPassword(QString user_name)
+{
+    QSqlQuery q;
+    if (!select(q, QStringLiteral("SELECT password FROM users WHERE user_name = ? ORDER BY id LIMIT 1"),
+                {text(user_name)})
+        || !q.next())
+        return QString();
+    return decipher(q.value(0).toString());
 }
 
 bool DatabaseManager::insertAccount(QString user_name, QString password)

@@ -1,5 +1,5 @@
 // Remembered accounts: one row per name, passwords enciphered at rest and
-// plain only in the records handed to the sign-in form.
+// plain only for the one account the member chooses.
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -14,13 +14,14 @@ using DbTest::Peek;
 
 namespace {
 
-// name|password pairs as the list reader hands them out.
+// name|password pairs: the names as the list reader hands them out, each
+// password as the call for the chosen account reads it.
 QStringList accounts(DatabaseManager &manager)
 {
     QList<Entity_Account *> *list = manager.getAccountList();
     QStringList out;
     for (const Entity_Account *a : *list)
-        out << a->user_name + QLatin1Char('|') + a->password;
+        out << a->user_name + QLatin1Char('|') + manager.getAccountPassword(a->user_name);
     qDeleteAll(*list);
     delete list;
     return out;
@@ -84,6 +85,27 @@ private slots:
         QVERIFY(m_manager->deleteAccount(QStringLiteral("nobody")));
         QVERIFY(m_manager->deleteAccount(QStringLiteral("a")));
         QCOMPARE(accounts(*m_manager), QStringList{QStringLiteral("A|2")});
+    }
+
+    void listHandsOutNamesOnly()
+    {
+        QVERIFY(m_manager->insertAccount(QStringLiteral("a"), QStringLiteral("pw-a")));
+        QVERIFY(m_manager->insertAccount(QStringLiteral("b"), QStringLiteral("pw-b")));
+        QList<Entity_Account *> *list = m_manager->getAccountList();
+        QStringList names;
+        QStringList passwords;
+        for (const Entity_Account *a : *list) {
+            names << a->user_name;
+            passwords << a->password;
+        }
+        qDeleteAll(*list);
+        delete list;
+        QCOMPARE(names, QStringList({QStringLiteral("a"), QStringLiteral("b")}));
+        QCOMPARE(passwords, QStringList({QString(), QString()}));
+
+        QCOMPARE(m_manager->getAccountPassword(QStringLiteral("b")), QStringLiteral("pw-b"));
+        QCOMPARE(m_manager->getAccountPassword(QStringLiteral("B")), QString());
+        QCOMPARE(m_manager->getAccountPassword(QStringLiteral("nobody")), QString());
     }
 
     void passwordsRestEnciphered()

@@ -477,7 +477,7 @@ void tst_AccountBarSignin::signingOutIsMeant()
     QCOMPARE(store()->getSystemSettingField(QStringLiteral("autologin")), QStringLiteral("0"));
     std::unique_ptr<QList<Entity_Account *>> accounts(store()->getAccountList());
     QCOMPARE(accounts->size(), 1);
-    QCOMPARE(accounts->first()->password, QStringLiteral("secret"));
+    QCOMPARE(store()->getAccountPassword(accounts->first()->user_name), QStringLiteral("secret"));
     qDeleteAll(*accounts);
 
     // The next start reads the row and signs nobody in.
