@@ -16,6 +16,7 @@
 #include "database/databasefile.h"
 #include "database/databaseschema.h"
 #include "database/storetransaction.h"
+#include "playback/trackkey.h"
 #include "utility/globalvariables.h"
 #include "utility/simplecrypt.h"
 
@@ -256,11 +257,33 @@ bool DatabaseManager::openDB()
     // Readers on the GUI thread then never wait for a worker's write.
     QSqlQuery(database).exec(QStringLiteral("PRAGMA journal_mode=WAL"));
 
-    QMutexLocker locker(&m_stateLock);
-    m_state.filePath = dbPath;
-    m_state.open = true;
-    ++m_state.generation;
+    {
+        QMutexLocker locker(&m_stateLock);
+        m_state.filePath = dbPath;
+        m_state.open = true;
+        ++m_state.generation;
+    }
+    reserveStoredTrackKeys();
     return true;
+}
+
+void DatabaseManager::reserveStoredTrackKeys()
+{
+    // Every table that holds keys of loaded files. Shorter keys are the
+    // service's ids, which a clock key (12 digits or more) never equals.
+    // A table an older file lacks simply gives nothing.
+    static const char *const tables[] = {"local_music_list", "folder_music_list", "recent_music_list",
+                                         "lastplay_music_list", "transfer_music_list"};
+    QStringList keys;
+    for (const char *table : tables) {
+        QSqlQuery q;
+        if (!select(q, QStringLiteral("SELECT DISTINCT musickey FROM %1 WHERE length(musickey) >= 12")
+                           .arg(QLatin1String(table))))
+            continue;
+        while (q.next())
+            keys << q.value(0).toString();
+    }
+    TrackKey::reserve(keys);
 }
 
 QSqlError DatabaseManager::lastError()

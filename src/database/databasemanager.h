@@ -280,6 +280,9 @@ private:
     };
     OpenState openState() const;
     void closeOwnConnection();
+    // Hands the track keys the file holds to TrackKey, so that a file loaded
+    // in this run never gets the key of a song stored by an earlier one.
+    void reserveStoredTrackKeys();
     bool runStatements(const QList<SqlStatement> &statements);
 
     const quint64 m_serial;

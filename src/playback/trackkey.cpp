@@ -12,12 +12,28 @@ QMutex &issuedLock()
     return lock;
 }
 
-// Guarded by issuedLock(). Keys are short and a session loads at most some
-// hundred thousand files, so keeping all of them costs a few megabytes.
-QSet<QString> &issuedKeys()
+// Guarded by issuedLock(). Every key next() can make is a decimal number of
+// at most 17 digits without a leading zero, so it is kept as that number: a
+// few hundred thousand keys (issued and stored) then cost a few megabytes.
+QSet<qint64> &issuedKeys()
 {
-    static QSet<QString> keys;
+    static QSet<qint64> keys;
     return keys;
+}
+
+// The number of a key text in the form next() makes; false for any other
+// text, which can then never equal an issued key.
+bool keyNumber(const QString &key, qint64 *number)
+{
+    if (key.isEmpty() || key.size() > 18 || key.at(0) == QLatin1Char('0'))
+        return false;
+    for (const QChar c : key) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    bool ok = false;
+    *number = key.toLongLong(&ok);
+    return ok;
 }
 
 } // namespace
@@ -45,11 +61,23 @@ QString TrackKey::next(const Clock &clock)
     if (lastMoment.isValid() && moment <= lastMoment)
         moment = lastMoment.addMSecs(1);
     QString key = format(moment);
-    while (issuedKeys().contains(key)) {
+    qint64 number = 0;
+    while (keyNumber(key, &number) && issuedKeys().contains(number)) {
         moment = moment.addMSecs(1);
         key = format(moment);
     }
     lastMoment = moment;
-    issuedKeys().insert(key);
+    if (keyNumber(key, &number))
+        issuedKeys().insert(number);
     return key;
+}
+
+void TrackKey::reserve(const QStringList &keys)
+{
+    QMutexLocker locker(&issuedLock());
+    for (const QString &key : keys) {
+        qint64 number = 0;
+        if (keyNumber(key, &number))
+            issuedKeys().insert(number);
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -11,9 +12,11 @@
 // links a song to its lists by this key, so two tracks must never share one.
 // The form alone does not promise that: two tracks read within one
 // millisecond get the same text, and so do some different times of one day
-// (1:12:34.005 and 11:02:03.045 both end in 112345). next() therefore remembers
-// every key it handed out in this process and, when a key is taken, moves on
-// a millisecond at a time until it has one it never gave.
+// (1:12:34.005 and 11:02:03.045 both end in 112345), and a later run on the
+// same day meets the keys an earlier run stored. next() therefore remembers
+// every key it handed out in this process and every key the store holds
+// (reserve()), and when a key is taken moves on a millisecond at a time until
+// it has one that is free.
 //
 // Threads: next() may be called from any thread; the remembered keys are
 // guarded by a lock.
@@ -22,9 +25,14 @@ class TrackKey
 public:
     using Clock = std::function<QDateTime()>;
 
-    // A key no earlier call of this process returned. clock defaults to the
-    // local clock; tests pass their own.
+    // A key no earlier call of this process returned and no reserved key
+    // equals. clock defaults to the local clock; tests pass their own.
     static QString next(const Clock &clock = Clock());
+
+    // Keys stored by earlier runs, which next() must never hand out again.
+    // The store passes what it holds when it opens, before tracks are
+    // loaded. Texts that next() could not produce are ignored.
+    static void reserve(const QStringList &keys);
 
     // The key text of one moment, without the uniqueness check.
     static QString format(const QDateTime &moment);
