@@ -4,6 +4,7 @@
 #include <QDataStream>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -20,21 +21,51 @@ const char kAck = '\x06';
 // anything larger than this is not a message of ours.
 constexpr quint32 kMaxMessage = 64 * 1024;
 
+// A local socket's path must fit in sockaddr_un (108 bytes with its NUL).
+constexpr int kMaxSocketPath = 100;
+
+// A name for this user and data folder in the user's runtime folder (or the
+// temporary folder, where there is none): used where the data folder itself
+// cannot hold the lock or the socket.
+QString keyedOutside(const QString &appId, const QString &dataFolder, const QString &suffix)
+{
+    const QByteArray scope = appId.toUtf8() + '\n' + QByteArray::number(uint(getuid())) + '\n' + dataFolder.toUtf8();
+    const QString tag = QString::fromLatin1(QCryptographicHash::hash(scope, QCryptographicHash::Sha1).toHex().left(16));
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        folder = QDir::tempPath();
+    return folder + QStringLiteral("/sonvi-%1%2").arg(tag, suffix);
+}
+
 } // namespace
 
 SingleApplication::SingleApplication(const QString &appId, int &argc, char **argv)
     : QApplication(argc, argv)
 {
     // One copy per user and data folder: copies with separate data folders do
-    // not share a database and need not exclude each other.
+    // not share a database and need not exclude each other. Lock and socket
+    // live in the data folder itself, so every start for that folder finds
+    // them whatever its TMPDIR says.
     const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    const QByteArray scope = appId.toUtf8() + '\n' + QByteArray::number(uint(getuid())) + '\n' + dataFolder.toUtf8();
-    const QString tag = QString::fromLatin1(QCryptographicHash::hash(scope, QCryptographicHash::Sha1).toHex().left(16));
-    m_serverName = QStringLiteral("sonvi-%1").arg(tag);
-
-    m_lock = new QLockFile(QDir::tempPath() + QLatin1Char('/') + m_serverName + QStringLiteral(".lock"));
+    QDir().mkpath(dataFolder);
+    m_lock = new QLockFile(dataFolder + QStringLiteral("/sonviplayer.lock"));
     m_lock->setStaleLockTime(0);
     m_running = !m_lock->tryLock(0);
+    const bool inDataFolder = !m_running || m_lock->error() == QLockFile::LockFailedError;
+    if (!inDataFolder) {
+        // No file can be made there (it is a plain file, or read-only): no
+        // database opens there either, and every start meets the same, so
+        // the lock goes to the runtime folder instead.
+        delete m_lock;
+        m_lock = new QLockFile(keyedOutside(appId, dataFolder, QStringLiteral(".lock")));
+        m_lock->setStaleLockTime(0);
+        m_running = !m_lock->tryLock(0);
+    }
+    // The socket goes beside the lock when its path fits a socket address.
+    const QString beside = dataFolder + QStringLiteral("/sonviplayer.socket");
+    m_serverName = inDataFolder && QFile::encodeName(beside).size() <= kMaxSocketPath
+        ? beside
+        : keyedOutside(appId, dataFolder, QString());
 }
 
 SingleApplication::~SingleApplication()

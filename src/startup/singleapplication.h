@@ -7,9 +7,10 @@ class QLockFile;
 
 // A QApplication that lets one copy run per user data folder.
 //
-// The first copy takes a lock file and listens on a local socket, both named
-// after the application id and the data folder; a later copy finds the lock
-// held, sends its message over the socket and is expected to exit. A copy that
+// The first copy takes a lock file and listens on a local socket, both in
+// the data folder (so starts with different temporary folders still find
+// them); a later copy finds the lock held, sends its message over the
+// socket and is expected to exit. A copy that
 // crashed leaves a lock whose process is gone: QLockFile treats it as stale,
 // and the new copy removes the dead socket before it listens, so a crash never
 // blocks the next start.

@@ -19,13 +19,14 @@ private slots:
 
     void secondStartHandsOverAndLeavesDataAlone();
     void killedCopyDoesNotBlockNextStart();
+    void startWithAnotherTmpdirFindsTheRunningCopy();
     void backupOnlyIsRestoredAndReported();
     void unreadableDatabaseStillShowsWindow();
 
 private:
-    QProcess *startCopy();
+    QProcess *startCopy(const QString &tmpdir = QString());
     bool waitForOutput(QProcess *process, const QByteArray &text, int timeoutMs);
-    int runSecondStart(qint64 *elapsedMs);
+    int runSecondStart(qint64 *elapsedMs, const QString &tmpdir = QString());
     QString dataFolder() const { return m_home->path() + "/data/sonviplayer"; }
     QStringList snapshot() const;
 
@@ -61,7 +62,7 @@ void tst_Startup::cleanup()
     m_home = nullptr;
 }
 
-QProcess *tst_Startup::startCopy()
+QProcess *tst_Startup::startCopy(const QString &tmpdir)
 {
     auto *process = new QProcess;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -72,6 +73,8 @@ QProcess *tst_Startup::startCopy()
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("SONVI_SERVICE_BASE", m_service->baseUrl());
     env.insert("SONVI_AUDIO_SINK", "fakesink");
+    if (!tmpdir.isEmpty())
+        env.insert("TMPDIR", tmpdir);
     process->setProcessEnvironment(env);
     process->setProcessChannelMode(QProcess::MergedChannels);
     connect(process, &QProcess::readyRead, this, [this, process] { m_output[process] += process->readAll(); });
@@ -92,11 +95,11 @@ bool tst_Startup::waitForOutput(QProcess *process, const QByteArray &text, int t
     return true;
 }
 
-int tst_Startup::runSecondStart(qint64 *elapsedMs)
+int tst_Startup::runSecondStart(qint64 *elapsedMs, const QString &tmpdir)
 {
     QElapsedTimer timer;
     timer.start();
-    QProcess *second = startCopy();
+    QProcess *second = startCopy(tmpdir);
     if (!second->waitForFinished(8000))
         return -1;
     *elapsedMs = timer.elapsed();
@@ -156,6 +159,24 @@ void tst_Startup::killedCopyDoesNotBlockNextStart()
     qint64 elapsed = 0;
     QCOMPARE(runSecondStart(&elapsed), 0);
     QVERIFY(waitForOutput(next, "MainWidget: brought forward by another start", 5000));
+}
+
+// The temporary folder is no part of what makes two starts the same: a start
+// whose TMPDIR differs still finds the copy running on this data folder.
+void tst_Startup::startWithAnotherTmpdirFindsTheRunningCopy()
+{
+    const QString firstTmp = m_home->path() + "/tmp-first";
+    const QString secondTmp = m_home->path() + "/tmp-second";
+    QVERIFY(QDir().mkpath(firstTmp));
+    QVERIFY(QDir().mkpath(secondTmp));
+    QProcess *first = startCopy(firstTmp);
+    QVERIFY(waitForOutput(first, "MainWidget: shown", 10000));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dataFolder() + "/my.db.bk"), 10000);
+
+    qint64 elapsed = 0;
+    QCOMPARE(runSecondStart(&elapsed, secondTmp), 0);
+    QVERIFY(waitForOutput(first, "MainWidget: brought forward by another start", 5000));
+    QCOMPARE(first->state(), QProcess::Running);
 }
 
 void tst_Startup::backupOnlyIsRestoredAndReported()
