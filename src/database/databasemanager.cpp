@@ -289,7 +289,14 @@ void DatabaseManager::reserveStoredTrackKeys()
 QSqlError DatabaseManager::lastError()
 {
     const QSqlDatabase db = connection();
-    return db.isValid() ? db.lastError() : database.lastError();
+    if (db.isValid())
+        return db.lastError();
+    // The owner's connection may tell why the store did not open. Any other
+    // thread must not touch it: a connection belongs to its thread.
+    if (QThread::currentThread() == m_ownerThread.loadAcquire() && database.isValid()
+        && database.lastError().isValid())
+        return database.lastError();
+    return QSqlError(QString(), QStringLiteral("The store is not open"), QSqlError::ConnectionError);
 }
 
 bool DatabaseManager::deleteDB()

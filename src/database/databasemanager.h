@@ -63,6 +63,9 @@ public:
 
     // --- file, connection, recovery (databasemanager.cpp) -----------------
     bool openDB();
+    // This thread's connection's error. When the store is not open: on the
+    // owning thread the reason the open failed, if known; otherwise (and on
+    // every other thread) a connection error saying the store is not open.
     QSqlError lastError();
     bool deleteDB();
     // This thread's open connection to the store; an invalid handle when the

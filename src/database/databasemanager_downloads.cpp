@@ -206,12 +206,13 @@ QList<PlayListItem *> DatabaseManager::getMusicDownloadLogList()
 
 bool DatabaseManager::insertMusicDownloaded(PlayListItem *item)
 {
+    // A finished download plays from its file, whatever type the item had;
+    // the type it had is therefore no reason to refuse it.
+    const qint64 playsFromFile = 1;
     QVariantList values;
-    if (!item || !MusicRows::valuesFromItem(*item, &values))
+    if (!item || !MusicRows::valuesFromItem(*item, &values, &playsFromFile))
         return false;
     values[MusicRows::W_Album] = kAlbum;
-    // A finished download plays from its file.
-    values[MusicRows::W_musictype] = 1;
     values << values.at(MusicRows::W_musickey);
     return insertedRow(finishedInsert(), values);
 }

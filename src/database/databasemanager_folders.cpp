@@ -130,10 +130,13 @@ bool DatabaseManager::insertFolderMusicList(QList<PlayListItem *> items, int fol
     // that fails leaves the others stored, as when they are added one by
     // one.
     StoreTransaction transaction(connection());
+    const bool inTransaction = transaction.isActive();
     bool last = false;
     for (PlayListItem *item : items)
         last = insertFolderMusicList(item, folderid);
-    transaction.commit();
+    // A commit that fails rolls the whole batch back: nothing was stored.
+    if (inTransaction && !transaction.commit())
+        return false;
     return last;
 }
 
@@ -173,6 +176,10 @@ QString DatabaseManager::insertLocalMusicList(PlayListItem *item)
     // its key whatever the item says.
     QVariantList values;
     if (!MusicRows::valuesFromItem(*item, &values))
+        return findLocalMusicKey(address);
+    // Songs are reached only through their key: one without a key could
+    // never be linked to a list, nor deleted, and would stay for good.
+    if (values.at(MusicRows::W_musickey).toString().isEmpty())
         return findLocalMusicKey(address);
     values << address;
     QSqlQuery q;

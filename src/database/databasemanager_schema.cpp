@@ -19,6 +19,17 @@ QVariant firstValue(QSqlQuery &q)
 
 const char kCountTable[] = "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?";
 
+// Commits the schema step's transaction. A commit SQLite refuses leaves the
+// transaction open, and every later write of the program would then join it
+// and be lost at exit: it is rolled back instead, and false returned.
+bool endTransaction(QSqlDatabase &db)
+{
+    if (db.commit())
+        return true;
+    db.rollback();
+    return false;
+}
+
 } // namespace
 
 bool DatabaseManager::createSonviTables()
@@ -72,8 +83,11 @@ bool DatabaseManager::createSonviTables()
     QSqlDatabase db = connection();
     const bool inTransaction = db.transaction();
     runStatements(DatabaseSchema::creationStatements());
-    if (inTransaction)
-        db.commit();
+    if (inTransaction && !endTransaction(db)) {
+        // Nothing was created; a backup of this file would hold no schema.
+        qWarning() << "DatabaseManager: creating the schema failed:" << db.lastError().text();
+        return false;
+    }
 
     // Never put a freshly created, empty store over a good backup.
     if (!backupIsGood)
@@ -116,6 +130,6 @@ void DatabaseManager::updateDatabase()
         runStatements({DatabaseSchema::settingSeedRow()});
     execute(QStringLiteral("UPDATE setting SET version = ?"), {DatabaseSchema::Version});
 
-    if (inTransaction)
-        db.commit();
+    if (inTransaction && !endTransaction(db))
+        qWarning() << "DatabaseManager: upgrading the schema failed:" << db.lastError().text();
 }

@@ -79,12 +79,12 @@ PlayListItem *MusicRows::readItem(const QSqlQuery &query, int first, qint64 posi
     return item;
 }
 
-bool MusicRows::valuesFromItem(const PlayListItem &item, QVariantList *values)
+bool MusicRows::valuesFromItem(const PlayListItem &item, QVariantList *values, const qint64 *musicType)
 {
     qint64 musicid = 0;
-    qint64 musictype = 0;
+    qint64 musictype = musicType ? *musicType : 0;
     if (!wholeNumber(item.value(PlayListItem::MusicId), &musicid)
-        || !wholeNumber(item.value(PlayListItem::MusicType), &musictype))
+        || (!musicType && !wholeNumber(item.value(PlayListItem::MusicType), &musictype)))
         return false;
 
     QVariantList out;

@@ -58,8 +58,9 @@ public:
 
     // The written columns from an item: absent keys give empty text, status
     // "saved", Album key 23, sortkey empty. False when key 13 or key 27 is
-    // not a whole number: such a track is not stored.
-    static bool valuesFromItem(const PlayListItem &item, QVariantList *values);
+    // not a whole number: such a track is not stored. A caller that stores
+    // a type of its own passes it as musicType; key 27 is then not read.
+    static bool valuesFromItem(const PlayListItem &item, QVariantList *values, const qint64 *musicType = nullptr);
     // The same from a record: status "saved", Album and sortkey empty.
     static QVariantList valuesFromMusic(const Entity_Music &music);
 

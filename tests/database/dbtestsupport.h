@@ -202,6 +202,33 @@ inline bool startFreshStore(QScopedPointer<DatabaseManager> &store)
     return startStore(*store);
 }
 
+// Makes every commit of the store's own connection fail once its work has
+// fired `event` (e.g. "INSERT ON folder_music_list"): the trigger breaks a
+// deferred foreign key, which SQLite checks only at COMMIT.
+inline bool failCommitsAfter(DatabaseManager &store, const QString &event)
+{
+    QSqlQuery pragma(store.database);
+    if (!pragma.exec(QStringLiteral("PRAGMA foreign_keys = ON")))
+        return false;
+    Peek peek(dbPath());
+    return peek.execAll(
+        {QStringLiteral("CREATE TABLE IF NOT EXISTS commit_guard_parent (id INTEGER PRIMARY KEY)"),
+         QStringLiteral("CREATE TABLE IF NOT EXISTS commit_guard (parent INTEGER REFERENCES commit_guard_parent(id) "
+                        "DEFERRABLE INITIALLY DEFERRED)"),
+         QStringLiteral("CREATE TRIGGER commit_breaker AFTER %1 BEGIN INSERT INTO commit_guard VALUES (1); END")
+             .arg(event)});
+}
+
+// True when the store's own connection is in no transaction: a write made
+// now lands at once instead of joining work that will never be committed.
+inline bool noOpenTransaction(DatabaseManager &store)
+{
+    QSqlQuery q(store.database);
+    if (!q.exec(QStringLiteral("BEGIN")))
+        return false;
+    return q.exec(QStringLiteral("ROLLBACK"));
+}
+
 // The rows of a table of the store's file, counted through a connection of
 // the test's own.
 inline int count(const QString &table)

@@ -322,6 +322,24 @@ private slots:
         QCOMPARE(Peek(DbTest::dbPath()).rows(QStringLiteral("SELECT upload_url, status, Album, musictype FROM musicdowned")),
                  QStringList{m.upload_url + QStringLiteral("|saved|Quindar|1")});
 
+        // The type is forced to 1 there, so an item whose key 27 is no
+        // number is stored all the same, as type 1.
+        Entity_Music other = queued(QStringLiteral("typeless"), m_work->path());
+        QVERIFY(m_db->insertMusicDownloadLog(&other));
+        Items queued2(m_db->getMusicDownloadLogList());
+        PlayListItem *typeless = queued2.at(0);
+        for (const QString &type : {QString(), QStringLiteral("stream")}) {
+            typeless->setValue(PlayListItem::MusicType, type);
+            QVERIFY2(m_db->insertMusicDownloaded(typeless), qPrintable(type));
+            QVERIFY(m_db->deleteMusicDownloaded2(other.musickey));
+        }
+        QVERIFY(m_db->insertMusicDownloaded(typeless));
+        QCOMPARE(Peek(DbTest::dbPath()).rows(QStringLiteral("SELECT musictype FROM musicdowned WHERE musickey = '%1'")
+                                                 .arg(other.musickey)),
+                 QStringList{QStringLiteral("1")});
+        QVERIFY(m_db->deleteMusicDownloaded2(other.musickey));
+        QVERIFY(m_db->deleteMusicDownloadLog(other.upload_url));
+
         Items finished(m_db->getMusicDownloadedList());
         QCOMPARE(finished.size(), 1);
         PlayListItem *f = finished.at(0);

@@ -176,6 +176,10 @@ private slots:
         QScopedPointer<PlayListItem> keyless(track(QStringLiteral("k"), QStringLiteral("")));
         QVERIFY(!m_db->insertFolderMusicList(keyless.data(), 1));
         QCOMPARE(count(QStringLiteral("folder_music_list")), 0);
+        // Nor is it stored unlinked, where nothing could ever reach it.
+        QCOMPARE(count(QStringLiteral("local_music_list")), 0);
+        QVERIFY(m_db->insertLocalMusicList(keyless.data()).isEmpty());
+        QCOMPARE(count(QStringLiteral("local_music_list")), 0);
         QVERIFY(!m_db->insertFolderMusicList(keyless.data(), 1));
         QCOMPARE(count(QStringLiteral("folder_music_list")), 0);
         QCOMPARE(names(*m_db, 1), QStringList());
@@ -186,6 +190,16 @@ private slots:
         QVERIFY(m_db->insertLocalMusicList(bad.data()).isEmpty());
         QVERIFY(!m_db->insertFolderMusicList(bad.data(), 1));
         QCOMPARE(count(QStringLiteral("folder_music_list")), 0);
+    }
+
+    void failedBatchCommitStoresNothingAndSaysSo()
+    {
+        QVERIFY(DbTest::failCommitsAfter(*m_db, QStringLiteral("INSERT ON folder_music_list")));
+        Items items({track(QStringLiteral("a")), track(QStringLiteral("b"))});
+        QVERIFY(!m_db->insertFolderMusicList(items.list(), 1));
+        QCOMPARE(count(QStringLiteral("local_music_list")), 0);
+        QCOMPARE(count(QStringLiteral("folder_music_list")), 0);
+        QVERIFY(DbTest::noOpenTransaction(*m_db));
     }
 
     void emptyAndDelete()

@@ -9,6 +9,8 @@
 
 #include "../dbtestsupport.h"
 #include "database/databasemanager.h"
+#include "database/databaseschema.h"
+#include "database/entity_folder.h"
 
 using DbTest::Peek;
 
@@ -238,6 +240,52 @@ private slots:
         QVERIFY(DbTest::startStore(manager));
         QCOMPARE(Peek(DbTest::dbPath()).rows(QStringLiteral("SELECT version, skin_name FROM setting")),
                  QStringList{expectedRow});
+    }
+
+    // A schema step whose commit SQLite refuses is rolled back: left open,
+    // every later write of the program would join it and be lost at exit.
+    void refusedUpgradeCommitLeavesNoOpenTransaction()
+    {
+        {
+            DatabaseManager manager;
+            QVERIFY(DbTest::startStore(manager));
+        }
+        DatabaseManager manager;
+        QVERIFY(manager.openDB());
+        QCOMPARE(manager.createSonviTables(), true);
+        QVERIFY(DbTest::failCommitsAfter(manager, QStringLiteral("UPDATE ON setting")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("upgrading the schema failed")));
+        manager.updateDatabase();
+        QVERIFY(DbTest::noOpenTransaction(manager));
+
+        Entity_Folder folder;
+        folder.folder_name = QStringLiteral("after");
+        QVERIFY(manager.insertFolder(&folder) > 0);
+        QCOMPARE(Peek(DbTest::dbPath()).value(QStringLiteral("SELECT count(*) FROM folder WHERE folder_name = 'after'")),
+                 QVariant(1));
+    }
+
+    void refusedCreationCommitLeavesNoOpenTransaction()
+    {
+        DatabaseManager manager;
+        QVERIFY(manager.openDB());
+        // The settings table exists already, so its seed row fires the
+        // trigger inside the creation's transaction.
+        QString settingTable;
+        for (const SqlStatement &s : DatabaseSchema::creationStatements()) {
+            if (s.sql.startsWith(QLatin1String("CREATE TABLE setting ")))
+                settingTable = s.sql;
+        }
+        QVERIFY(!settingTable.isEmpty());
+        QVERIFY(Peek(DbTest::dbPath()).exec(settingTable));
+        QVERIFY(DbTest::failCommitsAfter(manager, QStringLiteral("INSERT ON setting")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("creating the schema failed")));
+        QCOMPARE(manager.createSonviTables(), false);
+        QVERIFY(DbTest::noOpenTransaction(manager));
+        // Nothing of the half-made schema stays, and no backup of it is made.
+        QCOMPARE(Peek(DbTest::dbPath()).value(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'folder'")),
+                 QVariant(0));
+        QVERIFY(!QFile::exists(DbTest::bkPath()));
     }
 
 private:

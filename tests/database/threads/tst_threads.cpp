@@ -89,6 +89,36 @@ private slots:
         QVERIFY2(s_threadWarnings.isEmpty(), qPrintable(s_threadWarnings.join(QLatin1Char('\n'))));
     }
 
+    // lastError() answers from the calling thread's own connection; a worker
+    // never reads the owner's, which belongs to the owner's thread.
+    void lastErrorBelongsToTheCallingThread()
+    {
+        // A thread of its own: a pool task the test waits for may be run on
+        // the waiting (owner) thread instead.
+        const auto onWorker = [](DatabaseManager &manager) {
+            QSqlError error;
+            std::unique_ptr<QThread> worker(QThread::create([&] { error = manager.lastError(); }));
+            worker->start();
+            worker->wait();
+            return error;
+        };
+        DatabaseManager neverOpened;
+        QCOMPARE(neverOpened.lastError().type(), QSqlError::ConnectionError);
+        QCOMPARE(onWorker(neverOpened).type(), QSqlError::ConnectionError);
+
+        // An open that fails (the file's folder is missing): the owner hears
+        // why, a worker hears that the store is not open.
+        QVERIFY(QDir().mkpath(DbTest::dataFolder()));
+        QVERIFY(QFile::link(m_home.path() + QStringLiteral("/missing/folder/my.db.sqlite"), DbTest::dbPath()));
+        DatabaseManager failed;
+        QVERIFY(!failed.openDB());
+        const QSqlError ownerError = failed.lastError();
+        QVERIFY(ownerError.isValid());
+        const QSqlError workerError = onWorker(failed);
+        QCOMPARE(workerError.type(), QSqlError::ConnectionError);
+        QVERIFY2(workerError.text() != ownerError.text(), qPrintable(workerError.text()));
+    }
+
     void concurrentWritesAllLand()
     {
         DatabaseManager manager;
