@@ -206,15 +206,15 @@ QString ServiceQuery::comments(const QString &musicId)
     return GlobalVariables::dj_music_comment_url + musicId;
 }
 
-QString ServiceQuery::commentAdd(const QString &musicId, int playSecond, const QString &hyId, const QString &name,
-                                 const QString &text)
+QString ServiceQuery::commentAdd(const QString &musicId, const QString &playSecond, const QString &hyId,
+                                 const QString &name, const QString &text)
 {
     // The address already ends in "?musicID=".
-    if (!isDecimalId(musicId) || playSecond < 0)
+    if (!isDecimalId(musicId) || (!playSecond.isEmpty() && !isDecimalId(playSecond)))
         return QString();
-    return GlobalVariables::dj_music_comment_url_add + musicId + QLatin1String("&playTime=")
-        + QString::number(playSecond) + QLatin1String("&HYid=") + value(hyId) + QLatin1String("&HYname=")
-        + member(name) + QLatin1String("&PLtxt=") + value(text);
+    return GlobalVariables::dj_music_comment_url_add + musicId + QLatin1String("&playTime=") + playSecond
+        + QLatin1String("&HYid=") + value(hyId) + QLatin1String("&HYname=") + member(name) + QLatin1String("&PLtxt=")
+        + value(text);
 }
 
 QString ServiceQuery::defaultList()

@@ -50,8 +50,10 @@ public:
     static QString musicInfo(const QString &musicId, const QString &name);
     static QString chunShao(const QString &musicId, const QString &hyVip, const QString &registered, int days);
     static QString comments(const QString &musicId);
-    static QString commentAdd(const QString &musicId, int playSecond, const QString &hyId, const QString &name,
-                              const QString &text);
+    // playSecond: the second of the track as decimal digits, or empty when
+    // the post comes before the first position report (sent empty).
+    static QString commentAdd(const QString &musicId, const QString &playSecond, const QString &hyId,
+                              const QString &name, const QString &text);
 
     // --- lists -------------------------------------------------------------------
     static QString defaultList();

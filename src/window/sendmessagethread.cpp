@@ -51,13 +51,7 @@ QString SendMessageThread::requestAddress(const QString &musicId, const QString 
     // Built where every other request is, so that the member name gets the
     // one escaping the service reads; an id or second that is not a decimal
     // number gives no address and so no post.
-    if (!ServiceQuery::isDecimalId(playSecond))
-        return QString();
-    bool ok = false;
-    const int second = playSecond.toInt(&ok);
-    if (!ok)
-        return QString();
-    return ServiceQuery::commentAdd(musicId, second, homeId, memberName, message);
+    return ServiceQuery::commentAdd(musicId, playSecond, homeId, memberName, message);
 }
 
 void SendMessageThread::run()

@@ -25,7 +25,7 @@ public:
     // The post's address (ServiceQuery::commentAdd): the comment host's post
     // address (ending in "musicID=") with the track id, then playTime, HYid,
     // HYname and PLtxt. Empty, and nothing is posted, when the track id or
-    // the second is not a decimal number.
+    // the second (empty before the first position) is not a decimal number.
     static QString requestAddress(const QString &musicId, const QString &playSecond, const QString &homeId,
                                   const QString &memberName, const QString &message);
     // Waits for the posts still out, at most timeoutMs in all (the exit

@@ -41,7 +41,7 @@ private slots:
             << Pairs{{QStringLiteral("HYname"), QStringLiteral("dj")}, {QStringLiteral("folderID"), QStringLiteral("12")},
                      {QStringLiteral("folder_Name"), hostile}};
         QTest::newRow("comment text")
-            << ServiceQuery::commentAdd(QStringLiteral("301"), 42, QStringLiteral("7&x=1"), QStringLiteral("dj"), hostile)
+            << ServiceQuery::commentAdd(QStringLiteral("301"), QStringLiteral("42"), QStringLiteral("7&x=1"), QStringLiteral("dj"), hostile)
             << Pairs{{QStringLiteral("musicID"), QStringLiteral("301")}, {QStringLiteral("playTime"), QStringLiteral("42")},
                      {QStringLiteral("HYid"), QStringLiteral("7&x=1")}, {QStringLiteral("HYname"), QStringLiteral("dj")},
                      {QStringLiteral("PLtxt"), hostile}};
@@ -63,7 +63,7 @@ private slots:
             << Pairs{{QStringLiteral("HYname"), percentName}, {QStringLiteral("folderID"), QStringLiteral("4")},
                      {QStringLiteral("music_ID"), QStringLiteral("5")}};
         QTest::newRow("percent in comment post")
-            << ServiceQuery::commentAdd(QStringLiteral("301"), 1, QStringLiteral("9"), percentName, QStringLiteral("t"))
+            << ServiceQuery::commentAdd(QStringLiteral("301"), QStringLiteral("1"), QStringLiteral("9"), percentName, QStringLiteral("t"))
             << Pairs{{QStringLiteral("musicID"), QStringLiteral("301")}, {QStringLiteral("playTime"), QStringLiteral("1")},
                      {QStringLiteral("HYid"), QStringLiteral("9")}, {QStringLiteral("HYname"), percentName},
                      {QStringLiteral("PLtxt"), QStringLiteral("t")}};
