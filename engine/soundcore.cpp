@@ -15,7 +15,6 @@
 #include "qmmpsettings.h"
 #include "streamdownloader.h"
 #include "streamfeed.h"
-#include "visual.h"
 #include "visualbuffer.h"
 
 namespace {
@@ -381,7 +380,7 @@ void SoundCore::teardown()
         m_downloader = nullptr;
     }
     m_feed.reset();
-    Visual::outputStopped();
+    VisualBuffer::instance()->setOutputRunning(false);
     VisualBuffer::instance()->clear();
 }
 
@@ -477,7 +476,7 @@ void SoundCore::onPipelinePlaying()
         if (generation != m_generation)
             return;
     }
-    Visual::outputStarted();
+    VisualBuffer::instance()->setOutputRunning(true);
 }
 
 void SoundCore::onEndOfStream()

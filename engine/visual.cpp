@@ -11,7 +11,6 @@ struct VisualRegistry {
     QPointer<QWidget> parent;
     QPointer<QObject> receiver;
     QByteArray member;
-    bool running = false;
 };
 
 VisualRegistry &registry()
@@ -44,8 +43,11 @@ void Visual::add(Visual *visual)
 {
     if (!visual || registry().visuals.contains(visual))
         return;
+    // Only a registered display needs the engine's word, so the first one
+    // asks for it; asking again changes nothing.
+    VisualBuffer::instance()->setOutputListener(&Visual::outputChanged);
     registry().visuals.append(visual);
-    if (registry().running)
+    if (VisualBuffer::instance()->isOutputRunning())
         visual->start();
 }
 
@@ -74,27 +76,16 @@ bool Visual::takeData(float *left, float *right)
     return fresh;
 }
 
-void Visual::outputStarted()
+void Visual::outputChanged(bool running)
 {
-    if (registry().running)
-        return;
-    registry().running = true;
-    // A display's start() may add or remove displays; walk a copy.
+    // A display's start() or stop() may add or remove displays; walk a copy.
     const QList<Visual *> current = registry().visuals;
     for (Visual *visual : current) {
-        if (registry().visuals.contains(visual))
+        if (!registry().visuals.contains(visual))
+            continue;
+        if (running)
             visual->start();
-    }
-}
-
-void Visual::outputStopped()
-{
-    if (!registry().running)
-        return;
-    registry().running = false;
-    const QList<Visual *> current = registry().visuals;
-    for (Visual *visual : current) {
-        if (registry().visuals.contains(visual))
+        else
             visual->stop();
     }
 }

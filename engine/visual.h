@@ -3,8 +3,6 @@
 #include <QList>
 #include <QWidget>
 
-class SoundCore;
-
 // Base of the program's spectrum display. A display registers itself with
 // add(); the engine calls start() on every registered display when sound
 // output begins and stop() when it ends, and the display pulls the newest
@@ -40,11 +38,9 @@ protected:
     bool takeData(float *left, float *right = nullptr);
 
 private:
-    friend class SoundCore;
-    // Called by the engine when output begins and ends; each display hears
-    // about each change once.
-    static void outputStarted();
-    static void outputStopped();
+    // The engine's word that output began (true) or ended (false); each
+    // display hears about each change once.
+    static void outputChanged(bool running);
 
     quint64 m_lastSequence;
 };

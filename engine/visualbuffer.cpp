@@ -67,3 +67,22 @@ quint64 VisualBuffer::read(float *left, float *right, quint64 lastSequence, bool
         *fresh = m_sequence != lastSequence && m_sequence != m_clearedAt;
     return m_sequence;
 }
+
+void VisualBuffer::setOutputRunning(bool running)
+{
+    if (running == m_outputRunning)
+        return;
+    m_outputRunning = running;
+    if (m_outputListener)
+        m_outputListener(running);
+}
+
+bool VisualBuffer::isOutputRunning() const
+{
+    return m_outputRunning;
+}
+
+void VisualBuffer::setOutputListener(OutputListener listener)
+{
+    m_outputListener = listener;
+}

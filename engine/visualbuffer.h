@@ -5,13 +5,19 @@
 // The newest block of output samples, handed from the pipeline's streaming
 // thread to the Visual widgets in the GUI thread.
 //
+// It also tells the displays when sound output begins and ends: they are
+// widgets, so they live in a library of their own above the engine, and the
+// engine reaches them only through the listener they install.
+//
 // Threading: addSamples() runs on a GStreamer streaming thread, read() and
-// clear() on the GUI thread; m_mutex guards every member. The sequence
-// number tells a reader whether samples arrived since its last read.
+// clear() on the GUI thread; m_mutex guards the samples and their sequence
+// numbers. The output state and its listener belong to the GUI thread. The
+// sequence number tells a reader whether samples arrived since its last read.
 class VisualBuffer
 {
 public:
     enum { Size = 512 };
+    using OutputListener = void (*)(bool running);
 
     static VisualBuffer *instance();
 
@@ -29,6 +35,12 @@ public:
     // for samples that arrive after it came.
     quint64 sequence();
 
+    // SoundCore calls it when output begins (true) and ends (false); the
+    // listener hears each change once.
+    void setOutputRunning(bool running);
+    bool isOutputRunning() const;
+    void setOutputListener(OutputListener listener);
+
 private:
     VisualBuffer();
 
@@ -38,4 +50,6 @@ private:
     int m_writeIndex = 0;   // next slot to write; also the oldest sample
     quint64 m_sequence = 0;
     quint64 m_clearedAt = 0;    // sequence number at the last clear()
+    bool m_outputRunning = false;
+    OutputListener m_outputListener = nullptr;
 };
