@@ -5,7 +5,7 @@
 #include <QProcessEnvironment>
 #include <QSettings>
 
-#include "qmmp.h"
+#include "utility/configfile.h"
 
 // Every service address is "base of its host role" + path. The bases are
 // settings (group "Service" of the INI file) so that the program can be
@@ -169,7 +169,7 @@ quint64 readCipherKey()
 {
     QString text = QString::fromLocal8Bit(qgetenv("SONVI_CIPHER_KEY")).trimmed();
     if (text.isEmpty()) {
-        QSettings settings(Qmmp::configFile(), QSettings::IniFormat);
+        QSettings settings(ConfigFile::path(), QSettings::IniFormat);
         text = settings.value(QStringLiteral("Service/cipher_key")).toString().trimmed();
     }
     if (text.isEmpty())
@@ -191,7 +191,7 @@ quint64 GlobalVariables::cipherKey()
 
 void GlobalVariables::initServiceAddresses()
 {
-    QSettings settings(Qmmp::configFile(), QSettings::IniFormat);
+    QSettings settings(ConfigFile::path(), QSettings::IniFormat);
     const QString override = overrideBase();
     cachedCipherKey.storeRelease(readCipherKey());
 

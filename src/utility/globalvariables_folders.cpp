@@ -7,7 +7,7 @@
 #include <QTextCodec>
 #include <QTextStream>
 
-#include "qmmp.h"
+#include "utility/configfile.h"
 #include "utility/entity_setting.h"
 
 // The folder tree: application data (database, pictures) and the member's
@@ -108,7 +108,7 @@ void GlobalVariables::createFolders()
 
     writeReadMe(folder_root_music);
 
-    QSettings engineSettings(Qmmp::configFile(), QSettings::IniFormat);
+    QSettings engineSettings(ConfigFile::path(), QSettings::IniFormat);
     engineSettings.setValue(QStringLiteral("General/folder_root_music_cache"), folder_root_music_cache);
     engineSettings.sync();
 }
