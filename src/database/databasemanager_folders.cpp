@@ -170,10 +170,9 @@ QString DatabaseManager::insertLocalMusicList(PlayListItem *item)
     if (!item)
         return QString();
     const QString address = text(item->value(PlayListItem::UploadUrl));
-    // The play address has no index of its own, so each look-up reads the
-    // whole table: try the guarded insert first and look the address up
-    // only when a song already holds it. A stored song keeps its values and
-    // its key whatever the item says.
+    // Try the guarded insert first and look the address up only when a song
+    // already holds it: a new song then costs one statement. A stored song
+    // keeps its values and its key whatever the item says.
     QVariantList values;
     if (!MusicRows::valuesFromItem(*item, &values))
         return findLocalMusicKey(address);

@@ -124,6 +124,15 @@ void DatabaseManager::updateDatabase()
     if (downlogSql.isValid() && !downlogSql.toString().contains(QLatin1String("realfilesize"), Qt::CaseSensitive))
         runStatements({DatabaseSchema::realFileSizeColumn()});
 
+    // Songs and plays are looked up by their address on every add and
+    // every play; without an index each look-up reads the whole table.
+    const QStringList indexed = DatabaseSchema::addressIndexTables();
+    const QList<SqlStatement> indexes = DatabaseSchema::addressIndexes();
+    for (int i = 0; i < indexed.size(); ++i) {
+        if (answer(QLatin1String(kCountTable), {indexed.at(i)}).toInt() > 0)
+            runStatements({indexes.at(i)});
+    }
+
     // Without a row every later write of a setting would change nothing and
     // still report success; give such a file the row a new file starts with.
     if (absent(answer(QStringLiteral("SELECT count(*) FROM setting"), {})))

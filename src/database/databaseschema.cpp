@@ -98,6 +98,13 @@ SqlStatement createIndex(const QString &index, const QString &table, const QStri
                      .arg(unique ? QStringLiteral("UNIQUE ") : QString(), index, table, column));
 }
 
+// Added to files of every version by the upgrade as well, hence "IF NOT
+// EXISTS" (which the file's schema text does not keep).
+SqlStatement addressIndex(const QString &table)
+{
+    return plain(QStringLiteral("CREATE INDEX IF NOT EXISTS %1_upload_url ON %1 (upload_url)").arg(table));
+}
+
 QList<ColumnDef> musicColumns(int from, int to)   // 1-based, inclusive
 {
     QList<ColumnDef> out;
@@ -190,11 +197,13 @@ QList<SqlStatement> DatabaseSchema::creationStatements()
     out << musicRowTable(QStringLiteral("default_music_list"));
     out << musicRowTable(QStringLiteral("lastplay_music_list"));
     out << musicRowTable(QStringLiteral("local_music_list"));
+    out << addressIndex(QStringLiteral("local_music_list"));
     out << transferTableStatements();
     out << songWeeksTable();
     out << musicRowTable(QStringLiteral("recent_music_list"));
     out << createIndex(QStringLiteral("recent_music_list_play_date"), QStringLiteral("recent_music_list"),
                        QStringLiteral("play_date"));
+    out << addressIndex(QStringLiteral("recent_music_list"));
     out << musicRowTable(QStringLiteral("musicdownlog"));
     out << musicRowTable(QStringLiteral("musicdowned"));
 
@@ -291,6 +300,19 @@ SqlStatement DatabaseSchema::deviceFolderRow()
 SqlStatement DatabaseSchema::realFileSizeColumn()
 {
     return plain(QStringLiteral("ALTER TABLE musicdownlog ADD COLUMN realfilesize INTEGER DEFAULT 0 NOT NULL"));
+}
+
+QStringList DatabaseSchema::addressIndexTables()
+{
+    return {QStringLiteral("local_music_list"), QStringLiteral("recent_music_list")};
+}
+
+QList<SqlStatement> DatabaseSchema::addressIndexes()
+{
+    QList<SqlStatement> out;
+    for (const QString &table : addressIndexTables())
+        out << addressIndex(table);
+    return out;
 }
 
 SqlStatement DatabaseSchema::settingSeedRow()

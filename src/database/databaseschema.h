@@ -31,6 +31,11 @@ public:
     static SqlStatement deviceFolderRow();
     static SqlStatement realFileSizeColumn();
     static SqlStatement settingSeedRow();
+    // Indexes on the play address of the tables looked up by it: a new file
+    // has them, and the upgrade adds them to files of every version (an
+    // index changes nothing an older program reads) where the table exists.
+    static QList<SqlStatement> addressIndexes();
+    static QStringList addressIndexTables();
 
     // The 37 columns of table "setting", in table order. Column names passed
     // in by callers are checked against this list (exact case) before they

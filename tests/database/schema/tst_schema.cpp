@@ -188,6 +188,19 @@ private slots:
         QCOMPARE(peek.rows(QStringLiteral("SELECT user_name FROM users")), QStringList{QStringLiteral("dj")});
         QCOMPARE(peek.value(QStringLiteral("SELECT skin_name FROM setting")), QVariant(QStringLiteral("skin_5")));
 
+        // The address indexes, on the tables the old file has; its songs stay.
+        for (const QString &table : {QStringLiteral("local_music_list"), QStringLiteral("recent_music_list")}) {
+            const QStringList indexLines = schemaOf(expectedSchema, table).filter(QStringLiteral("_upload_url"));
+            QCOMPARE(indexLines.size(), 2);
+            for (const QString &line : indexLines)
+                QVERIFY2(schema.contains(line), qPrintable(line));
+        }
+        QCOMPARE(peek.rows(QStringLiteral("SELECT musicid, upload_url FROM local_music_list")),
+                 QStringList{QStringLiteral("201|/music/a.mp3")});
+        const QString plan = peek.rows(QStringLiteral("EXPLAIN QUERY PLAN SELECT musickey FROM local_music_list "
+                                                      "WHERE upload_url = 'x'")).join(QLatin1Char('\n'));
+        QVERIFY2(plan.contains(QLatin1String("local_music_list_upload_url")), qPrintable(plan));
+
         // Only those pieces: a table the old file never had is not made here.
         QVERIFY(schemaOf(schema, QStringLiteral("skin")).isEmpty());
         QVERIFY(schemaOf(schema, QStringLiteral("eq_info")).isEmpty());
@@ -290,8 +303,8 @@ private slots:
 
 private:
     // A file as an earlier version left it: no phone queue, no weekly plays,
-    // no device folder, a download queue without its real-size column, and
-    // fewer tables than today.
+    // no device folder, a download queue without its real-size column, song
+    // tables without the address index, and fewer tables than today.
     void writeOldFile()
     {
         QDir().mkpath(DbTest::dataFolder());
@@ -315,6 +328,10 @@ private:
             QStringLiteral("CREATE TABLE musicdownlog (id INTEGER PRIMARY KEY AUTOINCREMENT, %1)").arg(kOldMusicColumns),
             QStringLiteral("INSERT INTO musicdownlog (musicid, name) VALUES (101, 'first')"),
             QStringLiteral("INSERT INTO musicdownlog (musicid, name) VALUES (102, 'second')"),
+            QStringLiteral("CREATE TABLE local_music_list (id INTEGER PRIMARY KEY AUTOINCREMENT, %1)").arg(kOldMusicColumns),
+            QStringLiteral("INSERT INTO local_music_list (musicid, upload_url) VALUES (201, '/music/a.mp3')"),
+            QStringLiteral("CREATE TABLE recent_music_list (id INTEGER PRIMARY KEY AUTOINCREMENT, %1, play_date DATE)")
+                .arg(kOldMusicColumns),
         }));
     }
 
