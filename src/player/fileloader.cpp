@@ -16,11 +16,27 @@
 
 namespace {
 
-bool matchesAny(const QStringList &patterns, const QString &path)
+// The first batch of a run is small, so the list shows its first tracks at
+// once; later ones grow to this size, where a commit costs little beside
+// the files it stores.
+constexpr int kFirstBatch = 16;
+constexpr int kLargestBatch = 512;
+// A batch waits no longer than this, so a slow disk still shows progress.
+constexpr int kBatchWaitMs = 250;
+
+QList<QRegExp> wildcards(const QStringList &patterns)
 {
-    for (const QString &pattern : patterns) {
+    QList<QRegExp> out;
+    for (const QString &pattern : patterns)
+        out << QRegExp(pattern, Qt::CaseInsensitive, QRegExp::Wildcard);
+    return out;
+}
+
+bool matchesAny(const QList<QRegExp> &patterns, const QString &path)
+{
+    for (const QRegExp &pattern : patterns) {
         // Wildcard syntax on the whole absolute path: "*" also crosses "/".
-        if (QRegExp(pattern, Qt::CaseInsensitive, QRegExp::Wildcard).exactMatch(path))
+        if (pattern.exactMatch(path))
             return true;
     }
     return false;
@@ -53,9 +69,11 @@ void FileLoader::enqueue(QList<Request> *queue, const QStringList &paths)
         m_filters = MetaDataManager::instance()->nameFilters();
         // A worker that is still active takes the new paths up in its run;
         // one that has already found the queues empty will not, so this
-        // request starts the next one.
+        // request starts the next one, and only this clears a stop: finish()
+        // has waited for the previous worker, so no stop is pending for it.
         if (!m_active) {
             m_active = true;
+            m_finish = false;
             startWorker = true;
         }
     }
@@ -88,9 +106,9 @@ void FileLoader::loadDirectory(const QString &path)
 
 void FileLoader::finish()
 {
-    m_finish = true;
     {
         QMutexLocker locker(&m_lock);
+        m_finish = true;
         m_files.clear();
         m_directories.clear();
     }
@@ -116,25 +134,62 @@ bool FileLoader::takeRequest(Request *request, bool *isDirectory)
     return false;
 }
 
+bool FileLoader::hasRequests() const
+{
+    QMutexLocker locker(&m_lock);
+    return !m_files.isEmpty() || !m_directories.isEmpty();
+}
+
 void FileLoader::run()
 {
-    m_finish = false;
+    m_batchLimit = kFirstBatch;
     Request request;
     bool isDirectory = false;
-    while (takeRequest(&request, &isDirectory)) {
+    // The batch is stored before the worker looks for the next request, and
+    // before it gives up the "active" mark: a worker that has let go of the
+    // queues holds nothing unstored.
+    for (;;) {
+        if (!hasRequests() || m_finish)
+            storeBatch();
+        if (!takeRequest(&request, &isDirectory))
+            break;
+        Pass pass;
+        pass.folderId = request.folderId;
+        pass.useMetadata = m_settings->useMetadata();
         if (isDirectory) {
-            QSet<QString> walked;
-            addDirectory(request.path, request.folderId, &walked);
+            {
+                QMutexLocker locker(&m_lock);
+                pass.nameFilters = m_filters;
+            }
+            pass.restrictPatterns = wildcards(m_settings->restrictFilters());
+            pass.excludePatterns = wildcards(m_settings->excludeFilters());
+            addDirectory(request.path, &pass);
         } else {
-            addFile(request.path, request.folderId);
+            addFile(request.path, &pass);
         }
     }
 }
 
-void FileLoader::addFile(const QString &path, int folderId)
+void FileLoader::storeBatch()
 {
-    const bool useMetadata = m_settings->useMetadata();
-    const QList<FileInfo *> infos = MetaDataManager::instance()->createPlayList(path, useMetadata, nullptr);
+    if (m_batch.isEmpty())
+        return;
+    // This thread's own connection of the store, one transaction for the
+    // batch; a failed store is not fatal: the items still show until the
+    // list is next read.
+    if (DatabaseManager *store = GlobalVariables::g_databaseManager)
+        store->insertFolderMusicList(m_batch, m_batchFolderId);
+    const QList<PlayListItem *> batch = m_batch;
+    m_batch.clear();
+    m_batchLimit = qMin(m_batchLimit * 2, kLargestBatch);
+    for (PlayListItem *item : batch)
+        emit newPlayListItem(item);
+}
+
+void FileLoader::addFile(const QString &path, Pass *pass)
+{
+    const int folderId = pass->folderId;
+    const QList<FileInfo *> infos = MetaDataManager::instance()->createPlayList(path, pass->useMetadata, nullptr);
     for (FileInfo *info : infos) {
         const QString key = TrackKey::next();
         auto *item = new PlayListItem(info);
@@ -165,51 +220,48 @@ void FileLoader::addFile(const QString &path, int folderId)
         item->setValue(PlayListItem::SortKey, QString());
         item->setValue(PlayListItem::FileLength, QString::number(size));
 
-        // This thread's own connection of the store; a failed store is not
-        // fatal: the item still shows until the list is next read.
-        if (DatabaseManager *store = GlobalVariables::g_databaseManager)
-            store->insertFolderMusicList(item, folderId);
-        emit newPlayListItem(item);
+        if (!m_batch.isEmpty() && m_batchFolderId != folderId)
+            storeBatch();
+        if (m_batch.isEmpty()) {
+            m_batchFolderId = folderId;
+            m_batchAge.start();
+        }
+        m_batch << item;
+        if (m_batch.size() >= m_batchLimit || m_batchAge.elapsed() >= kBatchWaitMs)
+            storeBatch();
     }
 }
 
-void FileLoader::addDirectory(const QString &path, int folderId, QSet<QString> *walked)
+void FileLoader::addDirectory(const QString &path, Pass *pass)
 {
     const QString canonical = QFileInfo(path).canonicalFilePath();
-    if (canonical.isEmpty() || walked->contains(canonical))
+    if (canonical.isEmpty() || pass->walked.contains(canonical))
         return;
-    walked->insert(canonical);
+    pass->walked.insert(canonical);
 
-    QStringList nameFilters;
-    {
-        QMutexLocker locker(&m_lock);
-        nameFilters = m_filters;
-    }
     const QDir dir(path);
     const QFileInfoList files =
-        dir.entryInfoList(nameFilters, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name);
+        dir.entryInfoList(pass->nameFilters, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name);
     for (const QFileInfo &file : files) {
-        if (checkRestrictFilters(file) && checkExcludeFilters(file))
-            addFile(file.absoluteFilePath(), folderId);
+        if (checkRestrictFilters(file, *pass) && checkExcludeFilters(file, *pass))
+            addFile(file.absoluteFilePath(), pass);
         if (m_finish)
             return;
     }
     const QFileInfoList folders = dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo &folder : folders) {
-        addDirectory(folder.absoluteFilePath(), folderId, walked);
+        addDirectory(folder.absoluteFilePath(), pass);
         if (m_finish)
             return;
     }
 }
 
-bool FileLoader::checkRestrictFilters(const QFileInfo &info) const
+bool FileLoader::checkRestrictFilters(const QFileInfo &info, const Pass &pass) const
 {
-    const QStringList patterns = m_settings->restrictFilters();
-    return patterns.isEmpty() || matchesAny(patterns, info.absoluteFilePath());
+    return pass.restrictPatterns.isEmpty() || matchesAny(pass.restrictPatterns, info.absoluteFilePath());
 }
 
-bool FileLoader::checkExcludeFilters(const QFileInfo &info) const
+bool FileLoader::checkExcludeFilters(const QFileInfo &info, const Pass &pass) const
 {
-    const QStringList patterns = m_settings->excludeFilters();
-    return patterns.isEmpty() || !matchesAny(patterns, info.absoluteFilePath());
+    return pass.excludePatterns.isEmpty() || !matchesAny(pass.excludePatterns, info.absoluteFilePath());
 }

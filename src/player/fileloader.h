@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QList>
+#include <QElapsedTimer>
 #include <QMutex>
+#include <QRegExp>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -16,8 +18,15 @@ class SonviUiSettings;
 // Turns local files and folders into track items on a worker thread of its
 // own (idle priority), stores each new track in a local list of the store
 // and hands the item to its playlist model by the queued signal
-// newPlayListItem(), one item per signal in the order read. Every item is
-// stored before it is emitted.
+// newPlayListItem(), one item per signal in the order read.
+//
+// Tracks are stored in batches, each in one transaction, and a batch is
+// emitted only after its commit: every item is stored before it is emitted,
+// a stop or a killed process leaves whole batches, and a folder of tens of
+// thousands of files costs one commit per batch rather than one per file. A
+// batch is stored when it is full, when it has waited long enough that the
+// list should show progress, when its request is the last one waiting, and
+// before the worker stops.
 //
 // All queued files are read before any queued folder is walked; each queue
 // is served in request order, and a request made while the worker runs is
@@ -35,10 +44,13 @@ class SonviUiSettings;
 // global itself, and the tracks land in the list whose model asked for them.
 //
 // Threads: load*() and finish() are called from the owner's (GUI) thread.
-// The queues, the name filters and the "worker active" mark are guarded by
-// m_lock; the stop flag is atomic. The worker writes the store through the
-// store's own per-thread connection, reads the settings (constant after
-// construction) and creates the items.
+// The queues, the name filters, the "worker active" mark and the stop flag
+// are guarded by m_lock (the flag is atomic as well, so that a walk can test
+// it between files without the lock). Only a new worker's request clears the
+// flag, never the worker itself, so a stop made as a worker starts holds.
+// The worker writes the store through the store's own per-thread
+// connection, reads the settings (constant after construction) and creates
+// the items; the batch is the worker's alone.
 class FileLoader : public QThread
 {
     Q_OBJECT
@@ -51,8 +63,9 @@ public:
     void loadFiles(const QStringList &paths);
     void loadDirectory(const QString &path);
     // Drops every waiting path and waits until the worker has ended. The path
-    // being read is completed, stored and delivered; a folder walk stops
-    // after the file or subfolder it is busy with.
+    // being read is completed, and it is stored and delivered with the rest
+    // of its batch; a folder walk stops after the file or subfolder it is
+    // busy with.
     void finish();
 
 signals:
@@ -68,18 +81,38 @@ private:
         int folderId = 0;
     };
 
+    // What the worker reads a request with, taken once per request.
+    struct Pass
+    {
+        int folderId = 0;
+        bool useMetadata = false;
+        QStringList nameFilters;
+        QList<QRegExp> restrictPatterns;
+        QList<QRegExp> excludePatterns;
+        QSet<QString> walked;   // canonical paths of the folders walked
+    };
+
     void enqueue(QList<Request> *queue, const QStringList &paths);
     bool takeRequest(Request *request, bool *isDirectory);
-    void addFile(const QString &path, int folderId);
-    void addDirectory(const QString &path, int folderId, QSet<QString> *walked);
-    bool checkRestrictFilters(const QFileInfo &info) const;
-    bool checkExcludeFilters(const QFileInfo &info) const;
+    bool hasRequests() const;
+    void addFile(const QString &path, Pass *pass);
+    void addDirectory(const QString &path, Pass *pass);
+    bool checkRestrictFilters(const QFileInfo &info, const Pass &pass) const;
+    bool checkExcludeFilters(const QFileInfo &info, const Pass &pass) const;
+    void storeBatch();
 
     mutable QMutex m_lock;
     QList<Request> m_files;          // guarded by m_lock
     QList<Request> m_directories;    // guarded by m_lock
     QStringList m_filters;           // guarded by m_lock
     bool m_active = false;           // guarded by m_lock: a worker is serving the queues
-    std::atomic<bool> m_finish{false};
+    std::atomic<bool> m_finish{false};   // written under m_lock
     SonviUiSettings *m_settings;
+
+    // Worker thread only: items read and not yet stored, the list they go
+    // to, and how long the oldest has waited.
+    QList<PlayListItem *> m_batch;
+    int m_batchFolderId = 0;
+    int m_batchLimit = 0;
+    QElapsedTimer m_batchAge;
 };

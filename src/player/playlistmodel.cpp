@@ -1,5 +1,6 @@
 #include "player/playlistmodel.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -46,10 +47,14 @@ PlayListModel::PlayListModel(const QString &name, QObject *parent)
 PlayListModel::~PlayListModel()
 {
     blockSignals(true);
+    m_loader->finish();
+    // Items the loader emitted before it stopped wait in this thread's event
+    // queue, and Qt drops queued calls to a destroyed receiver: take them in
+    // now so that clear() frees them with the rest.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     clear();
     delete m_playState;
     m_playState = nullptr;
-    m_loader->finish();
 }
 
 QString PlayListModel::name() const { return m_name; }

@@ -1,12 +1,16 @@
 // A program killed (SIGKILL) in the middle of a burst of writes: the store
 // opens again, intact, with every write that had returned, and the
-// last-play list is either the old list or the new one, never a part.
+// last-play list is either the old list or the new one, never a part. The
+// same for a folder walk of the file loader killed mid-way: every track it
+// had delivered is stored, and no track is stored by halves.
 //
 // The test runs itself as the writer: started with SONVI_CRASH_WRITER set,
 // the binary writes tracks and reports each write that returned true on
-// stdout, until the test kills it.
+// stdout, until the test kills it; started with SONVI_CRASH_WALKER set, it
+// walks a folder and reports each track the loader delivers.
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -17,6 +21,9 @@
 #include "../tracktestsupport.h"
 #include "database/databasemanager.h"
 #include "playback/entity_music.h"
+#include "player/fileloader.h"
+#include "tonefiles.h"
+#include "utility/globalvariables.h"
 
 using DbTest::Peek;
 using TrackTest::Items;
@@ -25,6 +32,8 @@ namespace {
 
 constexpr int kLastPlaySize = 100;
 const char kWriterVariable[] = "SONVI_CRASH_WRITER";
+const char kWalkerVariable[] = "SONVI_CRASH_WALKER";   // "<list id> <folder>"
+constexpr int kWalkedFiles = 1500;
 
 PlayListItem *track(const QString &key)
 {
@@ -77,6 +86,60 @@ int runWriter()
     }
 }
 
+// The walker: the file loader stores a folder's tracks in list <id>; each
+// track is reported from the signal that delivers it, which comes only
+// after its batch is committed.
+int runWalker()
+{
+    const QString spec = QString::fromLocal8Bit(qgetenv(kWalkerVariable));
+    DatabaseManager db;
+    if (!DbTest::startStore(db))
+        return 2;
+    GlobalVariables::g_databaseManager = &db;
+    GlobalVariables::g_CurrentFolderID = spec.section(QLatin1Char(' '), 0, 0).toInt();
+    FileLoader loader;
+    QObject::connect(&loader, &FileLoader::newPlayListItem, [](PlayListItem *item) {
+        report("walked", item->url());
+        delete item;
+    });
+    QObject::connect(&loader, &QThread::finished, QCoreApplication::instance(), &QCoreApplication::quit);
+    loader.loadDirectory(spec.section(QLatin1Char(' '), 1));
+    QCoreApplication::exec();
+    return 3;   // the walk ended before the kill
+}
+
+// Starts this binary with the variable set and reads its reports until
+// `lines` have come, then waits `delay` ms and kills it.
+QByteArray killAfter(const char *variable, const QString &value, int lines, int delay)
+{
+    QProcess writer;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QLatin1String(variable), value);
+    writer.setProcessEnvironment(env);
+    writer.setProcessChannelMode(QProcess::SeparateChannels);
+    writer.start(QCoreApplication::applicationFilePath(), QStringList());
+    if (!writer.waitForStarted())
+        return QByteArray();
+
+    QByteArray output;
+    QElapsedTimer clock;
+    clock.start();
+    while (output.count('\n') < lines) {
+        if (clock.elapsed() > 120000 || writer.state() != QProcess::Running) {
+            qWarning("the writer reported too few writes: %s", writer.readAllStandardError().constData());
+            return QByteArray();
+        }
+        writer.waitForReadyRead(1000);
+        output += writer.readAllStandardOutput();
+    }
+    QThread::msleep(delay);
+    writer.kill();   // SIGKILL: no clean-up of any kind
+    if (!writer.waitForFinished(10000) || writer.exitStatus() != QProcess::CrashExit)
+        return QByteArray();
+    output += writer.readAllStandardOutput();
+    return output;
+}
+
 } // namespace
 
 class tst_Crash : public QObject
@@ -111,28 +174,8 @@ private slots:
         QFETCH(int, writes);
         QFETCH(int, delay);
 
-        QProcess writer;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QLatin1String(kWriterVariable), QString::number(round));
-        writer.setProcessEnvironment(env);
-        writer.setProcessChannelMode(QProcess::SeparateChannels);
-        writer.start(QCoreApplication::applicationFilePath(), QStringList());
-        QVERIFY(writer.waitForStarted());
-
-        QByteArray output;
-        QElapsedTimer clock;
-        clock.start();
-        while (output.count('\n') < writes) {
-            QVERIFY2(clock.elapsed() < 120000, "the writer reported too few writes");
-            QVERIFY2(writer.state() == QProcess::Running, writer.readAllStandardError().constData());
-            writer.waitForReadyRead(1000);
-            output += writer.readAllStandardOutput();
-        }
-        QThread::msleep(delay);
-        writer.kill();   // SIGKILL: no clean-up of any kind
-        QVERIFY(writer.waitForFinished(10000));
-        QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
-        output += writer.readAllStandardOutput();
+        const QByteArray output = killAfter(kWriterVariable, QString::number(round), writes, delay);
+        QVERIFY(!output.isEmpty());
 
         QMap<QString, QStringList> reported;
         const QList<QByteArray> lines = output.left(output.lastIndexOf('\n')).split('\n');
@@ -172,6 +215,62 @@ private slots:
             QVERIFY(generation.toLongLong() >= reported.value(QStringLiteral("lastplay")).last().toLongLong());
     }
 
+    void killedMidWalk_data()
+    {
+        QTest::addColumn<int>("list");
+        QTest::addColumn<int>("walked");   // reported tracks before the kill
+        QTest::addColumn<int>("delay");    // ms from that report to the kill
+        QTest::newRow("in the first batches") << 101 << 20 << 0;
+        QTest::newRow("later") << 102 << 300 << 3;
+        QTest::newRow("songs stored already, links new") << 103 << 100 << 11;
+    }
+    void killedMidWalk()
+    {
+        QFETCH(int, list);
+        QFETCH(int, walked);
+        QFETCH(int, delay);
+        const QString tree = m_home.filePath(QStringLiteral("walk"));
+        if (!QFileInfo::exists(tree)) {
+            for (int i = 0; i < kWalkedFiles; ++i) {
+                const QString path =
+                    QStringLiteral("%1/set%2/w%3.wav").arg(tree).arg(i / 300).arg(i, 4, 10, QLatin1Char('0'));
+                QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+                QVERIFY(ToneFiles::writeWav(path, 0.05, 440.0, 0.5, 8000, 1));
+            }
+        }
+
+        const QByteArray output = killAfter(kWalkerVariable, QStringLiteral("%1 %2").arg(list).arg(tree), walked, delay);
+        QVERIFY(!output.isEmpty());
+        QStringList reported;
+        for (const QByteArray &line : output.left(output.lastIndexOf('\n')).split('\n')) {
+            QVERIFY(line.startsWith("walked "));
+            reported << QString::fromLocal8Bit(line.mid(7));
+        }
+        QVERIFY(reported.size() >= walked);
+        QVERIFY2(reported.size() < kWalkedFiles, "the walk ended before the kill");
+
+        DatabaseManager db;
+        QVERIFY(DbTest::startStore(db));
+        Peek peek(DbTest::dbPath());
+        QCOMPARE(peek.value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        Items stored(db.getFolderMusicList(list));
+        const QStringList paths = stored.values(PlayListItem::UploadUrl);
+        for (const QString &path : qAsConst(reported))
+            QVERIFY2(paths.contains(path), qPrintable(path));
+        // Whole tracks only: no walked song without its link, no link without
+        // its song, and the list holds what was walked, in the walk's order.
+        QCOMPARE(peek.value(QStringLiteral("SELECT count(*) FROM local_music_list m WHERE upload_url LIKE ? "
+                                           "AND NOT EXISTS (SELECT 1 FROM folder_music_list f WHERE f.musickey = m.musickey)"),
+                            {tree + QStringLiteral("/%")})
+                     .toInt(),
+                 0);
+        QCOMPARE(peek.value(QStringLiteral("SELECT count(*) FROM folder_music_list f WHERE NOT EXISTS "
+                                           "(SELECT 1 FROM local_music_list m WHERE m.musickey = f.musickey)"))
+                     .toInt(),
+                 0);
+        QCOMPARE(paths.mid(0, reported.size()), reported);
+    }
+
 private:
     QTemporaryDir m_home;
 };
@@ -181,6 +280,8 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     if (qEnvironmentVariableIsSet(kWriterVariable))
         return runWriter();
+    if (qEnvironmentVariableIsSet(kWalkerVariable))
+        return runWalker();
     tst_Crash test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

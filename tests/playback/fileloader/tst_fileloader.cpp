@@ -1,7 +1,8 @@
 // The file loader on generated trees: walk order, hidden files and folders,
 // links and a link loop, case-insensitive patterns, files before folders,
-// finish() mid-walk, a request made as the worker ends, every item stored
-// before it reaches the list, and the track keys it stamps.
+// finish() mid-walk and as the worker starts, a request made as the worker
+// ends, every item stored before it reaches the list, items in flight when
+// their model goes, and the track keys it stamps.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -12,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
+#include <malloc.h>
 #include <random>
 
 #include "../playbacktestsupport.h"
@@ -55,6 +58,25 @@ int links(int folderId)
     return DbTest::Peek(DbTest::dbPath())
         .value(QStringLiteral("SELECT count(*) FROM folder_music_list WHERE folderid = ?"), {folderId})
         .toInt();
+}
+
+// Songs stored without a link to any list, and links to no song: what a
+// track stored by halves leaves.
+int halfStored()
+{
+    DbTest::Peek peek(DbTest::dbPath());
+    return peek.value(QStringLiteral("SELECT count(*) FROM local_music_list m WHERE NOT EXISTS "
+                                     "(SELECT 1 FROM folder_music_list f WHERE f.musickey = m.musickey)"))
+               .toInt()
+        + peek.value(QStringLiteral("SELECT count(*) FROM folder_music_list f WHERE NOT EXISTS "
+                                    "(SELECT 1 FROM local_music_list m WHERE m.musickey = f.musickey)"))
+              .toInt();
+}
+
+// Bytes the allocator has handed out and not had back.
+qint64 heapInUse()
+{
+    return qint64(mallinfo2().uordblks);
 }
 
 // Collects what a loader emits, in the test's thread, in emission order.
@@ -293,12 +315,16 @@ private slots:
         QCOMPARE(links(2), 0);
     }
 
+    // Stopped as its first tracks arrive, a walk ends after the file it is
+    // reading: every track delivered is stored, whole, and nothing after
+    // the stop is.
     void finishMidWalk()
     {
         const QString root = m_tree->filePath(QStringLiteral("root"));
+        const int files = 400;
         QStringList expected;
-        for (int i = 0; i < 80; ++i) {
-            const QString name = QStringLiteral("t%1").arg(i, 2, 10, QLatin1Char('0'));
+        for (int i = 0; i < files; ++i) {
+            const QString name = QStringLiteral("t%1").arg(i, 3, 10, QLatin1Char('0'));
             expected << name;
             QVERIFY(tone(root + QLatin1Char('/') + name + QStringLiteral(".wav")));
         }
@@ -306,9 +332,15 @@ private slots:
 
         FileLoader loader;
         Collector collector(&loader);
+        bool stopped = false;
+        connect(&loader, &FileLoader::newPlayListItem, this, [&] {
+            if (!stopped) {
+                stopped = true;
+                loader.finish();
+            }
+        }, Qt::QueuedConnection);
         loader.loadDirectory(root);
-        QTRY_VERIFY_WITH_TIMEOUT(!collector.items.isEmpty(), 10000);
-        loader.finish();
+        QTRY_VERIFY_WITH_TIMEOUT(stopped, 10000);
         QVERIFY(!loader.isRunning());
         // What was read before the stop was stored, and reaches the
         // receiver afterwards; nothing after it.
@@ -316,11 +348,80 @@ private slots:
         QCoreApplication::processEvents();
         QTest::qWait(200);
         QCOMPARE(collector.items.count(), stored);
-        QVERIFY(stored < 81);
+        QVERIFY2(stored < files, qPrintable(QString::number(stored)));
+        QCOMPARE(DbTest::Peek(DbTest::dbPath()).count(QStringLiteral("local_music_list")), stored);
+        QCOMPARE(halfStored(), 0);
         QStringList got;
         for (const PlayListItem *item : qAsConst(collector.items))
             got << item->text();
         QCOMPARE(got, expected.mid(0, got.count()));
+    }
+
+    // A stop made as the worker starts holds: the walk ends after the file
+    // being read, never running to its end. The moment of the stop moves
+    // across the worker's start from one round to the next.
+    void finishAsWorkerStarts()
+    {
+        const QString root = m_tree->filePath(QStringLiteral("root"));
+        const int files = 40;
+        for (int i = 0; i < files; ++i)
+            QVERIFY(tone(root + QStringLiteral("/t%1.wav").arg(i, 2, 10, QLatin1Char('0'))));
+        FileLoader loader;
+        std::atomic<int> emitted{0};
+        connect(&loader, &FileLoader::newPlayListItem, this, [&emitted](PlayListItem *item) {
+            ++emitted;
+            delete item;
+        }, Qt::DirectConnection);
+        std::mt19937 random(7);
+        std::uniform_int_distribution<int> pause(0, 120000);   // ns
+        int longest = 0;
+        for (int round = 0; round < 2000; ++round) {
+            emitted = 0;
+            loader.loadDirectory(root);
+            QElapsedTimer spin;
+            spin.start();
+            const qint64 until = pause(random);
+            while (spin.nsecsElapsed() < until) {
+            }
+            loader.finish();
+            longest = qMax(longest, emitted.load());
+            QVERIFY2(emitted < files, qPrintable(QStringLiteral("round %1: the whole walk ran after the stop").arg(round)));
+        }
+        qInfo("most tracks delivered after a stop: %d", longest);
+    }
+
+    // Tracks emitted for a model that is destroyed before it took them in
+    // are freed with it, not lost on the way.
+    void itemsInFlightFreedWithTheirModel()
+    {
+        const QString root = m_tree->filePath(QStringLiteral("root"));
+        const int files = 300;
+        for (int i = 0; i < files; ++i)
+            QVERIFY(tone(root + QStringLiteral("/t%1.wav").arg(i, 3, 10, QLatin1Char('0'))));
+        auto loadAndDrop = [&root](int folderId) {
+            GlobalVariables::g_CurrentFolderID = folderId;
+            PlayListModel model(QStringLiteral("value"));
+            model.add(root);
+            // No event is processed: every track waits in the queue to the
+            // model when it goes.
+            QElapsedTimer waited;
+            waited.start();
+            while (model.isLoaderRunning() && waited.elapsed() < 20000)
+                QThread::msleep(5);
+            return model.count();
+        };
+        // Once first, so that what a first walk sets up for good is not
+        // counted.
+        QCOMPARE(loadAndDrop(1), 0);
+        QCoreApplication::processEvents();
+        const qint64 before = heapInUse();
+        QCOMPARE(loadAndDrop(2), 0);
+        QCoreApplication::processEvents();
+        const qint64 perFile = (heapInUse() - before) / files;
+        QCOMPARE(links(2), files);
+        // A track item with its engine record takes well above 1 KiB; what
+        // stays per file is the issued track key.
+        QVERIFY2(perFile < 400, qPrintable(QStringLiteral("%1 bytes per file stay").arg(perFile)));
     }
 
     // A request made just as the worker finds its queues empty must still
