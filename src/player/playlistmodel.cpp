@@ -1,5 +1,6 @@
 #include "player/playlistmodel.h"
 
+#include <QCollator>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -8,6 +9,7 @@
 #include <QtDebug>
 
 #include <algorithm>
+#include <vector>
 
 #include "database/databasemanager.h"
 #include "playback/playlistformat.h"
@@ -319,23 +321,35 @@ void PlayListModel::sort(int mode)
     const int key = mode == 2 ? PlayListItem::PlayTime : mode == 3 ? PlayListItem::FileSize : PlayListItem::Name;
     const bool ascending = s_sortAscending;
     s_sortAscending = !s_sortAscending;
-    // The texts are collected once: a comparison then costs one
-    // locale-aware compare, not two map look-ups as well.
-    QVector<QPair<QString, PlayListItem *>> rows;
-    rows.reserve(m_items.count());
-    for (PlayListItem *entry : qAsConst(m_items))
-        rows.append(qMakePair(entry->value(key), entry));
-    if (ascending) {
-        std::stable_sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) {
-            return QString::localeAwareCompare(a.first, b.first) < 0;
-        });
-    } else {
-        std::stable_sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) {
-            return QString::localeAwareCompare(b.first, a.first) < 0;
-        });
+    // The order is QString::localeAwareCompare's: the collator of the
+    // default locale, with an empty text before every other as that compare
+    // takes it. Each text is turned into its collation key once, so that a
+    // comparison is a comparison of bytes rather than a collation of two
+    // texts: a list of 50,000 tracks sorts in a fraction of the time.
+    struct Row
+    {
+        QCollatorSortKey sortKey;
+        bool empty;
+        PlayListItem *item;
+    };
+    const QCollator collator;
+    std::vector<Row> rows;
+    rows.reserve(size_t(m_items.count()));
+    for (PlayListItem *entry : qAsConst(m_items)) {
+        const QString text = entry->value(key);
+        rows.push_back(Row{collator.sortKey(text), text.isEmpty(), entry});
     }
-    for (int i = 0; i < rows.count(); ++i)
-        m_items[i] = rows.at(i).second;
+    auto less = [](const Row &a, const Row &b) {
+        if (a.empty || b.empty)
+            return a.empty && !b.empty;
+        return a.sortKey.compare(b.sortKey) < 0;
+    };
+    if (ascending)
+        std::stable_sort(rows.begin(), rows.end(), less);
+    else
+        std::stable_sort(rows.begin(), rows.end(), [&less](const Row &a, const Row &b) { return less(b, a); });
+    for (int i = 0; i < int(rows.size()); ++i)
+        m_items[i] = rows[size_t(i)].item;
     m_current = m_items.indexOf(m_currentItem);
     emit listChanged();
 }

@@ -187,6 +187,55 @@ private slots:
         QCOMPARE(keys(), QStringList({"2", "4", "1", "3", "0"}));
     }
 
+    // The collation keys give the order of the locale-aware compare, both
+    // ways, equal texts in their earlier order, on texts where a collator
+    // and a plain compare part ways.
+    void sortFollowsLocaleAwareCompare()
+    {
+        const QStringList texts = {
+            QStringLiteral("zebra"), QStringLiteral("Apple"), QStringLiteral("apple"), QStringLiteral("äpfel"),
+            QStringLiteral("Zebra"), QStringLiteral("10 mix"), QStringLiteral("9 mix"), QString(),
+            QStringLiteral("中文"), QStringLiteral("énorme"), QStringLiteral("Enorme"), QStringLiteral("e"),
+            QStringLiteral("ß"), QStringLiteral("ss"), QStringLiteral("-a"), QStringLiteral("_b"),
+            QStringLiteral("apple"), QStringLiteral("DJ Ω"), QStringLiteral("dj w"), QStringLiteral("  x"),
+            QStringLiteral("Apple"), QString(), QStringLiteral("a\u0301"), QStringLiteral("\u00e1")};
+        PlayListModel model(QStringLiteral("value"));
+        QList<PlayListItem *> items;
+        for (int i = 0; i < texts.count(); ++i) {
+            PlayListItem *item = track(QStringLiteral("t%1").arg(i));
+            item->setValue(PlayListItem::Name, texts.at(i));
+            item->setValue(PlayListItem::MusicKey, QString::number(i));
+            items << item;
+        }
+        model.add(items);
+        auto expected = [&texts](bool ascending) {
+            QList<int> rows;
+            for (int i = 0; i < texts.count(); ++i)
+                rows << i;
+            std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
+                return ascending ? QString::localeAwareCompare(texts.at(a), texts.at(b)) < 0
+                                 : QString::localeAwareCompare(texts.at(b), texts.at(a)) < 0;
+            });
+            QStringList keys;
+            for (int row : rows)
+                keys << QString::number(row);
+            return keys;
+        };
+        auto keys = [&model] {
+            QStringList out;
+            for (int row = 0; row < model.count(); ++row)
+                out << model.item(row)->value(PlayListItem::MusicKey);
+            return out;
+        };
+        // The direction flag is the process's; two calls give both ways.
+        model.sort(1);
+        const QStringList first = keys();
+        const bool ascending = first == expected(true);
+        QCOMPARE(first, expected(ascending));
+        model.sort(1);
+        QCOMPARE(keys(), expected(!ascending));
+    }
+
     void moveItems_data()
     {
         QTest::addColumn<int>("rows");
