@@ -39,7 +39,10 @@ const Column kColumns[] = {
     {"filelength", PlayListItem::FileLength},
 };
 constexpr int kColumnCount = int(sizeof(kColumns) / sizeof(kColumns[0]));
+constexpr int kMusicIdColumn = 0;
 constexpr int kUploadUrlColumn = 8;
+constexpr int kLocalUrlColumn = 9;
+constexpr int kMusicKeyColumn = 13;
 
 const QString kSaved = QStringLiteral("saved");
 
@@ -71,11 +74,21 @@ QString MusicRows::placeholders(int n)
 
 PlayListItem *MusicRows::readItem(const QSqlQuery &query, int first, qint64 position)
 {
+    QString cells[kColumnCount];
+    for (int i = 0; i < kColumnCount; ++i)
+        cells[i] = cellText(query.value(first + i));
+    // A local file's row holds its path and its track key twice each; equal
+    // texts share one copy, which lists of many tracks feel.
+    if (cells[kLocalUrlColumn] == cells[kUploadUrlColumn])
+        cells[kLocalUrlColumn] = cells[kUploadUrlColumn];
+    if (cells[kMusicKeyColumn] == cells[kMusicIdColumn])
+        cells[kMusicKeyColumn] = cells[kMusicIdColumn];
+
     auto *item = new PlayListItem;
     item->setValue(PlayListItem::Id, QString::number(position));
     for (int i = 0; i < kColumnCount; ++i)
-        item->setValue(kColumns[i].key, cellText(query.value(first + i)));
-    item->setValue(PlayListItem::Url, cellText(query.value(first + kUploadUrlColumn)));
+        item->setValue(kColumns[i].key, cells[i]);
+    item->setValue(PlayListItem::Url, cells[kUploadUrlColumn]);
     return item;
 }
 

@@ -11,9 +11,9 @@ PlayListItem::PlayListItem(FileInfo *info)
         return;
     const QMap<Qmmp::MetaData, QString> tags = info->metaData();
     for (auto it = tags.constBegin(); it != tags.constEnd(); ++it)
-        m_metaData.insert(int(it.key()), it.value());
+        setValue(int(it.key()), it.value());
     m_length = info->length();
-    m_metaData.insert(Url, info->path());
+    setValue(Url, info->path());
 }
 
 PlayListItem::~PlayListItem()
@@ -23,27 +23,42 @@ PlayListItem::~PlayListItem()
 
 QString PlayListItem::value(int key) const
 {
-    return m_metaData.value(key);
+    return inSlots(key) ? m_slots[key] : m_otherKeys.value(key);
 }
 
 void PlayListItem::setValue(int key, const QString &value)
 {
-    m_metaData.insert(key, value);
+    if (!inSlots(key)) {
+        m_otherKeys.insert(key, value);
+        return;
+    }
+    m_slots[key] = value;
+    m_present |= quint64(1) << key;
 }
 
 bool PlayListItem::hasValue(int key) const
 {
-    return m_metaData.contains(key);
+    return inSlots(key) ? (m_present >> key) & 1 : m_otherKeys.contains(key);
 }
 
 void PlayListItem::removeValue(int key)
 {
-    m_metaData.remove(key);
+    if (!inSlots(key)) {
+        m_otherKeys.remove(key);
+        return;
+    }
+    m_slots[key] = QString();
+    m_present &= ~(quint64(1) << key);
 }
 
-const QMap<int, QString> &PlayListItem::metaData() const
+QMap<int, QString> PlayListItem::metaData() const
 {
-    return m_metaData;
+    QMap<int, QString> out = m_otherKeys;
+    for (int key = 0; key < SlotCount; ++key) {
+        if ((m_present >> key) & 1)
+            out.insert(key, m_slots[key]);
+    }
+    return out;
 }
 
 void PlayListItem::setSelected(bool selected)

@@ -71,7 +71,8 @@ public:
     void setValue(int key, const QString &value);
     bool hasValue(int key) const;
     void removeValue(int key);
-    const QMap<int, QString> &metaData() const;
+    // Every key the item holds with its text, in key order.
+    QMap<int, QString> metaData() const;
 
     void setSelected(bool selected);
     bool isSelected() const;
@@ -95,7 +96,16 @@ public:
     QString playTime() const;
 
 private:
-    QMap<int, QString> m_metaData;
+    // Lists of a hundred thousand tracks hold one item per track, so the
+    // keys 0 to 33 live in slots of their own rather than in map nodes: a
+    // slot costs a pointer, an unset or empty one nothing more. A key outside
+    // that range, which no part of the program sets, goes to the map.
+    static constexpr int SlotCount = Speed + 1;
+    static bool inSlots(int key) { return key >= 0 && key < SlotCount; }
+
+    QString m_slots[SlotCount];
+    quint64 m_present = 0;             // bit n: key n is held
+    QMap<int, QString> m_otherKeys;
     QString m_text;
     FileInfo *m_info = nullptr;
     bool m_selected = false;
