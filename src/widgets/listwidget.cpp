@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -108,8 +107,9 @@ void ListWidget::setModel(PlayListModel *selected, PlayListModel *previous)
 {
     if (previous)
         disconnect(previous, nullptr, this, nullptr);
-    // Pending events, the old rows' paints among them, run before the switch.
-    QCoreApplication::processEvents();
+    // No pending event is run here: the switch comes from inside the
+    // manager's swap of its models, which other events must not interrupt.
+    // A paint still waiting draws the cached texts of the new model.
     m_model = selected;
     m_state.showFromTop(m_model);
     updateList();

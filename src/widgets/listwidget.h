@@ -29,7 +29,8 @@ class Skin;
 // scroll bar pairs by positionChanged(int, int) and scroll(int).
 //
 // The model must be set (setModel) before the view is shown. GUI thread
-// only; setModel() runs pending events before it switches.
+// only; setModel() runs no events of its own, so it may be called from
+// inside the playlist manager's swap of its models.
 class ListWidget : public QWidget
 {
     Q_OBJECT

@@ -25,6 +25,7 @@
 #include "playback/foldersmodel.h"
 #include "playback/playlistitem.h"
 #include "player/foldermanager.h"
+#include "player/playlistmanager.h"
 #include "player/playlistmodel.h"
 #include "utility/globalvariables.h"
 #include "widgets/listwidget.h"
@@ -228,6 +229,7 @@ private slots:
     void pairsWithTheScrollBar();
     void recentersOnTheCurrentRow();
     void paintCostIndependentOfLength();
+    void switchRunsNoOtherEvent();
 
 private:
     void makeView(int rows, int height = 26 * 8, int width = 360);
@@ -260,6 +262,32 @@ void tst_ListWidget::cleanup()
     m_page.reset();
     m_view = nullptr;
     m_model = nullptr;
+}
+
+// The manager swaps its shown model inside readPlayLists(), and the view
+// follows in the signal; an event run there (a queued clear, a reload)
+// would work on the manager halfway through the swap.
+void tst_ListWidget::switchRunsNoOtherEvent()
+{
+    PlayListManager manager;
+    ListWidget view;
+    view.setModel(manager.selectedPlayList());
+    connect(&manager, &PlayListManager::selectedPlayListChanged, &view, &ListWidget::setModel);
+    bool reading = false;
+    bool ran = false;
+    bool ranWhileReading = false;
+    QMetaObject::invokeMethod(
+        &manager, [&] {
+            ran = true;
+            ranWhileReading = reading;
+        },
+        Qt::QueuedConnection);
+    reading = true;
+    manager.readPlayLists();
+    reading = false;
+    QCOMPARE(view.model(), manager.selectedPlayList());
+    QVERIFY(!ranWhileReading);
+    QTRY_VERIFY(ran);
 }
 
 void tst_ListWidget::makeView(int rows, int height, int width)
