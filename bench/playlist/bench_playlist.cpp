@@ -1,9 +1,12 @@
-// Playlist benchmark: a local list of 50,000 tracks loaded from the store
-// into a list model, sorted by name, 1,000 selected rows removed, and a
-// folder of 5,000 small audio files walked through the file loader. Each
-// step prints its time and the process's peak memory so far, beside the
-// raw floor where a peer tool does the same work: the sqlite3 tool reading
-// the same rows, find listing the same folder.
+// Playlist benchmark: folders of 5,000 and 20,000 small audio files walked
+// through the file loader into a list model, local lists of 50,000 and
+// 200,000 tracks loaded from the store into a list model, 50,000 sorted by
+// name (Chinese collation, as members have it), and 1,000 selected rows
+// removed. Each step prints its time and the process's peak memory so far,
+// beside the floor where a peer does the same work: a TagLib-only walk of
+// the same tree in one process (bench_walk_floor), the sqlite3 tool reading
+// the same rows and columns, find listing the same folder. The loads also
+// print the heap the list holds per track above the empty model.
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QDir>
@@ -15,7 +18,11 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <QEventLoop>
+#include <QLocale>
+
 #include <cstdio>
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include "database/databasemanager.h"
@@ -29,8 +36,16 @@
 namespace {
 
 constexpr int kTracks = 50000;
+constexpr int kLargeTracks = 200000;
 constexpr int kRemoved = 1000;
 constexpr int kFiles = 5000;
+constexpr int kManyFiles = 20000;
+
+// Bytes the allocator has handed out and not had back.
+qint64 heapInUse()
+{
+    return qint64(mallinfo2().uordblks);
+}
 
 double peakMegabytes()
 {
@@ -56,6 +71,7 @@ double timePeer(const QString &program, const QStringList &arguments)
 {
     QProcess process;
     process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
     QElapsedTimer timer;
     timer.start();
     process.start(program, arguments);
@@ -82,9 +98,9 @@ QByteArray silentWav()
     return data;
 }
 
-// Fills list folderId with kTracks songs in one transaction on a connection
+// Fills list folderId with `tracks` songs in one transaction on a connection
 // of its own: the set-up is not what is measured.
-bool fillList(int folderId)
+bool fillList(int folderId, int tracks, int firstKey)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench_fill"));
     db.setDatabaseName(DatabaseManager::databaseFilePath());
@@ -95,10 +111,10 @@ bool fillList(int folderId)
         && song.prepare(QStringLiteral("INSERT INTO local_music_list (%1) VALUES (%2)")
                             .arg(MusicRows::insertColumns(), MusicRows::placeholders(MusicRows::WriteColumnCount)))
         && link.prepare(QStringLiteral("INSERT INTO folder_music_list (musickey, folderid) VALUES (?, ?)"));
-    for (int i = 0; ok && i < kTracks; ++i) {
+    for (int i = 0; ok && i < tracks; ++i) {
         // Names in a scattered order, so that the sort has work to do.
-        const QString key = QString::number(Q_INT64_C(2016030112000000) + i);
-        const QString name = QStringLiteral("track %1 mix").arg((i * 7919) % kTracks, 5, 10, QLatin1Char('0'));
+        const QString key = QString::number(Q_INT64_C(2016030112000000) + firstKey + i);
+        const QString name = QStringLiteral("track %1 mix").arg((i * 7919) % tracks, 6, 10, QLatin1Char('0'));
         const QString path = QStringLiteral("/home/dj/music/%1.mp3").arg(name);
         PlayListItem item;
         item.setValue(PlayListItem::Name, name);
@@ -139,6 +155,8 @@ int main(int argc, char **argv)
     qputenv("SONVI_SERVICE_BASE", "http://127.0.0.1:9");
     QCoreApplication app(argc, argv);
     GlobalVariables::initServiceAddresses();
+    // Members' lists sort under Chinese collation.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
 
     auto *setting = new Entity_Setting;
     setting->playmode = 1;
@@ -152,51 +170,95 @@ int main(int argc, char **argv)
     store.updateDatabase();
     GlobalVariables::g_databaseManager = &store;
 
-    // --- the folder walk, on the fresh store ---------------------------------
-    QTemporaryDir tree;
+    // --- folder walks, on the fresh store -----------------------------------
+    QTemporaryDir trees;
     const QByteArray wav = silentWav();
-    for (int i = 0; i < kFiles; ++i) {
-        const QString folder = tree.filePath(QStringLiteral("set%1").arg(i / 500));
-        QDir().mkpath(folder);
-        QFile file(QStringLiteral("%1/track%2.wav").arg(folder).arg(i, 4, 10, QLatin1Char('0')));
-        if (!file.open(QIODevice::WriteOnly) || file.write(wav) != wav.size())
-            return 1;
-    }
-    {
-        GlobalVariables::g_CurrentFolderID = 1;
-        PlayListModel model(QStringLiteral("value"));
-        QElapsedTimer timer;
-        timer.start();
-        model.add(tree.path());
-        while (model.count() < kFiles || model.isLoaderRunning()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-            if (timer.elapsed() > 600000)
+    int listId = 1;
+    for (const int files : {kFiles, kManyFiles}) {
+        const QString tree = trees.filePath(QStringLiteral("walk%1").arg(files));
+        for (int i = 0; i < files; ++i) {
+            const QString folder = QStringLiteral("%1/set%2").arg(tree).arg(i / 500);
+            QDir().mkpath(folder);
+            QFile file(QStringLiteral("%1/track%2.wav").arg(folder).arg(i, 5, 10, QLatin1Char('0')));
+            if (!file.open(QIODevice::WriteOnly) || file.write(wav) != wav.size())
                 return 1;
         }
-        report("playlist walk 5000 files", msSince(timer));
-        std::printf("find list 5000 files: %.1f ms\n",
-                    timePeer(QStringLiteral("find"), {tree.path(), QStringLiteral("-type"), QStringLiteral("f")}));
+        GlobalVariables::g_CurrentFolderID = listId++;
+        PlayListModel model(QStringLiteral("value"));
+        QEventLoop loop;
+        QObject::connect(&model, &PlayListModel::loaderFinished, &loop, &QEventLoop::quit);
+        QElapsedTimer timer;
+        timer.start();
+        model.add(tree);
+        loop.exec();
+        QCoreApplication::processEvents();
+        const double ms = msSince(timer);
+        if (model.count() != files) {
+            std::fprintf(stderr, "bench_playlist: the walk gave %d of %d files\n", model.count(), files);
+            return 1;
+        }
+        const QByteArray name = QStringLiteral("playlist walk %1 files").arg(files).toUtf8();
+        report(name.constData(), ms);
+        std::printf("playlist walk %d files per file: %.1f us\n", files, ms * 1000 / files);
+        const double floorMs = timePeer(QStringLiteral(WALK_FLOOR_BINARY), {tree});
+        std::printf("taglib walk %d files (floor): %.1f ms\n", files, floorMs);
+        std::printf("taglib walk %d files per file: %.1f us\n", files, floorMs * 1000 / files);
+        std::printf("playlist walk %d files ratio to floor: %.2f\n", files, ms / floorMs);
+        std::printf("find list %d files: %.1f ms\n", files,
+                    timePeer(QStringLiteral("find"), {tree, QStringLiteral("-type"), QStringLiteral("f")}));
+        std::fflush(stdout);
     }
 
-    // --- 50,000 tracks: load, sort, remove ------------------------------------
-    Entity_Folder big;
-    big.folder_name = QStringLiteral("big");
-    const int bigId = store.insertFolder(&big);
-    if (bigId <= 0 || !fillList(bigId))
+    // --- 50,000 and 200,000 tracks: load; 50,000: sort, remove --------------
+    auto makeList = [&store](const char *name, int tracks, int firstKey) {
+        Entity_Folder folder;
+        folder.folder_name = QString::fromLatin1(name);
+        const int id = store.insertFolder(&folder);
+        return id > 0 && fillList(id, tracks, firstKey) ? id : 0;
+    };
+    const int bigId = makeList("big", kTracks, 0);
+    const int largeId = makeList("large", kLargeTracks, kTracks);
+    if (!bigId || !largeId)
         return 1;
 
+    auto sqliteRead = [](int folderId) {
+        return timePeer(QStringLiteral("sqlite3"),
+                        {DatabaseManager::databaseFilePath(),
+                         QStringLiteral("SELECT %1 FROM folder_music_list f JOIN local_music_list m "
+                                        "ON m.musickey = f.musickey WHERE f.folderid = %2 ORDER BY f.id ASC, m.id ASC")
+                             .arg(MusicRows::selectColumns(QStringLiteral("m.")))
+                             .arg(folderId)});
+    };
+    double loadMs = 0;
+    {
+        PlayListModel large(QStringLiteral("value"));
+        const qint64 empty = heapInUse();
+        QElapsedTimer timer;
+        timer.start();
+        large.add(store.getFolderMusicList(largeId));
+        const double ms = msSince(timer);
+        const qint64 held = heapInUse() - empty;
+        if (large.count() != kLargeTracks)
+            return 1;
+        report("playlist load 200000 tracks", ms);
+        std::printf("playlist load 200000 tracks memory per track: %.0f bytes\n", double(held) / kLargeTracks);
+        std::printf("sqlite3 read 200000 tracks: %.1f ms\n", sqliteRead(largeId));
+        loadMs = ms;
+    }
+
     PlayListModel model(QStringLiteral("value"));
+    const qint64 empty = heapInUse();
     QElapsedTimer timer;
     timer.start();
     model.add(store.getFolderMusicList(bigId));
-    report("playlist load 50000 tracks", msSince(timer));
-    std::printf("sqlite3 read 50000 tracks: %.1f ms\n",
-                timePeer(QStringLiteral("sqlite3"),
-                         {DatabaseManager::databaseFilePath(),
-                          QStringLiteral("SELECT %1 FROM folder_music_list f JOIN local_music_list m "
-                                         "ON m.musickey = f.musickey WHERE f.folderid = %2 ORDER BY f.id ASC, m.id ASC")
-                              .arg(MusicRows::selectColumns(QStringLiteral("m.")))
-                              .arg(bigId)}));
+    const double ms = msSince(timer);
+    const qint64 held = heapInUse() - empty;
+    report("playlist load 50000 tracks", ms);
+    std::printf("playlist load 50000 tracks memory per track: %.0f bytes\n", double(held) / kTracks);
+    const double floorMs = sqliteRead(bigId);
+    std::printf("sqlite3 read 50000 tracks: %.1f ms\n", floorMs);
+    std::printf("playlist load 50000 tracks ratio to floor: %.2f\n", ms / floorMs);
+    std::printf("playlist load 200000 tracks ratio to 50000: %.2f\n", loadMs / ms);
     if (model.count() != kTracks)
         return 1;
 

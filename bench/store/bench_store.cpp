@@ -21,10 +21,9 @@
 namespace {
 
 constexpr int kTracks = 10000;
-// Each run takes tens of seconds (the play address has no index, so every
-// added song and every play reads a table whose size grows with the run);
-// one run is steady enough beside a floor measured on the same data.
-constexpr int kRuns = 1;
+// The medians of a few runs, each beside a floor measured on the same data
+// (a copy of the same fresh file, with the same indexes).
+constexpr int kRuns = 3;
 const char kDay[] = "2016-03-01";
 
 QList<PlayListItem *> makeTracks()
@@ -215,6 +214,10 @@ int main(int argc, char *argv[])
     print("store_record_10000_plays", median(playMs));
     print("store_record_10000_plays_in_one_transaction", median(playOneTxMs));
     print("store_record_10000_plays_sqlite3", median(floorPlay));
+    std::printf("store_add_10000_tracks_to_list ratio to floor: %.2f\n", median(addMs) / median(floorAdd));
+    std::printf("store_read_list_of_10000 ratio to floor: %.2f\n", median(readMs) / median(floorRead));
+    std::printf("store_record_10000_plays_in_one_transaction ratio to floor: %.2f\n",
+                median(playOneTxMs) / median(floorPlay));
     qDeleteAll(tracks);
     return 0;
 }
