@@ -177,7 +177,8 @@ void MediaPlayer::play(qint64 offset)
     // may be cleared or reloaded: the track is copied here and only the copy
     // is read from then on.
     PlayListItem track;
-    for (auto it = item->metaData().cbegin(); it != item->metaData().cend(); ++it)
+    const QMap<int, QString> fields = item->metaData();
+    for (auto it = fields.cbegin(); it != fields.cend(); ++it)
         track.setValue(it.key(), it.value());
     item = nullptr;
 
