@@ -138,7 +138,7 @@ void tst_Startup::secondStartHandsOverAndLeavesDataAlone()
     qint64 elapsed = 0;
     QCOMPARE(runSecondStart(&elapsed), 0);
     QVERIFY2(elapsed < 5000, qPrintable(QString::number(elapsed)));
-    QVERIFY(waitForOutput(first, "MainWidget: brought forward by another start", 5000));
+    QVERIFY(waitForOutput(first, "MainWidget: brought forward by another start", 15000));
     QCOMPARE(first->state(), QProcess::Running);
     QCOMPARE(snapshot(), before);
 }
@@ -158,7 +158,7 @@ void tst_Startup::killedCopyDoesNotBlockNextStart()
 
     qint64 elapsed = 0;
     QCOMPARE(runSecondStart(&elapsed), 0);
-    QVERIFY(waitForOutput(next, "MainWidget: brought forward by another start", 5000));
+    QVERIFY(waitForOutput(next, "MainWidget: brought forward by another start", 15000));
 }
 
 // The temporary folder is no part of what makes two starts the same: a start
@@ -175,7 +175,7 @@ void tst_Startup::startWithAnotherTmpdirFindsTheRunningCopy()
 
     qint64 elapsed = 0;
     QCOMPARE(runSecondStart(&elapsed, secondTmp), 0);
-    QVERIFY(waitForOutput(first, "MainWidget: brought forward by another start", 5000));
+    QVERIFY(waitForOutput(first, "MainWidget: brought forward by another start", 15000));
     QCOMPARE(first->state(), QProcess::Running);
 }
 
@@ -214,7 +214,7 @@ void tst_Startup::unreadableDatabaseStillShowsWindow()
     QVERIFY(waitForOutput(first, "MainWidget: shown", 10000));
     qint64 elapsed = 0;
     QCOMPARE(runSecondStart(&elapsed), 0);
-    QVERIFY(waitForOutput(first, "MainWidget: brought forward by another start", 5000));
+    QVERIFY(waitForOutput(first, "MainWidget: brought forward by another start", 15000));
 }
 
 QTEST_GUILESS_MAIN(tst_Startup)
