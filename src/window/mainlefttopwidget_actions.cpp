@@ -115,11 +115,15 @@ void MainLeftTopWidget::bntCollect_Click()
         const QString musicId = m_collectMusicId;
         const QString memberName = member->HYname;
         item = nullptr;
-        MsgBox *box = GlobalVariables::msg_box;
+        // The shared question box is guarded like the bar: either may go
+        // while the question is open.
+        const QPointer<MsgBox> box = GlobalVariables::msg_box;
+        if (!box)
+            return;
         box->setInfo(QStringLiteral("问题"), QStringLiteral("你真的要取消收藏吗?"),
                      QPixmap(QStringLiteral(":/sysButton/attention")), false);
         const QPointer<MainLeftTopWidget> alive(this);
-        if (box->exec() != QDialog::Accepted || !alive)
+        if (box->exec() != QDialog::Accepted || !alive || !box)
             return;
         const QString url = ServiceQuery::collectMusicDelete(memberName, musicId);
         startWatchedJob(
