@@ -6,10 +6,10 @@
 #include "utility/entity_setting.h"
 #include "utility/entity_userinfo.h"
 #include "utility/globalvariables.h"
-#include "web/dorevapi.h"
+#include "webview/dorevapi.h"
 #include "service/pagemessage.h"
-#include "web/servicehosts.h"
-#include "web/webviewsetup.h"
+#include "webview/servicehosts.h"
+#include "webview/webviewsetup.h"
 
 Comment_Dialog::Comment_Dialog(qint64 id, QWidget *parent)
     : WebPageDialog(QStringLiteral("评论"), parent)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "web/webpagedialog.h"
+#include "webview/webpagedialog.h"
 
 class DorevApi;
 class QWebFrame;

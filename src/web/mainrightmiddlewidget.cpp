@@ -15,10 +15,10 @@
 #include "service/entity_result.h"
 #include "utility/globalvariables.h"
 #include "web/barrageitem.h"
-#include "web/dorevapi.h"
-#include "web/linkpolicy.h"
-#include "web/policywebpage.h"
-#include "web/webviewsetup.h"
+#include "webview/dorevapi.h"
+#include "webview/linkpolicy.h"
+#include "webview/policywebpage.h"
+#include "webview/webviewsetup.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <QUrl>
 #include <QWidget>
 
-#include "web/servicehosts.h"
+#include "webview/servicehosts.h"
 
 class DorevApi;
 class DownloadBatchDialog;

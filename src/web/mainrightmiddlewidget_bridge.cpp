@@ -19,13 +19,13 @@
 #include "utility/entity_setting.h"
 #include "utility/entity_userinfo.h"
 #include "utility/globalvariables.h"
-#include "web/dorevapi.h"
+#include "webview/dorevapi.h"
 #include "downloads/downloadbatchdialog.h"
 #include "downloads/downloaddialog.h"
 #include "widgets/mainwindowlink.h"
 #include "service/pagemessage.h"
 #include "account/signindialog.h"
-#include "web/webviewsetup.h"
+#include "webview/webviewsetup.h"
 #include "widgets/popupwidget.h"
 
 namespace {

@@ -12,12 +12,12 @@
 #include "utility/entity_setting.h"
 #include "utility/entity_userinfo.h"
 #include "utility/globalvariables.h"
-#include "web/dorevapi.h"
-#include "web/linkpolicy.h"
+#include "webview/dorevapi.h"
+#include "webview/linkpolicy.h"
 #include "service/pagemessage.h"
-#include "web/policywebpage.h"
-#include "web/servicehosts.h"
-#include "web/webviewsetup.h"
+#include "webview/policywebpage.h"
+#include "webview/servicehosts.h"
+#include "webview/webviewsetup.h"
 #include "widgets/pushbutton.h"
 
 Qt::WindowFlags News_Dialog::ownFlags()

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "web/webpagedialog.h"
+#include "webview/webpagedialog.h"
 
 // A track's share page. The title goes into the page address encoded as a
 // whole, so "&", "#" or "%" in it stay part of the title. Modal; GUI thread

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "web/webpagedialog.h"
+#include "webview/webpagedialog.h"
 
 // The listeners of a track ("正在听"). Modal; GUI thread only.
 class Ting_Dialog : public WebPageDialog

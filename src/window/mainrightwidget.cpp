@@ -6,7 +6,7 @@
 #include <QWebView>
 
 #include "web/mainrightmiddlewidget.h"
-#include "web/servicehosts.h"
+#include "webview/servicehosts.h"
 #include "window/mainrightbottomwidget2.h"
 #include "window/mainrighttopwidget.h"
 

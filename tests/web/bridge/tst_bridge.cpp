@@ -15,7 +15,7 @@
 #include "playback/entity_music.h"
 #include "service/entity_result.h"
 #include "service/servicequery.h"
-#include "web/dorevapi.h"
+#include "webview/dorevapi.h"
 #include "downloads/downloadbatchdialog.h"
 #include "downloads/downloaddialog.h"
 #include "web/mainrightmiddlewidget.h"

@@ -12,7 +12,7 @@
 #include "../webtestsupport.h"
 #include "fakeservice.h"
 #include "web/comment_dialog.h"
-#include "web/dorevapi.h"
+#include "webview/dorevapi.h"
 #include "web/news_dialog.h"
 #include "web/share_dialog.h"
 #include "web/ting_dialog.h"

@@ -1,9 +1,9 @@
-#include "web/linkpolicy.h"
+#include "webview/linkpolicy.h"
 
 #include <QDesktopServices>
 #include <QWebView>
 
-#include "web/servicehosts.h"
+#include "webview/servicehosts.h"
 
 bool LinkPolicy::isWebLink(const QUrl &url)
 {

@@ -1,12 +1,12 @@
-#include "web/webviewsetup.h"
+#include "webview/webviewsetup.h"
 
 #include <QWebFrame>
 #include <QWebSettings>
 #include <QWebView>
 
-#include "web/dorevapi.h"
-#include "web/policywebpage.h"
-#include "web/servicehosts.h"
+#include "webview/dorevapi.h"
+#include "webview/policywebpage.h"
+#include "webview/servicehosts.h"
 
 QWebView *WebViewSetup::createView(QWidget *parent)
 {

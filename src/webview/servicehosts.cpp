@@ -1,18 +1,18 @@
-#include "web/servicehosts.h"
+#include "webview/servicehosts.h"
 
 #include <QHostAddress>
 #include <QSettings>
 #include <QWebFrame>
 #include <QWebSecurityOrigin>
 
-#include "qmmp.h"
+#include "utility/configfile.h"
 #include "utility/globalvariables.h"
 
 namespace {
 
 QString portalSetting(const char *key, const char *fallback)
 {
-    const QSettings settings(Qmmp::configFile(), QSettings::IniFormat);
+    const QSettings settings(ConfigFile::path(), QSettings::IniFormat);
     return settings.value(QStringLiteral("Service/") + QLatin1String(key), QLatin1String(fallback))
         .toString()
         .trimmed()

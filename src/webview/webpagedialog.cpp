@@ -1,4 +1,4 @@
-#include "web/webpagedialog.h"
+#include "webview/webpagedialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -8,9 +8,9 @@
 
 #include "utility/entity_setting.h"
 #include "utility/globalvariables.h"
-#include "web/linkpolicy.h"
-#include "web/policywebpage.h"
-#include "web/webviewsetup.h"
+#include "webview/linkpolicy.h"
+#include "webview/policywebpage.h"
+#include "webview/webviewsetup.h"
 #include "widgets/pushbutton.h"
 
 WebPageDialog::WebPageDialog(const QString &title, QWidget *parent)

@@ -1,4 +1,4 @@
-#include "web/dorevapi.h"
+#include "webview/dorevapi.h"
 
 #include <QEvent>
 

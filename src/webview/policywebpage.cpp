@@ -1,4 +1,4 @@
-#include "web/policywebpage.h"
+#include "webview/policywebpage.h"
 
 #include <QNetworkRequest>
 

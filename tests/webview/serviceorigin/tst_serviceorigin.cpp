@@ -4,9 +4,9 @@
 
 #include <QtTest>
 
-#include "../webtestsupport.h"
-#include "web/linkpolicy.h"
-#include "web/servicehosts.h"
+#include "../../web/webtestsupport.h"
+#include "webview/linkpolicy.h"
+#include "webview/servicehosts.h"
 
 class tst_ServiceOrigin : public QObject
 {
