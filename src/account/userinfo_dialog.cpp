@@ -8,7 +8,7 @@
 
 #include "utility/entity_userinfo.h"
 #include "utility/globalvariables.h"
-#include "window/memberrecord.h"
+#include "utility/memberrecord.h"
 
 Userinfo_Dialog::Userinfo_Dialog(QWidget *parent)
     : DropShadowDialog(parent)

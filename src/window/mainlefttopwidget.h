@@ -9,8 +9,8 @@
 
 #include "qmmp.h"
 #include "widgets/pixmapwidget.h"
-#include "window/listencounter.h"
-#include "window/mixsegmenttracker.h"
+#include "player/listencounter.h"
+#include "player/mixsegmenttracker.h"
 
 class Alert_Dialog;
 class ChunShao_Dialog;

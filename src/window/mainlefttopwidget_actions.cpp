@@ -27,7 +27,7 @@
 #include "widgets/msgbox.h"
 #include "widgets/popupwidget.h"
 #include "widgets/pushbutton.h"
-#include "window/watchedjob.h"
+#include "utility/watchedjob.h"
 
 namespace {
 

@@ -30,7 +30,7 @@
 #include "widgets/textscroller.h"
 #include "widgets/timeindicator.h"
 #include "window/mainrightbottomwidget2.h"
-#include "window/olderedition.h"
+#include "utility/olderedition.h"
 #include "account/alert_dialog.h"
 
 namespace {

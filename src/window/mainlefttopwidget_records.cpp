@@ -28,7 +28,7 @@
 #include "widgets/pushbutton.h"
 #include "widgets/roundimageview.h"
 #include "dialogs/dingcai_dialog.h"
-#include "window/watchedjob.h"
+#include "utility/watchedjob.h"
 
 namespace {
 

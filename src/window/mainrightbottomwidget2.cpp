@@ -24,7 +24,7 @@
 #include "widgets/mainwindowlink.h"
 #include "widgets/popupwidget.h"
 #include "widgets/pushbutton.h"
-#include "window/sendmessagethread.h"
+#include "service/sendmessagethread.h"
 #include "dialogs/timecountdown_dialog.h"
 
 namespace {

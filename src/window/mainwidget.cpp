@@ -24,7 +24,7 @@
 #include "widgets/actionmanager.h"
 #include "widgets/skin.h"
 #include "window/dock.h"
-#include "window/machineid.h"
+#include "utility/machineid.h"
 #include "window/mainleftheaderwidget.h"
 #include "window/mainleftwidget.h"
 #include "window/mainrighttopwidget.h"
@@ -32,7 +32,7 @@
 #include "window/miniwidget.h"
 #include "transfer/qrpicture.h"
 #include "downloads/downloadmanager.h"
-#include "window/sendmessagethread.h"
+#include "service/sendmessagethread.h"
 
 MainWidget::MainWidget(QWidget *parent)
     : QWidget(parent)

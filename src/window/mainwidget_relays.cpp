@@ -11,7 +11,7 @@
 #include "database/entity_folder.h"
 #include "player/playbackcontroller.h"
 #include "web/mainrightmiddlewidget.h"
-#include "window/collectfolders.h"
+#include "service/collectfolders.h"
 #include "window/mainleftmiddlewidget.h"
 #include "window/mainleftwidget.h"
 #include "window/mainrightwidget.h"

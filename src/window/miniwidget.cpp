@@ -30,10 +30,10 @@
 #include "widgets/popupwidget.h"
 #include "widgets/pushbutton.h"
 #include "widgets/textscroller.h"
-#include "window/collectfolders.h"
+#include "service/collectfolders.h"
 #include "window/dock.h"
 #include "window/playmodemenu.h"
-#include "window/watchedjob.h"
+#include "utility/watchedjob.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "player/mediaplayer.h"
 #include "account/signindialog.h"
 #include "widgets/imageview.h"
-#include "window/memberpicture.h"
+#include "utility/memberpicture.h"
 #include "account/userinfo_dialog.h"
 #include "account/welcomewidget.h"
 

@@ -18,7 +18,7 @@
 #include "web/barrageitem.h"
 #include "web/comment_dialog.h"
 #include "widgets/pushbutton.h"
-#include "window/sendmessagethread.h"
+#include "service/sendmessagethread.h"
 
 using namespace AccountBarTest;
 

@@ -14,7 +14,7 @@
 #include "account/signindialog.h"
 #include "widgets/pushbutton.h"
 #include "widgets/textscroller.h"
-#include "window/mixsegmenttracker.h"
+#include "player/mixsegmenttracker.h"
 #include "account/alert_dialog.h"
 #include "dialogs/chunshao_dialog.h"
 

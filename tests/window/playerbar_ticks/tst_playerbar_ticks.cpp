@@ -16,7 +16,7 @@
 #include "web/barrageitem.h"
 #include "web/mainrightmiddlewidget.h"
 #include "widgets/pushbutton.h"
-#include "window/listencounter.h"
+#include "player/listencounter.h"
 #include "window/mainrightbottomwidget2.h"
 
 using namespace PlayerBarTest;

@@ -16,7 +16,7 @@
 #include "widgets/qprogressindicator.h"
 #include "widgets/textscroller.h"
 #include "widgets/timeindicator.h"
-#include "window/olderedition.h"
+#include "utility/olderedition.h"
 #include "account/alert_dialog.h"
 
 using namespace PlayerBarTest;

@@ -10,7 +10,7 @@
 #include "player/playlistmodel.h"
 #include "soundcore.h"
 #include "web/mainrightmiddlewidget.h"
-#include "window/collectfolders.h"
+#include "service/collectfolders.h"
 #include "window/mainleftmiddlewidget.h"
 #include "window/mainleftwidget.h"
 #include "window/mainrighttopwidget.h"

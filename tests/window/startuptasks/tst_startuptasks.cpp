@@ -7,7 +7,7 @@
 #include "player/mediaplayer.h"
 #include "service/entity_result.h"
 #include "soundcore.h"
-#include "window/machineid.h"
+#include "utility/machineid.h"
 #include "window/mainleftwidget.h"
 #include "window/mainrightwidget.h"
 #include "transfer/qrpicture.h"

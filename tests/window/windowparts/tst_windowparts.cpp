@@ -11,7 +11,7 @@
 #include <atomic>
 
 #include "../../connectionguard.h"
-#include "window/machineid.h"
+#include "utility/machineid.h"
 #include "player/musiccachetrimmer.h"
 #include "utility/pooljobs.h"
 #include "transfer/qrpicture.h"

@@ -1,4 +1,4 @@
-#include "window/listencounter.h"
+#include "player/listencounter.h"
 
 ListenCounter::Due ListenCounter::tick(qint64 totalTimeMs)
 {

@@ -1,4 +1,4 @@
-#include "window/olderedition.h"
+#include "utility/olderedition.h"
 
 // No older edition ships for Linux: the alert explains and offers nothing.
 

@@ -1,4 +1,4 @@
-#include "window/collectfolders.h"
+#include "service/collectfolders.h"
 
 #include "service/parser_collect_folder.h"
 #include "service/servicequery.h"

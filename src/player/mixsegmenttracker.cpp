@@ -1,4 +1,4 @@
-#include "window/mixsegmenttracker.h"
+#include "player/mixsegmenttracker.h"
 
 #include "service/entity_chunshao.h"
 

@@ -1,4 +1,4 @@
-#include "window/memberpicture.h"
+#include "utility/memberpicture.h"
 
 #include <QUrl>
 

@@ -1,4 +1,4 @@
-#include "window/machineid.h"
+#include "utility/machineid.h"
 
 #include <QNetworkInterface>
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "window/sendmessagethread.h"
+#include "service/sendmessagethread.h"
 
 #include <QDeadlineTimer>
 #include <QList>
