@@ -4,6 +4,7 @@
 #include <QTranslator>
 
 #include "startup/singleapplication.h"
+#include "startup/startupsteps.h"
 #include "utility/globalvariables.h"
 #include "window/mainwidget.h"
 

@@ -9,6 +9,7 @@
 
 #include "database/databasemanager.h"
 #include "utility/globalvariables.h"
+#include "widgets/globalwidgets.h"
 #include "widgets/popupwidget.h"
 #include "widgets/pushbutton.h"
 

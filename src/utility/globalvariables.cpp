@@ -1,13 +1,10 @@
 #include "utility/globalvariables.h"
 
-
 #include "utility/entity_server.h"
 
 Entity_Setting *GlobalVariables::systemSetting = nullptr;
 Entity_Userinfo *GlobalVariables::currentUserInfo = nullptr;
 DatabaseManager *GlobalVariables::g_databaseManager = nullptr;
-PopupWidget *GlobalVariables::g_PopupWidget = nullptr;
-MsgBox *GlobalVariables::msg_box = nullptr;
 QNetworkAccessManager *GlobalVariables::g_manager = nullptr;
 
 QList<Entity_Server *> *GlobalVariables::g_LowServerList = nullptr;
@@ -59,9 +56,4 @@ QString GlobalVariables::folder_root_music_device;
 
 void GlobalVariables::clearSystemUserInfo()
 {
-}
-
-bool GlobalVariables::addDownloadItemAndTask(Entity_Music *, QWidget *, QListWidget *)
-{
-    return true;
 }

@@ -22,6 +22,7 @@
 #include "webview/dorevapi.h"
 #include "downloads/downloadbatchdialog.h"
 #include "downloads/downloaddialog.h"
+#include "widgets/globalwidgets.h"
 #include "widgets/mainwindowlink.h"
 #include "service/pagemessage.h"
 #include "account/signindialog.h"

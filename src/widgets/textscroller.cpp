@@ -9,6 +9,7 @@
 
 #include "soundcore.h"
 #include "utility/globalvariables.h"
+#include "widgets/globalwidgets.h"
 #include "widgets/popupwidget.h"
 #include "widgets/skin.h"
 

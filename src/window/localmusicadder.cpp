@@ -9,6 +9,7 @@
 #include "player/playlistmanager.h"
 #include "player/playlistmodel.h"
 #include "utility/globalvariables.h"
+#include "widgets/globalwidgets.h"
 #include "widgets/popupwidget.h"
 
 namespace {

@@ -18,6 +18,7 @@
 #include "playback/foldersmodel.h"
 #include "utility/globalvariables.h"
 #include "widgets/folderlistview.h"
+#include "widgets/globalwidgets.h"
 #include "widgets/msgbox.h"
 #include "widgets/popupwidget.h"
 #include "window/localmusicadder.h"

@@ -21,6 +21,7 @@
 #include "utility/globalvariables.h"
 #include "web/comment_dialog.h"
 #include "downloads/downloaddialog.h"
+#include "widgets/globalwidgets.h"
 #include "widgets/mainwindowlink.h"
 #include "web/share_dialog.h"
 #include "account/signindialog.h"

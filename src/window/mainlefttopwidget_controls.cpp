@@ -14,6 +14,7 @@
 #include "utility/entity_setting.h"
 #include "utility/entity_userinfo.h"
 #include "utility/globalvariables.h"
+#include "widgets/globalwidgets.h"
 #include "widgets/mainwindowlink.h"
 #include "account/signindialog.h"
 #include "widgets/popupwidget.h"

@@ -23,6 +23,7 @@
 #include "utility/entity_setting.h"
 #include "utility/globalvariables.h"
 #include "web/mainrightmiddlewidget.h"
+#include "widgets/globalwidgets.h"
 #include "widgets/popupwidget.h"
 #include "widgets/pushbutton.h"
 #include "widgets/qprogressindicator.h"

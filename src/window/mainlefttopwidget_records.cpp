@@ -24,6 +24,7 @@
 #include "utility/globalvariables.h"
 #include "web/mainrightmiddlewidget.h"
 #include "web/ting_dialog.h"
+#include "widgets/globalwidgets.h"
 #include "widgets/popupwidget.h"
 #include "widgets/pushbutton.h"
 #include "widgets/roundimageview.h"

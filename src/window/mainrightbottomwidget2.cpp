@@ -21,6 +21,7 @@
 #include "utility/util.h"
 #include "web/comment_dialog.h"
 #include "web/mainrightmiddlewidget.h"
+#include "widgets/globalwidgets.h"
 #include "widgets/mainwindowlink.h"
 #include "widgets/popupwidget.h"
 #include "widgets/pushbutton.h"

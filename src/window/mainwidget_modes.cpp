@@ -10,6 +10,7 @@
 #include <QWindow>
 
 #include "communite.h"
+#include "database/databasebackup.h"
 #include "database/databasemanager.h"
 #include "player/playlistmanager.h"
 #include "player/playlistmodel.h"

@@ -25,6 +25,7 @@
 #include "utility/globalvariables.h"
 #include "utility/util.h"
 #include "downloads/downloaddialog.h"
+#include "widgets/globalwidgets.h"
 #include "widgets/mainwindowlink.h"
 #include "account/signindialog.h"
 #include "widgets/popupwidget.h"

@@ -39,9 +39,11 @@
 #include "fakeanswers.h"
 #include "fakeservice.h"
 #include "qmmp.h"
+#include "startup/startupsteps.h"
 #include "utility/entity_setting.h"
 #include "utility/entity_userinfo.h"
 #include "utility/globalvariables.h"
+#include "widgets/globalwidgets.h"
 #include "widgets/mainwindowlink.h"
 #include "widgets/popupwidget.h"
 

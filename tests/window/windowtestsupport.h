@@ -25,6 +25,7 @@
 #include "utility/entity_setting.h"
 #include "utility/entity_userinfo.h"
 #include "utility/globalvariables.h"
+#include "widgets/globalwidgets.h"
 #include "widgets/popupwidget.h"
 #include "window/mainwidget.h"
 

@@ -14,6 +14,7 @@
 #include <sys/resource.h>
 
 #include "../dbtestsupport.h"
+#include "database/databasebackup.h"
 #include "database/databasefile.h"
 #include "database/databasemanager.h"
 #include "database/entity_account.h"

@@ -11,6 +11,7 @@
 #include "soundcore.h"
 #include "tonefiles.h"
 #include "utility/globalvariables.h"
+#include "widgets/globalwidgets.h"
 #include "widgets/popupwidget.h"
 #include "widgets/skin.h"
 #include "widgets/textscroller.h"

@@ -32,6 +32,7 @@
 #include "utility/entity_userinfo.h"
 #include "utility/globalvariables.h"
 #include "web/mainrightmiddlewidget.h"
+#include "widgets/globalwidgets.h"
 #include "widgets/popupwidget.h"
 #include "window/mainrightbottomwidget2.h"
 #include "window/mainrighttopwidget.h"

@@ -27,6 +27,7 @@
 #include "utility/entity_setting.h"
 #include "utility/entity_userinfo.h"
 #include "utility/globalvariables.h"
+#include "widgets/globalwidgets.h"
 #include "widgets/msgbox.h"
 #include "widgets/popupwidget.h"
 #include "window/mainlefttopwidget.h"

@@ -5,9 +5,11 @@
 #include <QtTest>
 
 #include "database/databasemanager.h"
+#include "startup/startupsteps.h"
 #include "utility/entity_setting.h"
 #include "utility/entity_userinfo.h"
 #include "utility/globalvariables.h"
+#include "widgets/globalwidgets.h"
 #include "widgets/msgbox.h"
 #include "widgets/popupwidget.h"
 #include "window/mainwidget.h"

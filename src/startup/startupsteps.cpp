@@ -1,4 +1,4 @@
-#include "utility/globalvariables.h"
+#include "startup/startupsteps.h"
 
 #include <QGuiApplication>
 #include <QNetworkAccessManager>
@@ -8,6 +8,8 @@
 #include "database/databasemanager.h"
 #include "utility/entity_setting.h"
 #include "utility/entity_userinfo.h"
+#include "utility/globalvariables.h"
+#include "widgets/globalwidgets.h"
 #include "widgets/msgbox.h"
 #include "widgets/popupwidget.h"
 

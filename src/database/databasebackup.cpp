@@ -1,6 +1,7 @@
-#include "utility/globalvariables.h"
+#include "database/databasebackup.h"
 
 #include "database/databasemanager.h"
+#include "utility/globalvariables.h"
 
 // The backup belongs to the store: only a snapshot taken through its
 // connection is consistent while other threads write.

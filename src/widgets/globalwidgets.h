@@ -1,0 +1,22 @@
+#pragma once
+
+class MsgBox;
+class PopupWidget;
+class QListWidget;
+class QWidget;
+struct Entity_Music;
+
+// The program-wide widgets, under the names of the rest of the process-wide
+// state (utility/globalvariables.h). Both are made at start-up without a
+// parent and live for the whole run. GUI thread only.
+namespace GlobalVariables {
+
+// The app-wide toast that shows short notices and refusals.
+extern PopupWidget *g_PopupWidget;
+// The app-wide confirm dialog.
+extern MsgBox *msg_box;
+
+// Does nothing and yields true.
+bool addDownloadItemAndTask(Entity_Music *music, QWidget *parent, QListWidget *list);
+
+} // namespace GlobalVariables
