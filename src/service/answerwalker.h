@@ -7,6 +7,7 @@
 #include <QXmlStreamReader>
 
 #include <functional>
+#include <type_traits>
 
 // The rules every answer reader walks the service's XML by. The service's
 // documents are loose (names at any depth, empty or odd elements, answers
@@ -30,6 +31,27 @@ public:
     // the token read is not looked at again.
     static void readRecord(QXmlStreamReader &xml, const QString &recordName, const FieldSetter &setField);
 
+    // Walks the document from where xml stands: every start element is
+    // handed to onElement by its name, with xml placed on it, so that the
+    // handler may read on (readValue, readRecord). A handler that returns a
+    // bool ends the walk by returning false. The walk also ends at the end of
+    // the document or at the first error, which xml keeps for the caller.
+    template <typename OnElement>
+    static void forEachElement(QXmlStreamReader &xml, OnElement onElement)
+    {
+        while (!xml.atEnd() && !xml.hasError()) {
+            xml.readNext();
+            if (!xml.isStartElement())
+                continue;
+            if constexpr (std::is_void_v<decltype(onElement(xml.name()))>) {
+                onElement(xml.name());
+            } else {
+                if (!onElement(xml.name()))
+                    return;
+            }
+        }
+    }
+
     // Every record named recordName at any depth of the document, in
     // document order: a new T is filled by readRecord, each field through
     // setField(record, name, text), and then handed to keep, which owns it
@@ -39,16 +61,15 @@ public:
     static void readRecords(const QByteArray &body, const QString &recordName, SetField setField, Keep keep)
     {
         QXmlStreamReader xml(body);
-        while (!xml.atEnd() && !xml.hasError()) {
-            xml.readNext();
-            if (!xml.isStartElement() || xml.name() != recordName)
-                continue;
+        forEachElement(xml, [&](const QStringRef &element) {
+            if (element != recordName)
+                return;
             auto *record = new T;
             readRecord(xml, recordName, [&setField, record](const QStringRef &name, const QString &text) {
                 setField(record, name, text);
             });
             keep(record);
-        }
+        });
     }
 
     // The same, every record appended to a new list owned by the caller.

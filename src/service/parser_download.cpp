@@ -40,11 +40,7 @@ QList<Entity_Download_Info *> *parser_download::readAnswer(const QByteArray &bod
     auto *list = new QList<Entity_Download_Info *>;
     int quality = 0;
     QXmlStreamReader xml(body);
-    while (!xml.atEnd() && !xml.hasError()) {
-        xml.readNext();
-        if (!xml.isStartElement())
-            continue;
-        const QStringRef name = xml.name();
+    AnswerWalker::forEachElement(xml, [&](const QStringRef &name) {
         if (name == QLatin1String("down320")) {
             quality = 0;
         } else if (name == QLatin1String("down64")) {
@@ -61,6 +57,6 @@ QList<Entity_Download_Info *> *parser_download::readAnswer(const QByteArray &bod
                 setField(info, field, text);
             });
         }
-    }
+    });
     return list;
 }

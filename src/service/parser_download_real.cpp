@@ -17,11 +17,7 @@ Entity_Download_Req *parser_download_real::readAnswer(const QByteArray &body)
     auto *req = new Entity_Download_Req;
     QXmlStreamReader xml(body);
     const QString record = QStringLiteral("PLANT");
-    while (!xml.atEnd() && !xml.hasError()) {
-        xml.readNext();
-        if (!xml.isStartElement())
-            continue;
-        const QStringRef name = xml.name();
+    AnswerWalker::forEachElement(xml, [&](const QStringRef &name) {
         // Values outside the track records; a later one replaces an earlier.
         if (name == QLatin1String("backValue")) {
             req->backValue = AnswerWalker::readValue(xml);
@@ -47,6 +43,6 @@ Entity_Download_Req *parser_download_real::readAnswer(const QByteArray &body)
                     url->downloadURL = text;
             });
         }
-    }
+    });
     return req;
 }

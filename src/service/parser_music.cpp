@@ -36,16 +36,13 @@ int parser_music::readAnswer(const QByteArray &body, const std::function<void(En
     int count = 0;
     QXmlStreamReader xml(body);
     const QString record = QStringLiteral("PLANT");
-    while (!xml.atEnd() && !xml.hasError()) {
-        xml.readNext();
-        if (!xml.isStartElement())
-            continue;
+    AnswerWalker::forEachElement(xml, [&](const QStringRef &name) {
         // The default list ends where the document's folder and uploader
         // sections begin; their records are not tracks of the list.
-        if (xml.name() == QLatin1String("zjs") || xml.name() == QLatin1String("ZZs"))
-            break;
-        if (xml.name() != record)
-            continue;
+        if (name == QLatin1String("zjs") || name == QLatin1String("ZZs"))
+            return false;
+        if (name != record)
+            return true;
         std::unique_ptr<Entity_Music> music(new Entity_Music);
         Entity_Music *target = music.get();
         AnswerWalker::readRecord(xml, record, [target](const QStringRef &name, const QString &text) {
@@ -53,6 +50,7 @@ int parser_music::readAnswer(const QByteArray &body, const std::function<void(En
         });
         store(music.get());
         ++count;
-    }
+        return true;
+    });
     return count;
 }

@@ -24,11 +24,7 @@ Entity_MusicIfo *parser_musicifo::readAnswer(const QByteArray &body)
     auto *info = new Entity_MusicIfo;
     QXmlStreamReader xml(body);
     const QString record = QStringLiteral("PLANT");
-    while (!xml.atEnd() && !xml.hasError()) {
-        xml.readNext();
-        if (!xml.isStartElement())
-            continue;
-        const QStringRef name = xml.name();
+    AnswerWalker::forEachElement(xml, [&](const QStringRef &name) {
         if (name == QLatin1String("TingCount")) {
             info->TingCount = AnswerWalker::readValue(xml);
         } else if (name == QLatin1String("SCgequ")) {
@@ -47,6 +43,6 @@ Entity_MusicIfo *parser_musicifo::readAnswer(const QByteArray &body)
             });
             info->homeID->append(homeId);
         }
-    }
+    });
     return info;
 }

@@ -96,16 +96,13 @@ void parser_server::readDocument(const QByteArray &body, ServerListDocument *doc
     SimpleCrypt cipher(GlobalVariables::cipherKey());
     const QString record = QStringLiteral("PLANT");
     QXmlStreamReader xml(body);
-    while (!xml.atEnd() && !xml.hasError()) {
-        xml.readNext();
-        if (!xml.isStartElement())
-            continue;
-        if (xml.name() != record) {
+    AnswerWalker::forEachElement(xml, [&](const QStringRef &name) {
+        if (name != record) {
             for (int type = 0; type < int(sizeof kContainers / sizeof kContainers[0]); ++type) {
-                if (xml.name() == QLatin1String(kContainers[type].container))
+                if (name == QLatin1String(kContainers[type].container))
                     pathType = type;
             }
-            continue;
+            return true;
         }
         std::unique_ptr<Entity_Server> server(new Entity_Server);
         QString cipherText;
@@ -119,16 +116,17 @@ void parser_server::readDocument(const QByteArray &body, ServerListDocument *doc
                 cipherText = text;
         });
         if (xml.hasError())
-            break;   // a record cut short is not a server
+            return false;   // a record cut short is not a server
         if (server->max_n == 0)
             server->max_n = kNoUpperBound;
         server->key_name = cipher.decryptToString(cipherText);
         if (!GlobalVariables::isAcceptableServerAddress(server->key_name)) {
             ++document->skipped;
-            continue;
+            return true;
         }
         document->servers.append(qMakePair(kContainers[pathType].listType, server.release()));
-    }
+        return true;
+    });
     if (xml.hasError()) {
         document->walkEnd = xml.error() == QXmlStreamReader::PrematureEndOfDocumentError
             ? ServerListDocument::CutShort

@@ -1,55 +1,31 @@
 #include "widgets/folderlistview.h"
 
-#include <QApplication>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QMenu>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QSettings>
-#include <QTimer>
-#include <QWheelEvent>
 
 #include "playback/folderitem.h"
 #include "playback/foldersmodel.h"
-#include "qmmp.h"
-#include "utility/globalvariables.h"
-#include "widgets/skin.h"
 
 namespace {
 const QString kRecentPlays = QStringLiteral("最近播放");
 }
 
 FolderListView::FolderListView(QWidget *parent)
-    : QWidget(parent)
-    , m_skin(Skin::instance())
+    : PaintedListView<FoldersModel>(parent)
 {
+    // Unlike the track list, a release selects the pressed entry alone.
+    m_selectAloneOnRelease = true;
     m_currentIcon = QPixmap(QStringLiteral(":/main/m_music")).copy(0, 0, 16, 16);
     loadColors();
     menu = new QMenu(this);
-    readSettings();
-    connect(m_skin, &Skin::skinChanged, this, &FolderListView::updateSkin);
-    setAcceptDrops(true);
-    setAttribute(Qt::WA_MouseTracking, true);
-    m_timer = new QTimer(this);
-    m_timer->setInterval(50);
-    connect(m_timer, &QTimer::timeout, this, &FolderListView::autoscroll);
+    readFontSettings();
 }
 
 FolderListView::~FolderListView() = default;
-
-void FolderListView::readSettings()
-{
-    QSettings settings(Qmmp::configFile(), QSettings::IniFormat);
-    settings.beginGroup(QStringLiteral("Skinned"));
-    m_font.fromString(settings.value(QStringLiteral("pl_font"), QApplication::font().toString()).toString());
-    m_font.setPointSize(GlobalVariables::g_FontSize);
-    m_showNumbers = settings.value(QStringLiteral("pl_show_numbers"), true).toBool();
-    m_alignNumbers = settings.value(QStringLiteral("pl_align_numbers"), false).toBool();
-    m_metrics = std::make_unique<QFontMetrics>(m_font);
-}
 
 void FolderListView::loadColors()
 {
@@ -59,35 +35,20 @@ void FolderListView::loadColors()
     m_hovered = QColor(225, 2, 2);
 }
 
-int FolderListView::rowAt(int y) const
-{
-    return m_state.modelRowAt(m_model, y);
-}
-
 void FolderListView::setModel(FoldersModel *selected, FoldersModel *previous)
 {
     if (previous)
         disconnect(previous, nullptr, this, nullptr);
     // Pending events of the old rows run before the switch.
     QCoreApplication::processEvents();
-    m_model = selected;
-    m_state.showFromTop(m_model);
-    updateList();
-    if (m_model) {
-        connect(m_model, &FoldersModel::currentChanged, this, &FolderListView::recenterCurrent, Qt::UniqueConnection);
-        connect(m_model, &FoldersModel::listChanged, this, &FolderListView::updateList, Qt::UniqueConnection);
-    }
+    attachModel(selected);
 }
 
 void FolderListView::updateList()
 {
-    if (!m_model)
+    if (!announcePosition())
         return;
     const int count = m_model->count();
-    const auto announced = m_state.clampFirstRow(count);
-    for (const auto &position : announced)
-        emit positionChanged(position.first, position.second);
-
     m_titles = m_model->getTitles(m_state.firstRow, m_state.rowCount);
     m_state.userScrolling = false;
     m_numberWidth = ListViewState::numberWidth(*m_metrics, m_showNumbers, m_alignNumbers, count);
@@ -95,36 +56,6 @@ void FolderListView::updateList()
     for (QString &title : m_titles)
         title = m_metrics->elidedText(title, Qt::ElideRight, (width() - 1) - reserved - 11);
     update();
-}
-
-void FolderListView::scroll(int firstRow)
-{
-    if (m_state.scrollTo(m_model, firstRow))
-        updateList();
-}
-
-void FolderListView::recenterCurrent()
-{
-    m_state.recenterOn(m_model);
-}
-
-void FolderListView::updateSkin()
-{
-    loadColors();
-    update();
-}
-
-void FolderListView::resizeEvent(QResizeEvent *event)
-{
-    m_state.resize(height());
-    updateList();
-    QWidget::resizeEvent(event);
-}
-
-void FolderListView::wheelEvent(QWheelEvent *event)
-{
-    if (m_state.wheelOn(m_model, event->angleDelta().y()))
-        updateList();
 }
 
 void FolderListView::paintEvent(QPaintEvent *)
@@ -205,19 +136,6 @@ void FolderListView::mousePressEvent(QMouseEvent *event)
     QWidget::mousePressEvent(event);
 }
 
-void FolderListView::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (m_state.selectOnRelease && m_model) {
-        m_model->clearSelection();
-        m_model->setSelected(m_state.pressedRow, true);
-        m_state.anchorRow = m_state.pressedRow;
-        m_state.selectOnRelease = false;
-    }
-    m_state.release();
-    m_timer->stop();
-    QWidget::mouseReleaseEvent(event);
-}
-
 bool FolderListView::event(QEvent *event)
 {
     if (!m_model)
@@ -237,18 +155,7 @@ void FolderListView::mouseMoveEvent(QMouseEvent *event)
 {
     if (!m_model || event->buttons() != Qt::LeftButton)
         return;
-    if (m_state.drag(m_model, event->pos().y(), height()) == ListViewState::DragStep::Outside) {
-        if (!m_timer->isActive())
-            m_timer->start();
-        return;
-    }
-    m_timer->stop();
-}
-
-void FolderListView::autoscroll()
-{
-    if (m_model)
-        m_state.autoscroll(m_model);
+    dragSelection(event);
 }
 
 void FolderListView::contextMenuEvent(QContextMenuEvent *event)
@@ -257,12 +164,6 @@ void FolderListView::contextMenuEvent(QContextMenuEvent *event)
     // row under the pointer.
     if (menu)
         menu->exec(event->globalPos());
-}
-
-void FolderListView::dragEnterEvent(QDragEnterEvent *event)
-{
-    if (event->mimeData()->hasFormat(QStringLiteral("text/uri-list")))
-        event->acceptProposedAction();
 }
 
 void FolderListView::dropEvent(QDropEvent *)

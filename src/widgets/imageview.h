@@ -31,10 +31,12 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    // Shows a loaded picture; called again for every load.
+    virtual void showPicture(const QPixmap &picture);
+
+    int pictureWidth() const { return m_width; }
 
 private:
-    void showPicture(const QPixmap &picture);
-
     QString m_path;
     int m_width = 0;
     int m_height = 0;

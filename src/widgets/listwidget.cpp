@@ -1,7 +1,6 @@
 #include "widgets/listwidget.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QContextMenuEvent>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -13,9 +12,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSettings>
-#include <QTimer>
 #include <QUrl>
-#include <QWheelEvent>
 
 #include "database/entity_folder.h"
 #include "playback/folderitem.h"
@@ -26,7 +23,6 @@
 #include "qmmp.h"
 #include "utility/globalvariables.h"
 #include "widgets/popup_musicdetail_widget.h"
-#include "widgets/skin.h"
 
 namespace {
 
@@ -54,8 +50,7 @@ int buttonAt(int x)
 } // namespace
 
 ListWidget::ListWidget(QWidget *parent)
-    : QWidget(parent)
-    , m_skin(Skin::instance())
+    : PaintedListView<PlayListModel>(parent)
 {
     m_frameLabel = new QLabel(this);
     const QPixmap frame(QStringLiteral(":/dialogui/sq_frame20"));
@@ -66,12 +61,6 @@ ListWidget::ListWidget(QWidget *parent)
     collectFolderId = 0;
     loadColors();
     readSettings();
-    connect(m_skin, &Skin::skinChanged, this, &ListWidget::updateSkin);
-    setAcceptDrops(true);
-    setAttribute(Qt::WA_MouseTracking, true);
-    m_timer = new QTimer(this);
-    m_timer->setInterval(50);
-    connect(m_timer, &QTimer::timeout, this, &ListWidget::autoscroll);
 }
 
 ListWidget::~ListWidget() = default;
@@ -86,21 +75,11 @@ void ListWidget::loadColors()
 
 void ListWidget::readSettings()
 {
-    QSettings settings(Qmmp::configFile(), QSettings::IniFormat);
-    settings.beginGroup(QStringLiteral("Skinned"));
-    m_font.fromString(settings.value(QStringLiteral("pl_font"), QApplication::font().toString()).toString());
-    m_font.setPointSize(GlobalVariables::g_FontSize);
-    m_showProtocol = settings.value(QStringLiteral("pl_show_protocol"), false).toBool();
-    m_showNumbers = settings.value(QStringLiteral("pl_show_numbers"), true).toBool();
-    m_alignNumbers = settings.value(QStringLiteral("pl_align_numbers"), false).toBool();
-    m_metrics = std::make_unique<QFontMetrics>(m_font);
+    readFontSettings();
+    const QSettings settings(Qmmp::configFile(), QSettings::IniFormat);
+    m_showProtocol = settings.value(QStringLiteral("Skinned/pl_show_protocol"), false).toBool();
     m_popupWidget = new Popup_MusicDetail_Widget(this);
     connect(m_popupWidget, &Popup_MusicDetail_Widget::signal_ClickAuthor, this, &ListWidget::signal_ClickAuthor);
-}
-
-int ListWidget::rowAt(int y) const
-{
-    return m_state.modelRowAt(m_model, y);
 }
 
 void ListWidget::setModel(PlayListModel *selected, PlayListModel *previous)
@@ -110,14 +89,9 @@ void ListWidget::setModel(PlayListModel *selected, PlayListModel *previous)
     // No pending event is run here: the switch comes from inside the
     // manager's swap of its models, which other events must not interrupt.
     // A paint still waiting draws the cached texts of the new model.
-    m_model = selected;
-    m_state.showFromTop(m_model);
-    updateList();
-    if (m_model) {
-        connect(m_model, &PlayListModel::currentChanged, this, &ListWidget::recenterCurrent, Qt::UniqueConnection);
-        connect(m_model, &PlayListModel::listChanged, this, &ListWidget::updateList, Qt::UniqueConnection);
+    attachModel(selected);
+    if (m_model)
         connect(m_model, &PlayListModel::countChanged, this, &ListWidget::signal_ListCountChange, Qt::UniqueConnection);
-    }
 }
 
 QString ListWidget::getExtraString(int row) const
@@ -139,13 +113,9 @@ QString ListWidget::getExtraString(int row) const
 
 void ListWidget::updateList()
 {
-    if (!m_model)
+    if (!announcePosition())
         return;
     const int count = m_model->count();
-    const auto announced = m_state.clampFirstRow(count);
-    for (const auto &position : announced)
-        emit positionChanged(position.first, position.second);
-
     const int first = m_state.firstRow;
     const int rows = m_state.rowCount;
     m_titles = m_model->getTitles(first, rows);
@@ -171,36 +141,6 @@ void ListWidget::updateList()
         m_titles[i] = m_metrics->elidedText(m_titles.at(i), Qt::ElideRight, available);
     }
     update();
-}
-
-void ListWidget::scroll(int firstRow)
-{
-    if (m_state.scrollTo(m_model, firstRow))
-        updateList();
-}
-
-void ListWidget::recenterCurrent()
-{
-    m_state.recenterOn(m_model);
-}
-
-void ListWidget::updateSkin()
-{
-    loadColors();
-    update();
-}
-
-void ListWidget::resizeEvent(QResizeEvent *event)
-{
-    m_state.resize(height());
-    updateList();
-    QWidget::resizeEvent(event);
-}
-
-void ListWidget::wheelEvent(QWheelEvent *event)
-{
-    if (m_state.wheelOn(m_model, event->angleDelta().y()))
-        updateList();
 }
 
 void ListWidget::paintEvent(QPaintEvent *)
@@ -378,18 +318,6 @@ void ListWidget::mousePressEvent(QMouseEvent *event)
     QWidget::mousePressEvent(event);
 }
 
-void ListWidget::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (m_state.selectOnRelease && m_model) {
-        m_model->setSelected(m_state.pressedRow, true);
-        m_state.anchorRow = m_state.pressedRow;
-        m_state.selectOnRelease = false;
-    }
-    m_state.release();
-    m_timer->stop();
-    QWidget::mouseReleaseEvent(event);
-}
-
 void ListWidget::mouseDoubleClickEvent(QMouseEvent *event)
 {
     const int row = rowAt(event->pos().y());
@@ -476,26 +404,7 @@ void ListWidget::mouseMoveEvent(QMouseEvent *event)
         return;
     }
     m_model->clearAllHighlight();
-    if (m_state.drag(m_model, event->pos().y(), height()) == ListViewState::DragStep::Outside) {
-        if (!m_timer->isActive())
-            m_timer->start();
-        return;
-    }
-    m_timer->stop();
-}
-
-void ListWidget::autoscroll()
-{
-    if (m_model)
-        m_state.autoscroll(m_model);
-}
-
-void ListWidget::dragEnterEvent(QDragEnterEvent *event)
-{
-    if (event->mimeData()->hasFormat(QStringLiteral("text/uri-list")))
-        event->acceptProposedAction();
-    else
-        event->ignore();
+    dragSelection(event);
 }
 
 void ListWidget::dropEvent(QDropEvent *event)

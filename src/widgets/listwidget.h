@@ -1,21 +1,14 @@
 #pragma once
 
 #include <QColor>
-#include <QFont>
 #include <QStringList>
-#include <QWidget>
 
-#include <memory>
+#include "player/playlistmodel.h"
+#include "widgets/paintedlistview.h"
 
-#include "widgets/listviewstate.h"
-
-class PlayListModel;
 class Popup_MusicDetail_Widget;
-class QFontMetrics;
 class QLabel;
 class QMenu;
-class QTimer;
-class Skin;
 
 // The painted track list of the my-music and downloads pages. It is not a
 // Qt item view: it shows the rows of one PlayListModel that fit into its
@@ -25,13 +18,13 @@ class Skin;
 // under the pointer shows three hover buttons instead of the time. The view
 // never acts on tracks itself: it changes the model's selection, current
 // row, highlights and order, and emits signals that the owning page turns
-// into actions. Rows, scrolling and dragging follow ListViewState; the
+// into actions. Rows, scrolling and dragging follow PaintedListView; the
 // scroll bar pairs by positionChanged(int, int) and scroll(int).
 //
 // The model must be set (setModel) before the view is shown. GUI thread
 // only; setModel() runs no events of its own, so it may be called from
 // inside the playlist manager's swap of its models.
-class ListWidget : public QWidget
+class ListWidget : public PaintedListView<PlayListModel>
 {
     Q_OBJECT
 public:
@@ -48,28 +41,21 @@ public:
     int collectFolderId;
     int &cloudFolderId = collectFolderId;
 
-    PlayListModel *model() const { return m_model; }
-    int firstRow() const { return m_state.firstRow; }
-    int rowCount() const { return m_state.rowCount; }
     // Texts of the visible rows as the last refresh cached them.
     QStringList titles() const { return m_titles; }
     QStringList times() const { return m_times; }
     QStringList musicTypes() const { return m_musicTypes; }
-    int rowAt(int y) const;
     QString getExtraString(int row) const;
     QMenu *contextMenu() const { return m_menu; }
     QLabel *frameLabel() const { return m_frameLabel; }
     Popup_MusicDetail_Widget *detailCard() const { return m_popupWidget; }
 
 public slots:
-    void updateList();
-    void scroll(int firstRow);
-    void recenterCurrent();
+    void updateList() override;
     void setModel(PlayListModel *selected, PlayListModel *previous = nullptr);
 
 signals:
     void selectionChanged(int musicID);
-    void positionChanged(int firstRow, int maximum);
     void signal_ListCountChange();
     void signal_PC_Clicked(int row);
     void signal_Folder_Clicked(int row);
@@ -102,46 +88,29 @@ signals:
 protected:
     bool event(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
-    void wheelEvent(QWheelEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
-    void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
-private slots:
-    void updateSkin();
-    void autoscroll();
-
 private:
-    void loadColors();
+    void loadColors() override;
     void readSettings();
     void hoverButtonClicked(int row, int x, int y);
     void hideFrame();
     void buildCollectMenu(QMenu *menu);
     void buildLocalMenu(QMenu *menu);
 
-    ListViewState m_state;
     QMenu *m_menu = nullptr;
-    PlayListModel *m_model = nullptr;
     QStringList m_titles;
     QStringList m_times;
     QStringList m_musicTypes;
-    QFont m_font;
-    std::unique_ptr<QFontMetrics> m_metrics;
-    Skin *m_skin;
     QColor m_normal;
     QColor m_current;
     QColor m_normalBg;
     QColor m_selectedBg;
     QLabel *m_frameLabel;
     bool m_showProtocol = false;
-    bool m_showNumbers = true;
-    bool m_alignNumbers = false;
-    int m_numberWidth = 0;
     Popup_MusicDetail_Widget *m_popupWidget = nullptr;
-    QTimer *m_timer;
 };
