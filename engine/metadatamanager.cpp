@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
-#include <QRegularExpression>
 #include <QUrl>
 
 #include <memory>
@@ -56,6 +55,16 @@ MetaDataManager::MetaDataManager()
         {QStringLiteral("TrueAudio Files"), {QStringLiteral("*.tta")}},
         {QStringLiteral("Ogg Speex Files"), {QStringLiteral("*.spx")}},
     };
+    // Every pattern is "*" and a literal suffix. A folder walk asks for each
+    // file, so the test is a comparison of suffixes, not a wildcard
+    // expression compiled per call.
+    for (const Format &format : qAsConst(m_formats)) {
+        for (const QString &pattern : format.patterns) {
+            Q_ASSERT(pattern.startsWith(QLatin1String("*.")) && pattern.count(QLatin1Char('*')) == 1
+                     && !pattern.contains(QLatin1Char('?')) && !pattern.contains(QLatin1Char('[')));
+            m_suffixes << pattern.mid(1);
+        }
+    }
 }
 
 MetaDataManager *MetaDataManager::instance()
@@ -82,14 +91,11 @@ QStringList MetaDataManager::filters() const
 
 bool MetaDataManager::supports(const QString &fileName) const
 {
-    const QString name = QFileInfo(fileName).fileName();
-    for (const Format &format : m_formats) {
-        for (const QString &pattern : format.patterns) {
-            const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(pattern),
-                                        QRegularExpression::CaseInsensitiveOption);
-            if (re.match(name).hasMatch())
-                return true;
-        }
+    // "*" matches any run of characters but "/", and no suffix holds "/",
+    // so a pattern matches exactly the paths that end in its suffix.
+    for (const QString &suffix : m_suffixes) {
+        if (fileName.endsWith(suffix, Qt::CaseInsensitive))
+            return true;
     }
     return false;
 }

@@ -48,5 +48,6 @@ private:
         QStringList patterns;
     };
     QList<Format> m_formats;
+    QStringList m_suffixes;   // ".mp3", ...: each pattern without its "*"
     mutable QMutex m_tagLock;
 };

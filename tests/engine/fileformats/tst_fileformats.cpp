@@ -74,6 +74,8 @@ private slots:
     void refusesWhatDoesNotDecode_data();
     void refusesWhatDoesNotDecode();
     void folderWalkFindsEveryOfferedFile();
+    void supportsByTheWholeSuffix_data();
+    void supportsByTheWholeSuffix();
 
 private:
     void sampleTable();
@@ -237,6 +239,32 @@ void tst_FileFormats::folderWalkFindsEveryOfferedFile()
     expected.sort();
     QDir music(m_home->filePath(QStringLiteral("music")));
     QCOMPARE(music.entryList(MetaDataManager::instance()->nameFilters(), QDir::Files, QDir::Name), expected);
+}
+
+void tst_FileFormats::supportsByTheWholeSuffix_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("supported");
+    QTest::newRow("plain") << QStringLiteral("/music/a.mp3") << true;
+    QTest::newRow("mixed case") << QStringLiteral("/music/A.Mp3") << true;
+    QTest::newRow("no folder") << QStringLiteral("a.flac") << true;
+    QTest::newRow("dots in the name") << QStringLiteral("/music/a.b.c.aiff") << true;
+    QTest::newRow("suffix only") << QStringLiteral("/music/.wav") << true;
+    QTest::newRow("unicode name") << QStringLiteral("/音乐/舞曲.m4a") << true;
+    QTest::newRow("longer suffix") << QStringLiteral("/music/a.mp3x") << false;
+    QTest::newRow("suffix not last") << QStringLiteral("/music/a.mp3.txt") << false;
+    QTest::newRow("no dot") << QStringLiteral("/music/amp3") << false;
+    QTest::newRow("folder named like a file") << QStringLiteral("/music/a.mp3/") << false;
+    QTest::newRow("left out type") << QStringLiteral("/music/film.mp4") << false;
+    QTest::newRow("shorter suffix") << QStringLiteral("/music/a.aif.ai") << false;
+    QTest::newRow("empty") << QString() << false;
+}
+
+void tst_FileFormats::supportsByTheWholeSuffix()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, supported);
+    QCOMPARE(MetaDataManager::instance()->supports(path), supported);
 }
 
 QTEST_GUILESS_MAIN(tst_FileFormats)
