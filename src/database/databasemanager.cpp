@@ -26,6 +26,12 @@ const char kDriver[] = "QSQLITE";
 // Writers on other threads' connections wait this long for the file lock
 // instead of failing at once.
 const char kConnectOptions[] = "QSQLITE_BUSY_TIMEOUT=10000";
+// Pages a connection may keep (16 MiB, taken only as used). With SQLite's
+// default of 2 MiB a batch of a few hundred songs and their index entries
+// no longer fits once a library holds some thousands: the transaction then
+// writes pages out and reads them back while it runs.
+const char kCacheSize[] = "PRAGMA cache_size=-16384";
+const char kTempStore[] = "PRAGMA temp_store=MEMORY";
 
 QAtomicInteger<quint64> s_managerSerial;
 QAtomicInteger<quint64> s_workerSerial;
@@ -195,6 +201,8 @@ QSqlDatabase DatabaseManager::connection() const
             dropConnection(c);
             return QSqlDatabase();
         }
+        QSqlQuery(c.db).exec(QLatin1String(kCacheSize));
+        QSqlQuery(c.db).exec(QLatin1String(kTempStore));
         it = mine->byManager.insert(m_serial, c);
     }
     return it->db;
@@ -256,6 +264,7 @@ bool DatabaseManager::openDB()
         return false;
     // Readers on the GUI thread then never wait for a worker's write.
     QSqlQuery(database).exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    QSqlQuery(database).exec(QLatin1String(kCacheSize));
 
     {
         QMutexLocker locker(&m_stateLock);

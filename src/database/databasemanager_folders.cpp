@@ -24,6 +24,91 @@ QString insertSongStatement()
         .arg(MusicRows::insertColumns(), MusicRows::placeholders(MusicRows::WriteColumnCount));
 }
 
+const QString kFindSongKey =
+    QStringLiteral("SELECT musickey FROM local_music_list WHERE upload_url = ? ORDER BY id LIMIT 1");
+// "+folderid" keeps SQLite off the folderid index, which would read every
+// link of the list; the musickey index finds the one row.
+const QString kLinkSong = QStringLiteral("INSERT INTO folder_music_list (musickey, folderid) SELECT ?, ? "
+                                         "WHERE NOT EXISTS (SELECT 1 FROM folder_music_list WHERE musickey = ? "
+                                         "AND +folderid = ?)");
+
+// The statements that store a song and link it to a list, prepared once on
+// one connection and run for every track of a batch: parsing them again for
+// each track would cost more than running them.
+//
+// Used on the thread that owns the connection only.
+class SongStatements
+{
+public:
+    explicit SongStatements(const QSqlDatabase &db)
+        : m_insert(db)
+        , m_find(db)
+        , m_link(db)
+    {
+        m_ready = m_insert.prepare(insertSongStatement()) && m_find.prepare(kFindSongKey) && m_link.prepare(kLinkSong);
+        m_find.setForwardOnly(true);
+    }
+
+    bool isReady() const { return m_ready; }
+
+    // The key of the stored song with the item's address: the item's own
+    // when it is new, the stored one when a song already holds the address
+    // (it keeps its values and its key whatever the item says); empty when
+    // neither.
+    QString storeSong(const PlayListItem &item)
+    {
+        const QString address = MusicRows::bindText(item.value(PlayListItem::UploadUrl));
+        // The guarded insert comes first and the address is looked up only
+        // when a song already holds it: a new song costs one statement.
+        QVariantList values;
+        // Songs are reached only through their key: one without a key could
+        // never be linked to a list, nor deleted, and would stay for good.
+        if (!MusicRows::valuesFromItem(item, &values) || values.at(MusicRows::W_musickey).toString().isEmpty())
+            return findKey(address);
+        values << address;
+        for (int i = 0; i < values.size(); ++i)
+            m_insert.bindValue(i, values.at(i));
+        if (!m_insert.exec())
+            return QString();
+        if (m_insert.numRowsAffected() == 1)
+            return values.at(MusicRows::W_musickey).toString();
+        return findKey(address);
+    }
+
+    QString findKey(const QString &address)
+    {
+        m_find.bindValue(0, address);
+        QString key;
+        if (m_find.exec() && m_find.next())
+            key = MusicRows::cellText(m_find.value(0));
+        m_find.finish();
+        return key;
+    }
+
+    bool link(const QString &musickey, int folderid)
+    {
+        m_link.bindValue(0, musickey);
+        m_link.bindValue(1, folderid);
+        m_link.bindValue(2, musickey);
+        m_link.bindValue(3, folderid);
+        return m_link.exec() && m_link.numRowsAffected() == 1;
+    }
+
+    // The song stored and linked to the list.
+    bool storeInList(const PlayListItem &item, int folderid)
+    {
+        const QString musickey = storeSong(item);
+        // An empty key would link every song stored without a key, or none.
+        return !musickey.isEmpty() && link(musickey, folderid);
+    }
+
+private:
+    QSqlQuery m_insert;
+    QSqlQuery m_find;
+    QSqlQuery m_link;
+    bool m_ready = false;
+};
+
 } // namespace
 
 QList<Entity_Folder *> *DatabaseManager::getFolderList()
@@ -126,14 +211,22 @@ QList<PlayListItem *> DatabaseManager::getLocalMusicList()
 
 bool DatabaseManager::insertFolderMusicList(QList<PlayListItem *> items, int folderid)
 {
-    // One transaction for the batch, so that it lands in one write. An item
-    // that fails leaves the others stored, as when they are added one by
-    // one.
-    StoreTransaction transaction(connection());
+    // One transaction for the batch, so that it lands in one write, and the
+    // statements prepared once for all of its tracks. An item that fails
+    // leaves the others stored, as when they are added one by one.
+    const QSqlDatabase db = connection();
+    if (!db.isOpen())
+        return false;
+    StoreTransaction transaction(db);
     const bool inTransaction = transaction.isActive();
     bool last = false;
-    for (PlayListItem *item : items)
-        last = insertFolderMusicList(item, folderid);
+    {
+        SongStatements statements(db);
+        if (!statements.isReady())
+            return false;
+        for (const PlayListItem *item : qAsConst(items))
+            last = item && statements.storeInList(*item, folderid);
+    }
     // A commit that fails rolls the whole batch back: nothing was stored.
     if (inTransaction && !transaction.commit())
         return false;
@@ -144,15 +237,11 @@ bool DatabaseManager::insertFolderMusicList(PlayListItem *item, int folderid)
 {
     if (!item)
         return false;
-    const QString musickey = insertLocalMusicList(item);
-    // An empty key would link every song stored without a key, or none.
-    if (musickey.isEmpty())
+    const QSqlDatabase db = connection();
+    if (!db.isOpen())
         return false;
-    // "+folderid" keeps SQLite off the folderid index, which would read
-    // every link of the list; the musickey index finds the one row.
-    return insertedRow(QStringLiteral("INSERT INTO folder_music_list (musickey, folderid) SELECT ?, ? "
-                                      "WHERE NOT EXISTS (SELECT 1 FROM folder_music_list WHERE musickey = ? AND +folderid = ?)"),
-                       {musickey, folderid, musickey, folderid});
+    SongStatements statements(db);
+    return statements.isReady() && statements.storeInList(*item, folderid);
 }
 
 bool DatabaseManager::insertFolderMusicList(Entity_Music *music, int folderid)
@@ -169,24 +258,11 @@ QString DatabaseManager::insertLocalMusicList(PlayListItem *item)
 {
     if (!item)
         return QString();
-    const QString address = text(item->value(PlayListItem::UploadUrl));
-    // Try the guarded insert first and look the address up only when a song
-    // already holds it: a new song then costs one statement. A stored song
-    // keeps its values and its key whatever the item says.
-    QVariantList values;
-    if (!MusicRows::valuesFromItem(*item, &values))
-        return findLocalMusicKey(address);
-    // Songs are reached only through their key: one without a key could
-    // never be linked to a list, nor deleted, and would stay for good.
-    if (values.at(MusicRows::W_musickey).toString().isEmpty())
-        return findLocalMusicKey(address);
-    values << address;
-    QSqlQuery q;
-    if (!select(q, insertSongStatement(), values))
+    const QSqlDatabase db = connection();
+    if (!db.isOpen())
         return QString();
-    if (q.numRowsAffected() == 1)
-        return values.at(MusicRows::W_musickey).toString();
-    return findLocalMusicKey(address);
+    SongStatements statements(db);
+    return statements.isReady() ? statements.storeSong(*item) : QString();
 }
 
 bool DatabaseManager::deleteFolderMusicList(QString musickey, int folderid)
@@ -215,9 +291,7 @@ bool DatabaseManager::deleteLocalMusicList(QString musickey)
 QString DatabaseManager::findLocalMusicKey(QString upload_url)
 {
     QSqlQuery q;
-    if (!select(q, QStringLiteral("SELECT musickey FROM local_music_list WHERE upload_url = ? ORDER BY id LIMIT 1"),
-                {text(upload_url)})
-        || !q.next())
+    if (!select(q, kFindSongKey, {text(upload_url)}) || !q.next())
         return QString();
     return MusicRows::cellText(q.value(0));
 }
