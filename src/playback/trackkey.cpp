@@ -36,18 +36,36 @@ bool keyNumber(const QString &key, qint64 *number)
     return ok;
 }
 
+QString keyText(const QString &day, const QTime &time)
+{
+    QString key;
+    key.reserve(day.size() + 9);
+    key += day;
+    key += QString::number(time.hour());
+    key += QString::number(time.minute());
+    key += QString::number(time.second());
+    key += QString::number(time.msec());
+    return key;
+}
+
 } // namespace
 
 QString TrackKey::format(const QDateTime &moment)
 {
-    const QTime time = moment.time();
-    return QStringLiteral("%1%2%3%4%5")
-        .arg(moment.date().toString(QStringLiteral("yyyyMMdd")), QString::number(time.hour()),
-             QString::number(time.minute()), QString::number(time.second()), QString::number(time.msec()));
+    return keyText(moment.date().toString(QStringLiteral("yyyyMMdd")), moment.time());
 }
 
 QString TrackKey::next(const Clock &clock)
 {
+    return next(1, clock).constFirst();
+}
+
+QStringList TrackKey::next(int count, const Clock &clock)
+{
+    QStringList keys;
+    if (count <= 0)
+        return keys;
+    keys.reserve(count);
     // One reading gives date and time together, so a key made at midnight
     // cannot pair one day's date with the next day's time.
     const Clock read = clock ? clock : Clock([] { return QDateTime::currentDateTime(); });
@@ -60,16 +78,39 @@ QString TrackKey::next(const Clock &clock)
     static QDateTime lastMoment;
     if (lastMoment.isValid() && moment <= lastMoment)
         moment = lastMoment.addMSecs(1);
-    QString key = format(moment);
-    qint64 number = 0;
-    while (keyNumber(key, &number) && issuedKeys().contains(number)) {
-        moment = moment.addMSecs(1);
-        key = format(moment);
+    if (!moment.isValid()) {
+        while (keys.size() < count)
+            keys << QString();
+        return keys;
     }
+    // The following milliseconds are counted on the moment's own date and
+    // time of day rather than converted from the clock one by one: a batch
+    // of keys costs one reading of the time zone, not one per key.
+    QDate date = moment.date();
+    QString day = date.toString(QStringLiteral("yyyyMMdd"));
+    int msOfDay = moment.time().msecsSinceStartOfDay();
+    constexpr int kMsPerDay = 24 * 60 * 60 * 1000;
+    for (;;) {
+        const QString key = keyText(day, QTime::fromMSecsSinceStartOfDay(msOfDay));
+        qint64 number = 0;
+        const bool numeric = keyNumber(key, &number);
+        if (!numeric || !issuedKeys().contains(number)) {
+            if (numeric)
+                issuedKeys().insert(number);
+            keys << key;
+            if (keys.size() == count)
+                break;
+        }
+        if (++msOfDay == kMsPerDay) {
+            msOfDay = 0;
+            date = date.addDays(1);
+            day = date.toString(QStringLiteral("yyyyMMdd"));
+        }
+    }
+    moment.setDate(date);
+    moment.setTime(QTime::fromMSecsSinceStartOfDay(msOfDay));
     lastMoment = moment;
-    if (keyNumber(key, &number))
-        issuedKeys().insert(number);
-    return key;
+    return keys;
 }
 
 void TrackKey::reserve(const QStringList &keys)

@@ -28,6 +28,9 @@ public:
     // A key no earlier call of this process returned and no reserved key
     // equals. clock defaults to the local clock; tests pass their own.
     static QString next(const Clock &clock = Clock());
+    // count such keys from one reading of the clock, in the order they
+    // would come from as many calls of next().
+    static QStringList next(int count, const Clock &clock = Clock());
 
     // Keys stored by earlier runs, which next() must never hand out again.
     // The store passes what it holds when it opens, before tracks are

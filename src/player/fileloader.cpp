@@ -48,7 +48,7 @@ FileLoader::FileLoader(QObject *parent)
     : QThread(parent)
     , m_settings(SonviUiSettings::instance())
 {
-    qRegisterMetaType<PlayListItem *>("PlayListItem*");
+    qRegisterMetaType<QList<PlayListItem *>>("QList<PlayListItem*>");
 }
 
 FileLoader::~FileLoader()
@@ -82,7 +82,10 @@ void FileLoader::enqueue(QList<Request> *queue, const QStringList &paths)
     // The previous worker may have left its loop without having ended yet;
     // start() would then do nothing and the request would wait unserved.
     wait();
-    start(QThread::IdlePriority);
+    // Below the GUI thread where the system knows thread priorities, but
+    // not idle: an idle thread on Linux runs only when no other process
+    // wants a core, and a busy machine would stall the walk.
+    start(QThread::LowPriority);
 }
 
 void FileLoader::loadFile(const QString &path)
@@ -165,7 +168,7 @@ void FileLoader::run()
             pass.excludePatterns = wildcards(m_settings->excludeFilters());
             addDirectory(request.path, &pass);
         } else {
-            addFile(request.path, &pass);
+            addFile(request.path, nullptr, &pass);
         }
     }
 }
@@ -174,6 +177,14 @@ void FileLoader::storeBatch()
 {
     if (m_batch.isEmpty())
         return;
+    // The batch's keys come from one reading of the clock.
+    const QStringList keys = TrackKey::next(m_batch.size());
+    for (int i = 0; i < m_batch.size(); ++i) {
+        PlayListItem *item = m_batch.at(i);
+        item->setValue(PlayListItem::Id, keys.at(i));
+        item->setValue(PlayListItem::MusicId, keys.at(i));
+        item->setValue(PlayListItem::MusicKey, keys.at(i));
+    }
     // This thread's own connection of the store, one transaction for the
     // batch; a failed store is not fatal: the items still show until the
     // list is next read.
@@ -182,26 +193,24 @@ void FileLoader::storeBatch()
     const QList<PlayListItem *> batch = m_batch;
     m_batch.clear();
     m_batchLimit = qMin(m_batchLimit * 2, kLargestBatch);
-    for (PlayListItem *item : batch)
-        emit newPlayListItem(item);
+    emit newPlayListItems(batch);
 }
 
-void FileLoader::addFile(const QString &path, Pass *pass)
+void FileLoader::addFile(const QString &path, const QFileInfo *entry, Pass *pass)
 {
     const int folderId = pass->folderId;
     const QList<FileInfo *> infos = MetaDataManager::instance()->createPlayList(path, pass->useMetadata, nullptr);
     for (FileInfo *info : infos) {
-        const QString key = TrackKey::next();
         auto *item = new PlayListItem(info);
         const QString trackPath = info->path();
-        const QFileInfo file(trackPath);
+        // The walk has read the file's size with its folder; a file named
+        // by the user is looked at here.
+        const QFileInfo file = entry && trackPath == path ? *entry : QFileInfo(trackPath);
         const qint64 size = file.isFile() ? file.size() : 0;
 
         item->setValue(PlayListItem::Name, file.completeBaseName());
         item->setValue(PlayListItem::Url, trackPath);
         item->setValue(PlayListItem::TuiJian, QString());
-        item->setValue(PlayListItem::Id, key);
-        item->setValue(PlayListItem::MusicId, key);
         item->setValue(PlayListItem::PlayTime, Util::formatSecondTime(double(info->length())));
         item->setValue(PlayListItem::FileSize, Util::formatByteSize(double(size)));
         item->setValue(PlayListItem::UploadHy, QStringLiteral("System"));
@@ -212,7 +221,6 @@ void FileLoader::addFile(const QString &path, Pass *pass)
         item->setValue(PlayListItem::LocalFolder, file.path());
         item->setValue(PlayListItem::Format, QString());
         item->setValue(PlayListItem::Album, QString());
-        item->setValue(PlayListItem::MusicKey, key);
         item->setValue(PlayListItem::Ding, QString());
         item->setValue(PlayListItem::Cai, QString());
         item->setValue(PlayListItem::MusicType, QStringLiteral("1"));
@@ -244,7 +252,7 @@ void FileLoader::addDirectory(const QString &path, Pass *pass)
         dir.entryInfoList(pass->nameFilters, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name);
     for (const QFileInfo &file : files) {
         if (checkRestrictFilters(file, *pass) && checkExcludeFilters(file, *pass))
-            addFile(file.absoluteFilePath(), pass);
+            addFile(file.absoluteFilePath(), &file, pass);
         if (m_finish)
             return;
     }

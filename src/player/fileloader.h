@@ -16,9 +16,9 @@ class QFileInfo;
 class SonviUiSettings;
 
 // Turns local files and folders into track items on a worker thread of its
-// own (idle priority), stores each new track in a local list of the store
-// and hands the item to its playlist model by the queued signal
-// newPlayListItem(), one item per signal in the order read.
+// own (low priority), stores each new track in a local list of the store
+// and hands the items to its playlist model by the queued signal
+// newPlayListItems(), one signal per stored batch, in the order read.
 //
 // Tracks are stored in batches, each in one transaction, and a batch is
 // emitted only after its commit: every item is stored before it is emitted,
@@ -69,7 +69,8 @@ public:
     void finish();
 
 signals:
-    void newPlayListItem(PlayListItem *item);
+    // The receiver owns the items.
+    void newPlayListItems(const QList<PlayListItem *> &items);
 
 protected:
     void run() override;
@@ -95,7 +96,8 @@ private:
     void enqueue(QList<Request> *queue, const QStringList &paths);
     bool takeRequest(Request *request, bool *isDirectory);
     bool hasRequests() const;
-    void addFile(const QString &path, Pass *pass);
+    // entry, when given, is the walk's own record of the file at path.
+    void addFile(const QString &path, const QFileInfo *entry, Pass *pass);
     void addDirectory(const QString &path, Pass *pass);
     bool checkRestrictFilters(const QFileInfo &info, const Pass &pass) const;
     bool checkExcludeFilters(const QFileInfo &info, const Pass &pass) const;

@@ -40,8 +40,8 @@ PlayListModel::PlayListModel(const QString &name, QObject *parent)
     QT_WARNING_POP
     m_playState = new NormalPlayState(this);
     m_loader = new FileLoader(this);
-    connect(m_loader, &FileLoader::newPlayListItem, this,
-            static_cast<void (PlayListModel::*)(PlayListItem *)>(&PlayListModel::add), Qt::QueuedConnection);
+    connect(m_loader, &FileLoader::newPlayListItems, this,
+            static_cast<void (PlayListModel::*)(QList<PlayListItem *>)>(&PlayListModel::add), Qt::QueuedConnection);
     connect(m_loader, &QThread::finished, this, &PlayListModel::preparePlayState);
     connect(m_loader, &QThread::finished, this, &PlayListModel::loaderFinished);
 }

@@ -24,8 +24,8 @@ struct Entity_Music;
 // current item is not in the list after a reorder.
 //
 // Threads: GUI thread only. The file loader's worker reaches the model only
-// through a queued connection (one item per signal, in the order read) and
-// the end of its run.
+// through a queued connection (one stored batch per signal, in the order
+// read) and the end of its run.
 class PlayListModel : public QObject
 {
     Q_OBJECT

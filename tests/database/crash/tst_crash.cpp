@@ -98,9 +98,11 @@ int runWalker()
     GlobalVariables::g_databaseManager = &db;
     GlobalVariables::g_CurrentFolderID = spec.section(QLatin1Char(' '), 0, 0).toInt();
     FileLoader loader;
-    QObject::connect(&loader, &FileLoader::newPlayListItem, [](PlayListItem *item) {
-        report("walked", item->url());
-        delete item;
+    QObject::connect(&loader, &FileLoader::newPlayListItems, [](const QList<PlayListItem *> &batch) {
+        for (PlayListItem *item : batch) {
+            report("walked", item->url());
+            delete item;
+        }
     });
     QObject::connect(&loader, &QThread::finished, QCoreApplication::instance(), &QCoreApplication::quit);
     loader.loadDirectory(spec.section(QLatin1Char(' '), 1));

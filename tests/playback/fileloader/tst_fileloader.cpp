@@ -85,8 +85,8 @@ class Collector : public QObject
 public:
     explicit Collector(FileLoader *loader)
     {
-        connect(loader, &FileLoader::newPlayListItem, this, [this](PlayListItem *item) { items << item; },
-                Qt::QueuedConnection);
+        connect(loader, &FileLoader::newPlayListItems, this,
+                [this](const QList<PlayListItem *> &batch) { items << batch; }, Qt::QueuedConnection);
     }
     ~Collector() override { qDeleteAll(items); }
     QList<PlayListItem *> items;
@@ -333,7 +333,7 @@ private slots:
         FileLoader loader;
         Collector collector(&loader);
         bool stopped = false;
-        connect(&loader, &FileLoader::newPlayListItem, this, [&] {
+        connect(&loader, &FileLoader::newPlayListItems, this, [&] {
             if (!stopped) {
                 stopped = true;
                 loader.finish();
@@ -363,14 +363,17 @@ private slots:
     void finishAsWorkerStarts()
     {
         const QString root = m_tree->filePath(QStringLiteral("root"));
-        const int files = 40;
+        // Enough files that a whole walk lasts far longer than this thread
+        // may be kept off a core on a busy machine between its start and
+        // its stop: only a stop that does not hold lets the walk finish.
+        const int files = 1000;
         for (int i = 0; i < files; ++i)
-            QVERIFY(tone(root + QStringLiteral("/t%1.wav").arg(i, 2, 10, QLatin1Char('0'))));
+            QVERIFY(tone(root + QStringLiteral("/t%1.wav").arg(i, 4, 10, QLatin1Char('0'))));
         FileLoader loader;
         std::atomic<int> emitted{0};
-        connect(&loader, &FileLoader::newPlayListItem, this, [&emitted](PlayListItem *item) {
-            ++emitted;
-            delete item;
+        connect(&loader, &FileLoader::newPlayListItems, this, [&emitted](const QList<PlayListItem *> &batch) {
+            emitted += batch.size();
+            qDeleteAll(batch);
         }, Qt::DirectConnection);
         std::mt19937 random(7);
         std::uniform_int_distribution<int> pause(0, 120000);   // ns
@@ -479,6 +482,27 @@ private slots:
         for (const QString &key : qAsConst(fromThread))
             keys << key;
         QCOMPARE(keys.count(), 300);
+    }
+
+    // A batch's keys come from one reading: the milliseconds that follow
+    // it, over midnight into the next day, past a key already taken, and
+    // the next batch goes on after the last of them.
+    void trackKeysInBatches()
+    {
+        const QDate day(2032, 12, 31);
+        TrackKey::reserve({QStringLiteral("203301010001")});
+        int readings = 0;
+        auto clock = [&readings, &day] {
+            ++readings;
+            return QDateTime(day, QTime(23, 59, 59, 998));
+        };
+        QCOMPARE(TrackKey::next(4, clock),
+                 (QStringList{QStringLiteral("20321231235959998"), QStringLiteral("20321231235959999"),
+                              QStringLiteral("203301010000"), QStringLiteral("203301010002")}));
+        QCOMPARE(readings, 1);
+        QCOMPARE(TrackKey::next(2, clock), (QStringList{QStringLiteral("203301010003"), QStringLiteral("203301010004")}));
+        QCOMPARE(TrackKey::next(1, clock), QStringList{QStringLiteral("203301010005")});
+        QCOMPARE(TrackKey::next(0, clock), QStringList());
     }
 
 private:

@@ -25,10 +25,12 @@ private slots:
         m_store.reset(new PlaybackTest::Store);
         QVERIFY(m_store->isOpen());
         PlaybackTest::resetSettings();
-        // Enough tracks that the walk is still busy when the player goes.
+        // Enough tracks that the walk is still busy when the player goes,
+        // also on a fast machine (a walk reads some ten thousand small
+        // files a second).
         QVERIFY(QDir().mkpath(folder()));
-        for (int k = 0; k < 400; ++k) {
-            const QString path = QStringLiteral("%1/t%2.wav").arg(folder()).arg(k, 3, 10, QLatin1Char('0'));
+        for (int k = 0; k < 5000; ++k) {
+            const QString path = QStringLiteral("%1/t%2.wav").arg(folder()).arg(k, 4, 10, QLatin1Char('0'));
             QVERIFY(ToneFiles::writeWav(path, 0.05, 440.0, 0.5, 8000, 1));
         }
     }
