@@ -22,14 +22,18 @@ namespace DbTest {
 
 // Points HOME and the XDG folders at dir before anything asks
 // QStandardPaths, and every service role at a closed loopback port (a test
-// that wants the reports passes its fake service's address).
-inline void useHome(const QTemporaryDir &dir, const QString &serviceBase = QStringLiteral("http://127.0.0.1:9"))
+// that wants the reports passes its fake service's address). False, and
+// nothing changed, when dir could not be made.
+inline bool useHome(const QTemporaryDir &dir, const QString &serviceBase = QStringLiteral("http://127.0.0.1:9"))
 {
+    if (!dir.isValid())
+        return false;
     qputenv("HOME", QFile::encodeName(dir.path()));
     qputenv("XDG_DATA_HOME", QFile::encodeName(dir.path() + QStringLiteral("/data")));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path() + QStringLiteral("/config")));
     qputenv("SONVI_SERVICE_BASE", serviceBase.toUtf8());
     GlobalVariables::initServiceAddresses();
+    return true;
 }
 
 inline QString dataFolder()

@@ -151,8 +151,7 @@ class tst_Crash : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_home.isValid());
-        DbTest::useHome(m_home);
+        QVERIFY(DbTest::useHome(m_home));
         DbTest::clearDataFolder();
         DatabaseManager db;
         QVERIFY(DbTest::startStore(db));

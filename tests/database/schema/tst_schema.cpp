@@ -108,8 +108,7 @@ class tst_Schema : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_home.isValid());
-        DbTest::useHome(m_home);
+        QVERIFY(DbTest::useHome(m_home));
     }
     void init() { DbTest::clearDataFolder(); }
 

@@ -46,8 +46,7 @@ class tst_Settings : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_home.isValid());
-        DbTest::useHome(m_home);
+        QVERIFY(DbTest::useHome(m_home));
         GlobalVariables::systemSetting = new Entity_Setting;
     }
     void init()

@@ -71,8 +71,7 @@ class tst_Threads : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_home.isValid());
-        DbTest::useHome(m_home);
+        QVERIFY(DbTest::useHome(m_home));
         GlobalVariables::systemSetting = new Entity_Setting;
         s_previousHandler = qInstallMessageHandler(watchMessages);
     }

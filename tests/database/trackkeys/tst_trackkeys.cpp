@@ -54,8 +54,7 @@ class tst_TrackKeys : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_home.isValid());
-        DbTest::useHome(m_home);
+        QVERIFY(DbTest::useHome(m_home));
     }
     void init() { DbTest::clearDataFolder(); }
 

@@ -99,13 +99,7 @@ void tst_FileFormats::initTestCase()
     QCOMPARE(qgetenv("SONVI_AUDIO_SINK"), QByteArray("fakesink"));
     QVERIFY(QDir(m_home->path()).mkpath(QStringLiteral("music")));
 
-    ToneFiles::Tags tags;
-    tags.title = QStringLiteral("Tone 测试");
-    tags.artist = QStringLiteral("DJ Sine");
-    tags.album = QStringLiteral("Test Tones");
-    tags.genre = QStringLiteral("Dance");
-    tags.year = 2021;
-    tags.track = 7;
+    const ToneFiles::Tags tags = ToneFiles::sampleTags();
     for (const Sample &sample : samples) {
         const QString path = file(QString::fromLatin1(sample.fileName));
         QVERIFY2(ToneFiles::writeTone(path, QString::fromLatin1(sample.kind), ToneSeconds), sample.row);
@@ -150,13 +144,9 @@ void tst_FileFormats::readsLengthAndTags()
     QCOMPARE(info->path(), file(name));
     QCOMPARE(info->length(), qint64(1));
     const QMap<Qmmp::MetaData, QString> meta = info->metaData();
-    QCOMPARE(meta.value(Qmmp::TITLE), QStringLiteral("Tone 测试"));
-    QCOMPARE(meta.value(Qmmp::ARTIST), QStringLiteral("DJ Sine"));
-    QCOMPARE(meta.value(Qmmp::ALBUM), QStringLiteral("Test Tones"));
-    QCOMPARE(meta.value(Qmmp::GENRE), QStringLiteral("Dance"));
-    QCOMPARE(meta.value(Qmmp::YEAR), QStringLiteral("2021"));
-    QCOMPARE(meta.value(Qmmp::TRACK), QStringLiteral("7"));
-    QCOMPARE(meta.value(Qmmp::URL), file(name));
+    const auto expected = ToneFiles::expectedMetaData(ToneFiles::sampleTags(), file(name));
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        QCOMPARE(meta.value(it.key()), it.value());
     qDeleteAll(list);
 }
 

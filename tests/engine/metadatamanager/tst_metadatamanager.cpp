@@ -34,13 +34,7 @@ void tst_MetaDataManager::initTestCase()
 {
     m_home = std::make_unique<EngineTestHome>();
     QVERIFY(m_home->isValid());
-    ToneFiles::Tags tags;
-    tags.title = QStringLiteral("Tone 测试");
-    tags.artist = QStringLiteral("DJ Sine");
-    tags.album = QStringLiteral("Test Tones");
-    tags.genre = QStringLiteral("Dance");
-    tags.year = 2021;
-    tags.track = 7;
+    const ToneFiles::Tags tags = ToneFiles::sampleTags();
     for (const QString &kind : {QStringLiteral("wav"), QStringLiteral("flac"), QStringLiteral("mp3")}) {
         QVERIFY(ToneFiles::writeTone(file("tone." + kind), kind, 3.2));
         QVERIFY(ToneFiles::writeTone(file("tagged." + kind), kind, 2.2));
@@ -83,13 +77,9 @@ void tst_MetaDataManager::readsLengthAndTags()
     const FileInfo *info = tagged.first();
     QCOMPARE(info->length(), qint64(2));
     const QMap<Qmmp::MetaData, QString> meta = info->metaData();
-    QCOMPARE(meta.value(Qmmp::TITLE), QStringLiteral("Tone 测试"));
-    QCOMPARE(meta.value(Qmmp::ARTIST), QStringLiteral("DJ Sine"));
-    QCOMPARE(meta.value(Qmmp::ALBUM), QStringLiteral("Test Tones"));
-    QCOMPARE(meta.value(Qmmp::GENRE), QStringLiteral("Dance"));
-    QCOMPARE(meta.value(Qmmp::YEAR), QStringLiteral("2021"));
-    QCOMPARE(meta.value(Qmmp::TRACK), QStringLiteral("7"));
-    QCOMPARE(meta.value(Qmmp::URL), file("tagged." + kind));
+    const auto expected = ToneFiles::expectedMetaData(ToneFiles::sampleTags(), file("tagged." + kind));
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        QCOMPARE(meta.value(it.key()), it.value());
     QVERIFY(!meta.contains(Qmmp::COMPOSER)); // absent tags are absent, not empty
     qDeleteAll(tagged);
 }

@@ -191,6 +191,29 @@ bool writeEncoded(const QString &path, const QString &format, double seconds, do
     return ok && QFileInfo(path).size() > 0;
 }
 
+Tags sampleTags()
+{
+    Tags tags;
+    tags.title = QStringLiteral("Tone 测试");
+    tags.artist = QStringLiteral("DJ Sine");
+    tags.album = QStringLiteral("Test Tones");
+    tags.genre = QStringLiteral("Dance");
+    tags.year = 2021;
+    tags.track = 7;
+    return tags;
+}
+
+QMap<Qmmp::MetaData, QString> expectedMetaData(const Tags &tags, const QString &path)
+{
+    return {{Qmmp::TITLE, tags.title},
+            {Qmmp::ARTIST, tags.artist},
+            {Qmmp::ALBUM, tags.album},
+            {Qmmp::GENRE, tags.genre},
+            {Qmmp::YEAR, QString::number(tags.year)},
+            {Qmmp::TRACK, QString::number(tags.track)},
+            {Qmmp::URL, path}};
+}
+
 bool writeTags(const QString &path, const Tags &tags)
 {
     TagLib::FileRef ref(QFile::encodeName(path).constData());

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 #include <QTemporaryDir>
+
+#include "qmmp.h"
 
 class QSignalSpy;
 
@@ -30,6 +33,13 @@ bool writeWav(const QString &path, double seconds, double frequency = 440.0, dou
 // encoders; "tta" and "aifc" through ffmpeg, "mpc" through mpcenc.
 bool writeEncoded(const QString &path, const QString &format, double seconds, double frequency = 440.0,
                   double amplitude = 0.5);
+
+// The tags the tag tests write: "Tone 测试" by "DJ Sine" on "Test Tones",
+// "Dance", 2021, track 7.
+Tags sampleTags();
+// What the engine reads back from a file carrying tags, by its key, the
+// file's path (Qmmp::URL) among them.
+QMap<Qmmp::MetaData, QString> expectedMetaData(const Tags &tags, const QString &path);
 
 // Writes tags with TagLib, in the tag type TagLib chooses for the file
 // (ID3v2 for MP3, Vorbis comments for FLAC, INFO for WAV, ...).

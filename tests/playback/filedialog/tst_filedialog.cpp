@@ -60,8 +60,7 @@ private slots:
     void initTestCase()
     {
         ConnectionGuard::install();
-        QVERIFY(m_home.isValid());
-        DbTest::useHome(m_home);
+        QVERIFY(DbTest::useHome(m_home));
         chooseFactory(QStringLiteral("test_dialog"));
         const QList<FileDialogFactory *> factories = FileDialog::factories();
         QCOMPARE(factories.count(), 2);

@@ -100,8 +100,7 @@ class tst_FileLoader : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_home.isValid());
-        DbTest::useHome(m_home);
+        QVERIFY(DbTest::useHome(m_home));
     }
 
     void init()

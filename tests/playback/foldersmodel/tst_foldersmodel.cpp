@@ -58,8 +58,7 @@ class tst_FoldersModel : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_home.isValid());
-        DbTest::useHome(m_home);
+        QVERIFY(DbTest::useHome(m_home));
     }
 
     void init()

@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include "../playbacktestsupport.h"
+#include "../playerworld.h"
 #include "fakeservice.h"
 #include "player/mediaplayer.h"
 #include "player/playlistmanager.h"
@@ -19,7 +20,6 @@
 #include "service/entity_comment.h"
 #include "soundcore.h"
 #include "tonefiles.h"
-#include "utility/entity_server.h"
 
 using PlaybackTest::track;
 
@@ -27,15 +27,6 @@ namespace {
 
 const int kInRange = 500;
 const int kOutOfRange = 5000;
-
-QList<Entity_Server *> *serverList(const QString &base)
-{
-    auto *server = new Entity_Server;
-    server->min_n = 0;
-    server->max_n = 1000;
-    server->key_name = base;
-    return new QList<Entity_Server *>({server});
-}
 
 bool writeTone(const QString &path, double seconds)
 {
@@ -64,19 +55,9 @@ class tst_MediaPlayer : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_home.isValid());
         QVERIFY(m_service.start());
-        DbTest::useHome(m_home, m_service.baseUrl());
-        m_store.reset(new PlaybackTest::Store);
-        QVERIFY(m_store->isOpen());
-        PlaybackTest::resetSettings();
-        GlobalVariables::createFolders();
+        QVERIFY(PlaybackTest::startPlayerWorld(m_home, m_service, m_store));
         QVERIFY(QDir(GlobalVariables::folder_root_music_flac).exists());
-
-        const QString base = m_service.baseUrl();
-        GlobalVariables::replaceServerLists(serverList(base + QStringLiteral("/")), serverList(base + QStringLiteral("/high/")),
-                                            serverList(QStringLiteral("127.0.0.1:%1").arg(m_service.port())),
-                                            serverList(base + QStringLiteral("/plainhigh/")), serverList(base + QStringLiteral("/")));
 
         QVERIFY(writeTone(m_files.filePath(QStringLiteral("one.wav")), 1.0));
         QVERIFY(writeTone(m_files.filePath(QStringLiteral("two.wav")), 1.0));

@@ -17,8 +17,7 @@ class tst_NoPlugins : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_home.isValid());
-        DbTest::useHome(m_home);
+        QVERIFY(DbTest::useHome(m_home));
         const QDir plugins(Qmmp::pluginsPath());
         QVERIFY(plugins.exists(QStringLiteral("stray_general.so")));
         QVERIFY(!plugins.exists(QStringLiteral("General")));

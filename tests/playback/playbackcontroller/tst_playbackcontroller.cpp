@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include "../playbacktestsupport.h"
+#include "../playerworld.h"
 #include "fakeservice.h"
 #include "playback/folderitem.h"
 #include "playback/foldersmodel.h"
@@ -25,22 +26,12 @@
 #include "qmmp.h"
 #include "soundcore.h"
 #include "tonefiles.h"
-#include "utility/entity_server.h"
 #include "utility/entity_userinfo.h"
 
 namespace {
 
 // Track ids the media server list covers.
 const int kServedId = 500;
-
-QList<Entity_Server *> *serverList(const QString &base)
-{
-    auto *server = new Entity_Server;
-    server->min_n = 0;
-    server->max_n = 1000;
-    server->key_name = base;
-    return new QList<Entity_Server *>({server});
-}
 
 // A web page's music record, as the pages send it.
 QString pageRecord(int id, const QString &name, const QString &path)
@@ -117,18 +108,9 @@ private:
 
 void tst_PlaybackController::initTestCase()
 {
-    QVERIFY(m_home.isValid());
     QVERIFY(m_service.start());
-    DbTest::useHome(m_home, m_service.baseUrl());
-    m_store.reset(new PlaybackTest::Store);
-    QVERIFY(m_store->isOpen());
-    PlaybackTest::resetSettings();
-    GlobalVariables::createFolders();
+    QVERIFY(PlaybackTest::startPlayerWorld(m_home, m_service, m_store));
     QVERIFY(QDir(GlobalVariables::folder_root_music_cache).exists());
-    const QString base = m_service.baseUrl();
-    GlobalVariables::replaceServerLists(serverList(base + QStringLiteral("/")), serverList(base + QStringLiteral("/high/")),
-                                        serverList(QStringLiteral("127.0.0.1:%1").arg(m_service.port())),
-                                        serverList(base + QStringLiteral("/plainhigh/")), serverList(base + QStringLiteral("/")));
     m_service.setFile(QStringLiteral("/media/page.wav"), ToneFiles::wavBytes(20.0, 440.0, 0.3, 8000, 1), "audio/wav");
 
     // The default list: four tones long enough not to end during a case.
@@ -298,13 +280,8 @@ void tst_PlaybackController::nextAndPreviousInEachOrder()
     case 2: {
         // The shuffled order, drawn when the order was chosen, plays every
         // other row once.
-        QSet<int> rows{after};
-        for (int i = 0; i < 2; ++i) {
-            m_controller->next();
-            QTRY_COMPARE_WITH_TIMEOUT(m_core->state(), Qmmp::Playing, 10000);
-            QCOMPARE(m_core->url(), m_tones.at(playing()->currentIndex()));
-            rows << playing()->currentIndex();
-        }
+        const QSet<int> rows = PlaybackTest::shuffledRows(
+            after, [this] { m_controller->next(); }, [this] { return playing(); }, m_tones);
         QCOMPARE(rows, QSet<int>({1, 2, 3}));
         return;
     }

@@ -20,8 +20,7 @@ class tst_PlayerTeardown : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_home.isValid());
-        DbTest::useHome(m_home);
+        QVERIFY(DbTest::useHome(m_home));
         m_store.reset(new PlaybackTest::Store);
         QVERIFY(m_store->isOpen());
         PlaybackTest::resetSettings();

@@ -39,8 +39,7 @@ class tst_PlayOrders : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_home.isValid());
-        DbTest::useHome(m_home);
+        QVERIFY(DbTest::useHome(m_home));
     }
 
     void normalOrder_data()

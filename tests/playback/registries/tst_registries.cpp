@@ -21,8 +21,7 @@ class tst_Registries : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_home.isValid());
-        DbTest::useHome(m_home);
+        QVERIFY(DbTest::useHome(m_home));
         QVERIFY(QDir(Qmmp::pluginsPath() + QStringLiteral("/PlayListFormats")).exists());
     }
 

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "../../playback/playerworld.h"
 #include "../windowtestsupport.h"
 #include "player/mediaplayer.h"
 #include "player/playlistmanager.h"
@@ -156,14 +157,9 @@ void tst_LeftColumn::nextInEachPlayOrder()
     case 2: {
         // The shuffled order, drawn when the order was chosen (on row 0),
         // plays every other row once.
-        QSet<int> rows{after};
         QCOMPARE(engine()->url(), m_files.at(after));
-        for (int i = 0; i < 2; ++i) {
-            column()->next();
-            QTRY_COMPARE(engine()->state(), Qmmp::Playing);
-            QCOMPARE(engine()->url(), m_files.at(playing()->currentIndex()));
-            rows << playing()->currentIndex();
-        }
+        const QSet<int> rows = PlaybackTest::shuffledRows(
+            after, [this] { column()->next(); }, [this] { return playing(); }, m_files);
         QCOMPARE(rows, QSet<int>({1, 2, 3}));
         return;
     }
