@@ -9,7 +9,9 @@
 #include "fakeservice.h"
 #include "service/entity_result.h"
 #include "service/parser_collect_action.h"
+#include "service/sendmessagethread.h"
 #include "service/servicequery.h"
+#include "utility/globalvariables.h"
 
 using Pairs = QList<QPair<QString, QString>>;
 Q_DECLARE_METATYPE(Pairs)
@@ -169,6 +171,23 @@ private slots:
         QFETCH(QString, address);
         QFETCH(QString, expected);
         QCOMPARE(address, expected);
+    }
+
+    // The post of an on-screen comment.
+    void commentPostEncodesEveryValue()
+    {
+        const QString address = SendMessageThread::requestAddress(QStringLiteral("12"), QStringLiteral("7"),
+                                                                  QStringLiteral("9 9"), QStringLiteral("a+b%41"),
+                                                                  QStringLiteral("100% #1"));
+        QCOMPARE(address, GlobalVariables::dj_music_comment_url_add
+                              + QStringLiteral("12&playTime=7&HYid=9%209&HYname=a%2Bb%2541&PLtxt=100%25%20%231"));
+        // A track id or second that is not a number posts nothing.
+        QCOMPARE(SendMessageThread::requestAddress(QStringLiteral("1&x=2"), QStringLiteral("7"), QStringLiteral("9"),
+                                                   QStringLiteral("a"), QStringLiteral("t")),
+                 QString());
+        QCOMPARE(SendMessageThread::requestAddress(QStringLiteral("12"), QStringLiteral("7&a=1"), QStringLiteral("9"),
+                                                   QStringLiteral("a"), QStringLiteral("t")),
+                 QString());
     }
 
 private:

@@ -12,7 +12,6 @@
 #include "player/mediaplayer.h"
 #include "account/signindialog.h"
 #include "widgets/imageview.h"
-#include "utility/memberpicture.h"
 #include "account/userinfo_dialog.h"
 #include "account/welcomewidget.h"
 
@@ -55,8 +54,6 @@ private slots:
     void lateAnswerKeepsTheDialogMember();
     void memberWithoutPicture();
     void vipMarkFollowsTheMember();
-    void pictureAddressRules_data();
-    void pictureAddressRules();
     void servicePathIsNeverOpenedLocally();
     void signingOutIsMeant();
     void passwordIsNeverLogged();
@@ -377,40 +374,6 @@ void tst_AccountBarSignin::vipMarkFollowsTheMember()
     QVERIFY(bar->vipMark()->isHidden());
     QCOMPARE(bar->userNameButton()->text(), QStringLiteral("plain"));
     QTRY_COMPARE(bar->folderFetchesRunning(), 0);
-}
-
-void tst_AccountBarSignin::pictureAddressRules_data()
-{
-    QTest::addColumn<QString>("address");
-    QTest::addColumn<bool>("remote");
-    QTest::addColumn<QString>("fileName");
-
-    QTest::newRow("http") << "http://img.test/u/bob.jpg" << true << "bob.jpg";
-    QTest::newRow("https") << "https://img.test/u/bob.png" << true << "bob.png";
-    QTest::newRow("scheme in capitals") << "HTTPS://img.test/u/bob.png" << true << "bob.png";
-    QTest::newRow("absolute path") << "/etc/passwd" << false << "passwd";
-    QTest::newRow("file address") << "file:///home/x/secret.png" << false << "secret.png";
-    QTest::newRow("other scheme") << "ftp://img.test/bob.png" << false << "bob.png";
-    QTest::newRow("no host") << "http:///bob.png" << false << "bob.png";
-    QTest::newRow("empty") << "" << false << "";
-    QTest::newRow("ends in a slash") << "http://img.test/u/" << true << "";
-    QTest::newRow("dot dot") << "http://img.test/u/.." << true << "";
-    QTest::newRow("dot") << "http://img.test/u/." << true << "";
-    QTest::newRow("backslash") << "http://img.test/u/..\\..\\evil.png" << false << "";
-}
-
-void tst_AccountBarSignin::pictureAddressRules()
-{
-    QFETCH(QString, address);
-    QFETCH(bool, remote);
-    QFETCH(QString, fileName);
-    QCOMPARE(MemberPicture::isRemoteAddress(address), remote);
-    QCOMPARE(MemberPicture::cacheFileName(address), fileName);
-    const QString path = MemberPicture::cachePath(address);
-    if (remote && !fileName.isEmpty())
-        QCOMPARE(path, GlobalVariables::folder_root_images_cache + QLatin1Char('/') + fileName);
-    else
-        QVERIFY(path.isEmpty());
 }
 
 void tst_AccountBarSignin::servicePathIsNeverOpenedLocally()

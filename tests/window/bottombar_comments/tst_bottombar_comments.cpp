@@ -18,7 +18,6 @@
 #include "web/barrageitem.h"
 #include "web/comment_dialog.h"
 #include "widgets/pushbutton.h"
-#include "service/sendmessagethread.h"
 
 using namespace AccountBarTest;
 
@@ -43,7 +42,6 @@ private slots:
     void refusalIsSilent();
     void postBeforeAnyPosition();
     void answerAfterSwitchingOffShowsNoBubble();
-    void requestAddressEncodesEveryValue();
     void countOpensTheCommentPage();
     void bubbleShowsPlainText();
 
@@ -280,22 +278,6 @@ void tst_BottomBarComments::answerAfterSwitchingOffShowsNoBubble()
     QTest::mouseClick(bar()->popButton(), Qt::LeftButton);
     QTRY_VERIFY(bar()->messageEdit()->text().isEmpty());
     QVERIFY(bubbles().isEmpty());
-}
-
-void tst_BottomBarComments::requestAddressEncodesEveryValue()
-{
-    const QString address = SendMessageThread::requestAddress(QStringLiteral("12"), QStringLiteral("7"),
-                                                              QStringLiteral("9 9"), QStringLiteral("a+b%41"),
-                                                              QStringLiteral("100% #1"));
-    QCOMPARE(address, GlobalVariables::dj_music_comment_url_add
-                          + QStringLiteral("12&playTime=7&HYid=9%209&HYname=a%2Bb%2541&PLtxt=100%25%20%231"));
-    // A track id or second that is not a number posts nothing.
-    QCOMPARE(SendMessageThread::requestAddress(QStringLiteral("1&x=2"), QStringLiteral("7"), QStringLiteral("9"),
-                                               QStringLiteral("a"), QStringLiteral("t")),
-             QString());
-    QCOMPARE(SendMessageThread::requestAddress(QStringLiteral("12"), QStringLiteral("7&a=1"), QStringLiteral("9"),
-                                               QStringLiteral("a"), QStringLiteral("t")),
-             QString());
 }
 
 void tst_BottomBarComments::countOpensTheCommentPage()

@@ -14,7 +14,6 @@
 #include "account/signindialog.h"
 #include "widgets/pushbutton.h"
 #include "widgets/textscroller.h"
-#include "player/mixsegmenttracker.h"
 #include "account/alert_dialog.h"
 #include "dialogs/chunshao_dialog.h"
 
@@ -284,32 +283,6 @@ private slots:
     }
 
     // --- mix pieces ---------------------------------------------------------------------
-
-    void pieceIndex_data()
-    {
-        QTest::addColumn<QList<int>>("starts");
-        QTest::addColumn<int>("second");
-        QTest::addColumn<int>("index");
-        const QList<int> three{0, 300, 600};
-        QTest::newRow("first piece") << three << 0 << 0;
-        QTest::newRow("end of the first") << three << 299 << 0;
-        QTest::newRow("second piece") << three << 300 << 1;
-        QTest::newRow("end of the second") << three << 599 << 1;
-        QTest::newRow("third piece") << three << 600 << 2;
-        QTest::newRow("long after") << three << 5000 << 2;
-        QTest::newRow("before the first started") << QList<int>{60, 300} << 10 << 0;
-        QTest::newRow("unordered: stops early") << QList<int>{0, 500, 300} << 400 << 0;
-        QTest::newRow("unordered: runs on") << QList<int>{0, 500, 300} << 600 << 2;
-    }
-    void pieceIndex()
-    {
-        QFETCH(QList<int>, starts);
-        QFETCH(int, second);
-        QFETCH(int, index);
-        std::unique_ptr<QList<Entity_ChunShao *>> list(pieces(starts));
-        QCOMPARE(MixSegmentTracker::indexForSecond(*list, second), index);
-        qDeleteAll(*list);
-    }
 
     void piecesFollowThePlayback()
     {

@@ -16,7 +16,6 @@
 #include "web/barrageitem.h"
 #include "web/mainrightmiddlewidget.h"
 #include "widgets/pushbutton.h"
-#include "player/listencounter.h"
 #include "window/mainrightbottomwidget2.h"
 
 using namespace PlayerBarTest;
@@ -50,37 +49,6 @@ private slots:
     void cleanup()
     {
         SoundCore::instance()->stop();
-    }
-
-    // --- the rules alone -------------------------------------------------------
-
-    void counterRules_data()
-    {
-        QTest::addColumn<qint64>("totalTime");
-        QTest::addColumn<int>("listenTick");
-        QTest::newRow("200 s track") << qint64(200000) << 90;
-        QTest::newRow("just under 20 minutes") << qint64(1199999) << 90;
-        QTest::newRow("20 minutes") << qint64(1200000) << 320;
-        QTest::newRow("two-hour mix") << qint64(7200000) << 320;
-        QTest::newRow("length unknown") << qint64(0) << 320;
-        QTest::newRow("negative length") << qint64(-1) << 320;
-    }
-    void counterRules()
-    {
-        QFETCH(qint64, totalTime);
-        QFETCH(int, listenTick);
-        ListenCounter counter;
-        QList<qint64> listens;
-        QList<qint64> weeklies;
-        for (int i = 0; i < 1000; ++i) {
-            const ListenCounter::Due due = counter.tick(totalTime);
-            if (due.listen)
-                listens << counter.count();
-            if (due.weekly)
-                weeklies << counter.count();
-        }
-        QCOMPARE(listens, QList<qint64>{listenTick});
-        QCOMPARE(weeklies, QList<qint64>{240});
     }
 
     // --- the bar with a fake engine -----------------------------------------------

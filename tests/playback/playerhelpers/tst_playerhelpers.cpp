@@ -1,0 +1,166 @@
+// The player's helpers that need no window: the listen counter's rules,
+// the piece of a DJ mix a second lies in, and the music-cache trim.
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+#include "player/listencounter.h"
+#include "player/mixsegmenttracker.h"
+#include "player/musiccachetrimmer.h"
+#include "service/entity_chunshao.h"
+
+namespace {
+
+QList<Entity_ChunShao *> *pieces(const QList<int> &starts)
+{
+    auto *list = new QList<Entity_ChunShao *>;
+    for (int start : starts) {
+        auto *piece = new Entity_ChunShao;
+        piece->CQsecond = QString::number(start);
+        piece->showTime = QStringLiteral("%1:00").arg(start / 60);
+        piece->QSmusicName = QStringLiteral("Piece %1").arg(list->size() + 1);
+        list->append(piece);
+    }
+    return list;
+}
+
+} // namespace
+
+class tst_PlayerHelpers : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void counterRules_data()
+    {
+        QTest::addColumn<qint64>("totalTime");
+        QTest::addColumn<int>("listenTick");
+        QTest::newRow("200 s track") << qint64(200000) << 90;
+        QTest::newRow("just under 20 minutes") << qint64(1199999) << 90;
+        QTest::newRow("20 minutes") << qint64(1200000) << 320;
+        QTest::newRow("two-hour mix") << qint64(7200000) << 320;
+        QTest::newRow("length unknown") << qint64(0) << 320;
+        QTest::newRow("negative length") << qint64(-1) << 320;
+    }
+    void counterRules()
+    {
+        QFETCH(qint64, totalTime);
+        QFETCH(int, listenTick);
+        ListenCounter counter;
+        QList<qint64> listens;
+        QList<qint64> weeklies;
+        for (int i = 0; i < 1000; ++i) {
+            const ListenCounter::Due due = counter.tick(totalTime);
+            if (due.listen)
+                listens << counter.count();
+            if (due.weekly)
+                weeklies << counter.count();
+        }
+        QCOMPARE(listens, QList<qint64>{listenTick});
+        QCOMPARE(weeklies, QList<qint64>{240});
+    }
+
+    void pieceIndex_data()
+    {
+        QTest::addColumn<QList<int>>("starts");
+        QTest::addColumn<int>("second");
+        QTest::addColumn<int>("index");
+        const QList<int> three{0, 300, 600};
+        QTest::newRow("first piece") << three << 0 << 0;
+        QTest::newRow("end of the first") << three << 299 << 0;
+        QTest::newRow("second piece") << three << 300 << 1;
+        QTest::newRow("end of the second") << three << 599 << 1;
+        QTest::newRow("third piece") << three << 600 << 2;
+        QTest::newRow("long after") << three << 5000 << 2;
+        QTest::newRow("before the first started") << QList<int>{60, 300} << 10 << 0;
+        QTest::newRow("unordered: stops early") << QList<int>{0, 500, 300} << 400 << 0;
+        QTest::newRow("unordered: runs on") << QList<int>{0, 500, 300} << 600 << 2;
+    }
+    void pieceIndex()
+    {
+        QFETCH(QList<int>, starts);
+        QFETCH(int, second);
+        QFETCH(int, index);
+        std::unique_ptr<QList<Entity_ChunShao *>> list(pieces(starts));
+        QCOMPARE(MixSegmentTracker::indexForSecond(*list, second), index);
+        qDeleteAll(*list);
+    }
+
+    void trimLeavesFolderAtLimit();
+    void trimDeletesOldestUntilTwoPercent();
+    void trimSparesEngineFilesAndSubfolders();
+
+private:
+    static QString makeFile(const QDir &dir, const QString &name, qint64 size, int ageSeconds);
+};
+
+QString tst_PlayerHelpers::makeFile(const QDir &dir, const QString &name, qint64 size, int ageSeconds)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    file.resize(size);
+    file.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds), QFileDevice::FileModificationTime);
+    file.close();
+    return QFileInfo(path).absoluteFilePath();
+}
+
+void tst_PlayerHelpers::trimLeavesFolderAtLimit()
+{
+    QTemporaryDir dir;
+    const QDir folder(dir.path());
+    makeFile(folder, QStringLiteral("a.mp3"), 600, 300);
+    makeFile(folder, QStringLiteral("b.mp3"), 400, 200);
+    QVERIFY(MusicCacheTrimmer::trim(dir.path(), 1000, {}).isEmpty());
+    QCOMPARE(folder.entryList(QDir::Files).size(), 2);
+
+    // One byte over: the oldest file goes.
+    const QStringList deleted = MusicCacheTrimmer::trim(dir.path(), 999, {});
+    QCOMPARE(deleted, QStringList{folder.absoluteFilePath(QStringLiteral("a.mp3"))});
+    QVERIFY(!folder.exists(QStringLiteral("a.mp3")));
+
+    QCOMPARE(MusicCacheTrimmer::limitBytes(true, 7), qint64(5144576000));
+    QCOMPARE(MusicCacheTrimmer::limitBytes(false, 3000), qint64(3072000000));
+}
+
+void tst_PlayerHelpers::trimDeletesOldestUntilTwoPercent()
+{
+    QTemporaryDir dir;
+    const QDir folder(dir.path());
+    // 100 files of 1000 bytes, the oldest first: 2 % of 100000 is 2000, so
+    // three files (3000 bytes) lift the deleted total above it.
+    for (int i = 0; i < 100; ++i)
+        makeFile(folder, QStringLiteral("t%1.mp3").arg(i, 3, 10, QLatin1Char('0')), 1000, 1000 - i);
+    const QStringList deleted = MusicCacheTrimmer::trim(dir.path(), 50000, {});
+    QCOMPARE(deleted.size(), 3);
+    QVERIFY(deleted.at(0).endsWith(QLatin1String("t000.mp3")));
+    QVERIFY(deleted.at(2).endsWith(QLatin1String("t002.mp3")));
+    QCOMPARE(folder.entryList(QDir::Files).size(), 97);
+}
+
+void tst_PlayerHelpers::trimSparesEngineFilesAndSubfolders()
+{
+    QTemporaryDir dir;
+    const QDir folder(dir.path());
+    const QString playing = makeFile(folder, QStringLiteral("old_playing.mp3"), 5000, 900);
+    const QString partial = makeFile(folder, QStringLiteral("old_playing.mp3.part"), 5000, 800);
+    const QString other = makeFile(folder, QStringLiteral("other.mp3"), 3000, 700);
+    QVERIFY(folder.mkdir(QStringLiteral("download_cache")));
+    const QString inside = makeFile(QDir(folder.filePath(QStringLiteral("download_cache"))),
+                                    QStringLiteral("big.bin"), 100000, 2000);
+
+    const QStringList deleted = MusicCacheTrimmer::trim(dir.path(), 100, {playing, partial});
+    QCOMPARE(deleted, QStringList{other});
+    QVERIFY(QFile::exists(playing));
+    QVERIFY(QFile::exists(partial));
+    QVERIFY(QFile::exists(inside));
+}
+
+QTEST_GUILESS_MAIN(tst_PlayerHelpers)
+#include "tst_playerhelpers.moc"
