@@ -12,6 +12,7 @@
 #include "../database/dbtestsupport.h"
 #include "database/databasemanager.h"
 #include "playback/playlistitem.h"
+#include "service/entity_chunshao.h"
 #include "utility/entity_setting.h"
 #include "utility/globalvariables.h"
 
@@ -80,6 +81,21 @@ inline QList<PlayListItem *> tracks(const QStringList &names)
     for (const QString &name : names)
         items << track(name);
     return items;
+}
+
+// The pieces of a DJ mix starting at the given seconds, named "Piece 1",
+// "Piece 2", ...; the caller owns the list and its pieces.
+inline QList<Entity_ChunShao *> *mixPieces(const QList<int> &starts)
+{
+    auto *list = new QList<Entity_ChunShao *>;
+    for (int start : starts) {
+        auto *piece = new Entity_ChunShao;
+        piece->CQsecond = QString::number(start);
+        piece->showTime = QStringLiteral("%1:00").arg(start / 60);
+        piece->QSmusicName = QStringLiteral("Piece %1").arg(list->size() + 1);
+        list->append(piece);
+    }
+    return list;
 }
 
 } // namespace PlaybackTest

@@ -9,27 +9,11 @@
 
 #include <memory>
 
+#include "../playbacktestsupport.h"
 #include "player/listencounter.h"
 #include "player/mixsegmenttracker.h"
 #include "player/musiccachetrimmer.h"
 #include "service/entity_chunshao.h"
-
-namespace {
-
-QList<Entity_ChunShao *> *pieces(const QList<int> &starts)
-{
-    auto *list = new QList<Entity_ChunShao *>;
-    for (int start : starts) {
-        auto *piece = new Entity_ChunShao;
-        piece->CQsecond = QString::number(start);
-        piece->showTime = QStringLiteral("%1:00").arg(start / 60);
-        piece->QSmusicName = QStringLiteral("Piece %1").arg(list->size() + 1);
-        list->append(piece);
-    }
-    return list;
-}
-
-} // namespace
 
 class tst_PlayerHelpers : public QObject
 {
@@ -86,7 +70,7 @@ private slots:
         QFETCH(QList<int>, starts);
         QFETCH(int, second);
         QFETCH(int, index);
-        std::unique_ptr<QList<Entity_ChunShao *>> list(pieces(starts));
+        std::unique_ptr<QList<Entity_ChunShao *>> list(PlaybackTest::mixPieces(starts));
         QCOMPARE(MixSegmentTracker::indexForSecond(*list, second), index);
         qDeleteAll(*list);
     }

@@ -33,12 +33,7 @@ class tst_PlayerBarActions : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_home.isValid());
-        QVERIFY(m_service.start());
-        useHome(m_home, m_service.baseUrl());
-        QVERIFY(openStore());
-        resetGlobals();
-        QVERIFY(player());
+        QVERIFY(startWorld(m_home, m_service));
         const QByteArray page = "<html><body>page</body></html>";
         for (const char *path : {"/index.asp", "/fenXiang.asp", "/tingList.asp", "/txt/zhouZhe/index.asp"})
             m_service.setRoute(QLatin1String(path), page, 200, "text/html; charset=utf-8");

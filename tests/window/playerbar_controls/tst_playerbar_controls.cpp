@@ -7,6 +7,7 @@
 #include <QSlider>
 #include <QtTest>
 
+#include "../../playback/playbacktestsupport.h"
 #include "deletewatch.h"
 #include "playerbartestsupport.h"
 #include "service/entity_chunshao.h"
@@ -20,19 +21,6 @@
 using namespace PlayerBarTest;
 
 namespace {
-
-QList<Entity_ChunShao *> *pieces(const QList<int> &starts)
-{
-    auto *list = new QList<Entity_ChunShao *>;
-    for (int start : starts) {
-        auto *piece = new Entity_ChunShao;
-        piece->CQsecond = QString::number(start);
-        piece->showTime = QStringLiteral("%1:00").arg(start / 60);
-        piece->QSmusicName = QStringLiteral("Piece %1").arg(list->size() + 1);
-        list->append(piece);
-    }
-    return list;
-}
 
 QList<int> flags(const QList<Entity_ChunShao *> *list)
 {
@@ -56,12 +44,7 @@ class tst_PlayerBarControls : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_home.isValid());
-        QVERIFY(m_service.start());
-        useHome(m_home, m_service.baseUrl());
-        QVERIFY(openStore());
-        resetGlobals();
-        QVERIFY(player());
+        QVERIFY(startWorld(m_home, m_service));
     }
 
     void init()
@@ -289,7 +272,7 @@ private slots:
         Window w;
         auto *mix = w.bar->findChild<QPushButton *>(QStringLiteral("bntChunShao"));
         w.window->show();
-        w.bar->handleDownloadChunShaoInfo(pieces({0, 300, 600}));
+        w.bar->handleDownloadChunShaoInfo(PlaybackTest::mixPieces({0, 300, 600}));
         QVERIFY(mix->isVisible());
         QCOMPARE(mix->text(), QStringLiteral("串曲3"));
         QCOMPARE(w.bar->currentSegmentIndex(), -1);
@@ -303,7 +286,7 @@ private slots:
         QCOMPARE(flags(w.bar->segmentList()), (QList<int>{1, 0, 0}));
 
         // A failed request brings an empty list: no button.
-        w.bar->handleDownloadChunShaoInfo(pieces({}));
+        w.bar->handleDownloadChunShaoInfo(PlaybackTest::mixPieces({}));
         QVERIFY(!mix->isVisible());
         tick(w.bar, 20000);
     }
@@ -331,18 +314,18 @@ private slots:
         w.window->show();
         play({track(QStringLiteral("12345"), QStringLiteral("Mix"))});
         w.bar->setDuration(900000);
-        w.bar->handleDownloadChunShaoInfo(pieces({0, 300, 600}));
+        w.bar->handleDownloadChunShaoInfo(PlaybackTest::mixPieces({0, 300, 600}));
         QList<Entity_ChunShao *> *shown = w.bar->segmentList();
         w.bar->findChild<QPushButton *>(QStringLiteral("bntChunShao"))->click();
         auto *dialog = w.bar->findChild<ChunShao_Dialog *>();
         QVERIFY(dialog->isVisible());
 
-        w.bar->handleDownloadChunShaoInfo(pieces({0, 60}));
+        w.bar->handleDownloadChunShaoInfo(PlaybackTest::mixPieces({0, 60}));
         QList<Entity_ChunShao *> *passed = w.bar->segmentList();
         const QList<const void *> passedBlocks = {passed, passed->at(0), passed->at(1)};
         DeleteWatch::arm();
         for (int k = 0; k < 3; ++k)
-            w.bar->handleDownloadChunShaoInfo(pieces({0, 120}));
+            w.bar->handleDownloadChunShaoInfo(PlaybackTest::mixPieces({0, 120}));
         bool passedFreed = true;
         for (const void *block : passedBlocks)
             passedFreed = passedFreed && DeleteWatch::wasDeleted(block);
@@ -364,7 +347,7 @@ private slots:
         w.window->show();
         play({track(QStringLiteral("12345"), QStringLiteral("Mix"))});
         w.bar->setDuration(900000);
-        w.bar->handleDownloadChunShaoInfo(pieces({0, 300, 600}));
+        w.bar->handleDownloadChunShaoInfo(PlaybackTest::mixPieces({0, 300, 600}));
         tick(w.bar, 320000);
         auto *dialog = w.bar->findChild<ChunShao_Dialog *>();
         auto *title = w.bar->findChild<TextScroller *>();

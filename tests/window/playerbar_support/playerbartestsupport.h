@@ -104,6 +104,20 @@ inline MediaPlayer *player()
     return made;
 }
 
+// What every player-bar test brings up once: the fake service, a private
+// home whose hosts are the service, the store, the program-wide records and
+// the player. False when any of them fails.
+inline bool startWorld(const QTemporaryDir &home, FakeService &service)
+{
+    if (!home.isValid() || !service.start())
+        return false;
+    useHome(home, service.baseUrl());
+    if (!openStore())
+        return false;
+    resetGlobals();
+    return player() != nullptr;
+}
+
 inline void signIn(const QString &name, const QString &vip = QStringLiteral("0"))
 {
     GlobalVariables::currentUserInfo->HYname = name;

@@ -27,12 +27,7 @@ class tst_PlayerBarTicks : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_home.isValid());
-        QVERIFY(m_service.start());
-        useHome(m_home, m_service.baseUrl());
-        QVERIFY(openStore());
-        resetGlobals();
-        QVERIFY(player());
+        QVERIFY(startWorld(m_home, m_service));
     }
 
     void init()

@@ -30,12 +30,7 @@ class tst_PlayerBarTime : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_home.isValid());
-        QVERIFY(m_service.start());
-        useHome(m_home, m_service.baseUrl());
-        QVERIFY(openStore());
-        resetGlobals();
-        QVERIFY(player());
+        QVERIFY(startWorld(m_home, m_service));
     }
 
     void init()
