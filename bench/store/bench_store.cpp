@@ -98,7 +98,7 @@ QByteArray playScript(const QList<PlayListItem *> &items)
 {
     QString sql = QStringLiteral("BEGIN;\n");
     for (const PlayListItem *item : items) {
-        sql += QStringLiteral("DELETE FROM recent_music_list WHERE upload_url = %1 AND play_date = '%2';\n")
+        sql += QStringLiteral("DELETE FROM recent_music_list WHERE upload_url = %1 AND +play_date = '%2';\n")
                    .arg(quoted(item->url()), QLatin1String(kDay));
         sql += QStringLiteral("INSERT INTO recent_music_list (%1, play_date) VALUES (%2, '%3');\n")
                    .arg(MusicRows::insertColumns(), valuesOf(*item), QLatin1String(kDay));

@@ -54,15 +54,21 @@ bool isLive(quint64 serial)
     return liveManagers().contains(serial);
 }
 
+// Kept statements per connection: past this many texts the oldest are not
+// worth finding; the cache starts again.
+constexpr int kMostStatements = 64;
+
 struct WorkerConnection
 {
     QString name;
     quint64 generation = 0;
     QSqlDatabase db;
+    QHash<QString, QSqlQuery> statements;
 };
 
 void dropConnection(WorkerConnection &c)
 {
+    c.statements.clear();
     c.db.close();
     c.db = QSqlDatabase();
     QSqlDatabase::removeDatabase(c.name);
@@ -167,6 +173,7 @@ bool DatabaseManager::isOpen() const
 
 void DatabaseManager::closeOwnConnection()
 {
+    m_ownStatements.clear();
     if (!database.isValid() && !QSqlDatabase::contains(m_connectionName))
         return;
     database.close();
@@ -359,15 +366,41 @@ bool DatabaseManager::writeBackup()
 
 bool DatabaseManager::execute(const QString &sql, const QVariantList &values) const
 {
-    const QSqlDatabase db = connection();
-    if (!db.isOpen())
-        return false;
-    QSqlQuery q(db);
-    if (!q.prepare(sql))
+    QSqlQuery *q = preparedStatement(sql);
+    if (!q)
         return false;
     for (const QVariant &v : values)
-        q.addBindValue(v);
-    return q.exec();
+        q->addBindValue(v);
+    const bool ok = q->exec();
+    // Reset at once: a kept statement must hold no lock and no rows.
+    q->finish();
+    return ok;
+}
+
+QSqlQuery *DatabaseManager::preparedStatement(const QString &sql) const
+{
+    const QSqlDatabase db = connection();
+    if (!db.isOpen())
+        return nullptr;
+    QHash<QString, QSqlQuery> *kept = &m_ownStatements;
+    if (QThread::currentThread() != m_ownerThread.loadAcquire()) {
+        // connection() has made this thread's entry.
+        ThreadConnections *mine = thisThreadConnections();
+        const auto it = mine->byManager.find(m_serial);
+        if (it == mine->byManager.end())
+            return nullptr;
+        kept = &it->statements;
+    }
+    auto it = kept->find(sql);
+    if (it == kept->end()) {
+        if (kept->size() >= kMostStatements)
+            kept->clear();
+        QSqlQuery q(db);
+        if (!q.prepare(sql))
+            return nullptr;
+        it = kept->insert(sql, q);
+    }
+    return &it.value();
 }
 
 bool DatabaseManager::select(QSqlQuery &query, const QString &sql, const QVariantList &values) const

@@ -2,11 +2,13 @@
 
 #include <QAtomicPointer>
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QMutex>
 #include <QPair>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -16,7 +18,6 @@
 #include <functional>
 
 class PlayListItem;
-class QSqlQuery;
 class QThread;
 struct SqlStatement;
 struct Entity_Account;
@@ -46,7 +47,8 @@ struct Entity_Vote;
 // Query frame for every table operation: take connection(), make a local
 // QSqlQuery on it, bind every value, return the empty result (false, 0,
 // empty text, null, empty list) when the connection is not open or the
-// statement fails. Operations of one table live together in a
+// statement fails. Statements that return no rows (execute()) are prepared
+// once per connection and kept, as a play or a song is stored many times. Operations of one table live together in a
 // databasemanager_<table>.cpp file.
 class DatabaseManager
 {
@@ -287,9 +289,14 @@ private:
     // in this run never gets the key of a song stored by an earlier one.
     void reserveStoredTrackKeys();
     bool runStatements(const QList<SqlStatement> &statements);
+    // This thread's connection's prepared statement of sql, kept for the
+    // next call; null when the store is not open or sql does not prepare.
+    QSqlQuery *preparedStatement(const QString &sql) const;
 
     const quint64 m_serial;
     QString m_connectionName;
+    // The owning thread's prepared statements (see preparedStatement()).
+    mutable QHash<QString, QSqlQuery> m_ownStatements;
     QAtomicPointer<QThread> m_ownerThread;
     mutable QMutex m_stateLock;
     OpenState m_state;

@@ -60,7 +60,10 @@ bool DatabaseManager::insertMusicRecent(PlayListItem *item)
     StoreTransaction transaction(connection());
     if (!transaction.isActive())
         return false;
-    execute(QStringLiteral("DELETE FROM recent_music_list WHERE upload_url = ? AND play_date = ?"), {address, day});
+    // "+play_date" keeps SQLite on the address index: the date index would
+    // read every play of the day, and a day of many plays would make each
+    // new one slower.
+    execute(QStringLiteral("DELETE FROM recent_music_list WHERE upload_url = ? AND +play_date = ?"), {address, day});
     values << day;
     if (!execute(QStringLiteral("INSERT INTO recent_music_list (%1, play_date) VALUES (%2)")
                      .arg(MusicRows::insertColumns(), MusicRows::placeholders(MusicRows::WriteColumnCount + 1)),
