@@ -22,6 +22,7 @@
 #include "utility/util.h"
 #include "web/mainrightmiddlewidget.h"
 #include "widgets/mainwindowlink.h"
+#include "account/accountclock.h"
 #include "account/signindialog.h"
 #include "widgets/imageview.h"
 #include "widgets/picturemask.h"
@@ -46,18 +47,6 @@ const char kDefaultPicture[] = ":/sysButton/user";
 const int kPictureSide = 40;
 
 } // namespace
-
-std::function<QDate()> MainRightTopWidget::s_clock;
-
-void MainRightTopWidget::setClock(std::function<QDate()> clock)
-{
-    s_clock = std::move(clock);
-}
-
-QDate MainRightTopWidget::today()
-{
-    return s_clock ? s_clock() : QDate::currentDate();
-}
 
 MainRightTopWidget::MainRightTopWidget(QWidget *parent)
     : QWidget(parent)
@@ -253,16 +242,7 @@ void MainRightTopWidget::startAutoLogin()
 
     // A day of use is counted at the first automatic sign-in of a day, before
     // the request goes out, whatever its answer.
-    const QString day = today().toString(QStringLiteral("yyyy-MM-dd"));
-    const bool sameDay = setting->lastlogindate == day;
-    if (!sameDay) {
-        if (DatabaseManager *store = GlobalVariables::g_databaseManager) {
-            store->updateSetting_Field(QStringLiteral("days"), QString::number(setting->days + 1));
-            store->updateSetting_Field(QStringLiteral("lastlogindate"), day);
-        }
-        setting->days += 1;
-        setting->lastlogindate = day;
-    }
+    const bool sameDay = AccountClock::countSigninDay();
 
     // The address carries the password: it is built here, handed to the job
     // and never logged.
@@ -301,7 +281,7 @@ void MainRightTopWidget::handleAutoLogin()
 
     if (answer) {
         qDebug().noquote() << QStringLiteral("MainRightTopWidget: start login:back:") + answer->backValue;
-        if (answer->backValue == QLatin1String("1")) {
+        if (answer->backValue == QLatin1String("1") && !answer->HYname.isEmpty()) {
             // The record is copied into the one member record, whose address
             // other parts may hold.
             *GlobalVariables::currentUserInfo = *answer;

@@ -61,12 +61,6 @@ public:
     explicit MainRightTopWidget(QWidget *parent = nullptr);
     ~MainRightTopWidget() override;
 
-    // The day that counts as today for the day-of-use counter; tests set a
-    // clock of their own before building the bar (an empty one restores the
-    // system's).
-    static void setClock(std::function<QDate()> clock);
-    static QDate today();
-
     // The automatic sign-in's request, run on the pool: the answer, or null
     // when the request failed.
     static QSharedPointer<Entity_Userinfo> autoLogin(QString address);
@@ -202,7 +196,6 @@ private:
     MainWindowLink *mainWindow() const;
     MainRightMiddleWidget *webHost() const;
 
-    static std::function<QDate()> s_clock;
 
     QLabel *m_vipMark = nullptr;
     WelcomeWidget *m_welcome = nullptr;

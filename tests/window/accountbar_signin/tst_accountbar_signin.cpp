@@ -10,6 +10,7 @@
 #include "accountbartestsupport.h"
 #include "database/entity_account.h"
 #include "player/mediaplayer.h"
+#include "account/accountclock.h"
 #include "account/signindialog.h"
 #include "widgets/imageview.h"
 #include "account/userinfo_dialog.h"
@@ -78,7 +79,7 @@ void tst_AccountBarSignin::initTestCase()
     m_env = std::make_unique<Environment>();
     QVERIFY(m_env->isValid());
     new MediaPlayer(qApp);
-    MainRightTopWidget::setClock([]() { return kToday; });
+    AccountClock::setClock([]() { return QDateTime(kToday, QTime(12, 0)); });
 }
 
 void tst_AccountBarSignin::init()
