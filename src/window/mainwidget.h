@@ -121,6 +121,7 @@ public slots:
     void slot_logIned(QString userName) override;
     void slot_logOut(QString userName) override;
     void slot_ChangeUser() override;
+    void slot_Register() override;
     void slot_ChangeToDownloadTab() override;
     void slot_HighSongTest() override;
     void pre_Play() override;

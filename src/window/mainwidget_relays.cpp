@@ -169,6 +169,11 @@ void MainWidget::slot_logOut(QString userName)
     m_rightWidget->webHost()->loadLogout();
 }
 
+void MainWidget::slot_Register()
+{
+    m_rightWidget->topWidget()->register_button_Click();
+}
+
 void MainWidget::slot_ChangeUser()
 {
     const Entity_Userinfo *member = GlobalVariables::currentUserInfo;

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QSharedPointer>
+#include <QString>
+
+#include "utility/entity_userinfo.h"
+
+class QPainter;
+class QWidget;
+
+// What the sign-in and registration dialogs share: the request of a member
+// answer, taking an accepted answer in, the toast, and the title band.
+namespace MemberAnswer {
+
+// The job of a pool thread: asks the service at address (which carries the
+// password: it is never logged) and reads the answer; null when no answer
+// came back.
+QSharedPointer<Entity_Userinfo> fetch(const QString &address);
+
+// Signs the member of an accepted answer in: the answer is copied into the
+// one member record, and the settings record in memory takes the name and
+// password for this run. With remember set the password is kept for the
+// next start (the remembered account and the settings row hold it, and the
+// row signs the member in automatically); without it the remembered
+// account and the row keep the name only, with an empty password, and
+// automatic sign-in is off.
+void signIn(const Entity_Userinfo &answer, bool remember);
+
+// The program-wide toast.
+void toast(const QString &text);
+
+// The background of the two dialogs: the skin picture as the band behind
+// the title row, a white body below it.
+void paintBackground(QWidget *dialog);
+
+} // namespace MemberAnswer

@@ -1,0 +1,252 @@
+// The registration dialog against the fake service: the checks of the form,
+// what the request carries, success (the member signed in and remembered,
+// the congratulation panel) and the answers that leave the form usable.
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QThreadPool>
+#include <QtTest>
+
+#include "../support/accounttestsupport.h"
+#include "account/register_dialog.h"
+#include "widgets/pushbutton.h"
+#include "widgets/qprogressindicator.h"
+
+using namespace AccountTest;
+
+class tst_Registration : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void form_data();
+    void form();
+    void successSignsInAndCongratulates();
+    void congratulationButtons_data();
+    void congratulationButtons();
+    void failureLeavesTheFormUsable_data();
+    void failureLeavesTheFormUsable();
+    void closedBeforeTheAnswer();
+
+private:
+    FakeService &service() { return m_env->service(); }
+    void fill(Register_Dialog &dialog, const QString &name, const QString &password, const QString &confirm)
+    {
+        dialog.nameField()->setText(name);
+        dialog.passwordField()->setText(password);
+        dialog.confirmField()->setText(confirm);
+    }
+    // Registers "newbie" and waits for the panel.
+    void registerNewbie(Register_Dialog &dialog)
+    {
+        dialog.show();
+        fill(dialog, QStringLiteral("newbie"), QStringLiteral("abc&1"), QStringLiteral("abc&1"));
+        QTest::mouseClick(dialog.registerButton(), Qt::LeftButton);
+        QTRY_VERIFY(dialog.panel()->isVisible());
+    }
+
+    std::unique_ptr<WebTest::Environment> m_env;
+};
+
+void tst_Registration::initTestCase()
+{
+    qputenv("SONVI_REPLY_TIMEOUT_MS", "3000");
+    m_env = std::make_unique<WebTest::Environment>();
+    QVERIFY(m_env->isValid());
+}
+
+void tst_Registration::init()
+{
+    resetState();
+    service().clearFailures();
+    service().clearRequests();
+    // The registration answer names nobody: the dialog takes the typed name.
+    service().setRoute(registerPath(), memberAnswer(QStringLiteral("1"), QStringLiteral("注册成功")));
+}
+
+void tst_Registration::cleanup()
+{
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+}
+
+void tst_Registration::form_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("confirm");
+    QTest::addColumn<QString>("toast");
+    QTest::addColumn<int>("focus");   // 0 name, 1 password, 2 confirmation, -1 a request went out
+
+    QTest::newRow("blanks-only name") << "   " << "abcd" << "abcd" << "请输入用户名。" << 0;
+    QTest::newRow("blanks around a name are sent") << "  ann  " << "abcd" << "abcd" << "" << -1;
+    QTest::newRow("blanks-only password") << "ann" << "   " << "   " << "请输入密码。" << 1;
+    QTest::newRow("trailing blank against none") << "ann" << "abcd " << "abcd" << "密码不配对。" << 2;
+    QTest::newRow("20-character name") << "abcdefghij0123456789" << "abcd" << "abcd" << "" << -1;
+    QTest::newRow("2-character password") << "ann" << "ab" << "ab" << "" << -1;
+    QTest::newRow("the eight escaped characters") << "a+b=c&d$" << "/?@#pw" << "/?@#pw" << "" << -1;
+}
+
+void tst_Registration::form()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, password);
+    QFETCH(QString, confirm);
+    QFETCH(QString, toast);
+    QFETCH(int, focus);
+    service().setRoute(registerPath(), memberAnswer(QStringLiteral("0"), QStringLiteral("会员名已存在")));
+
+    Register_Dialog dialog;
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    fill(dialog, name, password, confirm);
+    QTest::mouseClick(dialog.registerButton(), Qt::LeftButton);
+
+    if (focus >= 0) {
+        QCOMPARE(toastText(), toast);
+        QLineEdit *fields[] = {dialog.nameField(), dialog.passwordField(), dialog.confirmField()};
+        QTRY_COMPARE(QApplication::focusWidget(), fields[focus]);
+        QVERIFY(!service().waitForRequests(1, 300, registerPath()));
+        return;
+    }
+    QVERIFY(service().waitForRequests(1, 5000, registerPath()));
+    const RecordedRequest request = service().requestsFor(registerPath()).first();
+    QCOMPARE(request.queryValue(QStringLiteral("HYname")), name);
+    QCOMPARE(request.queryValue(QStringLiteral("HYpwd")), password);
+    QCOMPARE(request.query.size(), 2);
+    QTRY_VERIFY(!dialog.requestRunning());
+}
+
+void tst_Registration::successSignsInAndCongratulates()
+{
+    Register_Dialog dialog;
+    QStringList events;
+    connect(&dialog, &Register_Dialog::signal_userLogined, this, [&](const QString &name) {
+        events << QStringLiteral("logined(%1) panel=%2").arg(name).arg(dialog.panel()->isVisible());
+    });
+    dialog.show();
+    fill(dialog, QStringLiteral(" ann "), QStringLiteral("abc&1"), QStringLiteral("abc&1"));
+    QTest::mouseClick(dialog.registerButton(), Qt::LeftButton);
+    QVERIFY(dialog.requestRunning());
+    QVERIFY(!dialog.registerButton()->isEnabled());
+    QTRY_VERIFY(dialog.panel()->isVisible());
+
+    // Announced before the panel shows, with the name as typed.
+    QCOMPARE(events, QStringList({"logined( ann ) panel=0"}));
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.shownNameLabel()->text(), QStringLiteral("会员名： ann "));
+    QCOMPARE(dialog.shownPasswordLabel()->text(), QStringLiteral("密  码：*****"));
+    QVERIFY(dialog.busyIndicator()->isHidden());
+
+    const Entity_Userinfo *user = GlobalVariables::currentUserInfo;
+    QCOMPARE(user->HYname, QStringLiteral(" ann "));
+    QCOMPARE(user->HYpwd, QStringLiteral("abc&1"));
+    QCOMPARE(user->DJbi, QStringLiteral("120"));
+    QCOMPARE(rememberedNames(), QStringList({" ann "}));
+    QCOMPARE(store()->getAccountPassword(QStringLiteral(" ann ")), QStringLiteral("abc&1"));
+    store()->getSystemSetting();
+    QCOMPARE(GlobalVariables::systemSetting->currentuser_name, QStringLiteral(" ann "));
+    QCOMPARE(GlobalVariables::systemSetting->password, QStringLiteral("abc&1"));
+    QCOMPARE(GlobalVariables::systemSetting->autologin, 1);
+
+    // The form is done: Enter sends nothing more.
+    QTest::keyClick(&dialog, Qt::Key_Return);
+    QVERIFY(!service().waitForRequests(2, 300, registerPath()));
+}
+
+void tst_Registration::congratulationButtons_data()
+{
+    QTest::addColumn<bool>("upload");
+    QTest::newRow("上传更新头像") << true;
+    QTest::newRow("完善资料") << false;
+}
+
+void tst_Registration::congratulationButtons()
+{
+    QFETCH(bool, upload);
+    Register_Dialog dialog;
+    QStringList events;
+    connect(&dialog, &Register_Dialog::bntUpdateIcon_Click, this,
+            [&]() { events << QStringLiteral("icon visible=%1").arg(dialog.isVisible()); });
+    connect(&dialog, &Register_Dialog::bntUpdateInfo_Click, this,
+            [&]() { events << QStringLiteral("info visible=%1").arg(dialog.isVisible()); });
+    QTimer::singleShot(0, this, [&]() {
+        registerNewbie(dialog);
+        QTest::mouseClick(upload ? dialog.uploadIconButton() : dialog.updateInfoButton(), Qt::LeftButton);
+    });
+    QTimer::singleShot(15000, &dialog, &QWidget::close);
+    QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+    QCOMPARE(events, QStringList({upload ? "icon visible=1" : "info visible=1"}));
+}
+
+void tst_Registration::failureLeavesTheFormUsable_data()
+{
+    QTest::addColumn<int>("failure");
+    QTest::addColumn<QString>("toast");
+    QTest::newRow("refused") << -1 << "会员名已存在";
+    QTest::newRow("status 500") << int(FakeService::Status) << "注册失败，可能是网络问题，请稍后再试...";
+    QTest::newRow("malformed") << int(FakeService::Malformed) << "注册失败，可能是网络问题，请稍后再试...";
+}
+
+void tst_Registration::failureLeavesTheFormUsable()
+{
+    QFETCH(int, failure);
+    QFETCH(QString, toast);
+    if (failure < 0)
+        service().setRoute(registerPath(), memberAnswer(QStringLiteral("0"), QStringLiteral("会员名已存在")));
+    else
+        service().setFailure(registerPath(), FakeService::Failure(failure), 500);
+
+    Register_Dialog dialog;
+    QSignalSpy logined(&dialog, &Register_Dialog::signal_userLogined);
+    dialog.show();
+    fill(dialog, QStringLiteral("ann"), QStringLiteral("abcd"), QStringLiteral("abcd"));
+    QTest::mouseClick(dialog.registerButton(), Qt::LeftButton);
+    QTRY_VERIFY(!dialog.requestRunning());
+
+    QCOMPARE(toastText(), toast);
+    QVERIFY(!dialog.panel()->isVisible());
+    QVERIFY(dialog.busyIndicator()->isHidden());
+    QVERIFY(dialog.registerButton()->isEnabled());
+    QCOMPARE(dialog.nameField()->text(), QStringLiteral("ann"));
+    QCOMPARE(logined.count(), 0);
+    QVERIFY(GlobalVariables::currentUserInfo->HYname.isEmpty());
+    QVERIFY(rememberedNames().isEmpty());
+
+    // Usable again: a second try goes out.
+    service().clearFailures();
+    QTest::mouseClick(dialog.registerButton(), Qt::LeftButton);
+    QVERIFY(service().waitForRequests(2, 5000, registerPath()));
+    QTRY_VERIFY(!dialog.requestRunning());
+}
+
+void tst_Registration::closedBeforeTheAnswer()
+{
+    service().setFailure(registerPath(), FakeService::Delay, 700);
+    auto *dialog = new Register_Dialog;
+    QSignalSpy logined(dialog, &Register_Dialog::signal_userLogined);
+    dialog->show();
+    fill(*dialog, QStringLiteral("ann"), QStringLiteral("abcd"), QStringLiteral("abcd"));
+    QTest::mouseClick(dialog->registerButton(), Qt::LeftButton);
+    QTest::mouseClick(dialog->registerButton(), Qt::LeftButton);
+    QTest::keyClick(dialog, Qt::Key_Return);
+    QVERIFY(service().waitForRequests(1, 5000, registerPath()));
+    dialog->close();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    QCOMPARE(service().requestsFor(registerPath()).size(), 1);
+    QCOMPARE(logined.count(), 0);
+    QVERIFY(GlobalVariables::currentUserInfo->HYname.isEmpty());
+    QVERIFY(rememberedNames().isEmpty());
+    delete dialog;
+}
+
+QTEST_MAIN(tst_Registration)
+#include "tst_registration.moc"

@@ -1,0 +1,584 @@
+// The sign-in dialog against the fake service: what the request carries,
+// the day counter, the answers and what they leave in memory and in the
+// store, a request still out when the dialog goes, the remembered accounts
+// and the registration link.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QThreadPool>
+#include <QtTest>
+
+#include "../support/accounttestsupport.h"
+#include "account/accountclock.h"
+#include "account/accountitem.h"
+#include "account/signindialog.h"
+#include "widgets/msgbox.h"
+#include "widgets/pushbutton.h"
+#include "widgets/qprogressindicator.h"
+
+using namespace AccountTest;
+
+namespace {
+
+const QDate kToday(2026, 3, 2);
+
+QDateTime at(const QDate &day, const QTime &time = QTime(12, 0))
+{
+    return QDateTime(day, time);
+}
+
+// An opener that registers members itself, as the account bar and the pages
+// do.
+class RegisteringOpener : public QWidget
+{
+    Q_OBJECT
+public:
+    int calls = 0;
+
+public slots:
+    void register_button_Click() { ++calls; }
+};
+
+// A main window that records the registration relay.
+class RecordingWindow : public WebTest::FakeMainWindow
+{
+    Q_OBJECT
+public:
+    void slot_Register() override { calls << QStringLiteral("slot_Register()"); }
+};
+
+} // namespace
+
+class tst_Signin : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void requestCarriesTheTypedTexts_data();
+    void requestCarriesTheTypedTexts();
+    void dayCounter_data();
+    void dayCounter();
+    void dayCounterAcrossMidnight();
+    void emptyFieldsSendNothing_data();
+    void emptyFieldsSendNothing();
+    void successSignsInAndCloses();
+    void refusalKeepsEverything_data();
+    void refusalKeepsEverything();
+    void noAnswer_data();
+    void noAnswer();
+    void passwordIsNeverLogged();
+    void remember_data();
+    void remember();
+    void delayedAnswer_data();
+    void delayedAnswer();
+    void rememberedRowFillsTheFields_data();
+    void rememberedRowFillsTheFields();
+    void removingARememberedRowAsks_data();
+    void removingARememberedRowAsks();
+    void registerLink();
+
+private:
+    FakeService &service() { return m_env->service(); }
+    // Fills the form and presses the sign-in button of a shown dialog.
+    void signIn(SigninDialog &dialog, const QString &name, const QString &password)
+    {
+        dialog.nameBox()->setEditText(name);
+        dialog.passwordField()->setText(password);
+        QTest::mouseClick(dialog.signinButton(), Qt::LeftButton);
+    }
+    RecordedRequest onlyRequest()
+    {
+        const QList<RecordedRequest> requests = service().requestsFor(loginPath());
+        return requests.value(0);
+    }
+
+    std::unique_ptr<WebTest::Environment> m_env;
+};
+
+void tst_Signin::initTestCase()
+{
+    // A hanging request gives up after 3 s instead of 10.
+    qputenv("SONVI_REPLY_TIMEOUT_MS", "3000");
+    m_env = std::make_unique<WebTest::Environment>();
+    QVERIFY(m_env->isValid());
+}
+
+void tst_Signin::init()
+{
+    resetState();
+    AccountClock::setClock([]() { return at(kToday); });
+    service().clearFailures();
+    service().clearRequests();
+    service().setRoute(loginPath(), memberAnswer(QStringLiteral("1"), QStringLiteral("登录成功"), QStringLiteral("bob")));
+}
+
+void tst_Signin::cleanup()
+{
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    AccountClock::setClock({});
+}
+
+void tst_Signin::requestCarriesTheTypedTexts_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("pid");
+    QTest::addColumn<QString>("sentPcId");
+
+    QTest::newRow("query characters") << "a&b+c" << "p=1#%41 x" << "" << "default";
+    QTest::newRow("Chinese") << QStringLiteral("舞曲达人") << QStringLiteral("密码123") << "PC-7" << "PC-7";
+    QTest::newRow("blanks only, not trimmed") << "   " << " pw " << "" << "default";
+    QTest::newRow("escapes of the service") << "$/?@" << "+=&#" << "a b&c" << "a b&c";
+}
+
+void tst_Signin::requestCarriesTheTypedTexts()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, password);
+    QFETCH(QString, pid);
+    QFETCH(QString, sentPcId);
+    GlobalVariables::systemSetting->pid = pid;
+
+    SigninDialog dialog;
+    dialog.show();
+    signIn(dialog, name, password);
+    QVERIFY(service().waitForRequests(1, 5000, loginPath()));
+    const RecordedRequest request = onlyRequest();
+    QCOMPARE(request.queryValue(QStringLiteral("HYname")), name);
+    QCOMPARE(request.queryValue(QStringLiteral("HYpwd")), password);
+    QCOMPARE(request.queryValue(QStringLiteral("PCid")), sentPcId);
+    QStringList keys;
+    for (const auto &item : request.query)
+        keys << item.first;
+    QCOMPARE(keys, QStringList({"HYname", "HYpwd", "PCid", "dayLogon"}));
+    QTRY_VERIFY(!dialog.requestRunning());
+}
+
+void tst_Signin::dayCounter_data()
+{
+    QTest::addColumn<QString>("lastDay");
+    QTest::addColumn<bool>("serviceDown");
+    QTest::addColumn<QString>("dayLogon");
+    QTest::addColumn<int>("days");
+    QTest::addColumn<QString>("storedDay");
+
+    QTest::newRow("first attempt of a day") << "2026-03-01" << false << "0" << 6 << "2026-03-02";
+    QTest::newRow("second attempt of the day") << "2026-03-02" << false << "1" << 5 << "";
+    QTest::newRow("first attempt, no answer: counted all the same") << "2025-12-31" << true << "0" << 6
+                                                                      << "2026-03-02";
+}
+
+void tst_Signin::dayCounter()
+{
+    QFETCH(QString, lastDay);
+    QFETCH(bool, serviceDown);
+    QFETCH(QString, dayLogon);
+    QFETCH(int, days);
+    QFETCH(QString, storedDay);
+
+    Entity_Setting *s = GlobalVariables::systemSetting;
+    s->days = 5;
+    s->lastlogindate = lastDay;
+    store()->updateScript({{QStringLiteral("days"), QVariant(5)}, {QStringLiteral("lastlogindate"), QVariant(lastDay)}});
+    if (serviceDown)
+        service().setFailure(loginPath(), FakeService::Status, 500);
+
+    SigninDialog dialog;
+    dialog.show();
+    signIn(dialog, QStringLiteral("bob"), QStringLiteral("secret"));
+    // Counted before the request goes out.
+    QCOMPARE(s->days, days);
+    QVERIFY(service().waitForRequests(1, 5000, loginPath()));
+    QCOMPARE(onlyRequest().queryValue(QStringLiteral("dayLogon")), dayLogon);
+    QTRY_VERIFY(!dialog.requestRunning());
+
+    QCOMPARE(store()->getSystemSettingField(QStringLiteral("days")), QString::number(days));
+    QCOMPARE(store()->getSystemSettingField(QStringLiteral("lastlogindate")),
+             storedDay.isEmpty() ? lastDay : storedDay);
+    QCOMPARE(s->lastlogindate, storedDay.isEmpty() ? lastDay : storedDay);
+}
+
+void tst_Signin::dayCounterAcrossMidnight()
+{
+    Entity_Setting *s = GlobalVariables::systemSetting;
+    s->lastlogindate = QStringLiteral("2026-03-01");
+    service().setRoute(loginPath(), memberAnswer(QStringLiteral("0"), QStringLiteral("密码错误")));
+    AccountClock::setClock([]() { return at(kToday, QTime(23, 59, 59)); });
+
+    SigninDialog dialog;
+    dialog.show();
+    signIn(dialog, QStringLiteral("bob"), QStringLiteral("wrong"));
+    QVERIFY(service().waitForRequests(1, 5000, loginPath()));
+    QTRY_VERIFY(!dialog.requestRunning());
+    signIn(dialog, QStringLiteral("bob"), QStringLiteral("wrong"));
+    QVERIFY(service().waitForRequests(2, 5000, loginPath()));
+    QTRY_VERIFY(!dialog.requestRunning());
+
+    AccountClock::setClock([]() { return at(kToday.addDays(1), QTime(0, 0, 1)); });
+    signIn(dialog, QStringLiteral("bob"), QStringLiteral("wrong"));
+    QVERIFY(service().waitForRequests(3, 5000, loginPath()));
+    QTRY_VERIFY(!dialog.requestRunning());
+
+    QStringList sent;
+    for (const RecordedRequest &request : service().requestsFor(loginPath()))
+        sent << request.queryValue(QStringLiteral("dayLogon"));
+    QCOMPARE(sent, QStringList({"0", "1", "0"}));
+    QCOMPARE(s->days, 2);
+    QCOMPARE(store()->getSystemSettingField(QStringLiteral("lastlogindate")), QStringLiteral("2026-03-03"));
+}
+
+void tst_Signin::emptyFieldsSendNothing_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("password");
+    QTest::newRow("no name") << "" << "secret";
+    QTest::newRow("no password") << "bob" << "";
+    QTest::newRow("neither") << "" << "";
+}
+
+void tst_Signin::emptyFieldsSendNothing()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, password);
+    SigninDialog dialog;
+    dialog.show();
+    signIn(dialog, name, password);
+    QCOMPARE(toastText(), QStringLiteral("请输入用户名和密码."));
+    QVERIFY(!dialog.requestRunning());
+    QVERIFY(dialog.busyIndicator()->isHidden());
+    QVERIFY(!service().waitForRequests(1, 300, loginPath()));
+    QCOMPARE(GlobalVariables::systemSetting->days, 0);
+    QVERIFY(GlobalVariables::systemSetting->lastlogindate.isEmpty());
+}
+
+void tst_Signin::successSignsInAndCloses()
+{
+    SigninDialog dialog;
+    QStringList events;
+    connect(&dialog, &SigninDialog::signal_userLogined, this, [&](const QString &name) {
+        events << QStringLiteral("logined(%1) visible=%2").arg(name).arg(dialog.isVisible());
+    });
+    QTimer::singleShot(0, this, [&]() {
+        // The service answers with its own spelling of the name.
+        signIn(dialog, QStringLiteral("BOB"), QStringLiteral("secret"));
+        QVERIFY(dialog.requestRunning());
+        QVERIFY(!dialog.busyIndicator()->isHidden());
+        QVERIFY(!dialog.signinButton()->isEnabled());
+    });
+    QTimer::singleShot(15000, &dialog, &QWidget::close);
+    QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+
+    QCOMPARE(events, QStringList({"logined(bob) visible=1"}));
+    QCOMPARE(toastText(), QStringLiteral("登录成功"));
+    const Entity_Userinfo *user = GlobalVariables::currentUserInfo;
+    QCOMPARE(user->HYname, QStringLiteral("bob"));
+    QCOMPARE(user->DJbi, QStringLiteral("120"));
+    QCOMPARE(user->homeID, QStringLiteral("777"));
+    QCOMPARE(user->DBweixin, QStringLiteral("1"));
+    QCOMPARE(user->backInfo, QStringLiteral("登录成功"));
+    QCOMPARE(GlobalVariables::systemSetting->currentuser_name, QStringLiteral("bob"));
+}
+
+void tst_Signin::refusalKeepsEverything_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QString>("toast");
+    QTest::newRow("refused") << memberAnswer(QStringLiteral("0"), QStringLiteral("密码错误")) << "密码错误";
+    QTest::newRow("accepted, but nobody named")
+        << memberAnswer(QStringLiteral("1"), QStringLiteral("登录成功"), QString()) << "登录成功";
+}
+
+void tst_Signin::refusalKeepsEverything()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(QString, toast);
+    service().setRoute(loginPath(), answer);
+
+    SigninDialog dialog;
+    QSignalSpy logined(&dialog, &SigninDialog::signal_userLogined);
+    dialog.show();
+    signIn(dialog, QStringLiteral("bob"), QStringLiteral("wrong"));
+    QTRY_VERIFY(service().requestsFor(loginPath()).size() == 1 && !dialog.requestRunning());
+
+    QCOMPARE(toastText(), toast);
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.nameBox()->currentText(), QStringLiteral("bob"));
+    QCOMPARE(dialog.passwordField()->text(), QStringLiteral("wrong"));
+    QVERIFY(dialog.busyIndicator()->isHidden());
+    QVERIFY(dialog.signinButton()->isEnabled());
+    QCOMPARE(logined.count(), 0);
+    QVERIFY(GlobalVariables::currentUserInfo->HYname.isEmpty());
+    QVERIFY(rememberedNames().isEmpty());
+    QVERIFY(store()->getSystemSettingField(QStringLiteral("currentuser_name")).isEmpty());
+}
+
+void tst_Signin::noAnswer_data()
+{
+    QTest::addColumn<int>("failure");
+    QTest::addColumn<int>("param");
+    QTest::newRow("status 500") << int(FakeService::Status) << 500;
+    QTest::newRow("connection refused") << int(FakeService::Refuse) << 0;
+    QTest::newRow("malformed answer") << int(FakeService::Malformed) << 0;
+    QTest::newRow("no answer within the time-out") << int(FakeService::Hang) << 0;
+}
+
+void tst_Signin::noAnswer()
+{
+    QFETCH(int, failure);
+    QFETCH(int, param);
+    service().setFailure(loginPath(), FakeService::Failure(failure), param);
+
+    SigninDialog dialog;
+    QSignalSpy logined(&dialog, &SigninDialog::signal_userLogined);
+    dialog.show();
+    signIn(dialog, QStringLiteral("bob"), QStringLiteral("secret"));
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog.requestRunning(), 8000);
+
+    QCOMPARE(toastText(), QStringLiteral("登陆失败，可能是网络问题，请稍后再试."));
+    QVERIFY(dialog.isVisible());
+    QVERIFY(dialog.busyIndicator()->isHidden());
+    QVERIFY(!dialog.busyIndicator()->isAnimated());
+    QVERIFY(dialog.signinButton()->isEnabled());
+    QCOMPARE(logined.count(), 0);
+    QVERIFY(GlobalVariables::currentUserInfo->HYname.isEmpty());
+}
+
+void tst_Signin::passwordIsNeverLogged()
+{
+    LogRecorder log;
+    {
+        service().setRoute(loginPath(), memberAnswer(QStringLiteral("0"), QStringLiteral("密码错误")));
+        SigninDialog dialog;
+        dialog.show();
+        signIn(dialog, QStringLiteral("bob"), QStringLiteral("Wrong-Pass-1"));
+        QTRY_VERIFY(service().requestsFor(loginPath()).size() == 1 && !dialog.requestRunning());
+    }
+    {
+        service().setFailure(loginPath(), FakeService::Status, 500);
+        SigninDialog dialog;
+        dialog.show();
+        signIn(dialog, QStringLiteral("bob"), QStringLiteral("Wrong-Pass-2"));
+        QTRY_VERIFY(service().requestsFor(loginPath()).size() == 2 && !dialog.requestRunning());
+        service().clearFailures();
+    }
+    {
+        service().setRoute(loginPath(), memberAnswer(QStringLiteral("1"), QStringLiteral("登录成功"), QStringLiteral("bob")));
+        SigninDialog dialog;
+        dialog.show();
+        signIn(dialog, QStringLiteral("bob"), QStringLiteral("Right-Pass-3"));
+        QTRY_VERIFY(!dialog.isVisible());
+    }
+    for (const QString &line : qAsConst(log.lines)) {
+        QVERIFY2(!line.contains(QLatin1String("-Pass-")) && !line.contains(QLatin1String("pw-bob"))
+                     && !line.contains(QLatin1String("HYpwd")),
+                 qPrintable(line));
+    }
+}
+
+void tst_Signin::remember_data()
+{
+    QTest::addColumn<bool>("ticked");
+    QTest::addColumn<bool>("known");
+    QTest::newRow("ticked, new name") << true << false;
+    QTest::newRow("ticked, remembered with another password") << true << true;
+    QTest::newRow("unticked, new name") << false << false;
+    QTest::newRow("unticked, remembered with another password") << false << true;
+}
+
+void tst_Signin::remember()
+{
+    QFETCH(bool, ticked);
+    QFETCH(bool, known);
+    if (known)
+        store()->insertAccount(QStringLiteral("bob"), QStringLiteral("old-password"));
+
+    SigninDialog dialog;
+    QVERIFY(dialog.rememberBox()->isChecked());
+    dialog.rememberBox()->setChecked(ticked);
+    dialog.show();
+    signIn(dialog, QStringLiteral("bob"), QStringLiteral("secret"));
+    QTRY_VERIFY(!dialog.isVisible());
+
+    // This run keeps the password either way (pages and downloads ask).
+    Entity_Setting *s = GlobalVariables::systemSetting;
+    QCOMPARE(s->currentuser_name, QStringLiteral("bob"));
+    QCOMPARE(s->password, QStringLiteral("pw-bob"));
+    QCOMPARE(s->autologin, ticked ? 1 : 0);
+
+    // The store keeps it only when ticked.
+    const QString kept = ticked ? QStringLiteral("pw-bob") : QString();
+    QCOMPARE(rememberedNames(), QStringList({"bob"}));
+    QCOMPARE(store()->getAccountPassword(QStringLiteral("bob")), kept);
+    store()->getSystemSetting();
+    s = GlobalVariables::systemSetting;
+    QCOMPARE(s->currentuser_name, QStringLiteral("bob"));
+    QCOMPARE(s->password, kept);
+    QCOMPARE(s->autologin, ticked ? 1 : 0);
+    // What the next start's automatic sign-in asks for: switched on, with a
+    // stored password.
+    QCOMPARE(s->autologin == 1 && !s->password.isEmpty(), ticked);
+}
+
+void tst_Signin::delayedAnswer_data()
+{
+    QTest::addColumn<bool>("deleteIt");
+    QTest::newRow("closed before the answer") << false;
+    QTest::newRow("deleted before the answer") << true;
+}
+
+void tst_Signin::delayedAnswer()
+{
+    QFETCH(bool, deleteIt);
+    service().setFailure(loginPath(), FakeService::Delay, 700);
+
+    QPointer<SigninDialog> dialog = new SigninDialog;
+    QSignalSpy logined(dialog.data(), &SigninDialog::signal_userLogined);
+    dialog->show();
+    dialog->activateWindow();
+    signIn(*dialog, QStringLiteral("bob"), QStringLiteral("secret"));
+    QVERIFY(dialog->requestRunning());
+    QVERIFY(!dialog->signinButton()->isEnabled());
+
+    // A second press and Enter in either field send nothing more.
+    QTest::mouseClick(dialog->signinButton(), Qt::LeftButton);
+    dialog->signinButton()->click();
+    QTest::keyClick(dialog->passwordField(), Qt::Key_Return);
+    QTest::keyClick(dialog->nameBox()->lineEdit(), Qt::Key_Enter);
+    QTest::keyClick(dialog.data(), Qt::Key_Return);
+    QVERIFY(service().waitForRequests(1, 5000, loginPath()));
+    QCOMPARE(GlobalVariables::systemSetting->days, 1);
+
+    if (deleteIt)
+        delete dialog.data();
+    else
+        dialog->close();
+    QVERIFY(!dialog || !dialog->requestRunning());
+
+    // The answer comes and goes to nobody.
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    QTest::qWait(50);
+    QCOMPARE(service().requestsFor(loginPath()).size(), 1);
+    QVERIFY(GlobalVariables::currentUserInfo->HYname.isEmpty());
+    QVERIFY(GlobalVariables::systemSetting->currentuser_name.isEmpty());
+    QVERIFY(rememberedNames().isEmpty());
+    QVERIFY(store()->getSystemSettingField(QStringLiteral("currentuser_name")).isEmpty());
+    QCOMPARE(logined.count(), 0);
+    QVERIFY(toastText().isEmpty());
+    delete dialog.data();
+}
+
+void tst_Signin::rememberedRowFillsTheFields_data()
+{
+    QTest::addColumn<int>("buttonCode");
+    QTest::addColumn<QPoint>("release");
+    QTest::addColumn<bool>("fills");
+    QTest::newRow("left click") << int(Qt::LeftButton) << QPoint(20, 10) << true;
+    QTest::newRow("released outside the row") << int(Qt::LeftButton) << QPoint(20, 400) << false;
+    QTest::newRow("right button") << int(Qt::RightButton) << QPoint(20, 10) << false;
+}
+
+void tst_Signin::rememberedRowFillsTheFields()
+{
+    QFETCH(int, buttonCode);
+    const auto button = Qt::MouseButton(buttonCode);
+    QFETCH(QPoint, release);
+    QFETCH(bool, fills);
+    store()->insertAccount(QStringLiteral("alice"), QStringLiteral("a-pass"));
+    store()->insertAccount(QStringLiteral("bob"), QStringLiteral("b-pass"));
+
+    SigninDialog dialog;
+    dialog.show();
+    // The fields start empty.
+    QVERIFY(dialog.nameBox()->currentText().isEmpty());
+    QVERIFY(dialog.passwordField()->text().isEmpty());
+    QListWidget *list = dialog.accountList();
+    QCOMPARE(list->count(), 2);
+    auto *row = qobject_cast<AccountItem *>(list->itemWidget(list->item(1)));
+    QVERIFY(row);
+    QCOMPARE(row->getAccountNumber(), QStringLiteral("bob"));
+    QSignalSpy removeSpy(row, QOverload<QString>::of(&AccountItem::removeAccount));
+
+    dialog.nameBox()->showPopup();
+    QTest::mousePress(row, button, {}, QPoint(20, 10));
+    QTest::mouseRelease(row, button, {}, release);
+    QCOMPARE(dialog.nameBox()->currentText(), fills ? QStringLiteral("bob") : QString());
+    QCOMPARE(dialog.passwordField()->text(), fills ? QStringLiteral("b-pass") : QString());
+    if (fills)
+        QVERIFY(!list->isVisible());
+    QCOMPARE(removeSpy.count(), 0);
+}
+
+void tst_Signin::removingARememberedRowAsks_data()
+{
+    QTest::addColumn<bool>("confirm");
+    QTest::newRow("取消 keeps it") << false;
+    QTest::newRow("confirming removes it") << true;
+}
+
+void tst_Signin::removingARememberedRowAsks()
+{
+    QFETCH(bool, confirm);
+    store()->insertAccount(QStringLiteral("alice"), QStringLiteral("a-pass"));
+    store()->insertAccount(QStringLiteral("bob"), QStringLiteral("b-pass"));
+
+    SigninDialog dialog;
+    dialog.show();
+    dialog.nameBox()->setEditText(QStringLiteral("typed"));
+    QListWidget *list = dialog.accountList();
+    auto *row = qobject_cast<AccountItem *>(list->itemWidget(list->item(0)));
+    QVERIFY(row);
+    QSignalSpy shown(row, &AccountItem::showAccount);
+
+    QString question;
+    WebTest::ModalCloser closer(
+        [&](QWidget *modal) {
+            auto *box = qobject_cast<MsgBox *>(modal);
+            QVERIFY(box);
+            question = box->messageText();
+            (confirm ? box->okButton() : box->cancelButton())->click();
+        },
+        0);
+    QTest::mouseClick(row->deleteButton(), Qt::LeftButton);
+
+    QCOMPARE(closer.seen, QStringList({"MsgBox"}));
+    QCOMPARE(question, QStringLiteral("你真的要移除该账号吗?"));
+    QCOMPARE(shown.count(), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(rememberedNames(), confirm ? QStringList({"bob"}) : QStringList({"alice", "bob"}));
+    QCOMPARE(list->count(), confirm ? 1 : 2);
+    QCOMPARE(dialog.nameBox()->currentText(), QStringLiteral("typed"));
+}
+
+void tst_Signin::registerLink()
+{
+    // An opener with a registration of its own runs it.
+    RegisteringOpener opener;
+    auto *withSlot = new SigninDialog(&opener);
+    withSlot->show();
+    QTest::mouseClick(withSlot->registerButton(), Qt::LeftButton);
+    QCOMPARE(opener.calls, 1);
+
+    // Any other opener: the dialog closes and the main window asks the
+    // account bar, without a warning about a missing slot.
+    RecordingWindow window;
+    auto *host = new QWidget(&window);
+    auto *withoutSlot = new SigninDialog(host);
+    withoutSlot->show();
+    QTest::mouseClick(withoutSlot->registerButton(), Qt::LeftButton);
+    QVERIFY(!withoutSlot->isVisible());
+    QCOMPARE(window.calls, QStringList({"slot_Register()"}));
+}
+
+QTEST_MAIN(tst_Signin)
+#include "tst_signin.moc"
