@@ -2,88 +2,133 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
+#include "utility/util.h"
 #include "widgets/pushbutton.h"
 
 Alert_Dialog::Alert_Dialog(QWidget *parent)
     : DropShadowDialog(parent)
+    , m_logoLabel(new QLabel)
     , m_titleLabel(new QLabel)
-    , m_iconLabel(new QLabel)
-    , m_messageLabel(new QLabel)
     , m_closeButton(new PushButton)
-    , m_firstButton(new QPushButton(QStringLiteral("充DJ币升VIP会员")))
-    , m_secondButton(new QPushButton(QStringLiteral("体验高音质")))
-    , m_cancelButton(new QPushButton(QStringLiteral("取消")))
+    , m_iconLabel(new QLabel)
+    , m_textLabel(new QLabel)
+    , m_firstButton(new QPushButton)
+    , m_secondButton(new QPushButton)
+    , m_thirdButton(new QPushButton)
 {
     setObjectName(QStringLiteral("Alert_Dialog"));
-    setFixedSize(347, 215);
+    resize(347, 215);
 
+    m_logoLabel->setPixmap(QPixmap(QStringLiteral(":/sysButton/logo_header")));
+    m_logoLabel->setFixedSize(16, 16);
+    m_logoLabel->setScaledContents(true);
+    m_titleLabel->setFixedHeight(30);
+    m_titleLabel->setStyleSheet(QStringLiteral("color:white;"));
     m_titleLabel->setTextFormat(Qt::PlainText);
-    m_messageLabel->setTextFormat(Qt::PlainText);
-    m_messageLabel->setWordWrap(true);
+    m_closeButton->setPicName(QStringLiteral(":/sysButton/close"));
     m_iconLabel->setFixedSize(45, 45);
     m_iconLabel->setScaledContents(true);
-    m_closeButton->setPicName(QStringLiteral(":/sysButton/close"));
-    for (QPushButton *button : {m_firstButton, m_secondButton, m_cancelButton}) {
+    m_textLabel->setWordWrap(true);
+    m_textLabel->setTextFormat(Qt::PlainText);
+    m_textLabel->setStyleSheet(QStringLiteral("font-size:16px;"));
+    m_firstButton->setFixedSize(113, 25);
+    m_secondButton->setFixedSize(80, 25);
+    m_thirdButton->setFixedSize(70, 25);
+    for (QPushButton *button : {m_firstButton, m_secondButton, m_thirdButton}) {
         button->setObjectName(QStringLiteral("loginGreenButton2"));
-        button->setFixedHeight(25);
         button->setCursor(Qt::PointingHandCursor);
     }
 
     auto *titleRow = new QHBoxLayout;
-    titleRow->setContentsMargins(10, 0, 5, 10);
+    titleRow->addWidget(m_logoLabel, 0, Qt::AlignVCenter);
     titleRow->addWidget(m_titleLabel, 0, Qt::AlignVCenter);
     titleRow->addStretch();
     titleRow->addWidget(m_closeButton, 0, Qt::AlignTop);
+    titleRow->setSpacing(5);
+    titleRow->setContentsMargins(10, 0, 5, 20);
 
-    auto *centreRow = new QHBoxLayout;
-    centreRow->setSpacing(12);
-    centreRow->setContentsMargins(20, 0, 20, 0);
-    centreRow->addWidget(m_iconLabel, 0, Qt::AlignTop);
-    centreRow->addWidget(m_messageLabel, 1);
+    auto *messageRow = new QHBoxLayout;
+    messageRow->addWidget(m_iconLabel);
+    messageRow->addWidget(m_textLabel);
+    messageRow->setSpacing(10);
+    messageRow->setContentsMargins(15, 0, 15, 0);
 
     auto *buttonRow = new QHBoxLayout;
-    buttonRow->setContentsMargins(10, 0, 15, 0);
     buttonRow->addStretch();
-    buttonRow->addWidget(m_firstButton);
-    buttonRow->addWidget(m_secondButton);
-    buttonRow->addWidget(m_cancelButton);
+    buttonRow->addWidget(m_firstButton, 0, Qt::AlignCenter);
+    buttonRow->addSpacing(20);
+    buttonRow->addWidget(m_secondButton, 0, Qt::AlignCenter);
+    buttonRow->addSpacing(20);
+    buttonRow->addWidget(m_thirdButton, 0, Qt::AlignCenter);
+    buttonRow->addStretch();
+    buttonRow->setSpacing(10);
 
     auto *layout = new QVBoxLayout(this);
-    layout->setSpacing(0);
-    layout->setContentsMargins(11, 11, 11, 20);
     layout->addLayout(titleRow);
-    layout->addLayout(centreRow);
+    layout->addLayout(messageRow);
     layout->addStretch();
     layout->addLayout(buttonRow);
+    layout->addSpacing(30);
+    layout->setSpacing(0);
+    layout->setContentsMargins(1, 1, 1, 1);
 
-    connect(m_firstButton, &QPushButton::clicked, this, [this] {
-        close();
-        emit chongDJBi();
-    });
-    connect(m_secondButton, &QPushButton::clicked, this, [this] {
-        close();
-        emit highSongTest();
-    });
-    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_closeButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_firstButton, &QPushButton::clicked, this, &Alert_Dialog::ok_2Operate);
+    connect(m_secondButton, &QPushButton::clicked, this, &Alert_Dialog::okOperate);
+    connect(m_thirdButton, &QPushButton::clicked, this, &Alert_Dialog::cancelOperate);
+    connect(m_closeButton, &PushButton::clicked, this, &Alert_Dialog::cancelOperate);
+
+    translateLanguage();
+    setStyleSheet(QStringLiteral("font-size:12px;"));
 }
 
 Alert_Dialog::~Alert_Dialog() = default;
 
-void Alert_Dialog::setInfo(QString title, QString text, QPixmap icon, bool hideSecond)
+void Alert_Dialog::translateLanguage()
+{
+    m_closeButton->setToolTip(tr("close"));
+    m_confirmText = QStringLiteral("确认");
+    m_cancelText = QStringLiteral("取消");
+}
+
+void Alert_Dialog::fill(const QString &title, const QString &text, const QPixmap &icon)
 {
     m_titleLabel->setText(title);
-    m_messageLabel->setText(text);
+    m_textLabel->setText(text);
     m_iconLabel->setPixmap(icon);
-    m_firstButton->setText(QStringLiteral("充DJ币升VIP会员"));
-    m_secondButton->setText(QStringLiteral("体验高音质"));
-    m_cancelButton->setText(QStringLiteral("取消"));
-    m_firstButton->show();
+}
+
+void Alert_Dialog::setInfo(QString title, QString text, QPixmap icon, bool hideSecond)
+{
+    fill(title, text, icon);
     m_secondButton->setHidden(hideSecond);
-    m_cancelButton->show();
+    if (hideSecond) {
+        m_thirdButton->setText(m_confirmText);
+        return;
+    }
+    m_firstButton->setText(QStringLiteral("充DJ币升VIP会员"));
+    m_secondButton->style()->unpolish(m_secondButton);
+    m_secondButton->setObjectName(QStringLiteral("loginOrangeButton2"));
+    m_secondButton->style()->polish(m_secondButton);
+    m_secondButton->setText(QStringLiteral("体验高音质"));
+    m_thirdButton->setText(m_cancelText);
+}
+
+void Alert_Dialog::setInfo(QString title, QString text, QPixmap icon, int mode)
+{
+    fill(title, text, icon);
+    m_mode = mode;
+    if (mode != 1)
+        return;
+    for (QPushButton *button : {m_firstButton, m_secondButton, m_thirdButton})
+        button->show();
+    m_thirdButton->setText(m_cancelText);
+    m_firstButton->setText(QStringLiteral("确定重新下载"));
+    m_secondButton->setText(QStringLiteral("跳过"));
 }
 
 QString Alert_Dialog::titleText() const
@@ -93,5 +138,40 @@ QString Alert_Dialog::titleText() const
 
 QString Alert_Dialog::messageText() const
 {
-    return m_messageLabel->text();
+    return m_textLabel->text();
+}
+
+void Alert_Dialog::ok_2Operate()
+{
+    const int mode = m_mode;
+    close();
+    if (mode == 1)
+        emit OK();
+    else
+        emit chongDJBi();
+}
+
+void Alert_Dialog::okOperate()
+{
+    const int mode = m_mode;
+    close();
+    if (mode == 1)
+        emit SKIP();
+    else
+        emit highSongTest();
+}
+
+void Alert_Dialog::cancelOperate()
+{
+    close();
+}
+
+void Alert_Dialog::paintEvent(QPaintEvent *event)
+{
+    DropShadowDialog::paintEvent(event);
+    QPainter painter(this);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawPixmap(QRect(1, 1, width() - 2, height() - 2), QPixmap(Util::getSkinName_dialog()));
+    painter.fillRect(QRect(QPoint(1, 35), QPoint(width() - 2, height() - 2)), Qt::white);
 }

@@ -5,19 +5,23 @@
 
 #include "widgets/dropshadowdialog.h"
 
+class PushButton;
 class QLabel;
 class QPushButton;
-class PushButton;
 
-// STAND-IN for the membership alert that the account dialogs build later
-// (it will replace this file). It has the real alert's name, size,
-// setInfo() and signals, so that the player bar can fill, wire and run it;
-// the real one brings the account area's look.
+// The modal notice with an icon, a message and up to three buttons that the
+// player bar and the purchase dialogs raise. Two filling forms:
+//  - the top-up form, setInfo(..., bool hideSecond): "充DJ币升VIP会员",
+//    the orange "体验高音质" (hidden when hideSecond; the third button then
+//    reads "确认" and the first keeps whatever text it had) and "取消";
+//  - the mode form, setInfo(..., int mode): mode 1 is the re-download
+//    question "确定重新下载", "跳过", "取消"; other modes change no button.
+// Every button closes the dialog (exec() returns Rejected); then the first
+// emits OK() in mode 1, chongDJBi() otherwise, the second SKIP() in mode 1,
+// highSongTest() otherwise. The third and the close button emit nothing.
+// Callers may hide or relabel the buttons after filling.
 //
-// A 347 x 215 alert with an icon, a text and three buttons: the first emits
-// chongDJBi(), the second highSongTest(), the third closes. setInfo() fills
-// it as the top-up form; callers may hide the first two buttons or relabel
-// the second. Modal with exec(); GUI thread only.
+// GUI thread only.
 class Alert_Dialog : public DropShadowDialog
 {
     Q_OBJECT
@@ -25,25 +29,45 @@ public:
     explicit Alert_Dialog(QWidget *parent = nullptr);
     ~Alert_Dialog() override;
 
-    // hideSecond hides the "体验高音质" button.
     void setInfo(QString title, QString text, QPixmap icon, bool hideSecond);
+    void setInfo(QString title, QString text, QPixmap icon, int mode);
 
     QString titleText() const;
     QString messageText() const;
+    int mode() const { return m_mode; }
     QPushButton *firstButton() const { return m_firstButton; }
     QPushButton *secondButton() const { return m_secondButton; }
-    QPushButton *cancelButton() const { return m_cancelButton; }
+    // The third button.
+    QPushButton *cancelButton() const { return m_thirdButton; }
+    PushButton *closeButton() const { return m_closeButton; }
 
 signals:
     void chongDJBi();
     void highSongTest();
+    void OK();
+    void SKIP();
+
+private slots:
+    void ok_2Operate();
+    void okOperate();
+    void cancelOperate();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 
 private:
+    void fill(const QString &title, const QString &text, const QPixmap &icon);
+    void translateLanguage();
+
+    QLabel *m_logoLabel;
     QLabel *m_titleLabel;
-    QLabel *m_iconLabel;
-    QLabel *m_messageLabel;
     PushButton *m_closeButton;
+    QLabel *m_iconLabel;
+    QLabel *m_textLabel;
     QPushButton *m_firstButton;
     QPushButton *m_secondButton;
-    QPushButton *m_cancelButton;
+    QPushButton *m_thirdButton;
+    QString m_confirmText;
+    QString m_cancelText;
+    int m_mode = 0;
 };

@@ -1,15 +1,23 @@
 #include "account/popviphighmusic.h"
 
-#include <QPainter>
+#include <QLabel>
 #include <QPixmap>
 #include <QTimer>
 
 popVipHighMusic::popVipHighMusic(QWidget *parent)
-    : QWidget(parent, Qt::FramelessWindowHint | Qt::Tool | Qt::WindowStaysOnTopHint)
+    : QFrame(parent, Qt::Tool | Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    , m_picture(new QLabel(this))
     , m_timer(new QTimer(this))
 {
-    setFixedSize(149, 40);
-    setAttribute(Qt::WA_TranslucentBackground);
+    setObjectName(QStringLiteral("popVipHighMusic"));
+    setFrameStyle(QFrame::Box | QFrame::Plain);
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setAttribute(Qt::WA_TranslucentBackground, true);
+    resize(149, 40);
+
+    m_picture->setPixmap(QPixmap(QStringLiteral(":/dialogui/viptip")));
+    m_picture->setFixedSize(149, 40);
+
     m_timer->setInterval(5000);
     m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, &QWidget::hide);
@@ -20,8 +28,10 @@ popVipHighMusic::~popVipHighMusic() = default;
 void popVipHighMusic::showMetaData(QString, int x, int y)
 {
     m_timer->stop();
-    move(x, y);
+    updateGeometry();
+    update();
     show();
+    move(x, y);
     m_timer->start();
 }
 
@@ -32,6 +42,5 @@ void popVipHighMusic::mousePressEvent(QMouseEvent *)
 
 void popVipHighMusic::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.drawPixmap(rect(), QPixmap(QStringLiteral(":/dialogui/viptip")));
+    // Nothing: neither frame nor background, only the picture label.
 }

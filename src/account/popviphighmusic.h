@@ -1,27 +1,35 @@
 #pragma once
 
-#include <QWidget>
+#include <QFrame>
 
+class QLabel;
 class QTimer;
 
-// STAND-IN until the account area supplies the real notice: the small
-// frameless window with the picture ":/dialogui/viptip" that tells a VIP
-// member the high quality is on; it hides itself 5000 ms after it was
-// shown, or on a click.
-class popVipHighMusic : public QWidget
+// The VIP tip: a small stay-on-top picture bubble ("VIP会员自动播放高音质")
+// that the left column shows once a run beside the high-quality button
+// when a VIP member first plays. It hides itself 5000 ms after the latest
+// showMetaData() or at a click, and never keeps the application running.
+//
+// GUI thread only.
+class popVipHighMusic : public QFrame
 {
     Q_OBJECT
 public:
     explicit popVipHighMusic(QWidget *parent = nullptr);
     ~popVipHighMusic() override;
 
-    // The text is not shown; (x, y) is the place on the screen.
+    // The text is not shown (the picture carries it); (x, y) is the place
+    // on the screen.
     void showMetaData(QString text, int x, int y);
+
+    QTimer *hideTimer() const { return m_timer; }
+    QLabel *pictureLabel() const { return m_picture; }
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    QLabel *m_picture;
     QTimer *m_timer;
 };

@@ -1,28 +1,45 @@
 #pragma once
 
-#include "widgets/dropshadowdialog.h"
+#include <QWidget>
 
+class QLabel;
 class QPushButton;
 
-// STAND-IN for the VIP expiry reminder that the account dialogs build later
-// (it will replace this file): a frameless popup that closes itself when
-// its window loses activation; its extend button closes it and emits
-// signal_ExtendVip(). GUI thread only.
-class Vip_Dialog : public DropShadowDialog
+// The VIP reminder: the frameless card the account bar opens below itself
+// when a VIP member presses the bar's VIP mark. It tells how many days of
+// VIP remain (or that the membership is for life), says what ends with it,
+// and offers to extend it (the card closes, then signal_ExtendVip()) or to
+// close. It closes as soon as it stops being the active window. The texts
+// are fixed when the card is made.
+//
+// GUI thread only.
+class Vip_Dialog : public QWidget
 {
     Q_OBJECT
 public:
     explicit Vip_Dialog(QWidget *parent = nullptr);
     ~Vip_Dialog() override;
 
+    QLabel *daysLabel() const { return m_days; }
     QPushButton *extendButton() const { return m_extend; }
+    QPushButton *closeButton() const { return m_close; }
+
+    // The days line for a VIP end date, by AccountClock's today.
+    static QString daysText(const QString &vipDate);
 
 signals:
     void signal_ExtendVip();
 
+private slots:
+    void bntExtend_Click();
+    void bntClose_Click();
+
 protected:
-    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
+    QLabel *m_days = nullptr;
     QPushButton *m_extend = nullptr;
+    QPushButton *m_close = nullptr;
 };

@@ -1,0 +1,603 @@
+// The account card, the VIP reminder and tip, the three-button alert and
+// the welcome panel: what they show for a member, where their buttons lead,
+// when they close or hide, and how they look.
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+
+#include "../support/accounttestsupport.h"
+#include "account/accountclock.h"
+#include "account/alert_dialog.h"
+#include "account/popviphighmusic.h"
+#include "account/userinfo_dialog.h"
+#include "account/vip_dialog.h"
+#include "account/welcomewidget.h"
+#include "widgets/imageview.h"
+#include "widgets/pushbutton.h"
+
+using namespace AccountTest;
+
+namespace {
+
+const QDate kToday(2026, 3, 2);
+
+QString dayText(qint64 daysAhead)
+{
+    return kToday.addDays(daysAhead).toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+// Fires a running timer now, as its time-out would.
+void fire(QTimer *timer)
+{
+    QTimerEvent event(timer->timerId());
+    QCoreApplication::sendEvent(timer, &event);
+}
+
+void fillMember(const QString &vip = QStringLiteral("1"), const QString &weixin = QStringLiteral("1"))
+{
+    Entity_Userinfo *u = GlobalVariables::currentUserInfo;
+    u->HYname = QStringLiteral("bob");
+    u->HYpwd = QStringLiteral("pw");
+    u->HYemail = QStringLiteral("bob@example.test");
+    u->HYVIP = vip;
+    u->VIPdate = dayText(30);
+    u->DJbi = QStringLiteral("12");
+    u->JinBi = QStringLiteral("0");
+    u->homeID = QStringLiteral("777");
+    u->HYzhuchedate = QStringLiteral("2020-01-01");
+    u->HYqq = QStringLiteral("123");
+    u->backValue = QStringLiteral("1");
+    u->backInfo = QStringLiteral("欢迎回来");
+    u->DBweixin = weixin;
+}
+
+bool isWhite(const QColor &c)
+{
+    return c.red() > 245 && c.green() > 245 && c.blue() > 245;
+}
+
+} // namespace
+
+class tst_Notices : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    // account card
+    void cardVipDate_data();
+    void cardVipDate();
+    void cardVipMark_data();
+    void cardVipMark();
+    void cardBalances_data();
+    void cardBalances();
+    void cardAvatarIsCachedThenShownLarge();
+    void cardAvatarRules_data();
+    void cardAvatarRules();
+    void cardSignOut();
+    void cardPageButtonsCloseFirst();
+    void cardClosesSilentlyWhenDeactivated();
+
+    // VIP reminder and tip
+    void reminderDays_data();
+    void reminderDays();
+    void reminderButtons();
+    void tipHidesAfterItsTime();
+
+    // alert
+    void alertButtons_data();
+    void alertButtons();
+    void alertLook();
+
+    // welcome panel
+    void welcomeBadges_data();
+    void welcomeBadges();
+    void welcomeFirstBadgeIsInert();
+    void welcomeTimerAndPlace();
+    void welcomeCounts();
+
+private:
+    FakeService &service() { return m_env->service(); }
+    std::unique_ptr<WebTest::Environment> m_env;
+};
+
+void tst_Notices::initTestCase()
+{
+    m_env = std::make_unique<WebTest::Environment>();
+    QVERIFY(m_env->isValid());
+    QFile sheet(QStringLiteral(":/qss/sonvi"));
+    QVERIFY(sheet.open(QIODevice::ReadOnly));
+    qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
+}
+
+void tst_Notices::init()
+{
+    resetState();
+    AccountClock::setClock([]() { return QDateTime(kToday, QTime(9, 30)); });
+    service().clearRequests();
+    service().clearFailures();
+    QDir(GlobalVariables::folder_root_images_cache).removeRecursively();
+    QDir().mkpath(GlobalVariables::folder_root_images_cache);
+}
+
+void tst_Notices::cleanup()
+{
+    AccountClock::setClock({});
+}
+
+// --- account card -------------------------------------------------------------------
+
+void tst_Notices::cardVipDate_data()
+{
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("20001 days ahead") << dayText(20001) << "永久VIP";
+    QTest::newRow("20000 days ahead") << dayText(20000) << dayText(20000);
+    QTest::newRow("yesterday") << dayText(-1) << dayText(-1);
+    QTest::newRow("malformed") << "2026-13-45" << "2026-13-45";
+    QTest::newRow("empty") << "" << "";
+}
+
+void tst_Notices::cardVipDate()
+{
+    QFETCH(QString, date);
+    QFETCH(QString, shown);
+    fillMember();
+    GlobalVariables::currentUserInfo->VIPdate = date;
+    Userinfo_Dialog card;
+    card.loadData();
+    QCOMPARE(card.vipDateLabel()->text(), shown);
+}
+
+void tst_Notices::cardVipMark_data()
+{
+    QTest::addColumn<QString>("vip");
+    QTest::addColumn<bool>("marked");
+    QTest::newRow("1") << "1" << true;
+    QTest::newRow("01") << "01" << false;
+    QTest::newRow("0") << "0" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void tst_Notices::cardVipMark()
+{
+    QFETCH(QString, vip);
+    QFETCH(bool, marked);
+    fillMember(vip);
+    Userinfo_Dialog card;
+    card.loadData();
+    QCOMPARE(!card.vipMark()->isHidden(), marked);
+    QCOMPARE(card.vipStateLabel()->text(), marked ? QStringLiteral("已是VIP会员") : QStringLiteral("不是VIP会员"));
+    QCOMPARE(card.nameLabel()->text(), QStringLiteral("bob"));
+}
+
+void tst_Notices::cardBalances_data()
+{
+    QTest::addColumn<QString>("balance");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("12") << "12" << "12个";
+    QTest::newRow("0") << "0" << "0个";
+    QTest::newRow("left empty") << "" << "个";
+}
+
+void tst_Notices::cardBalances()
+{
+    QFETCH(QString, balance);
+    QFETCH(QString, shown);
+    fillMember();
+    GlobalVariables::currentUserInfo->DJbi = balance;
+    GlobalVariables::currentUserInfo->JinBi = balance;
+    Userinfo_Dialog card;
+    card.loadData();
+    QCOMPARE(card.djBiLabel()->text(), shown);
+    QCOMPARE(card.jinBiLabel()->text(), shown);
+    // The help buttons are never shown.
+    for (QPushButton *help : card.findChildren<QPushButton *>(QStringLiteral("helpButton")))
+        QVERIFY(help->isHidden());
+}
+
+void tst_Notices::cardAvatarIsCachedThenShownLarge()
+{
+    QImage image(40, 40, QImage::Format_ARGB32);
+    image.fill(QColor(0x3d, 0x9b, 0xff));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    service().setFile(QStringLiteral("/pic/bob.png"), png, "image/png");
+    fillMember();
+    GlobalVariables::currentUserInfo->homeImg = service().baseUrl() + QStringLiteral("/pic/bob.png");
+    const QString cached = GlobalVariables::folder_root_images_cache + QStringLiteral("/bob.png");
+
+    Userinfo_Dialog first;
+    first.loadData();
+    QCOMPARE(first.avatar()->size(), QSize(50, 50));
+    QVERIFY(service().waitForRequests(1, 5000, QStringLiteral("/pic/bob.png")));
+    QTRY_VERIFY(QFileInfo(cached).isFile());
+
+    Userinfo_Dialog second;
+    second.loadData();
+    QCOMPARE(second.avatar()->size(), QSize(121, 121));
+    QCOMPARE(second.avatar()->picName(), cached);
+    QCOMPARE(service().requestsFor(QStringLiteral("/pic/bob.png")).size(), 1);
+}
+
+void tst_Notices::cardAvatarRules_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::newRow("a local path") << "/etc/hosts";
+    QTest::newRow("a file address") << "file:///etc/hosts";
+    QTest::newRow("an address without a file name") << "http://127.0.0.1:1/";
+    QTest::newRow("a parent folder as the name") << "http://127.0.0.1:1/a/..";
+}
+
+void tst_Notices::cardAvatarRules()
+{
+    QFETCH(QString, address);
+    fillMember();
+    GlobalVariables::currentUserInfo->homeImg = address;
+    Userinfo_Dialog card;
+    card.loadData();
+    // The picture of construction stays; nothing is opened or fetched.
+    QCOMPARE(card.avatar()->picName(), QStringLiteral(":/sysButton/user"));
+    QCOMPARE(card.avatar()->size(), QSize(120, 120));
+}
+
+void tst_Notices::cardSignOut()
+{
+    fillMember();
+    GlobalVariables::currentUserInfo->flags = true;
+    Userinfo_Dialog card;
+    card.loadData();
+    card.show();
+    QStringList events;
+    connect(&card, &Userinfo_Dialog::logOut, this, [&](const QString &name) {
+        events << QStringLiteral("logOut(%1) visible=%2 member=%3")
+                      .arg(name)
+                      .arg(card.isVisible())
+                      .arg(GlobalVariables::currentUserInfo->HYname);
+    });
+    QTest::mouseClick(card.logoutButton(), Qt::LeftButton);
+
+    QCOMPARE(events, QStringList({"logOut(bob) visible=1 member="}));
+    QVERIFY(!card.isVisible());
+    const Entity_Userinfo *u = GlobalVariables::currentUserInfo;
+    for (const QString &field : {u->HYname, u->HYpwd, u->HYemail, u->HYVIP, u->VIPdate, u->DJbi, u->JinBi, u->homeImg,
+                                 u->homeID, u->HYzhuchedate, u->HYqq, u->backValue, u->backInfo})
+        QVERIFY2(field.isEmpty(), qPrintable(field));
+    QCOMPARE(u->DBweixin, QStringLiteral("1"));
+    QVERIFY(u->flags);
+}
+
+void tst_Notices::cardPageButtonsCloseFirst()
+{
+    fillMember();
+    Userinfo_Dialog card;
+    QStringList events;
+    const auto record = [&](const char *what) {
+        return [&events, &card, what]() { events << QStringLiteral("%1 visible=%2").arg(QLatin1String(what)).arg(card.isVisible()); };
+    };
+    connect(&card, &Userinfo_Dialog::signal_ChongJi, this, record("chongji"));
+    connect(&card, &Userinfo_Dialog::signal_BuyJinBi, this, record("jinbi"));
+    connect(&card, &Userinfo_Dialog::signal_UserCenter, this, record("center"));
+    for (QWidget *button : {static_cast<QWidget *>(card.chongJiButton()), static_cast<QWidget *>(card.buyJinBiButton()),
+                            static_cast<QWidget *>(card.userCenterButton()), static_cast<QWidget *>(card.avatar())}) {
+        card.loadData();
+        card.show();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(!card.isVisible());
+    }
+    QCOMPARE(events, QStringList({"chongji visible=0", "jinbi visible=0", "center visible=0", "center visible=0"}));
+}
+
+void tst_Notices::cardClosesSilentlyWhenDeactivated()
+{
+    fillMember();
+    Userinfo_Dialog card;
+    Vip_Dialog reminder;
+    QSignalSpy out(&card, &Userinfo_Dialog::logOut);
+    QSignalSpy page(&card, &Userinfo_Dialog::signal_UserCenter);
+    QSignalSpy extend(&reminder, &Vip_Dialog::signal_ExtendVip);
+    QWidget elsewhere;
+    elsewhere.show();
+    for (QWidget *popup : {static_cast<QWidget *>(&card), static_cast<QWidget *>(&reminder)}) {
+        popup->show();
+        QApplication::setActiveWindow(popup);
+        QVERIFY(popup->isActiveWindow());
+        QApplication::setActiveWindow(&elsewhere);
+        QTRY_VERIFY(!popup->isVisible());
+    }
+    QCOMPARE(out.count() + page.count() + extend.count(), 0);
+}
+
+// --- VIP reminder and tip ------------------------------------------------------------------
+
+void tst_Notices::reminderDays_data()
+{
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("yesterday") << dayText(-1) << "你的VIP会员还剩下 -1 天";
+    QTest::newRow("today") << dayText(0) << "你的VIP会员还剩下 0 天";
+    QTest::newRow("malformed") << "03/04/2026" << "你的VIP会员还剩下 0 天";
+    QTest::newRow("empty") << "" << "你的VIP会员还剩下 0 天";
+    QTest::newRow("20000 days") << dayText(20000) << "你的VIP会员还剩下 20000 天";
+    QTest::newRow("20001 days") << dayText(20001) << "你的VIP会员 永久VIP";
+}
+
+void tst_Notices::reminderDays()
+{
+    QFETCH(QString, date);
+    QFETCH(QString, shown);
+    fillMember();
+    GlobalVariables::currentUserInfo->VIPdate = date;
+    Vip_Dialog reminder;
+    QCOMPARE(reminder.daysLabel()->text(), shown);
+}
+
+void tst_Notices::reminderButtons()
+{
+    fillMember();
+    Vip_Dialog reminder;
+    QStringList events;
+    connect(&reminder, &Vip_Dialog::signal_ExtendVip, this,
+            [&]() { events << QStringLiteral("extend visible=%1").arg(reminder.isVisible()); });
+    reminder.show();
+    QTest::mouseClick(reminder.closeButton(), Qt::LeftButton);
+    QVERIFY(!reminder.isVisible());
+    QVERIFY(events.isEmpty());
+    reminder.show();
+    QTest::mouseClick(reminder.extendButton(), Qt::LeftButton);
+    QVERIFY(!reminder.isVisible());
+    QCOMPARE(events, QStringList({"extend visible=0"}));
+}
+
+void tst_Notices::tipHidesAfterItsTime()
+{
+    popVipHighMusic tip;
+    QVERIFY(!tip.testAttribute(Qt::WA_QuitOnClose));
+    QVERIFY(tip.windowFlags() & Qt::Tool);
+    QTimer *timer = tip.hideTimer();
+    QCOMPARE(timer->interval(), 5000);
+    QVERIFY(timer->isSingleShot());
+
+    tip.showMetaData(QStringLiteral("VIP会员自动播放高音质"), 120, 80);
+    QVERIFY(tip.isVisible());
+    QCOMPARE(tip.pos(), QPoint(120, 80));
+    QVERIFY(timer->isActive());
+    fire(timer);
+    QVERIFY(!tip.isVisible());
+
+    // A new call restarts the full time.
+    tip.showMetaData(QString(), 10, 10);
+    QTest::qWait(1500);
+    const int before = timer->remainingTime();
+    tip.showMetaData(QString(), 10, 10);
+    QVERIFY2(timer->remainingTime() > before + 500, qPrintable(QString::number(before)));
+    QVERIFY(tip.isVisible());
+
+    // A click hides it at once.
+    QTest::mouseClick(&tip, Qt::LeftButton);
+    QVERIFY(!tip.isVisible());
+}
+
+// --- alert ------------------------------------------------------------------------------
+
+void tst_Notices::alertButtons_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<int>("button");   // 1, 2, 3, 0 the close button
+    QTest::addColumn<QString>("emitted");
+
+    const QStringList forms = {"top-up", "hide-second", "mode 1", "mode 2"};
+    const QMap<QString, QStringList> signalsOf = {{"top-up", {"chongDJBi", "highSongTest"}},
+                                                  {"hide-second", {"chongDJBi", "highSongTest"}},
+                                                  {"mode 1", {"OK", "SKIP"}},
+                                                  {"mode 2", {"chongDJBi", "highSongTest"}}};
+    for (const QString &form : forms) {
+        for (int button : {1, 2, 3, 0}) {
+            const QString emitted = button == 1 || button == 2 ? signalsOf[form].at(button - 1) : QString();
+            QTest::addRow("%s, button %d", qPrintable(form), button) << form << button << emitted;
+        }
+    }
+}
+
+void tst_Notices::alertButtons()
+{
+    QFETCH(QString, form);
+    QFETCH(int, button);
+    QFETCH(QString, emitted);
+
+    Alert_Dialog alert;
+    const QPixmap icon(QStringLiteral(":/sysButton/alert_error"));
+    if (form == QLatin1String("top-up"))
+        alert.setInfo(QStringLiteral("温馨提示"), QStringLiteral("文字"), icon, false);
+    else if (form == QLatin1String("hide-second"))
+        alert.setInfo(QStringLiteral("温馨提示"), QStringLiteral("文字"), icon, true);
+    else
+        alert.setInfo(QStringLiteral("温馨提示"), QStringLiteral("文字"), icon, form == QLatin1String("mode 1") ? 1 : 2);
+
+    // What each form shows.
+    if (form == QLatin1String("top-up")) {
+        QCOMPARE(alert.firstButton()->text(), QStringLiteral("充DJ币升VIP会员"));
+        QCOMPARE(alert.secondButton()->text(), QStringLiteral("体验高音质"));
+        QCOMPARE(alert.cancelButton()->text(), QStringLiteral("取消"));
+    } else if (form == QLatin1String("hide-second")) {
+        QVERIFY(alert.firstButton()->text().isEmpty());
+        QVERIFY(alert.secondButton()->isHidden());
+        QCOMPARE(alert.cancelButton()->text(), QStringLiteral("确认"));
+    } else if (form == QLatin1String("mode 1")) {
+        QCOMPARE(alert.firstButton()->text(), QStringLiteral("确定重新下载"));
+        QCOMPARE(alert.secondButton()->text(), QStringLiteral("跳过"));
+        QCOMPARE(alert.cancelButton()->text(), QStringLiteral("取消"));
+    } else {
+        QVERIFY(alert.firstButton()->text().isEmpty());
+        QVERIFY(alert.secondButton()->text().isEmpty());
+    }
+
+    QStringList seen;
+    connect(&alert, &Alert_Dialog::chongDJBi, this, [&]() { seen << QStringLiteral("chongDJBi"); });
+    connect(&alert, &Alert_Dialog::highSongTest, this, [&]() { seen << QStringLiteral("highSongTest"); });
+    connect(&alert, &Alert_Dialog::OK, this, [&]() { seen << QStringLiteral("OK"); });
+    connect(&alert, &Alert_Dialog::SKIP, this, [&]() { seen << QStringLiteral("SKIP"); });
+    QWidget *target = button == 1 ? static_cast<QWidget *>(alert.firstButton())
+                      : button == 2 ? static_cast<QWidget *>(alert.secondButton())
+                      : button == 3 ? static_cast<QWidget *>(alert.cancelButton())
+                                    : static_cast<QWidget *>(alert.closeButton());
+    QTimer::singleShot(0, this, [&]() {
+        if (auto *push = qobject_cast<QPushButton *>(target))
+            push->click();
+    });
+    QTimer::singleShot(5000, &alert, &QWidget::close);
+    QCOMPARE(alert.exec(), int(QDialog::Rejected));
+    QVERIFY(!alert.isVisible());
+    QCOMPARE(seen, emitted.isEmpty() ? QStringList() : QStringList({emitted}));
+}
+
+void tst_Notices::alertLook()
+{
+    Alert_Dialog alert;
+    alert.setInfo(QStringLiteral("温馨提示"), QStringLiteral("您还不是VIP会员无法在线听高音质DJ。"),
+                  QPixmap(QStringLiteral(":/sysButton/alert_error")), false);
+    QCOMPARE(alert.size(), QSize(347, 215));
+    QCOMPARE(alert.secondButton()->objectName(), QStringLiteral("loginOrangeButton2"));
+    QCOMPARE(alert.firstButton()->objectName(), QStringLiteral("loginGreenButton2"));
+    alert.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&alert));
+
+    const QImage image = alert.grab().toImage();
+    // A 35 px picture band over a white body.
+    int bandRows = 0;
+    for (int y = 1; y < 35; ++y)
+        bandRows += isWhite(image.pixelColor(6, y)) ? 0 : 1;
+    QCOMPARE(bandRows, 34);
+    for (int y : {36, 80, 150, 210})
+        QVERIFY2(isWhite(image.pixelColor(6, y)), qPrintable(QString::number(y)));
+
+    // The second button is orange, the first green.
+    const QImage second = alert.secondButton()->grab().toImage();
+    const QColor orange = second.pixelColor(4, second.height() / 2);
+    QVERIFY2(orange.red() > 200 && orange.green() > 90 && orange.green() < 160 && orange.blue() < 80,
+             qPrintable(orange.name()));
+    const QImage first = alert.firstButton()->grab().toImage();
+    const QColor green = first.pixelColor(4, first.height() / 2);
+    QVERIFY2(green.green() > green.red() + 60, qPrintable(green.name()));
+}
+
+// --- welcome panel ----------------------------------------------------------------------------
+
+void tst_Notices::welcomeBadges_data()
+{
+    QTest::addColumn<QString>("vip");
+    QTest::addColumn<QString>("weixin");
+    QTest::addColumn<QString>("badge2");
+    QTest::addColumn<QString>("badge3");
+    QTest::addColumn<QString>("address2");
+    QTest::addColumn<QString>("address3");
+    QTest::newRow("VIP, WeChat done") << "1" << "1" << "logon3" << "logon5" << "" << "";
+    QTest::newRow("VIP, no WeChat") << "1" << "0" << "logon2" << "logon5" << "/weixing_guangzhu.asp" << "";
+    QTest::newRow("no VIP, WeChat done") << "0" << "1" << "logon3" << "logon4" << "" << "/pay-1.asp";
+    QTest::newRow("neither") << "" << "" << "logon2" << "logon4" << "/weixing_guangzhu.asp" << "/pay-1.asp";
+}
+
+void tst_Notices::welcomeBadges()
+{
+    QFETCH(QString, vip);
+    QFETCH(QString, weixin);
+    QFETCH(QString, badge2);
+    QFETCH(QString, badge3);
+    QFETCH(QString, address2);
+    QFETCH(QString, address3);
+    fillMember(vip, weixin);
+
+    WelcomeWidget panel;
+    QVERIFY(panel.levelButton1()->styleSheet().contains(QLatin1String("logon1")));
+    QVERIFY(panel.levelButton2()->styleSheet().contains(badge2));
+    QVERIFY(panel.levelButton3()->styleSheet().contains(badge3));
+    QCOMPARE(panel.messageLabel()->text(), QStringLiteral("欢迎回来"));
+
+    const QString base = service().baseUrl();
+    QStringList sent;
+    connect(&panel, &WelcomeWidget::sign_bntLevel2_2_Click, this, [&](const QString &a) { sent << a; });
+    connect(&panel, &WelcomeWidget::sign_bntLevel2_3_Click, this, [&](const QString &a) { sent << a; });
+    panel.showMetaData(QString());
+    QTest::mouseClick(panel.levelButton2(), Qt::LeftButton);
+    QVERIFY(!panel.isVisible());
+    panel.showMetaData(QString());
+    QTest::mouseClick(panel.levelButton3(), Qt::LeftButton);
+    QVERIFY(!panel.isVisible());
+    QCOMPARE(sent, QStringList({address2.isEmpty() ? QString() : base + address2,
+                                address3.isEmpty() ? QString() : base + address3}));
+}
+
+void tst_Notices::welcomeFirstBadgeIsInert()
+{
+    fillMember();
+    WelcomeWidget panel;
+    QSignalSpy two(&panel, &WelcomeWidget::sign_bntLevel2_2_Click);
+    QSignalSpy three(&panel, &WelcomeWidget::sign_bntLevel2_3_Click);
+    panel.showMetaData(QString());
+    QTest::mouseClick(panel.levelButton1(), Qt::LeftButton);
+    QVERIFY(panel.isVisible());
+    QCOMPARE(two.count() + three.count(), 0);
+    // The close button and a press on the body hide it.
+    QTest::mouseClick(panel.closeButton(), Qt::LeftButton);
+    QVERIFY(!panel.isVisible());
+    panel.showMetaData(QString());
+    QTest::mouseClick(&panel, Qt::LeftButton, {}, QPoint(20, 250));
+    QVERIFY(!panel.isVisible());
+}
+
+void tst_Notices::welcomeTimerAndPlace()
+{
+    fillMember();
+    WelcomeWidget panel;
+    QVERIFY(!panel.testAttribute(Qt::WA_QuitOnClose));
+    QVERIFY(!panel.isVisible());
+    QTimer *timer = panel.hideTimer();
+    QCOMPARE(timer->interval(), 3000);
+    QVERIFY(timer->isSingleShot());
+
+    panel.showMetaData(QStringLiteral("欢迎回来"));
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QCOMPARE(panel.pos(), QPoint(area.left() + area.width() / 2 - 330 / 2, area.top() + 5 + area.height() / 2 - 291 / 2));
+    QTest::qWait(1000);
+    const int before = timer->remainingTime();
+    panel.showMetaData(QString());
+    QVERIFY2(timer->remainingTime() > before + 500, qPrintable(QString::number(before)));
+    fire(timer);
+    QVERIFY(!panel.isVisible());
+}
+
+void tst_Notices::welcomeCounts()
+{
+    fillMember();
+    GlobalVariables::systemSetting->days = 0;
+    {
+        WelcomeWidget panel;
+        QCOMPARE(panel.daysLabel()->text(), QStringLiteral("0天"));
+        QCOMPARE(panel.weekLabel()->text(), QStringLiteral("0首"));
+    }
+    GlobalVariables::systemSetting->days = 12;
+    // A store that is not open counts nothing.
+    DatabaseManager *open = GlobalVariables::g_databaseManager;
+    DatabaseManager closed;
+    GlobalVariables::g_databaseManager = &closed;
+    WelcomeWidget panel;
+    GlobalVariables::g_databaseManager = open;
+    QCOMPARE(panel.daysLabel()->text(), QStringLiteral("12天"));
+    QCOMPARE(panel.weekLabel()->text(), QStringLiteral("0首"));
+}
+
+QTEST_MAIN(tst_Notices)
+#include "tst_notices.moc"
