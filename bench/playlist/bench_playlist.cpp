@@ -23,6 +23,7 @@
 
 #include <cstdio>
 #include <malloc.h>
+#include <sqlite3.h>
 #include <sys/resource.h>
 
 #include "database/databasemanager.h"
@@ -233,28 +234,38 @@ int main(int argc, char **argv)
     {
         PlayListModel large(QStringLiteral("value"));
         const qint64 empty = heapInUse();
+        const qint64 sqliteBefore = sqlite3_memory_used();
         QElapsedTimer timer;
         timer.start();
         large.add(store.getFolderMusicList(largeId));
         const double ms = msSince(timer);
         const qint64 held = heapInUse() - empty;
+        // The store's page cache fills on the first large read and stays at
+        // its bound: held by the connection, not by the list.
+        const qint64 cache = sqlite3_memory_used() - sqliteBefore;
         if (large.count() != kLargeTracks)
             return 1;
         report("playlist load 200000 tracks", ms);
         std::printf("playlist load 200000 tracks memory per track: %.0f bytes\n", double(held) / kLargeTracks);
+        std::printf("playlist load 200000 tracks memory per track without the store's page cache: %.0f bytes\n",
+                    double(held - cache) / kLargeTracks);
         std::printf("sqlite3 read 200000 tracks: %.1f ms\n", sqliteRead(largeId));
         loadMs = ms;
     }
 
     PlayListModel model(QStringLiteral("value"));
     const qint64 empty = heapInUse();
+    const qint64 sqliteBefore = sqlite3_memory_used();
     QElapsedTimer timer;
     timer.start();
     model.add(store.getFolderMusicList(bigId));
     const double ms = msSince(timer);
     const qint64 held = heapInUse() - empty;
+    const qint64 cache = sqlite3_memory_used() - sqliteBefore;
     report("playlist load 50000 tracks", ms);
     std::printf("playlist load 50000 tracks memory per track: %.0f bytes\n", double(held) / kTracks);
+    std::printf("playlist load 50000 tracks memory per track without the store's page cache: %.0f bytes\n",
+                double(held - cache) / kTracks);
     const double floorMs = sqliteRead(bigId);
     std::printf("sqlite3 read 50000 tracks: %.1f ms\n", floorMs);
     std::printf("playlist load 50000 tracks ratio to floor: %.2f\n", ms / floorMs);

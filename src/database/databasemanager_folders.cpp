@@ -6,6 +6,7 @@
 
 #include "database/entity_folder.h"
 #include "database/musicrows.h"
+#include "database/sqlitereader.h"
 #include "database/storetransaction.h"
 #include "playback/entity_music.h"
 #include "playback/playlistitem.h"
@@ -184,14 +185,14 @@ bool DatabaseManager::checkIsExistFolderMusic(int folderid, QString upload_url)
 QList<PlayListItem *> DatabaseManager::getFolderMusicList(int folderid)
 {
     QList<PlayListItem *> items;
-    QSqlQuery q;
-    if (!select(q, QStringLiteral("SELECT %1 FROM folder_music_list f JOIN local_music_list m ON m.musickey = f.musickey "
-                                  "WHERE f.folderid = ? ORDER BY f.id ASC, m.id ASC")
-                       .arg(MusicRows::selectColumns(QStringLiteral("m."))),
-                {folderid}))
-        return items;
-    while (q.next())
-        items << MusicRows::readItem(q, 0, items.size() + 1);
+    // Lists run to many thousand tracks: read past Qt's driver.
+    SqliteReader rows(connection(),
+                      QStringLiteral("SELECT %1 FROM folder_music_list f JOIN local_music_list m ON m.musickey = f.musickey "
+                                     "WHERE f.folderid = ? ORDER BY f.id ASC, m.id ASC")
+                          .arg(MusicRows::selectColumns(QStringLiteral("m."))),
+                      {folderid});
+    while (rows.next())
+        items << MusicRows::readItem(rows, 0, items.size() + 1);
     return items;
 }
 

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "playback/entity_music.h"
+#include "database/sqlitereader.h"
 #include "playback/playlistitem.h"
 
 namespace {
@@ -72,11 +73,11 @@ QString MusicRows::placeholders(int n)
     return marks.join(QStringLiteral(", "));
 }
 
-PlayListItem *MusicRows::readItem(const QSqlQuery &query, int first, qint64 position)
+namespace {
+
+// The item of one row's twenty cells (which it may change).
+PlayListItem *itemFromCells(QString *cells, qint64 position)
 {
-    QString cells[kColumnCount];
-    for (int i = 0; i < kColumnCount; ++i)
-        cells[i] = cellText(query.value(first + i));
     // A local file's row holds its path and its track key twice each; equal
     // texts share one copy, which lists of many tracks feel.
     if (cells[kLocalUrlColumn] == cells[kUploadUrlColumn])
@@ -90,6 +91,24 @@ PlayListItem *MusicRows::readItem(const QSqlQuery &query, int first, qint64 posi
         item->setValue(kColumns[i].key, cells[i]);
     item->setValue(PlayListItem::Url, cells[kUploadUrlColumn]);
     return item;
+}
+
+} // namespace
+
+PlayListItem *MusicRows::readItem(const QSqlQuery &query, int first, qint64 position)
+{
+    QString cells[kColumnCount];
+    for (int i = 0; i < kColumnCount; ++i)
+        cells[i] = cellText(query.value(first + i));
+    return itemFromCells(cells, position);
+}
+
+PlayListItem *MusicRows::readItem(SqliteReader &rows, int first, qint64 position)
+{
+    QString cells[kColumnCount];
+    for (int i = 0; i < kColumnCount; ++i)
+        cells[i] = rows.text(first + i);
+    return itemFromCells(cells, position);
 }
 
 bool MusicRows::valuesFromItem(const PlayListItem &item, QVariantList *values, const qint64 *musicType)

@@ -6,6 +6,7 @@
 
 class PlayListItem;
 class QSqlQuery;
+class SqliteReader;
 struct Entity_Music;
 
 // The two conversions shared by the seven music-row tables: a row read into a
@@ -55,6 +56,7 @@ public:
     // empty or null value), key 10 the play address again, key 12 the given
     // position.
     static PlayListItem *readItem(const QSqlQuery &query, int first, qint64 position);
+    static PlayListItem *readItem(SqliteReader &rows, int first, qint64 position);
 
     // The written columns from an item: absent keys give empty text, status
     // "saved", Album key 23, sortkey empty. False when key 13 or key 27 is

@@ -1,0 +1,107 @@
+#include "database/sqlitereader.h"
+
+#include <QLocale>
+#include <QSqlDriver>
+
+#include <cstring>
+
+#include <sqlite3.h>
+
+namespace {
+
+sqlite3 *handleOf(const QSqlDatabase &db)
+{
+    if (!db.isOpen() || !db.driver())
+        return nullptr;
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+bool bind(sqlite3_stmt *statement, int index, const QVariant &value)
+{
+    switch (int(value.type())) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Bool:
+        return sqlite3_bind_int64(statement, index, value.toLongLong()) == SQLITE_OK;
+    default: {
+        if (value.isNull())
+            return sqlite3_bind_null(statement, index) == SQLITE_OK;
+        const QByteArray text = value.toString().toUtf8();
+        return sqlite3_bind_text(statement, index, text.constData(), text.size(), SQLITE_TRANSIENT) == SQLITE_OK;
+    }
+    }
+}
+
+} // namespace
+
+SqliteReader::SqliteReader(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
+{
+    sqlite3 *handle = handleOf(db);
+    if (!handle)
+        return;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(handle, text.constData(), text.size(), &m_statement, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(m_statement);
+        m_statement = nullptr;
+        return;
+    }
+    for (int i = 0; i < values.size(); ++i) {
+        if (!bind(m_statement, i + 1, values.at(i))) {
+            sqlite3_finalize(m_statement);
+            m_statement = nullptr;
+            return;
+        }
+    }
+    const int columns = sqlite3_column_count(m_statement);
+    m_lastBytes.resize(columns);
+    m_lastText.resize(columns);
+}
+
+SqliteReader::~SqliteReader()
+{
+    sqlite3_finalize(m_statement);
+}
+
+bool SqliteReader::isValid() const
+{
+    return m_statement;
+}
+
+bool SqliteReader::next()
+{
+    return m_statement && sqlite3_step(m_statement) == SQLITE_ROW;
+}
+
+QString SqliteReader::text(int column)
+{
+    if (!m_statement || column < 0 || column >= m_lastText.size())
+        return QString();
+    switch (sqlite3_column_type(m_statement, column)) {
+    case SQLITE_NULL:
+        return QStringLiteral("");
+    case SQLITE_FLOAT:
+        // As QVariant gives a double.
+        return QString::number(sqlite3_column_double(m_statement, column), 'g', QLocale::FloatingPointShortest);
+    default:
+        break;
+    }
+    // Integers come as their decimal text, blobs as their bytes read as
+    // UTF-8: what QVariant::toString() gives for both.
+    const char *bytes = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+    const int size = sqlite3_column_bytes(m_statement, column);
+    if (!bytes || size <= 0)
+        return QStringLiteral("");
+    QByteArray &last = m_lastBytes[column];
+    if (last.size() == size && std::memcmp(last.constData(), bytes, size_t(size)) == 0)
+        return m_lastText.at(column);
+    // The buffer keeps its room from row to row, so this copy allocates only
+    // when a text is longer than any before it.
+    last.resize(size);
+    std::memcpy(last.data(), bytes, size_t(size));
+    m_lastText[column] = QString::fromUtf8(bytes, size);
+    return m_lastText.at(column);
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariantList>
+#include <QVector>
+
+struct sqlite3_stmt;
+
+// The rows of one SELECT read straight from the SQLite handle beneath a Qt
+// connection. Qt's driver asks SQLite for every text as UTF-16, which SQLite
+// converts a character at a time before Qt copies it again; this turns
+// SQLite's own UTF-8 into QString in one pass, which for a list of many
+// thousand tracks is most of the reading. A text equal to the same column's
+// text in the row before is handed out as that row's QString (shared, not
+// copied): the rows of a list repeat most of their columns.
+//
+// The handle is the one Qt's driver opened (Debian's driver uses the
+// system's SQLite library, as this code does).
+//
+// Used on the connection's thread only, like the connection.
+class SqliteReader
+{
+public:
+    // Prepares sql on db and binds values in order (whole numbers as
+    // integers, anything else as text).
+    SqliteReader(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
+    ~SqliteReader();
+    SqliteReader(const SqliteReader &) = delete;
+    SqliteReader &operator=(const SqliteReader &) = delete;
+
+    // False when the connection is not open, has no SQLite handle or the
+    // statement did not prepare or bind.
+    bool isValid() const;
+    // Steps to the next row; false at the end, and on an error.
+    bool next();
+    // A column of the current row as the text a QSqlQuery value gives with
+    // toString(), and empty text for null.
+    QString text(int column);
+
+private:
+    sqlite3_stmt *m_statement = nullptr;
+    QVector<QByteArray> m_lastBytes;
+    QVector<QString> m_lastText;
+};

@@ -1,0 +1,159 @@
+// The reader that takes list rows straight from SQLite: every kind of cell
+// reads as the text Qt's own query gives for it, a text repeated from the
+// row before is handed out shared and a changed one is not, values bind as
+// the query frame binds them, and a statement that cannot run reads
+// nothing.
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "database/musicrows.h"
+#include "database/sqlitereader.h"
+
+namespace {
+
+const char kConnection[] = "reader_test";
+
+} // namespace
+
+class tst_SqliteReader : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QLatin1String(kConnection));
+        db.setDatabaseName(m_dir.filePath(QStringLiteral("cells.sqlite")));
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("CREATE TABLE cells (id INTEGER PRIMARY KEY, cell)")));
+    }
+
+    void cleanupTestCase()
+    {
+        QSqlDatabase::database(QLatin1String(kConnection)).close();
+        QSqlDatabase::removeDatabase(QLatin1String(kConnection));
+    }
+
+    void cellReadsAsQtsText_data()
+    {
+        QTest::addColumn<QString>("literal");   // as SQL writes the cell
+        QTest::newRow("null") << QStringLiteral("NULL");
+        QTest::newRow("empty text") << QStringLiteral("''");
+        QTest::newRow("text") << QStringLiteral("'System'");
+        QTest::newRow("unicode text") << QStringLiteral("'/home/dj/音乐/舞曲 ♫.mp3'");
+        QTest::newRow("text beyond the basic plane") << QStringLiteral("'mix 🎧'");
+        QTest::newRow("whole number") << QStringLiteral("2026121395745");
+        QTest::newRow("negative number") << QStringLiteral("-42");
+        QTest::newRow("64-bit number") << QStringLiteral("9223372036854775807");
+        QTest::newRow("real") << QStringLiteral("1.5");
+        QTest::newRow("real without a short form") << QStringLiteral("0.1");
+        QTest::newRow("large real") << QStringLiteral("1e20");
+        QTest::newRow("blob") << QStringLiteral("X'616263'");
+        QTest::newRow("digits as text") << QStringLiteral("'0012'");
+    }
+
+    void cellReadsAsQtsText()
+    {
+        QFETCH(QString, literal);
+        QSqlDatabase db = QSqlDatabase::database(QLatin1String(kConnection));
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("DELETE FROM cells")));
+        // The literal is UTF-8 in this source; SQLite takes it as written.
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO cells (cell) VALUES (%1)").arg(literal)));
+
+        QVERIFY(q.exec(QStringLiteral("SELECT cell FROM cells")));
+        QVERIFY(q.next());
+        const QString expected = MusicRows::cellText(q.value(0));
+        q.finish();
+
+        SqliteReader rows(db, QStringLiteral("SELECT cell FROM cells"));
+        QVERIFY(rows.isValid());
+        QVERIFY(rows.next());
+        const QString got = rows.text(0);
+        QCOMPARE(got, expected);
+        QCOMPARE(got.isNull(), false);
+        QVERIFY(!rows.next());
+    }
+
+    // Rows of a list repeat most columns: a repeated text is the row
+    // before's string, a changed one (also of the same length) is new.
+    void repeatedTextsShared()
+    {
+        QSqlDatabase db = QSqlDatabase::database(QLatin1String(kConnection));
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("DELETE FROM cells")));
+        for (const char *text : {"saved", "saved", "saves", "a longer text", "saves", ""})
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO cells (cell) VALUES ('%1')").arg(QLatin1String(text))));
+
+        SqliteReader rows(db, QStringLiteral("SELECT cell FROM cells ORDER BY id"));
+        QStringList texts;
+        while (rows.next())
+            texts << rows.text(0);
+        QCOMPARE(texts, (QStringList{QStringLiteral("saved"), QStringLiteral("saved"), QStringLiteral("saves"),
+                                     QStringLiteral("a longer text"), QStringLiteral("saves"), QString("")}));
+        QVERIFY(texts.at(1).constData() == texts.at(0).constData());
+        QVERIFY(texts.at(2).constData() != texts.at(1).constData());
+        QVERIFY(texts.at(4).constData() != texts.at(2).constData());
+    }
+
+    void bindsLikeTheQueryFrame_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<int>("matches");
+        QTest::newRow("integer") << QVariant(7) << 1;
+        QTest::newRow("64-bit integer") << QVariant(qint64(2026121395745)) << 1;
+        QTest::newRow("text") << QVariant(QStringLiteral("音乐")) << 1;
+        QTest::newRow("text with a quote") << QVariant(QStringLiteral("it's")) << 1;
+        QTest::newRow("no match") << QVariant(QStringLiteral("7 OR 1=1")) << 0;
+        QTest::newRow("null matches nothing") << QVariant() << 0;
+    }
+
+    void bindsLikeTheQueryFrame()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(int, matches);
+        QSqlDatabase db = QSqlDatabase::database(QLatin1String(kConnection));
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("DELETE FROM cells")));
+        for (const QString &literal : {QStringLiteral("7"), QStringLiteral("2026121395745"), QStringLiteral("'音乐'"),
+                                       QStringLiteral("'it''s'"), QStringLiteral("NULL")})
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO cells (cell) VALUES (%1)").arg(literal)));
+
+        SqliteReader rows(db, QStringLiteral("SELECT count(*) FROM cells WHERE cell = ?"), {value});
+        QVERIFY(rows.isValid());
+        QVERIFY(rows.next());
+        QCOMPARE(rows.text(0), QString::number(matches));
+    }
+
+    void nothingReadWithoutAStatement_data()
+    {
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariantList>("values");
+        QTest::newRow("closed connection") << false << QStringLiteral("SELECT 1") << QVariantList();
+        QTest::newRow("missing table") << true << QStringLiteral("SELECT * FROM nowhere") << QVariantList();
+        QTest::newRow("broken statement") << true << QStringLiteral("SELEC 1") << QVariantList();
+        QTest::newRow("value past the placeholders") << true << QStringLiteral("SELECT 1") << QVariantList{1};
+    }
+
+    void nothingReadWithoutAStatement()
+    {
+        QFETCH(bool, open);
+        QFETCH(QString, sql);
+        QFETCH(QVariantList, values);
+        const QSqlDatabase db = open ? QSqlDatabase::database(QLatin1String(kConnection)) : QSqlDatabase();
+        SqliteReader rows(db, sql, values);
+        QVERIFY(!rows.isValid());
+        QVERIFY(!rows.next());
+        QCOMPARE(rows.text(0), QString());
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+QTEST_GUILESS_MAIN(tst_SqliteReader)
+#include "tst_sqlitereader.moc"
