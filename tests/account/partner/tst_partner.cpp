@@ -1,0 +1,180 @@
+// The QQ and WeChat sign-in pages of the sign-in and registration dialogs,
+// each host under a name of its own and the fake service as the proxy: only
+// a page of the member host gets the bridge and may hand a member over.
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QWebFrame>
+#include <QWebView>
+#include <QtTest>
+
+#include "../../web/webtestsupport.h"
+#include "account/partnerlogin.h"
+#include "account/register_dialog.h"
+#include "account/signindialog.h"
+#include "webview/dorevapi.h"
+
+using WebTest::named;
+
+namespace {
+
+const char kMember[] = R"({"HYname":"q%26q","HYpwd":"x","list":[1,2]})";
+
+// Tells in its title whether it found the bridge; with hand set, hands a
+// member over at once.
+QByteArray partnerPage(bool hand)
+{
+    QByteArray page = "<html><head><title>-</title></head><body><script>"
+                      "document.title = (typeof api);";
+    if (hand)
+        page += "if (typeof api == 'object') api.signal_loginUser(" + WebTest::literal(QLatin1String(kMember)).toUtf8()
+                + ");";
+    page += "</script></body></html>";
+    return page;
+}
+
+} // namespace
+
+class tst_Partner : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void signinMemberPageHandsTheMemberOver_data();
+    void signinMemberPageHandsTheMemberOver();
+    void registrationMemberPageHandsTheMemberOver();
+    void otherPagesGetNoBridge_data();
+    void otherPagesGetNoBridge();
+    void memberPageNavigatedAwayLosesTheBridge();
+
+private:
+    QTemporaryDir m_home;
+    FakeService m_service;
+};
+
+void tst_Partner::initTestCase()
+{
+    ConnectionGuard::install();
+    QVERIFY(m_home.isValid());
+    WebTest::useHome(m_home);
+    QVERIFY(m_service.start());
+    WebTest::useNamedHosts(m_service.port());
+    QVERIFY(WebTest::openStore());
+    m_service.setRoute(QStringLiteral("/HY_logon_qq.asp"), partnerPage(true), 200, "text/html; charset=utf-8");
+    m_service.setRoute(QStringLiteral("/HY_logon_wx.asp"), partnerPage(true), 200, "text/html; charset=utf-8");
+    m_service.setRoute(QStringLiteral("/probe.htm"), partnerPage(false), 200, "text/html; charset=utf-8");
+}
+
+void tst_Partner::init()
+{
+    WebTest::resetGlobals();
+    m_service.clearRequests();
+}
+
+void tst_Partner::signinMemberPageHandsTheMemberOver_data()
+{
+    QTest::addColumn<bool>("weixin");
+    QTest::newRow("QQ") << false;
+    QTest::newRow("WeChat") << true;
+}
+
+void tst_Partner::signinMemberPageHandsTheMemberOver()
+{
+    QFETCH(bool, weixin);
+    SigninDialog dialog;
+    QStringList events;
+    connect(&dialog, &SigninDialog::signal_userQQLogin, this, [&](const QString &json) {
+        events << QStringLiteral("%1 visible=%2").arg(json).arg(dialog.isVisible());
+    });
+    QSignalSpy logined(&dialog, &SigninDialog::signal_userLogined);
+    dialog.show();
+    QSignalSpy loaded(dialog.webView(), &QWebView::loadFinished);
+    QTest::mouseClick(weixin ? dialog.weixinButton() : dialog.qqButton(), Qt::LeftButton);
+
+    QCOMPARE(dialog.size(), QSize(600, 537));
+    QCOMPARE(dialog.webView()->size(), QSize(580, 490));
+    QVERIFY(dialog.formContainer()->isHidden());
+    QVERIFY(!dialog.webView()->isHidden());
+    QTRY_COMPARE_WITH_TIMEOUT(events.size(), 1, 10000);
+    QCOMPARE(events.first(), QLatin1String(kMember) + QStringLiteral(" visible=0"));
+    QCOMPARE(dialog.webView()->url(), QUrl(named("member") + (weixin ? "/HY_logon_wx.asp" : "/HY_logon_qq.asp")));
+    QCOMPARE(logined.count(), 0);
+    // The page is only forwarded: the dialog signs nobody in itself.
+    QVERIFY(GlobalVariables::currentUserInfo->HYname.isEmpty());
+}
+
+void tst_Partner::registrationMemberPageHandsTheMemberOver()
+{
+    Register_Dialog dialog;
+    QStringList events;
+    connect(&dialog, &Register_Dialog::signal_userQQLogin, this, [&](const QString &json) {
+        events << QStringLiteral("%1 visible=%2").arg(json).arg(dialog.isVisible());
+    });
+    dialog.show();
+    QTest::mouseClick(dialog.weixinButton(), Qt::LeftButton);
+    QCOMPARE(dialog.size(), QSize(600, 537));
+    QCOMPARE(dialog.panel()->size(), QSize(580, 491));
+    QCOMPARE(dialog.panel()->pos(), QPoint(6, 36));
+    QTRY_COMPARE_WITH_TIMEOUT(events.size(), 1, 10000);
+    QCOMPARE(events.first(), QLatin1String(kMember) + QStringLiteral(" visible=0"));
+}
+
+void tst_Partner::otherPagesGetNoBridge_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::newRow("content host") << named("content") + "/HY_logon_qq.asp";
+    QTest::newRow("another service host") << named("favourites") + "/HY_logon_qq.asp";
+    QTest::newRow("foreign site") << QStringLiteral("http://elsewhere.test/HY_logon_qq.asp");
+    QTest::newRow("member host name inside another") << QStringLiteral("http://member.sonvi.test.evil.test/HY_logon_qq.asp");
+}
+
+void tst_Partner::otherPagesGetNoBridge()
+{
+    QFETCH(QString, address);
+    SigninDialog dialog;
+    QSignalSpy forwarded(&dialog, &SigninDialog::signal_userQQLogin);
+    dialog.show();
+    dialog.partnerLogin()->view()->show();
+    QSignalSpy loaded(dialog.webView(), &QWebView::loadFinished);
+    dialog.partnerLogin()->load(QUrl(address));
+    QVERIFY(loaded.wait(10000));
+    QCOMPARE(dialog.webView()->title(), QStringLiteral("undefined"));
+    QCOMPARE(forwarded.count(), 0);
+    QVERIFY(dialog.isVisible());
+}
+
+void tst_Partner::memberPageNavigatedAwayLosesTheBridge()
+{
+    SigninDialog dialog;
+    QSignalSpy forwarded(&dialog, &SigninDialog::signal_userQQLogin);
+    QWebView *view = dialog.webView();
+    dialog.show();
+    view->show();
+    QVERIFY(WebTest::loadAndWait(view, QUrl(named("member") + "/probe.htm")));
+    QCOMPARE(view->title(), QStringLiteral("object"));
+
+    // A link of the page leads away: the foreign page has no bridge, and a
+    // member report while it shows is ignored.
+    QSignalSpy loaded(view, &QWebView::loadFinished);
+    WebTest::run(view, QStringLiteral("window.location = 'http://elsewhere.test/probe.htm';"));
+    QVERIFY(loaded.wait(10000));
+    QCOMPARE(view->url(), QUrl(QStringLiteral("http://elsewhere.test/probe.htm")));
+    QCOMPARE(view->title(), QStringLiteral("undefined"));
+    emit dialog.partnerLogin()->bridge()->signal_loginUser(QLatin1String(kMember));
+    QCOMPARE(forwarded.count(), 0);
+    QVERIFY(dialog.isVisible());
+
+    // Links that are not web links are not followed.
+    const QUrl before = view->url();
+    emit view->page()->linkClicked(QUrl(QStringLiteral("file:///etc/hosts")));
+    QCoreApplication::processEvents();
+    QCOMPARE(view->url(), before);
+}
+
+QTEST_MAIN(tst_Partner)
+#include "tst_partner.moc"
