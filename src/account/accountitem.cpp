@@ -17,7 +17,8 @@ AccountItem::AccountItem(QWidget *parent)
     const QPixmap picture(QStringLiteral(":/sysButton/delete"));
     m_deleteButton->setIcon(picture);
     m_deleteButton->setIconSize(picture.size());
-    m_deleteButton->setStyleSheet(QStringLiteral("background:transparent;"));
+    // No frame or padding of the program's buttons: only the cross shows.
+    m_deleteButton->setStyleSheet(QStringLiteral("background:transparent;border:none;padding:0px;"));
     m_deleteButton->setFocusPolicy(Qt::NoFocus);
     connect(m_deleteButton, &QPushButton::clicked, this, QOverload<>::of(&AccountItem::removeAccount));
 

@@ -104,7 +104,8 @@ Userinfo_Dialog::Userinfo_Dialog(QWidget *parent)
     layout->addSpacing(20);
     layout->addLayout(buttons);
     layout->addStretch();
-    setStyleSheet(QStringLiteral("font-size:12px;"));
+    // Light text on the dark background picture.
+    setStyleSheet(QStringLiteral("Userinfo_Dialog{font-size:12px;} QLabel{font-size:12px; color:#e6e9ef;}"));
 }
 
 Userinfo_Dialog::~Userinfo_Dialog() = default;

@@ -58,7 +58,8 @@ Vip_Dialog::Vip_Dialog(QWidget *parent)
     layout->addSpacing(10);
     layout->addLayout(buttons);
     layout->addStretch();
-    setStyleSheet(QStringLiteral("font-size:12px;"));
+    // Light text on the dark background picture.
+    setStyleSheet(QStringLiteral("Vip_Dialog{font-size:12px;} QLabel{font-size:12px; color:#e6e9ef;}"));
 }
 
 Vip_Dialog::~Vip_Dialog() = default;

@@ -93,7 +93,9 @@ WelcomeWidget::WelcomeWidget(QWidget *parent)
     };
 
     auto *content = new QVBoxLayout;
-    content->setContentsMargins(70, 100, 70, 60);
+    // Smaller top and bottom margins leave the badges and both count rows
+    // room at the program's font size.
+    content->setContentsMargins(70, 80, 70, 20);
     content->addWidget(m_message, 0, Qt::AlignCenter);
     content->addSpacing(5);
     content->addLayout(badges);
@@ -111,7 +113,8 @@ WelcomeWidget::WelcomeWidget(QWidget *parent)
     m_hideTimer->setInterval(3000);
     m_hideTimer->setSingleShot(true);
     connect(m_hideTimer, &QTimer::timeout, this, &QWidget::hide);
-    setStyleSheet(QStringLiteral("font-size:12px;"));
+    // Light text on the dark background picture.
+    setStyleSheet(QStringLiteral("WelcomeWidget{font-size:12px;} QLabel{font-size:12px; color:#f0f3f8;}"));
 }
 
 WelcomeWidget::~WelcomeWidget() = default;
