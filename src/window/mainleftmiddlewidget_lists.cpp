@@ -21,7 +21,7 @@
 #include "widgets/globalwidgets.h"
 #include "widgets/msgbox.h"
 #include "widgets/popupwidget.h"
-#include "window/localmusicadder.h"
+#include "pages/localmusicadder.h"
 #include "dialogs/addfolderdialog.h"
 #include "pages/m_music_widget3.h"
 

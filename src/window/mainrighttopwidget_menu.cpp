@@ -22,7 +22,7 @@
 #include "widgets/mainwindowlink.h"
 #include "web/news_dialog.h"
 #include "widgets/pushbutton.h"
-#include "window/localmusicadder.h"
+#include "pages/localmusicadder.h"
 #include "window/playmodemenu.h"
 #include "dialogs/aboutus_dialog.h"
 #include "dialogs/changeskin_dialog.h"

@@ -1,4 +1,4 @@
-#include "window/localmusicadder.h"
+#include "pages/localmusicadder.h"
 
 #include <QApplication>
 #include <QCoreApplication>
