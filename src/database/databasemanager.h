@@ -139,6 +139,10 @@ public:
     bool insertFolderMusicList(Entity_Music *music, int folderid);
     QString insertLocalMusicList(PlayListItem *item);
     bool deleteFolderMusicList(QString musickey, int folderid);
+    // Unlinks every key from the list in one transaction, then drops the
+    // songs no list links any more. True only when every unlink statement
+    // ran and the transaction landed; on false nothing changed.
+    bool deleteFolderMusicLists(const QStringList &musickeys, int folderid);
     bool deleteLocalMusicList(QString musickey);
     QString findLocalMusicKey(QString upload_url);
     qint64 findLocalMusicID(QString upload_url);
@@ -186,6 +190,12 @@ public:
     QList<PlayListItem *> getMusicRecentList(int code);
     bool deleteMusicRecent(QString musickey, int code);
     bool clearMusicRecent();
+    // Deletes the plays a range lists (-1 every play, -2 to -6 the days
+    // getMusicRecentList(code) reads); false for any other code.
+    bool clearMusicRecent(int code);
+    // Deletes the plays of each key within a range in one transaction;
+    // false, and nothing deleted, when a statement fails.
+    bool deleteMusicRecentList(const QStringList &musickeys, int code);
     int getMusicRecentCount(int code);
 
     // --- last-play list (databasemanager_lastplay.cpp) -----------------------

@@ -159,18 +159,32 @@ bool DatabaseManager::clearFolderMusic(int folderid)
 {
     if (folderid == 0)
         return false;
-    execute(QStringLiteral("DELETE FROM folder_music_list WHERE folderid = ?"), {folderid});
+    // The links and the songs they leave unlinked go together: a list that
+    // reports empty is empty.
+    StoreTransaction transaction(connection());
+    if (!transaction.isActive())
+        return false;
+    if (!execute(QStringLiteral("DELETE FROM folder_music_list WHERE folderid = ?"), {folderid}))
+        return false;
     // Every song no list links any more goes, not only this list's.
-    return execute(QStringLiteral("DELETE FROM local_music_list WHERE NOT EXISTS "
-                                  "(SELECT 1 FROM folder_music_list f WHERE f.musickey = local_music_list.musickey)"));
+    if (!execute(QStringLiteral("DELETE FROM local_music_list WHERE NOT EXISTS "
+                                "(SELECT 1 FROM folder_music_list f WHERE f.musickey = local_music_list.musickey)")))
+        return false;
+    return transaction.commit();
 }
 
 bool DatabaseManager::deleteFolder(int id)
 {
     if (id == 0)
         return false;
-    execute(QStringLiteral("DELETE FROM folder_music_list WHERE folderid = ?"), {id});
-    return execute(QStringLiteral("DELETE FROM folder WHERE id = ?"), {id});
+    StoreTransaction transaction(connection());
+    if (!transaction.isActive())
+        return false;
+    if (!execute(QStringLiteral("DELETE FROM folder_music_list WHERE folderid = ?"), {id}))
+        return false;
+    if (!execute(QStringLiteral("DELETE FROM folder WHERE id = ?"), {id}))
+        return false;
+    return transaction.commit();
 }
 
 bool DatabaseManager::checkIsExistFolderMusic(int folderid, QString upload_url)
@@ -270,6 +284,22 @@ bool DatabaseManager::deleteFolderMusicList(QString musickey, int folderid)
 {
     execute(QStringLiteral("DELETE FROM folder_music_list WHERE musickey = ? AND +folderid = ?"), {text(musickey), folderid});
     return deleteLocalMusicList(musickey);
+}
+
+bool DatabaseManager::deleteFolderMusicLists(const QStringList &musickeys, int folderid)
+{
+    StoreTransaction transaction(connection());
+    if (!transaction.isActive())
+        return false;
+    for (const QString &musickey : musickeys) {
+        if (!execute(QStringLiteral("DELETE FROM folder_music_list WHERE musickey = ? AND +folderid = ?"),
+                     {text(musickey), folderid}))
+            return false;
+    }
+    // A song still linked elsewhere stays; this answer is not the unlink's.
+    for (const QString &musickey : musickeys)
+        deleteLocalMusicList(musickey);
+    return transaction.commit();
 }
 
 bool DatabaseManager::deleteLocalMusicList(QString musickey)

@@ -111,6 +111,31 @@ bool DatabaseManager::clearMusicRecent()
     return execute(QStringLiteral("DELETE FROM recent_music_list"));
 }
 
+bool DatabaseManager::clearMusicRecent(int code)
+{
+    const Window w = windowFor(code, today(), false);
+    if (!w.valid)
+        return false;
+    if (w.everything)
+        return clearMusicRecent();
+    return execute(QStringLiteral("DELETE FROM recent_music_list WHERE play_date >= ? AND play_date <= ?"), {w.from, w.to});
+}
+
+bool DatabaseManager::deleteMusicRecentList(const QStringList &musickeys, int code)
+{
+    StoreTransaction transaction(connection());
+    if (!transaction.isActive())
+        return false;
+    for (const QString &musickey : musickeys) {
+        // An empty key would name every play of the range.
+        if (musickey.isEmpty())
+            continue;
+        if (!deleteMusicRecent(musickey, code))
+            return false;
+    }
+    return transaction.commit();
+}
+
 int DatabaseManager::getMusicRecentCount(int code)
 {
     const Window w = windowFor(code, today(), true);

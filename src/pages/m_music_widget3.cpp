@@ -1,11 +1,25 @@
 #include "pages/m_music_widget3.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMetaMethod>
+#include <QMimeData>
+#include <QMovie>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
+#include "account/register_dialog.h"
+#include "account/signindialog.h"
 #include "database/databasemanager.h"
-#include "database/entity_folder.h"
+#include "pages/locallistcommands.h"
+#include "pages/playlisttitlebar.h"
 #include "player/foldermanager.h"
 #include "player/pagetrackimporter.h"
 #include "player/playbackcontroller.h"
@@ -14,53 +28,170 @@
 #include "playback/folderitem.h"
 #include "playback/foldersmodel.h"
 #include "playback/playlistitem.h"
+#include "service/parser_music.h"
+#include "utility/entity_userinfo.h"
 #include "utility/globalvariables.h"
-#include "utility/util.h"
+#include "widgets/globalwidgets.h"
+#include "widgets/filerevealer.h"
 #include "widgets/listwidget.h"
 #include "widgets/playlistslider.h"
+#include "widgets/popupwidget.h"
+#include "widgets/qlightboxwidget.h"
+#include "widgets/skin.h"
+
+namespace {
+const int kDefaultList = 1;
+const int kRecentPlays = -1;
+
+void toast(const QString &text)
+{
+    if (GlobalVariables::g_PopupWidget)
+        GlobalVariables::g_PopupWidget->showMetaData(text);
+}
+
+bool isRange(int folderId)
+{
+    return folderId >= -6 && folderId <= -1;
+}
+
+bool signedIn()
+{
+    return GlobalVariables::currentUserInfo && !GlobalVariables::currentUserInfo->HYname.isEmpty();
+}
+
+void centreOnDesktop(QWidget *dialog)
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect desktop = screen ? screen->geometry() : QRect();
+    dialog->move((desktop.width() - dialog->width()) / 2, (desktop.height() - dialog->height()) / 2);
+}
+
+QHBoxLayout *pointRow(const QString &text)
+{
+    auto *row = new QHBoxLayout;
+    row->addSpacing(5);
+    auto *point = new QLabel;
+    point->setPixmap(QPixmap(QStringLiteral(":/sysButton/point")));
+    point->setFixedSize(point->sizeHint());
+    row->addWidget(point);
+    auto *label = new QLabel(text);
+    label->setStyleSheet(QStringLiteral("color:#d3d2d3"));
+    row->addWidget(label);
+    row->addStretch();
+    return row;
+}
+} // namespace
 
 M_Music_Widget3::M_Music_Widget3(PlayListManager *manager, QWidget *parent)
     : QWidget(parent)
     , m_manager(manager)
-    , m_title(new QLabel)
-    , m_hint(new QLabel(QStringLiteral("列表还没有歌曲\n右键左侧列表，选择“添加歌曲”")))
-    , m_view(new ListWidget)
-    , m_slider(new PlayListSlider(this))
+    , m_parentWidget(parent)
+    , m_skin(Skin::instance())
 {
-    m_title->setStyleSheet(QStringLiteral("color:#dfdfdf;font-size:12px;"));
-    m_hint->setStyleSheet(QStringLiteral("color:#9aa0aa;"));
-    m_hint->setAlignment(Qt::AlignCenter);
-    m_hint->hide();
+    setAttribute(Qt::WA_AlwaysShowToolTips);
+    setWindowTitle(tr("Playlist"));
 
-    connect(m_view, &ListWidget::selectionChanged, this, &M_Music_Widget3::item_Clicked);
-    connect(m_view, &ListWidget::positionChanged, m_slider, &PlayListSlider::setPos);
-    connect(m_slider, &PlayListSlider::sliderMoved, m_view, &ListWidget::scroll);
-    connect(m_view, &ListWidget::signal_Act_DeleteCollectFolder, this, &M_Music_Widget3::act_Collect_Delete);
-    connect(m_view, &ListWidget::signal_Act_ClearCollectFolder, this, &M_Music_Widget3::act_Collect_Clear);
-    connect(m_view, &ListWidget::signal_Act_ShowCollectFolder, this, &M_Music_Widget3::GetCollectFolderMusicData);
-    m_slider->setFixedWidth(10);
+    m_listWidget = new ListWidget(this);
+    m_slider = new PlayListSlider(this);
+    m_listWidget->cloudFolderId = -1;
+    m_commands = new LocalListCommands(m_manager, this);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 6, 0, 4);
-    layout->setSpacing(4);
-    layout->addWidget(m_title);
-    layout->addWidget(m_view, 1);
-    layout->addWidget(m_hint, 1);
+    connect(m_listWidget, &ListWidget::signal_ListCountChange, this, &M_Music_Widget3::slot_ListCountChange);
+    connect(m_listWidget, &ListWidget::selectionChanged, this, &M_Music_Widget3::item_Clicked);
+    connect(m_listWidget, &ListWidget::signal_Move_Clicked, this, &M_Music_Widget3::slot_MoveCollect_Clicked);
+    connect(m_listWidget, &ListWidget::signal_Collect_Clicked, this, &M_Music_Widget3::slot_Collect_Clicked);
+    connect(m_listWidget, &ListWidget::signal_PC_Clicked, this, &M_Music_Widget3::slot_PC_Clicked);
+    connect(m_listWidget, &ListWidget::signal_Download_Clicked, this, &M_Music_Widget3::slot_Download_Clicked);
+    connect(m_listWidget, &ListWidget::signal_Folder_Clicked, this, &M_Music_Widget3::slot_Folder_Clicked);
+    connect(m_listWidget, &ListWidget::signal_Delete_Clicked, this, &M_Music_Widget3::slot_Delete_Clicked);
+    connect(m_listWidget, &ListWidget::signal_DeleteCollect_Clicked, this, &M_Music_Widget3::slot_DeleteCollect_Clicked);
+    connect(m_listWidget, &ListWidget::signal_ClickAuthor, this, &M_Music_Widget3::signal_ClickAuthor);
+    connect(m_listWidget, &ListWidget::signal_Act_CreateInternetList, this, &M_Music_Widget3::slot_Act_CreateInternetList);
+    connect(m_listWidget, &ListWidget::signal_Act_RenameInternetList, this, &M_Music_Widget3::slot_Act_RenameInternetList);
+    connect(m_listWidget, &ListWidget::signal_Act_AddInternetCollect, this, &M_Music_Widget3::slot_Act_AddInternetCollect);
+    connect(m_listWidget, &ListWidget::signal_Act_DeleteInternetList, this, &M_Music_Widget3::slot_Act_DeleteInternetList);
+    connect(m_listWidget, &ListWidget::signal_Act_DownloadInternetList, this,
+            &M_Music_Widget3::slot_Act_DownloadInternetList);
+    connect(m_listWidget, &ListWidget::signal_Act_CreateLocalList, this, &M_Music_Widget3::slot_Act_CreateLocalList);
+    connect(m_listWidget, &ListWidget::signal_Act_AddLocalCollect, this, &M_Music_Widget3::slot_Act_AddLocalCollect);
+    connect(m_listWidget, &ListWidget::signal_Act_DeleteLocalList, this, &M_Music_Widget3::slot_Act_DeleteLocalList);
+    connect(m_listWidget, &ListWidget::signal_Act_ClearLocalList, this, &M_Music_Widget3::slot_Act_ClearLocalList);
+    connect(m_listWidget, &ListWidget::signal_Act_DeleteCollectFolder, this, &M_Music_Widget3::act_Collect_Delete);
+    connect(m_listWidget, &ListWidget::signal_Act_ClearCollectFolder, this, &M_Music_Widget3::act_Collect_Clear);
+    connect(m_listWidget, &ListWidget::signal_Act_ShowCollectFolder, this, &M_Music_Widget3::GetCollectFolderMusicData);
+    connect(m_slider, &PlayListSlider::sliderMoved, m_listWidget, &ListWidget::scroll);
+    connect(m_listWidget, &ListWidget::positionChanged, m_slider, &PlayListSlider::setPos);
+    if (m_skin)
+        connect(m_skin, &Skin::skinChanged, this, &M_Music_Widget3::updateSkin);
+    connect(m_commands, &LocalListCommands::listRenamed, this, &M_Music_Widget3::takeRename);
+    connect(m_commands, &LocalListCommands::currentListDeleted, this, &M_Music_Widget3::showColumnCurrent);
+
+    m_titleBar = new PlayListTitleBar(m_commands, this);
+    m_titleBar->setMinimumSize(0, 0);
+    m_titleBar->move(0, 0);
+    connect(m_titleBar, &PlayListTitleBar::recentRangeWanted, this, &M_Music_Widget3::showRecentRange);
+
+    if (m_skin)
+        setCursor(m_skin->getSkinCursor(Skin::CurPlaylist));
+
+    m_lightBox = new QLightBoxWidget(this);
+    auto *title = new QLabel(QStringLiteral("Quindar"));
+    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold; color: white"));
+    auto *busy = new QLabel;
+    auto *movie = new QMovie(QStringLiteral(":/dialogui/loader"), QByteArray(), busy);
+    busy->setMovie(movie);
+    movie->start();
+    auto *description = new QLabel(QStringLiteral("正在从互联网上下载数据 \n请稍后..."));
+    description->setStyleSheet(QStringLiteral("color: white;font-size: 14px; font-weight: bold;"));
+    auto *grid = new QGridLayout(m_lightBox);
+    grid->setRowStretch(0, 1);
+    grid->setRowStretch(4, 1);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(3, 1);
+    grid->addWidget(title, 1, 1);
+    grid->addWidget(busy, 1, 2, Qt::AlignRight);
+    grid->addWidget(description, 2, 1, 1, 2);
+    m_lightBox->hide();
+
+    m_noLoginBlock = new QWidget(this);
+    m_noLoginBlock->hide();
+    m_blankBlock = new QWidget(this);
+    m_blankBlock->hide();
+    m_blankBlock->setAcceptDrops(false);
+    setAcceptDrops(true);
+    appendBlankBlock();
+    appendBlankNoLoginBlock();
 
     if (m_manager) {
         connect(m_manager, &PlayListManager::selectedPlayListChanged, this, &M_Music_Widget3::bindShownList);
-        // The shown list is read at once when it is empty.
+        // The list of the last run is read once when nothing shows yet.
         if (!m_manager->selectedPlayList() || m_manager->selectedPlayList()->count() == 0)
             m_manager->readPlayLists();
         bindShownList(m_manager->selectedPlayList(), nullptr);
     }
+    m_shownFolderId = GlobalVariables::g_CurrentFolderID;
+    m_countTitle = QStringLiteral("默认列表");
+    updatePositions();
+    writeCountLine();
+
+    // An empty list at start: the service's default list fills list 1.
+    if (!m_shown || m_shown->count() == 0)
+        loadDefaultMusic();
 }
 
-M_Music_Widget3::~M_Music_Widget3() = default;
+M_Music_Widget3::~M_Music_Widget3()
+{
+    m_watcher.disconnect(this);
+}
+
+QWidget *M_Music_Widget3::loadingOverlay() const
+{
+    return m_lightBox;
+}
 
 QString M_Music_Widget3::titleText() const
 {
-    return m_title->text();
+    return m_titleBar->titleLabel()->text();
 }
 
 void M_Music_Widget3::setPlaybackController(PlaybackController *controller)
@@ -68,186 +199,592 @@ void M_Music_Widget3::setPlaybackController(PlaybackController *controller)
     m_controller = controller;
 }
 
-void M_Music_Widget3::bindShownList(PlayListModel *selected, PlayListModel *previous)
+bool M_Music_Widget3::closeJobs(int timeoutMs)
 {
-    if (m_shown)
-        m_shown->disconnect(this);
-    m_shown = selected;
-    if (m_shown) {
-        connect(m_shown, &PlayListModel::countChanged, this, &M_Music_Widget3::refresh);
-        connect(m_shown, &QObject::destroyed, this, [this](QObject *gone) {
-            if (gone == m_shown)
-                m_shown = nullptr;
-        });
-        m_view->setModel(m_shown, previous);
-    }
-    refresh();
+    return m_jobs.close(timeoutMs);
 }
 
-void M_Music_Widget3::refresh()
+bool M_Music_Widget3::isFetchingDefaultList() const
 {
-    const int count = m_shown ? m_shown->count() : 0;
-    QString listName = m_listName;
-    if (listName.isEmpty()) {
-        // Until the column asks for a list, the list it made current at
-        // start-up is the one shown.
-        FolderManager *folders = FolderManager::instance();
-        const FolderItem *entry = folders && folders->selectedPlayList() ? folders->selectedPlayList()->currentItem()
-                                                                           : nullptr;
-        listName = entry ? entry->FolderName() : QStringLiteral("默认列表");
-    }
-    m_title->setText(QStringLiteral("共 %0 首歌曲 - %1").arg(count).arg(listName));
-    const bool empty = count == 0 && GlobalVariables::g_CurrentFolderID > 0;
-    m_hint->setVisible(empty);
-    m_view->setVisible(!empty);
-    m_slider->setVisible(!empty);
-    m_view->updateList();
+    return m_watcher.isRunning();
 }
 
-void M_Music_Widget3::showEvent(QShowEvent *event)
+void M_Music_Widget3::appendBlankBlock()
 {
-    QWidget::showEvent(event);
-    refresh();
+    m_blankBlock->setFixedSize(290, 320);
+    m_blankBlock->move(0, 30);
+    auto *layout = new QVBoxLayout(m_blankBlock);
+    layout->setContentsMargins(0, 20, 0, 20);
+
+    auto *buttons = new QVBoxLayout;
+    buttons->setContentsMargins(60, 0, 0, 0);
+    auto *addMusic = new QPushButton;
+    addMusic->setObjectName(QStringLiteral("bnt_addLocalMusic"));
+    addMusic->setFixedSize(100, 27);
+    addMusic->setCursor(Qt::PointingHandCursor);
+    addMusic->setStyleSheet(QStringLiteral(
+        "border:none;background-image:url(:/sysButton/bnt_addLocalMusic); background-repeat:no-repeat;"));
+    connect(addMusic, &QPushButton::clicked, this, &M_Music_Widget3::bnt_addLocalMusicClicked);
+    auto *addFolder = new QPushButton;
+    addFolder->setObjectName(QStringLiteral("bnt_addLocalFolderMusic"));
+    addFolder->setFixedSize(139, 26);
+    addFolder->setCursor(Qt::PointingHandCursor);
+    addFolder->setStyleSheet(QStringLiteral(
+        "border:none;background-image:url(:/sysButton/bnt_addLocalFolderMusic);background-repeat:no-repeat;"));
+    connect(addFolder, &QPushButton::clicked, this, &M_Music_Widget3::bnt_addLocalFolderMusicClicked);
+    buttons->addWidget(addMusic, 0, Qt::AlignTop);
+    buttons->addWidget(addFolder, 0, Qt::AlignTop);
+    layout->addLayout(buttons);
+
+    layout->addSpacing(10);
+    layout->addLayout(pointRow(QStringLiteral("也可以在右侧点击'播放'或'添加'在线歌曲")));
+    layout->addSpacing(5);
+    layout->addLayout(pointRow(QStringLiteral("还可以将本地歌曲或文件夹“拖拽”进来。")));
+    layout->addStretch();
+}
+
+void M_Music_Widget3::appendBlankNoLoginBlock()
+{
+    m_noLoginBlock->setFixedSize(290, 320);
+    m_noLoginBlock->move(0, 0);
+    auto *layout = new QVBoxLayout(m_noLoginBlock);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    auto *heading = new QLabel(QStringLiteral("你还没有登录"));
+    heading->setFixedSize(280, 25);
+    heading->setStyleSheet(QStringLiteral("margin-left:5px;background-color:#090601;color:#a2a3a8;"));
+    layout->addWidget(heading);
+
+    layout->addSpacing(10);
+    auto *pictureRow = new QVBoxLayout;
+    pictureRow->setContentsMargins(70, 0, 0, 0);
+    auto *picture = new QLabel;
+    picture->setPixmap(QPixmap(QStringLiteral(":/sysButton/collect-nologin")));
+    picture->setFixedSize(picture->sizeHint());
+    pictureRow->addWidget(picture, 0, Qt::AlignLeft | Qt::AlignTop);
+    layout->addLayout(pictureRow);
+
+    const auto textRow = [](int indent, const QString &text, const char *style) {
+        auto *row = new QHBoxLayout;
+        row->addSpacing(indent);
+        auto *label = new QLabel(text);
+        label->setStyleSheet(QLatin1String(style));
+        row->addWidget(label);
+        return row;
+    };
+    layout->addSpacing(10);
+    QHBoxLayout *sync = textRow(70, QStringLiteral("音乐云同步"), "color:#e5951a");
+    sync->addStretch();
+    layout->addLayout(sync);
+    layout->addSpacing(3);
+    QHBoxLayout *hint = textRow(70, QStringLiteral("登录帐号就能开启音乐云同步"), "color:#a2a3a8");
+    hint->addStretch();
+    layout->addLayout(hint);
+
+    layout->addSpacing(15);
+    auto *loginRow = new QHBoxLayout;
+    auto *login = new QPushButton(QStringLiteral("立即登录"));
+    login->setFixedSize(100, 30);
+    login->setCursor(Qt::PointingHandCursor);
+    login->setStyleSheet(QStringLiteral("QPushButton{background:rgb(7, 66, 96);color:white;border:none;} "
+                                        "QPushButton:hover{border:1px solid #116186;color:red}"));
+    connect(login, &QPushButton::clicked, this, &M_Music_Widget3::login_button_Click);
+    loginRow->addWidget(login);
+    layout->addLayout(loginRow);
+
+    layout->addSpacing(5);
+    QHBoxLayout *registerRow = textRow(95, QStringLiteral("还没有帐号？"), "color:#a2a3a8");
+    auto *registerButton = new QPushButton(QStringLiteral("注册"));
+    registerButton->setFlat(true);
+    registerButton->setFixedSize(30, 25);
+    registerButton->setCursor(Qt::PointingHandCursor);
+    registerButton->setStyleSheet(QStringLiteral("QPushButton{color:#e5951a;border:none;} QPushButton:hover{color:red}"));
+    connect(registerButton, &QPushButton::clicked, this, &M_Music_Widget3::register_button_Click);
+    registerRow->addWidget(registerButton);
+    registerRow->addStretch();
+    layout->addLayout(registerRow);
+    layout->addStretch();
+}
+
+void M_Music_Widget3::updatePositions()
+{
+    const int w = width();
+    const int h = height();
+    if (w < 251 || h < 48)
+        return;
+    m_titleBar->resize(w, 24);
+    m_titleBar->move(0, 0);
+    m_listWidget->resize(w, h - 30);
+    m_listWidget->move(0, 25);
+    m_slider->resize(10, (h - 30) / 26 * 26);
+    m_slider->move(w - 10, 25);
 }
 
 void M_Music_Widget3::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    // The scroll bar lies over the right edge of the list, in whole rows.
-    const QRect list = m_view->geometry();
-    m_slider->setGeometry(list.right() - m_slider->width() + 1, list.top(), m_slider->width(),
-                          list.height() / 26 * 26);
+    updatePositions();
+}
+
+void M_Music_Widget3::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setPen(Qt::NoPen);
+    painter.fillRect(QRect(1, 0, width(), height()), QColor(0, 0, 0, 104));
+    painter.fillRect(QRect(0, 0, 1, height()), QColor(255, 255, 255, 25));
+}
+
+void M_Music_Widget3::mousePressEvent(QMouseEvent *)
+{
+}
+
+void M_Music_Widget3::mouseMoveEvent(QMouseEvent *)
+{
+}
+
+void M_Music_Widget3::mouseReleaseEvent(QMouseEvent *)
+{
+}
+
+void M_Music_Widget3::keyPressEvent(QKeyEvent *)
+{
+}
+
+void M_Music_Widget3::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+}
+
+void M_Music_Widget3::updateSkin()
+{
+}
+
+void M_Music_Widget3::showView(View view)
+{
+    m_titleBar->setVisible(view != View::SignIn);
+    m_listWidget->setVisible(view == View::List);
+    m_slider->setVisible(view == View::List);
+    m_blankBlock->setVisible(view == View::Hint);
+    m_noLoginBlock->setVisible(view == View::SignIn);
+    if (view == View::SignIn)
+        m_noLoginBlock->raise();
+    if (view == View::Hint)
+        m_blankBlock->raise();
     m_slider->raise();
 }
 
-void M_Music_Widget3::startCurrentTrack()
+void M_Music_Widget3::bindShownList(PlayListModel *selected, PlayListModel *)
 {
-    if (m_controller)
-        m_controller->playShownList();
+    if (m_shown)
+        m_shown->disconnect(this);
+    m_shown = selected;
+    if (m_shown)
+        connect(m_shown.data(), &PlayListModel::countChanged, this, &M_Music_Widget3::writeCountLine);
+    // The view takes the model the manager shows, at once (its own
+    // connection to the manager may come later or not at all).
+    if (m_shown && m_listWidget->model() != m_shown)
+        m_listWidget->setModel(m_shown);
+    writeCountLine();
 }
 
-void M_Music_Widget3::item_Clicked(int musicID)
+void M_Music_Widget3::writeCountLine()
 {
-    m_calls << QStringLiteral("item_Clicked");
-    if (GlobalVariables::g_CurrentPage == GlobalVariables::Page_Collect && musicID == -1)
-        return;
-    startCurrentTrack();
+    const int count = m_shown ? m_shown->count() : 0;
+    m_titleBar->titleLabel()->setText(QStringLiteral("共 %0 首歌曲 - %1").arg(count).arg(m_countTitle));
 }
 
-int M_Music_Widget3::takePageTracks(const QString &json)
+void M_Music_Widget3::reloadShown()
 {
-    const QString firstAddress = PageTrackImporter::importToDefaultList(json, GlobalVariables::g_databaseManager);
-    if (firstAddress.isEmpty())
-        return -1;
-
-    // The default list becomes the shown list.
-    FolderManager *folders = FolderManager::instance();
-    PageTrackImporter::selectDefaultList(folders ? folders->selectedPlayList() : nullptr);
-    if (isSignalConnected(QMetaMethod::fromSignal(&M_Music_Widget3::localListWanted)))
-        emit localListWanted();
-    else
-        loadLocalFolderList(QStringLiteral("默认列表"));
-    return PageTrackImporter::rowOf(m_shown, firstAddress);
-}
-
-void M_Music_Widget3::addMustToPlay(QString json, bool withFolder)
-{
-    m_calls << (withFolder ? QStringLiteral("addMustToPlay(folder)") : QStringLiteral("addMustToPlay"));
-    const int row = takePageTracks(json);
-    if (row >= 0 && m_controller)
-        m_controller->playShownRow(row);
-}
-
-void M_Music_Widget3::appendMustToList(QString json, bool withFolder)
-{
-    m_calls << (withFolder ? QStringLiteral("appendMustToList(folder)") : QStringLiteral("appendMustToList"));
-    takePageTracks(json);
-}
-
-void M_Music_Widget3::addCollectMusic(QString)
-{
-    m_calls << QStringLiteral("addCollectMusic");
-}
-
-void M_Music_Widget3::handleLogined()
-{
-    m_calls << QStringLiteral("handleLogined");
-}
-
-void M_Music_Widget3::handleLogout()
-{
-    m_calls << QStringLiteral("handleLogout");
-}
-
-void M_Music_Widget3::loadCollectList()
-{
-    m_calls << QStringLiteral("loadCollectList");
-    m_title->setText(QStringLiteral("我的收藏"));
-    m_view->hide();
-    m_hint->setText(QStringLiteral("登录后可查看云端收藏"));
-    m_hint->show();
+    m_listWidget->paintBlocked = true;
+    if (m_manager)
+        m_manager->readPlayLists();
+    if (m_manager && m_manager->selectedPlayList())
+        m_listWidget->setModel(m_manager->selectedPlayList());
+    m_listWidget->paintBlocked = false;
 }
 
 void M_Music_Widget3::loadLocalFolderList(QString name)
 {
-    m_calls << QStringLiteral("loadLocalFolderList");
-    m_hint->setText(QStringLiteral("列表还没有歌曲\n右键左侧列表，选择“添加歌曲”"));
-    m_listName = name;
-    if (m_manager)
-        m_manager->readPlayLists();
-    refresh();
+    reloadShown();
+    m_shownFolderId = GlobalVariables::g_CurrentFolderID;
+    m_countTitle = name;
+    const int count = m_shown ? m_shown->count() : 0;
+    // Only an own list takes drops; a range's tracks come from the plays.
+    m_listWidget->setAcceptDrops(LocalListCommands::isOwnList(m_shownFolderId));
+    showView(count == 0 && !isRange(m_shownFolderId) ? View::Hint : View::List);
+    writeCountLine();
+    m_listWidget->update();
 }
 
-void M_Music_Widget3::act_Local_Create(QString id, QString name, QString mode)
+void M_Music_Widget3::showRecentRange(int folderId, const QString &title)
 {
-    DatabaseManager *store = GlobalVariables::g_databaseManager;
+    GlobalVariables::g_CurrentFolderID = folderId;
+    loadLocalFolderList(title);
+}
+
+void M_Music_Widget3::takeRename(int folderId, const QString &name)
+{
+    if (folderId == m_shownFolderId && GlobalVariables::g_CurrentPage == GlobalVariables::Page_Music) {
+        m_countTitle = name;
+        writeCountLine();
+    }
+}
+
+void M_Music_Widget3::showColumnCurrent()
+{
+    FolderManager *folders = FolderManager::instance();
+    FolderItem *entry = folders && folders->selectedPlayList() ? folders->selectedPlayList()->currentItem() : nullptr;
+    if (entry)
+        loadLocalFolderList(entry->FolderName());
+}
+
+bool M_Music_Widget3::showOwnList(int folderId)
+{
     FolderManager *folders = FolderManager::instance();
     FoldersModel *column = folders ? folders->selectedPlayList() : nullptr;
-    if (!store || !column)
-        return;
-    if (mode == QLatin1String("add")) {
-        Entity_Folder folder;
-        folder.folder_name = name;
-        const int newId = store->insertFolder(&folder);
-        if (newId <= 0)
-            return;
-        auto *entry = new FolderItem;
-        entry->m_metaData.insert(0, QString::number(newId));
-        entry->m_metaData.insert(1, name);
-        entry->m_metaData.insert(2, QStringLiteral("0"));
-        column->add(entry);
+    const QString id = QString::number(folderId);
+    for (int row = 0; column && row < column->count(); ++row) {
+        FolderItem *entry = column->item(row);
+        if (entry->FolderID() != id)
+            continue;
+        column->clearSelectionAndCurrent();
+        column->setSelected(row, true);
+        column->setCurrent(entry);
+        if (isSignalConnected(QMetaMethod::fromSignal(&M_Music_Widget3::localListWanted))) {
+            emit localListWanted();
+        } else {
+            GlobalVariables::g_CurrentPage = GlobalVariables::Page_Music;
+            loadLocalFolderList(entry->FolderName());
+        }
+        return m_shownFolderId == folderId;
+    }
+    return false;
+}
+
+void M_Music_Widget3::loadCollectList()
+{
+    m_shownFolderId = 0;
+    m_listWidget->setAcceptDrops(false);
+    if (!signedIn()) {
+        showView(View::SignIn);
         return;
     }
-    FolderItem *entry = column->currentItem();
-    if (!entry || entry->FolderID() != id)
+    showView(View::List);
+    m_listWidget->paintBlocked = true;
+    if (m_manager)
+        m_manager->readPlayLists(static_cast<QList<Entity_Music *> *>(nullptr));
+    m_listWidget->paintBlocked = false;
+    m_countTitle = m_collectFolderName;
+    writeCountLine();
+}
+
+void M_Music_Widget3::loadDefaultMusic()
+{
+    connect(&m_watcher, &QFutureWatcher<void>::finished, this, &M_Music_Widget3::handleLoadDefaultMusic);
+    // The job reads only its copy of the address and stores through its
+    // own connection.
+    const QString url = GlobalVariables::dj_default_load;
+    if (!m_jobs.start(&m_watcher, [url] { parser_music().startParser(url); }))
+        m_watcher.disconnect(this);
+}
+
+void M_Music_Widget3::handleLoadDefaultMusic()
+{
+    m_watcher.disconnect(this);
+    // The member may have gone to another list meanwhile: that one stays.
+    if (GlobalVariables::g_CurrentPage != GlobalVariables::Page_Music || m_shownFolderId != kDefaultList
+        || GlobalVariables::g_CurrentFolderID != kDefaultList)
         return;
-    if (!store->updateFolder(id.toInt(), name, column->currentIndex()))
+    loadLocalFolderList(m_countTitle);
+}
+
+void M_Music_Widget3::item_Clicked(int musicID)
+{
+    if (musicID == -1 && GlobalVariables::g_CurrentPage == GlobalVariables::Page_Collect)
         return;
-    entry->m_metaData.insert(1, name);
-    column->nameChanged();
-    m_listName = name;
-    refresh();
+    if (m_controller)
+        m_controller->playShownList();
 }
 
-void M_Music_Widget3::slot_Sort(int key)
+void M_Music_Widget3::slot_ListCountChange()
 {
-    if (key < 1 || key > 3 || !m_shown)
+    writeCountLine();
+    if (GlobalVariables::g_CurrentPage == GlobalVariables::Page_Music && !m_blankBlock->isHidden())
+        showView(View::List);
+}
+
+// --- tracks from web pages ---------------------------------------------------
+
+void M_Music_Widget3::addMustToPlay(QString musicList, bool withFolder)
+{
+    takePageTracks(musicList, withFolder, true);
+}
+
+void M_Music_Widget3::appendMustToList(QString musicList, bool withFolder)
+{
+    // No message of this road names a list: every object is a track.
+    takePageTracks(musicList, withFolder, false);
+}
+
+void M_Music_Widget3::takePageTracks(const QString &musicList, bool withFolder, bool play)
+{
+    const bool namesList = withFolder && play;
+    const bool onOwnList = GlobalVariables::g_CurrentPage == GlobalVariables::Page_Music
+        && LocalListCommands::isOwnList(GlobalVariables::g_CurrentFolderID)
+        && m_shownFolderId == GlobalVariables::g_CurrentFolderID;
+    // 1. A local list to take the tracks. A range of the recent plays is
+    // none: nothing reads tracks stored under its id.
+    if (!onOwnList) {
+        if (namesList) {
+            if (isSignalConnected(QMetaMethod::fromSignal(&M_Music_Widget3::musicPageWanted)))
+                emit musicPageWanted();
+            else
+                GlobalVariables::g_CurrentPage = GlobalVariables::Page_Music;
+        } else {
+            const int own = GlobalVariables::g_CurrentFolderID;
+            showOwnList(withFolder && LocalListCommands::isOwnList(own) ? own : kDefaultList);
+        }
+    }
+
+    // 2. Parse.
+    QList<PlayListItem *> items;
+    QString listName;
+    if (!PageTrackImporter::readMessage(musicList, namesList, &items)
+        || (namesList && !PageTrackImporter::cutListName(musicList, &listName))) {
+        qDeleteAll(items);
+        toast(QStringLiteral("音乐添加失败."));
         return;
-    m_shown->sort(key);
+    }
+
+    DatabaseManager *store = GlobalVariables::g_databaseManager;
+    int target = GlobalVariables::g_CurrentFolderID;
+    bool newList = false;
+    if (namesList) {
+        target = store ? store->findFolder(listName) : 0;
+        if (target > 0)
+            showOwnList(target);
+        else
+            newList = true;
+    }
+    if (!newList && !LocalListCommands::isOwnList(target))
+        target = kDefaultList;
+
+    // 3. The tracks the list lacks; the first track's id is played.
+    qint64 firstId = 0;
+    int duplicates = 0;
+    QList<PlayListItem *> fresh;
+    for (PlayListItem *item : qAsConst(items)) {
+        const qint64 id = item->value(PlayListItem::MusicId).toLongLong();
+        if (firstId == 0)
+            firstId = id;
+        if (!newList && store && store->checkIsExistFolderMusic(target, item->value(PlayListItem::UploadUrl))) {
+            ++duplicates;
+            delete item;
+            continue;
+        }
+        fresh << item;
+    }
+    items.clear();
+    QString notice;
+    if (duplicates > 0)
+        notice = play ? QStringLiteral("音乐开始播放.")
+                      : duplicates == 1 ? QStringLiteral("音乐已经存在，不需要添加.")
+                                        : QStringLiteral("部分音乐已经存在，不需要添加.");
+
+    // 4. Stored whole, or nothing shows.
+    if (!fresh.isEmpty() || newList) {
+        const int stored = PageTrackImporter::storeTracks(store, newList ? 0 : target, listName, fresh);
+        if (stored <= 0) {
+            qDeleteAll(fresh);
+            toast(QStringLiteral("音乐添加失败."));
+            return;
+        }
+        if (newList) {
+            FolderManager *folders = FolderManager::instance();
+            if (FoldersModel *column = folders ? folders->selectedPlayList() : nullptr) {
+                auto *entry = new FolderItem;
+                entry->m_metaData.insert(0, QString::number(stored));
+                entry->m_metaData.insert(1, listName);
+                entry->m_metaData.insert(2, QStringLiteral("0"));
+                column->add(entry);
+                const int count = column->count();
+                if (count >= 2 && column->item(count - 2)->FolderID() == QString::number(kRecentPlays))
+                    column->moveItems_noselection(count - 2, count - 1);
+            }
+            target = stored;
+            // Shown from the store, with its new tracks.
+            qDeleteAll(fresh);
+            fresh.clear();
+            showOwnList(target);
+        }
+    }
+    // 5. Rows go only to the model of the list stored into.
+    const bool shownIsTarget = GlobalVariables::g_CurrentPage == GlobalVariables::Page_Music
+        && m_shownFolderId == target && m_shown;
+    if (!fresh.isEmpty()) {
+        if (shownIsTarget)
+            m_shown->add(fresh);
+        else
+            qDeleteAll(fresh);
+    }
+    toast(notice.isEmpty() ? QStringLiteral("音乐成功添加") : notice);
+
+    if (!play || !shownIsTarget || !m_shown)
+        return;
+    for (int row = 0; row < m_shown->count(); ++row) {
+        PlayListItem *item = m_shown->item(row);
+        if (item->value(PlayListItem::MusicId).toLongLong() != firstId)
+            continue;
+        m_shown->setCurrent(item);
+        if (m_controller)
+            m_controller->playShownList();
+        return;
+    }
 }
 
-void M_Music_Widget3::act_Collect_Delete()
+// --- local lists ---------------------------------------------------------------
+
+void M_Music_Widget3::act_Local_Create(QString folderID, QString folderName, QString actionType)
 {
-    m_calls << QStringLiteral("act_Collect_Delete");
+    m_commands->applyListName(folderID, folderName, actionType);
 }
 
-void M_Music_Widget3::act_Collect_Clear()
+void M_Music_Widget3::slot_Sort(int mode)
 {
-    m_calls << QStringLiteral("act_Collect_Clear");
+    m_commands->sort(mode);
 }
 
-void M_Music_Widget3::GetCollectFolderMusicData(int folderId)
+void M_Music_Widget3::bnt_addLocalMusicClicked()
 {
-    m_calls << QStringLiteral("GetCollectFolderMusicData");
-    currentCollectFolderID = folderId;
+    m_titleBar->act_addFile();
+}
+
+void M_Music_Widget3::bnt_addLocalFolderMusicClicked()
+{
+    m_titleBar->act_addDir();
+}
+
+void M_Music_Widget3::slot_Act_CreateLocalList()
+{
+    m_commands->createList();
+}
+
+void M_Music_Widget3::slot_Act_AddLocalCollect(QString folderId)
+{
+    m_commands->copyTracks(folderId);
+}
+
+void M_Music_Widget3::slot_Act_DeleteLocalList()
+{
+    m_commands->removeTracks();
+}
+
+void M_Music_Widget3::slot_Act_ClearLocalList()
+{
+    m_commands->clearList();
+}
+
+void M_Music_Widget3::slot_Delete_Clicked(int row)
+{
+    if (GlobalVariables::g_CurrentPage != GlobalVariables::Page_Music || !m_shown)
+        return;
+    m_commands->removeTrack(m_shown->item(row));
+}
+
+void M_Music_Widget3::slot_Folder_Clicked(int row)
+{
+    PlayListItem *item = m_shown ? m_shown->item(row) : nullptr;
+    if (item)
+        FileRevealer::reveal(item->value(PlayListItem::UploadUrl));
+}
+
+void M_Music_Widget3::slot_PC_Clicked(int)
+{
+}
+
+void M_Music_Widget3::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (m_blankBlock->isHidden())
+        return;
+    if (event->mimeData()->hasFormat(QStringLiteral("text/uri-list")))
+        event->acceptProposedAction();
+}
+
+void M_Music_Widget3::dropEvent(QDropEvent *event)
+{
+    if (m_blankBlock->isHidden())
+        return;
+    // The hint shows only for an own list; that is where drops go.
+    if (event->mimeData()->hasUrls() && m_shown && LocalListCommands::isOwnList(m_shownFolderId)) {
+        event->acceptProposedAction();
+        QGuiApplication::restoreOverrideCursor();
+        const QList<QUrl> urls = event->mimeData()->urls();
+        const QPointer<PlayListModel> shown = m_shown;
+        for (const QUrl &url : urls) {
+            if (!shown)
+                break;
+            if (url.scheme() == QLatin1String("file"))
+                shown->add(QFileInfo(url.toLocalFile()).absoluteFilePath());
+            else
+                shown->add(url.toString());
+        }
+    }
+    showView(View::List);
+}
+
+// --- sign-in -------------------------------------------------------------------
+
+void M_Music_Widget3::login_button_Click()
+{
+    if (m_signinDialog) {
+        m_signinDialog->disconnect();
+        m_signinDialog->close();
+    }
+    m_signinDialog = new SigninDialog(this);
+    connect(m_signinDialog.data(), &SigninDialog::signal_userLogined, this, &M_Music_Widget3::Logined);
+    connect(m_signinDialog.data(), &SigninDialog::signal_ForgetPwd, this, &M_Music_Widget3::signal_ForgetPwd);
+    connect(m_signinDialog.data(), &SigninDialog::signal_userQQLogin, this, &M_Music_Widget3::signal_userQQLogin);
+    centreOnDesktop(m_signinDialog);
+    m_signinDialog->exec();
+}
+
+void M_Music_Widget3::register_button_Click()
+{
+    if (m_signinDialog)
+        m_signinDialog->close();
+    m_signinDialog = nullptr;
+    if (m_registerDialog)
+        m_registerDialog->close();
+    m_registerDialog = new Register_Dialog(this);
+    connect(m_registerDialog.data(), &Register_Dialog::signal_userLogined, this, &M_Music_Widget3::Logined);
+    connect(m_registerDialog.data(), &Register_Dialog::bntUpdateIcon_Click, this, &M_Music_Widget3::signal_uploadUserIcon);
+    connect(m_registerDialog.data(), &Register_Dialog::bntUpdateInfo_Click, this, &M_Music_Widget3::signal_updateUserInfo);
+    connect(m_registerDialog.data(), &Register_Dialog::signal_userQQLogin, this, &M_Music_Widget3::signal_userQQLogin);
+    centreOnDesktop(m_registerDialog);
+    m_registerDialog->exec();
+}
+
+void M_Music_Widget3::Logined(QString userName)
+{
+    emit signal_logined(userName);
+}
+
+void M_Music_Widget3::handleLogined()
+{
+    if (GlobalVariables::g_CurrentPage == GlobalVariables::Page_Collect && !m_noLoginBlock->isHidden())
+        loadCollectList();
+}
+
+void M_Music_Widget3::handleLogout()
+{
+    if (GlobalVariables::g_CurrentPage == GlobalVariables::Page_Collect)
+        showView(View::SignIn);
+    if (m_collectMusicList) {
+        qDeleteAll(*m_collectMusicList);
+        delete m_collectMusicList;
+        m_collectMusicList = nullptr;
+    }
+    m_pageCount = 1;
+    m_nextPage = 1;
+    m_recordCount = 0;
 }

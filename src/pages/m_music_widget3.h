@@ -1,25 +1,49 @@
 #pragma once
 
+#include <QFutureWatcher>
+#include <QList>
 #include <QPointer>
-#include <QStringList>
+#include <QString>
 #include <QWidget>
 
+#include "utility/pooljobs.h"
+
 class ListWidget;
+class LocalListCommands;
 class PlaybackController;
+class PlayListItem;
 class PlayListManager;
 class PlayListModel;
 class PlayListSlider;
-class QLabel;
+class PlayListTitleBar;
+class QLightBoxWidget;
+class Register_Dialog;
+class SigninDialog;
+class Skin;
+struct Entity_Music;
+struct Entity_Result;
 
-// STAND-IN until the music pages arrive: the my-music page with the names,
-// slots and member that the window uses. It shows the shown list of the
-// playlist manager (title "共 %0 首歌曲 - %1" and one row per track), plays
-// a track on a double click, stores and renames local lists for the
-// list-name dialog, sorts, and takes the tracks of the web pages into the
-// default list ("a" to "j" track messages) and plays the first new one.
-// The track list is the kit's painted ListWidget with its scroll bar.
-// Tracks start through the playback controller the window hands over.
-// The cloud-favourites slots only record their calls.
+// The my-music page: page 0 of the left column's page stack. It shows one
+// track list at a time under its title bar: a local list, a range of the
+// recent plays, or the member's favourites. Three views, one visible at a
+// time: the list (title bar, track list, scroll bar), the hint of an empty
+// own list (title bar and the add-music block, which takes drops), and the
+// not-signed-in block of the favourites tab.
+//
+// It plays a double-clicked row through the playback controller, takes the
+// tracks that web pages hand over (stored in one transaction before any
+// row shows), carries out the local-list commands through its
+// LocalListCommands, and fetches the service's default list once when the
+// list shown at start is empty.
+//
+// The page reaches the window only through its signals, which the window
+// connects when it makes the page: the column shows a local list
+// (localListWanted, musicPageWanted), the main window takes sign-ins and an
+// uploader click.
+//
+// GUI thread only. The default-list fetch runs on the global pool under
+// m_jobs and stores from its own connection; its handler reads nothing
+// the job wrote but the store.
 class M_Music_Widget3 : public QWidget
 {
     Q_OBJECT
@@ -27,56 +51,153 @@ public:
     M_Music_Widget3(PlayListManager *manager, QWidget *parent = nullptr);
     ~M_Music_Widget3() override;
 
-    // Id of the cloud favourites folder last requested; read on exit.
-    int currentCollectFolderID = 0;
+    // The favourites folder shown or being fetched; -1 the latest
+    // favourites. Stored on exit while the favourites tab is in front.
+    int currentCollectFolderID() const { return m_collectFolderId; }
 
     QString titleText() const;
-    ListWidget *trackView() const { return m_view; }
+    ListWidget *trackView() const { return m_listWidget; }
     PlayListSlider *trackScrollBar() const { return m_slider; }
-    QStringList calls() const { return m_calls; }
+    PlayListTitleBar *titleBar() const { return m_titleBar; }
+    QWidget *hintBlock() const { return m_blankBlock; }
+    QWidget *signInBlock() const { return m_noLoginBlock; }
+    QWidget *loadingOverlay() const;
+    LocalListCommands *listCommands() const { return m_commands; }
+    // Local list id whose tracks the list shows; 0 when it shows none.
+    int shownFolderId() const { return m_shownFolderId; }
+
     void setPlaybackController(PlaybackController *controller);
+    // Refuses new jobs and waits for a running one at most timeoutMs.
+    bool closeJobs(int timeoutMs);
+    bool isFetchingDefaultList() const;
+
+    void appendBlankBlock();
+    void appendBlankNoLoginBlock();
+    void updatePositions();
 
 signals:
-    // The local list that the folder column has current should be shown
-    // (the tab strip brings this page forward in its local-list state).
+    // The column should show its current entry (it makes the page show it
+    // with loadLocalFolderList).
     void localListWanted();
+    // The column should bring this page forward without reloading it.
+    void musicPageWanted();
+    void signal_ClickAuthor(QString homeID, QString uploadName);
+    void signal_logined(QString userName);
+    void signal_ForgetPwd();
+    void signal_userQQLogin(QString json);
+    void signal_uploadUserIcon();
+    void signal_updateUserInfo();
 
 public slots:
     void item_Clicked(int musicID);
-    void addMustToPlay(QString json, bool withFolder);
-    void appendMustToList(QString json, bool withFolder);
-    void addCollectMusic(QString json);
+    void addMustToPlay(QString musicList, bool withFolder);
+    void appendMustToList(QString musicList, bool withFolder);
+    void loadLocalFolderList(QString name);
+    void loadCollectList();
+    void act_Local_Create(QString folderID, QString folderName, QString actionType);
+    void slot_Sort(int mode);
+    void bnt_addLocalMusicClicked();
+    void bnt_addLocalFolderMusicClicked();
+    void slot_Act_CreateLocalList();
+    void slot_Act_AddLocalCollect(QString folderId);
+    void slot_Act_DeleteLocalList();
+    void slot_Act_ClearLocalList();
+    void login_button_Click();
+    void register_button_Click();
+    void Logined(QString userName);
     void handleLogined();
     void handleLogout();
-    void loadCollectList();
-    void loadLocalFolderList(QString name);
-    void act_Local_Create(QString id, QString name, QString mode);
-    void slot_Sort(int key);
+    void updateSkin();
+
+    // The favourites (m_music_widget3_collect.cpp).
+    void addCollectMusic(QString json);
+    void GetCollectFolderMusicData(int folderId);
+    void act_Collect_Create(QString folderID, QString folderName, QString actionType);
     void act_Collect_Delete();
     void act_Collect_Clear();
-    void GetCollectFolderMusicData(int folderId);
+    void act_Collect_Share();
+    void slot_Act_CreateInternetList();
+    void slot_Act_RenameInternetList();
+    void slot_Act_AddInternetCollect(QString folderId);
+    void slot_Act_DeleteInternetList();
+    void slot_Act_DownloadInternetList();
 
 protected:
-    void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private slots:
+    void slot_ListCountChange();
+    void slot_Delete_Clicked(int row);
+    void slot_Folder_Clicked(int row);
+    void slot_PC_Clicked(int row);
+    void handleLoadDefaultMusic();
     void bindShownList(PlayListModel *selected, PlayListModel *previous);
-    void refresh();
+    void writeCountLine();
+    void showRecentRange(int folderId, const QString &title);
+    void takeRename(int folderId, const QString &name);
+    void showColumnCurrent();
+
+    // The favourites (m_music_widget3_collect.cpp).
+    void slot_MoveCollect_Clicked(int row, int x, int y);
+    void slot_Collect_Clicked(int row, int x, int y);
+    void slot_Download_Clicked(int row);
+    void slot_DeleteCollect_Clicked(int row);
+    void handleGetCollectFolderData();
+    void handleGetCollectFolderMusicData();
 
 private:
-    // Stores the tracks of a page message in the default list and shows
-    // it; the row of the first stored track, or -1.
-    int takePageTracks(const QString &json);
-    void startCurrentTrack();
+    enum class View { List, Hint, SignIn };
+    void showView(View view);
+    void loadDefaultMusic();
+    // Rebuilds the shown model for g_CurrentFolderID with the view's
+    // painting held.
+    void reloadShown();
+    // Makes the column's entry of folderId current and shows that list;
+    // false when the column has no such entry.
+    bool showOwnList(int folderId);
+    // The web-page intake shared by both slots.
+    void takePageTracks(const QString &musicList, bool withFolder, bool play);
 
     PlayListManager *m_manager;
+    QWidget *m_parentWidget;
+    Skin *m_skin;
+    PlayListTitleBar *m_titleBar = nullptr;
+    ListWidget *m_listWidget = nullptr;
+    PlayListSlider *m_slider = nullptr;
+    QLightBoxWidget *m_lightBox = nullptr;
+    QWidget *m_blankBlock = nullptr;
+    QWidget *m_noLoginBlock = nullptr;
+    LocalListCommands *m_commands = nullptr;
     QPointer<PlaybackController> m_controller;
-    PlayListModel *m_shown = nullptr;
-    QLabel *m_title;
-    QLabel *m_hint;
-    ListWidget *m_view;
-    PlayListSlider *m_slider;
-    QString m_listName;
-    QStringList m_calls;
+    QPointer<PlayListModel> m_shown;
+
+    QFutureWatcher<void> m_watcher;
+    PoolJobs m_jobs;
+
+    int m_shownFolderId = 0;
+    QString m_countTitle;
+
+    int m_collectFolderId = -1;
+    int m_actionFolderId = 0;
+    int m_actionRow = 0;
+    QString m_collectFolderName;
+    QString m_actionMusicId;
+    QList<Entity_Music *> *m_pageMusicList = nullptr;
+    QList<Entity_Music *> *m_collectMusicList = nullptr;
+    Entity_Music *m_collectMusic = nullptr;
+    Entity_Result *m_actionResult = nullptr;
+    int m_pageCount = 1;
+    int m_nextPage = 1;
+    int m_recordCount = 0;
+    bool m_isMoveCollect = false;
+    QPointer<SigninDialog> m_signinDialog;
+    QPointer<Register_Dialog> m_registerDialog;
 };

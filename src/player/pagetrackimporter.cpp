@@ -1,12 +1,16 @@
 #include "player/pagetrackimporter.h"
 
 #include <QScopedPointer>
+#include <QSet>
 
 #include "database/databasemanager.h"
+#include "database/entity_folder.h"
+#include "database/storetransaction.h"
 #include "playback/entity_music.h"
 #include "playback/folderitem.h"
 #include "playback/foldersmodel.h"
 #include "playback/playlistitem.h"
+#include "playback/trackconversion.h"
 #include "player/playlistmodel.h"
 #include "service/pagemessage.h"
 
@@ -33,6 +37,62 @@ QString PageTrackImporter::importToDefaultList(const QString &pageText, Database
             store->insertFolderMusicList(music.data(), kDefaultList);
     }
     return firstAddress;
+}
+
+bool PageTrackImporter::readMessage(const QString &pageText, bool skipFirst, QList<PlayListItem *> *items)
+{
+    bool ok = false;
+    const QList<PageMessage::Record> records = PageMessage::parse(pageText, &ok);
+    if (!ok)
+        return false;
+    for (int i = skipFirst ? 1 : 0; i < records.size(); ++i) {
+        QScopedPointer<Entity_Music> music(PageMessage::musicFromRecord(records.at(i)));
+        music->musickey = QString::number(music->musicid);
+        items->append(TrackConversion::itemFromMusic(*music));
+    }
+    return true;
+}
+
+bool PageTrackImporter::cutListName(const QString &pageText, QString *name)
+{
+    const int colon = pageText.indexOf(QLatin1Char(':'));
+    const int brace = pageText.indexOf(QLatin1Char('}'));
+    if (colon < 0 || brace < 0 || colon > brace)
+        return false;
+    const QString cut = pageText.mid(colon + 2, brace - colon - 3);
+    if (cut.isEmpty())
+        return false;
+    *name = cut;
+    return true;
+}
+
+int PageTrackImporter::storeTracks(DatabaseManager *store, int folderId, const QString &newListName,
+                                   const QList<PlayListItem *> &items)
+{
+    if (!store)
+        return 0;
+    StoreTransaction transaction(store->connection());
+    if (!transaction.isActive())
+        return 0;
+    if (folderId == 0) {
+        Entity_Folder folder;
+        folder.folder_name = newListName;
+        folder.music_count = 0;
+        folderId = store->insertFolder(&folder);
+        if (folderId <= 0)
+            return 0;
+    }
+    QSet<QString> linked;
+    for (PlayListItem *item : items) {
+        const QString address = item->value(PlayListItem::UploadUrl);
+        if (linked.contains(address))
+            continue;
+        linked.insert(address);
+        // A link made meanwhile by the default-list job counts as made.
+        if (!store->insertFolderMusicList(item, folderId) && !store->checkIsExistFolderMusic(folderId, address))
+            return 0;
+    }
+    return transaction.commit() ? folderId : 0;
 }
 
 void PageTrackImporter::selectDefaultList(FoldersModel *column)

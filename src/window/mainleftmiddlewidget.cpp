@@ -43,6 +43,7 @@ MainLeftMiddleWidget::MainLeftMiddleWidget(QWidget *parent)
 {
     m_musicPage = new M_Music_Widget3(PlayListManager::instance(), this);
     connect(m_musicPage, &M_Music_Widget3::localListWanted, this, &MainLeftMiddleWidget::bnt_GridItemList_Clicked);
+    connect(m_musicPage, &M_Music_Widget3::musicPageWanted, this, [this] { changeTab(1); });
     m_radioPage = new M_Radio_Widget3(this);
     m_downloadPage = new M_Download_Widget3(this);
     m_transferPage = new M_Transfer_Widget(this);

@@ -23,8 +23,8 @@ class QStackedWidget;
 // on its right holds the my-music, radio, downloads and phone-transfer
 // pages. Choosing a tab or a local list switches the page, marks the
 // chosen button, records the page in GlobalVariables::g_CurrentPage and has
-// the page load what it shows. It also owns the local-list context menu
-// and its actions (mainleftmiddlewidget_lists.cpp).
+// the page load what it shows. Its local-list context menu offers the
+// my-music page's local-list commands (mainleftmiddlewidget_lists.cpp).
 //
 // Each tab button carries the property "selected", set to "yes" the first
 // time its tab is chosen and never cleared: "yes" means the button has
@@ -92,12 +92,6 @@ private:
     void chooseTab(QPushButton *button);
     void showLocalListState();
     void updatePositions();
-    // Toast for a list that may not be renamed or deleted; true when the
-    // current entry is such a list.
-    bool refuseProtected(const char *defaultText, const char *deviceText) const;
-    // The confirmation question; true when the member accepted.
-    static bool confirm(const QString &text);
-    void openListNameDialog(bool rename);
 
     M_Music_Widget3 *m_musicPage = nullptr;
     M_Radio_Widget3 *m_radioPage = nullptr;
@@ -112,5 +106,4 @@ private:
     QPushButton *m_downloadButton = nullptr;
     QPushButton *m_transferButton = nullptr;
     QLabel *m_caption = nullptr;
-    QPointer<AddfolderDialog> m_addFolderDialog;
 };

@@ -1,6 +1,7 @@
 #include "window/mainleftwidget.h"
 
 #include <QHBoxLayout>
+#include <QDeadlineTimer>
 #include <QSplitter>
 
 #include "player/mediaplayer.h"
@@ -10,6 +11,7 @@
 #include "widgets/pushbutton.h"
 #include "window/mainleftheaderwidget.h"
 #include "window/mainleftmiddlewidget.h"
+#include "pages/m_music_widget3.h"
 #include "window/mainlefttopwidget.h"
 #include "account/popviphighmusic.h"
 
@@ -169,5 +171,8 @@ void MainLeftWidget::handleCheckFolder()
 
 bool MainLeftWidget::closeJobs(int timeoutMs)
 {
-    return m_controller->closeJobs(timeoutMs);
+    QDeadlineTimer deadline(timeoutMs);
+    const bool trims = m_controller->closeJobs(timeoutMs);
+    const bool pageJobs = m_tabStrip->musicPage()->closeJobs(int(qMax<qint64>(0, deadline.remainingTime())));
+    return trims && pageJobs;
 }

@@ -27,6 +27,8 @@
 #include "utility/machineid.h"
 #include "window/mainleftheaderwidget.h"
 #include "window/mainleftwidget.h"
+#include "window/mainleftmiddlewidget.h"
+#include "pages/m_music_widget3.h"
 #include "window/mainrighttopwidget.h"
 #include "window/mainrightwidget.h"
 #include "window/miniwidget.h"
@@ -83,6 +85,7 @@ MainWidget::MainWidget(QWidget *parent)
     connect(m_leftWidget, &MainLeftWidget::changeSkin, this, &MainWidget::changeSkin);
     connect(m_leftWidget, &MainLeftWidget::changeColorSkin, this, &MainWidget::changeColorSkin);
     connect(m_leftWidget, &MainLeftWidget::changeSkinOpacity, this, &MainWidget::changeSkinOpacity);
+    connectMusicPage(m_leftWidget->middleWidget()->musicPage());
 
     m_rightWidget = new MainRightWidget(this);
     connect(m_rightWidget, &MainRightWidget::minWidget, this, &MainWidget::showMinimized);

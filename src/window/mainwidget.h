@@ -12,6 +12,7 @@
 class Communite;
 class DownloadManager;
 class High_SongTest_Dialog;
+class M_Music_Widget3;
 class MainLeftWidget;
 class MainRightWidget;
 class MediaPlayer;
@@ -100,6 +101,8 @@ public slots:
     void changeSkinOpacity(int opacity);
 
     // --- relays (mainwidget_relays.cpp) ------------------------------------
+    // The my-music page's requests of the window.
+    void connectMusicPage(M_Music_Widget3 *page);
     void addMusic(QString musicList) override;
     void addMusicWithFolder(QString musicList);
     void appendMusic(QString musicList);

@@ -192,7 +192,7 @@ void MainWidget::clickExitApp()
         break;
     }
     case GlobalVariables::Page_Collect:
-        lastId = m_leftWidget->middleWidget()->musicPage()->currentCollectFolderID;
+        lastId = m_leftWidget->middleWidget()->musicPage()->currentCollectFolderID();
         break;
     case GlobalVariables::Page_Music:
         lastId = GlobalVariables::g_CurrentFolderID;

@@ -40,6 +40,16 @@ High_SongTest_Dialog *MainWidget::highSongTestDialog() const
     return m_highSongTestDialog.data();
 }
 
+void MainWidget::connectMusicPage(M_Music_Widget3 *page)
+{
+    connect(page, &M_Music_Widget3::signal_ClickAuthor, this, &MainWidget::slot_ClickAuthor);
+    connect(page, &M_Music_Widget3::signal_logined, this, &MainWidget::slot_logIned);
+    connect(page, &M_Music_Widget3::signal_ForgetPwd, this, &MainWidget::slot_ForgetPassword);
+    connect(page, &M_Music_Widget3::signal_userQQLogin, this, &MainWidget::slot_userQQLogin);
+    connect(page, &M_Music_Widget3::signal_uploadUserIcon, this, &MainWidget::slot_uploadUserIcon);
+    connect(page, &M_Music_Widget3::signal_updateUserInfo, this, &MainWidget::slot_updateUserInfo);
+}
+
 // --- web-page intake ---------------------------------------------------------------
 
 void MainWidget::addMusic(QString musicList)

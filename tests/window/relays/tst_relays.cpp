@@ -15,6 +15,8 @@
 #include "window/mainleftwidget.h"
 #include "window/mainrighttopwidget.h"
 #include "window/mainrightwidget.h"
+#include <QPushButton>
+#include "widgets/listwidget.h"
 #include "account/high_songtest_dialog.h"
 #include "pages/m_music_widget3.h"
 #include "pages/m_radio_widget3.h"
@@ -87,33 +89,39 @@ QString tst_Relays::trackMessage(const QString &id, const QString &name, const Q
 void tst_Relays::pageMessagesReachTheirPage_data()
 {
     QTest::addColumn<QString>("bridgeSignal");
-    QTest::addColumn<QString>("musicCall");     // recorded by the my-music page, or empty
+    QTest::addColumn<QString>("musicToast");    // the my-music page's notice, or empty
+    QTest::addColumn<bool>("stored");           // the track is in a local list
     QTest::addColumn<int>("radioAdds");
     QTest::addColumn<int>("radioCollects");
 
-    QTest::newRow("add and play") << "addMusic" << "addMustToPlay" << 0 << 0;
-    QTest::newRow("add to named list and play") << "addMusicWithFolder" << "addMustToPlay(folder)" << 0 << 0;
-    QTest::newRow("append") << "appendMusicToList" << "appendMustToList" << 0 << 0;
-    QTest::newRow("append to named list") << "appendMusicToListWidthFolder" << "appendMustToList(folder)" << 0 << 0;
-    QTest::newRow("collect track") << "addCollectMusic" << "addCollectMusic" << 0 << 0;
-    QTest::newRow("add station") << "addRadio" << QString() << 1 << 0;
-    QTest::newRow("collect station") << "addCollectRadio" << QString() << 0 << 1;
-    QTest::newRow("collect uploader") << "addGuangZhuAuthor" << QString() << 0 << 1;
+    QTest::newRow("add and play") << "addMusic" << "音乐成功添加" << true << 0 << 0;
+    // The message's only object names the list: a list, but no track.
+    QTest::newRow("add to named list and play") << "addMusicWithFolder" << "音乐成功添加" << false << 0 << 0;
+    QTest::newRow("append") << "appendMusicToList" << "音乐成功添加" << true << 0 << 0;
+    QTest::newRow("append to named list") << "appendMusicToListWidthFolder" << "音乐成功添加" << true << 0 << 0;
+    QTest::newRow("collect track") << "addCollectMusic" << QString() << false << 0 << 0;
+    QTest::newRow("add station") << "addRadio" << QString() << false << 1 << 0;
+    QTest::newRow("collect station") << "addCollectRadio" << QString() << false << 0 << 1;
+    QTest::newRow("collect uploader") << "addGuangZhuAuthor" << QString() << false << 0 << 1;
 }
 
 void tst_Relays::pageMessagesReachTheirPage()
 {
     QFETCH(QString, bridgeSignal);
-    QFETCH(QString, musicCall);
+    QFETCH(QString, musicToast);
+    QFETCH(bool, stored);
     QFETCH(int, radioAdds);
     QFETCH(int, radioCollects);
 
-    const QString message = trackMessage(QStringLiteral("51234"), QStringLiteral("舞曲"), QStringLiteral("/dj/51234.mp3"));
+    WindowTest::hideToast();
+    // An address of each row's own: the store outlives the rows.
+    const QString path = QStringLiteral("/dj/%1/51234.mp3").arg(qHash(QByteArray(QTest::currentDataTag())));
+    const QString message = trackMessage(QStringLiteral("51234"), QStringLiteral("舞曲"), path);
     runScript(QStringLiteral("api.%1('%2')").arg(bridgeSignal, message));
 
-    const QStringList calls = strip()->musicPage()->calls();
-    if (!musicCall.isEmpty())
-        QVERIFY2(calls.contains(musicCall), qPrintable(calls.join(QLatin1Char(','))));
+    if (!musicToast.isEmpty())
+        QCOMPARE(WindowTest::toastText(), musicToast);
+    QCOMPARE(!WindowTest::store()->findLocalMusicKey(path).isEmpty(), stored);
     QCOMPARE(strip()->radioPage()->addedRadios().size(), radioAdds);
     QCOMPARE(strip()->radioPage()->collectRequests().size(), radioCollects);
     if (radioAdds)
@@ -186,10 +194,14 @@ void tst_Relays::loadUrlKeys()
 void tst_Relays::signInAndOutRelayed()
 {
     MainRightTopWidget *bar = m_window->rightWidget()->topWidget();
+    // Signing in from the favourites tab's block replaces the block.
+    QTest::mouseClick(strip()->collectButton(), Qt::LeftButton);
+    QVERIFY(strip()->musicPage()->signInBlock()->isVisibleTo(strip()->musicPage()));
     GlobalVariables::currentUserInfo->HYname = QStringLiteral("张三");
     m_window->slot_logIned(QStringLiteral("张三"));
     QVERIFY(bar->isShowingMember());
-    QVERIFY(strip()->musicPage()->calls().contains(QStringLiteral("handleLogined")));
+    QVERIFY(!strip()->musicPage()->signInBlock()->isVisibleTo(strip()->musicPage()));
+    QVERIFY(strip()->musicPage()->trackView()->isVisibleTo(strip()->musicPage()));
 
     auto *folders = new QList<Entity_Folder *>;
     auto *folder = new Entity_Folder;
@@ -205,7 +217,8 @@ void tst_Relays::signInAndOutRelayed()
     QVERIFY(freed);
     QVERIFY(!GlobalVariables::g_CollectFolderList);
     QVERIFY(!bar->isShowingMember());
-    QVERIFY(strip()->musicPage()->calls().contains(QStringLiteral("handleLogout")));
+    // The favourites tab shows the block again.
+    QVERIFY(strip()->musicPage()->signInBlock()->isVisibleTo(strip()->musicPage()));
     // The service's own sign-out page.
     QVERIFY(m_env->service().waitForRequests(1, 10000, QStringLiteral("/HY_exitLogon.asp")));
 
@@ -224,6 +237,7 @@ void tst_Relays::signInAndOutRelayed()
 void tst_Relays::changeUserNeedsMember()
 {
     // Nobody signed in: neither sign-out nor the sign-in dialog.
+    m_env->service().clearRequests();
     bool dialog = false;
     WindowTest::whenModal([&dialog](QWidget *shown) {
         dialog = true;
@@ -232,16 +246,20 @@ void tst_Relays::changeUserNeedsMember()
     m_window->slot_ChangeUser();
     QTest::qWait(600);
     QVERIFY(!dialog);
-    QVERIFY(!strip()->musicPage()->calls().contains(QStringLiteral("handleLogout")));
+    QVERIFY(!m_env->service().waitForRequests(1, 300, QStringLiteral("/HY_exitLogon.asp")));
 
+    // A member on the favourites tab: signed out, the tab shows the block.
     GlobalVariables::currentUserInfo->HYname = QStringLiteral("李四");
+    QTest::mouseClick(strip()->collectButton(), Qt::LeftButton);
+    QVERIFY(!strip()->musicPage()->signInBlock()->isVisibleTo(strip()->musicPage()));
     WindowTest::whenModal([&dialog](QWidget *shown) {
         dialog = true;
         shown->close();
     });
     m_window->slot_ChangeUser();
     QVERIFY(dialog);
-    QVERIFY(strip()->musicPage()->calls().contains(QStringLiteral("handleLogout")));
+    QVERIFY(strip()->musicPage()->signInBlock()->isVisibleTo(strip()->musicPage()));
+    QVERIFY(m_env->service().waitForRequests(1, 10000, QStringLiteral("/HY_exitLogon.asp")));
 }
 
 void tst_Relays::changeUserCancelledStaysSignedOut()

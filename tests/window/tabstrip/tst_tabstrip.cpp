@@ -20,6 +20,7 @@
 #include "dialogs/addfolderdialog.h"
 #include "downloads/m_download_widget3.h"
 #include "pages/m_music_widget3.h"
+#include "widgets/listwidget.h"
 
 // The left tab strip with its page stack, and the local-list menu: create,
 // rename, clear, delete and sort with the protected lists refused, and
@@ -176,8 +177,11 @@ void tst_TabStrip::tabsSwitchPages()
     QVERIFY(buttons.at(tab)->styleSheet().contains(QLatin1String("#ffb400")));
     QVERIFY(!other->styleSheet().contains(QLatin1String("_selected")));
     QCOMPARE(strip()->downloadPage()->loadCount(), loadsBefore + (tab == 2 ? 1 : 0));
-    if (tab == 0)
-        QVERIFY(strip()->musicPage()->calls().contains(QStringLiteral("loadCollectList")));
+    // Nobody signed in: the favourites tab shows the sign-in block alone.
+    if (tab == 0) {
+        QVERIFY(strip()->musicPage()->signInBlock()->isVisibleTo(strip()->musicPage()));
+        QVERIFY(!strip()->musicPage()->trackView()->isVisibleTo(strip()->musicPage()));
+    }
     // No local list stays marked.
     QVERIFY(!folders()->currentItem());
 
@@ -210,12 +214,13 @@ void tst_TabStrip::changeTabOnlyForIndexOne()
         QCOMPARE(strip()->pageStack()->currentIndex(), 1);
         QCOMPARE(GlobalVariables::g_CurrentPage, 2);
     }
-    const int loads = strip()->musicPage()->calls().count(QStringLiteral("loadLocalFolderList"));
+    // The shown model is not read again.
+    PlayListModel *before = shown();
     strip()->changeTab(1);
     QCOMPARE(strip()->pageStack()->currentIndex(), 0);
     QCOMPARE(GlobalVariables::g_CurrentPage, 0);
     QCOMPARE(folders()->currentIndex(), current);
-    QCOMPARE(strip()->musicPage()->calls().count(QStringLiteral("loadLocalFolderList")), loads);
+    QCOMPARE(shown(), before);
 }
 
 void tst_TabStrip::scrollBarFollowsListColumn()

@@ -296,7 +296,8 @@ void tst_WindowModes::exitStoresLastPage_data()
     QTest::addColumn<int>("page");
     QTest::addColumn<int>("expectedId");     // -100: left as it was
     QTest::newRow("local list") << 0 << 1;
-    QTest::newRow("cloud favourites") << 1 << 42;
+    // No favourites folder opened yet: the latest favourites.
+    QTest::newRow("cloud favourites") << 1 << -1;
     QTest::newRow("radio") << 2 << 3;
     QTest::newRow("downloads keeps the id") << 3 << -100;
     QTest::newRow("transfer keeps the id") << 4 << -100;
@@ -309,7 +310,6 @@ void tst_WindowModes::exitStoresLastPage()
     DatabaseManager *db = WindowTest::store();
     db->updateSetting_Field(QStringLiteral("lasttab_id"), QStringLiteral("77"));
     MainLeftMiddleWidget *strip = m_window->leftWidget()->middleWidget();
-    strip->musicPage()->currentCollectFolderID = 42;
     RadioManager::instance()->selectedPlayList()->setCurrentIndex(3);
     switch (page) {
     case 1: QTest::mouseClick(strip->collectButton(), Qt::LeftButton); break;

@@ -1,0 +1,159 @@
+#include "pages/playlisttitlebar.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QScopedPointer>
+
+#include "pages/locallistcommands.h"
+#include "utility/globalvariables.h"
+#include "widgets/pushbutton.h"
+
+PlayListTitleBar::PlayListTitleBar(LocalListCommands *commands, QWidget *parent)
+    : PixmapWidget(parent)
+    , m_titleLabel(new QLabel(this))
+    , m_menuButton(new PushButton(this))
+    , m_commands(commands)
+{
+    m_titleLabel->setObjectName(QStringLiteral("lblFolderTitle"));
+    m_titleLabel->setStyleSheet(QStringLiteral("color:#888888;"));
+    m_titleLabel->setText(QStringLiteral("共123首歌曲"));
+    m_titleLabel->setFixedWidth(200);
+    m_titleLabel->move(10, 6);
+
+    m_menuButton->setPicName(QStringLiteral(":/sysButton/header_menu"));
+    m_menuButton->move(245, 5);
+    connect(m_menuButton, &PushButton::clicked, this, &PlayListTitleBar::createMenu);
+}
+
+PlayListTitleBar::~PlayListTitleBar() = default;
+
+void PlayListTitleBar::createMenu()
+{
+    const int page = GlobalVariables::g_CurrentPage;
+    const int folderId = GlobalVariables::g_CurrentFolderID;
+    if (page != GlobalVariables::Page_Music)
+        return;
+    QScopedPointer<QMenu> menu(new QMenu(this));
+    if (folderId >= -6 && folderId <= -1)
+        fillRecentMenu(menu.data());
+    else if (m_commands)
+        m_commands->fillListMenu(menu.data());
+    const QPointer<PlayListTitleBar> alive(this);
+    menu->exec(m_menuButton->mapToGlobal(QPoint(0, 25)));
+    if (alive)
+        update();
+}
+
+void PlayListTitleBar::fillRecentMenu(QMenu *menu)
+{
+    const struct
+    {
+        const char *text;
+        void (PlayListTitleBar::*slot)();
+    } ranges[] = {
+        {"今天播放", &PlayListTitleBar::act_RecentTodayList},
+        {"昨天播放", &PlayListTitleBar::act_RecentYesterdayList},
+        {"本周播放", &PlayListTitleBar::act_RecentThisWeekList},
+        {"本月播放", &PlayListTitleBar::act_RecentThisMonthList},
+        {"更长时间播放", &PlayListTitleBar::act_RecentLongTimeList},
+    };
+    for (const auto &range : ranges)
+        connect(menu->addAction(QString::fromUtf8(range.text)), &QAction::triggered, this, range.slot);
+    menu->addSeparator();
+    connect(menu->addAction(QStringLiteral("清空最近播放")), &QAction::triggered, this,
+            &PlayListTitleBar::act_RecentClearList);
+}
+
+void PlayListTitleBar::act_createlist()
+{
+    if (m_commands)
+        m_commands->createList();
+}
+
+void PlayListTitleBar::act_addFile()
+{
+    if (m_commands)
+        m_commands->addFiles();
+}
+
+void PlayListTitleBar::act_addDir()
+{
+    if (m_commands)
+        m_commands->addFolder();
+}
+
+void PlayListTitleBar::action_Rename_Clicked()
+{
+    if (m_commands)
+        m_commands->renameList();
+}
+
+void PlayListTitleBar::action_ClearList_Clicked()
+{
+    if (m_commands)
+        m_commands->clearList();
+}
+
+void PlayListTitleBar::action_DeleteList_Clicked()
+{
+    if (m_commands)
+        m_commands->deleteList();
+}
+
+void PlayListTitleBar::act_RecentTodayList()
+{
+    emit recentRangeWanted(-2, QStringLiteral("今天播放"));
+}
+
+void PlayListTitleBar::act_RecentYesterdayList()
+{
+    emit recentRangeWanted(-3, QStringLiteral("昨天播放"));
+}
+
+void PlayListTitleBar::act_RecentThisWeekList()
+{
+    emit recentRangeWanted(-4, QStringLiteral("本周播放"));
+}
+
+void PlayListTitleBar::act_RecentThisMonthList()
+{
+    emit recentRangeWanted(-5, QStringLiteral("本月播放"));
+}
+
+void PlayListTitleBar::act_RecentLongTimeList()
+{
+    emit recentRangeWanted(-6, QStringLiteral("更长时间播放"));
+}
+
+void PlayListTitleBar::act_RecentClearList()
+{
+    // The range shown, after the member said yes.
+    if (m_commands)
+        m_commands->clearList();
+}
+
+void PlayListTitleBar::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setPen(Qt::NoPen);
+    painter.fillRect(QRect(1, 0, width() - 1, height()), QColor(0, 0, 0, 130));
+    painter.fillRect(QRect(0, 0, 1, height()), QColor(255, 255, 255, 25));
+}
+
+void PlayListTitleBar::mousePressEvent(QMouseEvent *)
+{
+}
+
+void PlayListTitleBar::mouseReleaseEvent(QMouseEvent *)
+{
+}
+
+void PlayListTitleBar::mouseDoubleClickEvent(QMouseEvent *)
+{
+}
+
+void PlayListTitleBar::mouseMoveEvent(QMouseEvent *)
+{
+}
