@@ -180,6 +180,9 @@ public:
     bool deleteMusicDownloaded3(const QStringList &musickeys);
     bool deleteMusicDownloadedAll(QString local_url, QString musickey);
     bool findMusicDownloaded(QString local_url);
+    // True when a queued or finished track other than musickey has path as
+    // its file: a finished download must not replace another track's file.
+    bool isDownloadPathTaken(QString local_url, QString musickey);
     int getMusicDownloadedCount();
     QList<PlayListItem *> getMusicDownloadedList();
 

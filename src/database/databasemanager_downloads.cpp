@@ -263,6 +263,15 @@ bool DatabaseManager::findMusicDownloaded(QString local_url)
     return select(q, QStringLiteral("SELECT 1 FROM musicdowned WHERE local_url = ? LIMIT 1"), {text(local_url)}) && q.next();
 }
 
+bool DatabaseManager::isDownloadPathTaken(QString local_url, QString musickey)
+{
+    QSqlQuery q;
+    return select(q, QStringLiteral("SELECT 1 FROM musicdowned WHERE local_url = ? AND musickey <> ? "
+                                    "UNION ALL SELECT 1 FROM musicdownlog WHERE local_url = ? AND musickey <> ? LIMIT 1"),
+                  {text(local_url), text(musickey), text(local_url), text(musickey)})
+        && q.next();
+}
+
 int DatabaseManager::getMusicDownloadedCount()
 {
     QSqlQuery q;

@@ -33,7 +33,9 @@
 #include "window/mainrightwidget.h"
 #include "window/miniwidget.h"
 #include "transfer/qrpicture.h"
-#include "downloads/downloadmanager.h"
+#include "downloads/engine/downloadmanager.h"
+#include "downloads/m_download_widget3.h"
+#include "window/mainleftmiddlewidget.h"
 #include "service/sendmessagethread.h"
 
 MainWidget::MainWidget(QWidget *parent)
@@ -100,6 +102,9 @@ MainWidget::MainWidget(QWidget *parent)
     connect(m_rightWidget, &MainRightWidget::changeSkin, this, &MainWidget::changeSkin);
     connect(m_rightWidget, &MainRightWidget::changeColorSkin, this, &MainWidget::changeColorSkin);
     connect(m_rightWidget, &MainRightWidget::changeSkinOpacity, this, &MainWidget::changeSkinOpacity);
+    // The download scheduler's VIP reminder plays on the account bar's mark.
+    if (M_Download_Widget3 *downloads = m_leftWidget->middleWidget()->downloadPage())
+        downloads->setVipMark(m_rightWidget->topWidget()->vipMark());
 
     m_splitter->addWidget(m_leftWidget);
     m_splitter->addWidget(m_rightWidget);

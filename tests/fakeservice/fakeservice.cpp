@@ -95,6 +95,11 @@ void FakeService::setCutAfter(const QString &path, qint64 bytes)
     m_state->setCutAfter(path, bytes);
 }
 
+void FakeService::setFileQuirks(const QString &path, const FakeFileQuirks &quirks)
+{
+    m_state->setQuirks(path, quirks);
+}
+
 void FakeService::clearFailures()
 {
     m_state->clearFailures();

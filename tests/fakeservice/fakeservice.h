@@ -20,11 +20,30 @@ struct RecordedRequest
     QByteArray rawTarget;                   // request target exactly as received ("/yiJian.asp?Hyname=a%26b")
     QList<QPair<QString, QString>> query;   // query items, fully percent-decoded (a "+" stays "+")
     QMap<QByteArray, QByteArray> headers;   // lower-case names
+    QList<QByteArray> headerNames;          // names as sent, in the order sent
     QByteArray body;
 
     // First value of key, or a null QString when the key is absent (a key
     // present without "=" gives an empty, non-null value).
     QString queryValue(const QString &key) const;
+};
+
+// How a file path misbehaves on purpose, for the download engine's fault
+// tests. Every member left at its default keeps the normal answer.
+struct FakeFileQuirks
+{
+    qint64 headLength = -2;          // HEAD's Content-Length: -2 the real one, -1 none, else this number
+    int headStatus = 0;              // HEAD alone answers this status (0: normally)
+    int getStatus = 0;               // GET alone answers this status
+    bool ignoreRange = false;        // GET: 200 with the whole file whatever the Range
+    bool plainStatusForRange = false;// GET: 200 carrying only the asked part
+    qint64 rangeStartShift = 0;      // GET: 206 that starts this many bytes after the asked start
+    qint64 overrun = 0;              // GET: this many bytes more than asked, no Content-Length
+    bool stallBeforeHead = false;    // GET: accept, never answer (HEAD answers normally)
+    qint64 stallAfter = -1;          // GET: send this many body bytes, then nothing, connection open
+    qint64 resetAfter = -1;          // GET: send this many body bytes, then reset the connection
+    QByteArray replacement;          // the file's bytes once replaceAfter requests for it have arrived
+    int replaceAfter = -1;
 };
 
 // A loopback HTTP/1.1 server on 127.0.0.1 that stands in for the online
@@ -91,6 +110,9 @@ public:
     // to every response for the path (each one is cut once, counting from
     // the first byte of its own body) until clearFailures().
     void setCutAfter(const QString &path, qint64 bytes);
+    // Misbehaviours of a file path (see FakeFileQuirks); replaces earlier
+    // quirks of the path until clearFailures().
+    void setFileQuirks(const QString &path, const FakeFileQuirks &quirks);
     void clearFailures();
 
     QList<RecordedRequest> requests() const;            // every request, in arrival order

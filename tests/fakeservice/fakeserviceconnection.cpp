@@ -5,6 +5,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <sys/socket.h>
+
 namespace {
 
 // A request head larger than this is not a request any client of ours sends.
@@ -67,7 +69,8 @@ QList<QPair<QString, QString>> decodeQuery(const QByteArray &rawQuery)
 // satisfiable range in *first..*last, -1 for an unsatisfiable one.
 int resolveRange(const QByteArray &value, qint64 size, qint64 *first, qint64 *last)
 {
-    const QByteArray v = value.trimmed();
+    // The unit is case-insensitive ("Bytes=" from the download task).
+    const QByteArray v = value.trimmed().toLower();
     if (!v.startsWith("bytes="))
         return 0;
     // Only the first range of a list is honoured; no client of ours asks
@@ -182,6 +185,7 @@ bool FakeServiceConnection::parseHead(const QByteArray &head)
         const int colon = line.indexOf(':');
         if (colon <= 0)
             return false;
+        m_request.headerNames.append(line.left(colon).trimmed());
         const QByteArray name = line.left(colon).trimmed().toLower();
         const QByteArray value = line.mid(colon + 1).trimmed();
         if (m_request.headers.contains(name))
@@ -243,8 +247,43 @@ void FakeServiceConnection::answerNormally(qint64 limit)
     sendSimple(entry.status, entry.body, entry.contentType, limit);
 }
 
-void FakeServiceConnection::answerFile(const FakeServiceEntry &entry, qint64 limit)
+void FakeServiceConnection::answerFile(const FakeServiceEntry &original, qint64 limit)
 {
+    const FakeFileQuirks quirks = m_state->failure(m_request.path).quirks;
+    FakeServiceEntry entry = original;
+    if (quirks.replaceAfter >= 0 && m_state->countFor(m_request.path) > quirks.replaceAfter) {
+        entry.body = quirks.replacement;
+        entry.localPath.clear();
+    }
+    const bool isHead = m_request.method == "HEAD";
+    if (isHead && quirks.headStatus) {
+        sendSimple(quirks.headStatus, "fake head status\n", "text/plain");
+        return;
+    }
+    if (!isHead && quirks.getStatus) {
+        sendSimple(quirks.getStatus, "fake get status\n", "text/plain");
+        return;
+    }
+    if (!isHead && quirks.stallBeforeHead)
+        return;
+    if (isHead && quirks.headLength != -2) {
+        QList<QPair<QByteArray, QByteArray>> headers = {{"Content-Type", entry.contentType}};
+        if (quirks.headLength >= 0)
+            headers.append({"Content-Length", QByteArray::number(quirks.headLength)});
+        sendHead(200, headers);
+        close();
+        return;
+    }
+    if (!isHead && entry.localPath.isEmpty() && answerQuirkyGet(quirks, entry.body, entry.body.size()))
+        return;
+    if (!isHead && quirks.stallAfter >= 0) {
+        m_cutKind = CutStall;
+        limit = limit >= 0 ? qMin(limit, quirks.stallAfter) : quirks.stallAfter;
+    } else if (!isHead && quirks.resetAfter >= 0) {
+        m_cutKind = CutReset;
+        limit = limit >= 0 ? qMin(limit, quirks.resetAfter) : quirks.resetAfter;
+    }
+
     qint64 size = entry.body.size();
     if (!entry.localPath.isEmpty()) {
         m_file.reset(new QFile(entry.localPath));
@@ -295,6 +334,38 @@ void FakeServiceConnection::answerFile(const FakeServiceEntry &entry, qint64 lim
     if (m_file)
         m_file->seek(first);
     startBody(length, limit, entry.throttleBytesPerSec);
+}
+
+bool FakeServiceConnection::answerQuirkyGet(const FakeFileQuirks &quirks, const QByteArray &data, qint64 size)
+{
+    if (!quirks.ignoreRange && !quirks.plainStatusForRange && quirks.rangeStartShift == 0 && quirks.overrun == 0)
+        return false;
+    qint64 first = 0;
+    qint64 last = size - 1;
+    const QByteArray range = m_request.headers.value("range");
+    const bool ranged = !range.isEmpty() && resolveRange(range, size, &first, &last) > 0;
+    if (quirks.ignoreRange || !ranged) {
+        first = 0;
+        last = size - 1;
+    }
+    first = qMin(size, first + quirks.rangeStartShift);
+    QByteArray body = data.mid(int(first), int(qMax<qint64>(0, last - first + 1)));
+    QList<QPair<QByteArray, QByteArray>> headers = {{"Content-Type", "application/octet-stream"}};
+    int status = 200;
+    if (ranged && !quirks.ignoreRange && !quirks.plainStatusForRange) {
+        status = 206;
+        headers.append({"Content-Range", "bytes " + QByteArray::number(first) + '-' + QByteArray::number(last) + '/'
+                                             + QByteArray::number(size)});
+    }
+    if (quirks.overrun > 0)
+        body += QByteArray(int(quirks.overrun), 'x');   // close-delimited: no Content-Length
+    else
+        headers.append({"Content-Length", QByteArray::number(body.size())});
+    sendHead(status, headers);
+    m_data = body;
+    m_sourcePos = 0;
+    startBody(body.size(), -1, 0);
+    return true;
 }
 
 void FakeServiceConnection::sendHead(int status, const QList<QPair<QByteArray, QByteArray>> &headers)
@@ -378,6 +449,16 @@ void FakeServiceConnection::pump()
         m_sending = false;
         if (m_paceTimer)
             m_paceTimer->stop();
+        if (cut && m_cutKind == CutStall)
+            return;   // silent, connection open, until the client goes
+        if (cut && m_cutKind == CutReset) {
+            m_socket->flush();
+            // Linger 0: the close sends a reset instead of an orderly end.
+            const struct linger hard = {1, 0};
+            ::setsockopt(int(m_socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+            m_socket->abort();
+            return;
+        }
         close();
     }
 }

@@ -33,6 +33,8 @@ private:
     void answerNormally(qint64 limit);
     void answerFile(const FakeServiceEntry &entry, qint64 limit);
     void sendHead(int status, const QList<QPair<QByteArray, QByteArray>> &headers);
+    // The quirks' GET answer for bytes; true when the quirks answered.
+    bool answerQuirkyGet(const FakeFileQuirks &quirks, const QByteArray &data, qint64 size);
     void sendBody(const QByteArray &data, qint64 limit);
     void sendSimple(int status, const QByteArray &body, const QByteArray &contentType, qint64 limit = -1);
     void startBody(qint64 length, qint64 limit, int throttleBytesPerSec);
@@ -55,6 +57,8 @@ private:
     qint64 m_sourcePos = 0;
     qint64 m_remaining = 0;   // body bytes not yet written
     qint64 m_limit = -1;      // body bytes we may write before cutting; -1: all
+    enum CutKind { CutClose, CutStall, CutReset };
+    CutKind m_cutKind = CutClose;
     qint64 m_sent = 0;
     int m_throttle = 0;
     qint64 m_credit = 0;      // bytes the pacing lets us write now

@@ -36,6 +36,12 @@ void FakeServiceState::setCutAfter(const QString &path, qint64 bytes)
     m_failures[path].cutAfter = bytes;
 }
 
+void FakeServiceState::setQuirks(const QString &path, const FakeFileQuirks &quirks)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_failures[path].quirks = quirks;
+}
+
 void FakeServiceState::clearFailures()
 {
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -28,6 +28,7 @@ struct FakeServiceFailure
     FakeService::Failure kind = FakeService::None;
     int param = 0;
     qint64 cutAfter = -1;     // -1: no cut
+    FakeFileQuirks quirks;
 };
 
 // The tables and the request log shared by the test's thread (which sets
@@ -45,6 +46,7 @@ public:
 
     void setFailure(const QString &path, FakeService::Failure kind, int param);
     void setCutAfter(const QString &path, qint64 bytes);
+    void setQuirks(const QString &path, const FakeFileQuirks &quirks);
     void clearFailures();
     FakeServiceFailure failure(const QString &path) const;
 

@@ -1,0 +1,212 @@
+#include "downloads/engine/downloadmodel.h"
+
+#include "playback/entity_music.h"
+#include "playback/playlistitem.h"
+#include "utility/util.h"
+
+DownloadModel::DownloadModel(const QString &name, QObject *parent)
+    : QObject(parent), m_name(name)
+{
+}
+
+DownloadModel::~DownloadModel()
+{
+    blockSignals(true);
+    for (PlayListItem *row : qAsConst(m_items)) {
+        if (row->flag() == PlayListItem::FLAG_IN_EDIT)
+            row->setFlag(PlayListItem::FLAG_DELETE_PENDING);
+        else
+            delete row;
+    }
+    m_items.clear();
+}
+
+PlayListItem *DownloadModel::item(int index) const
+{
+    return index >= 0 && index < m_items.size() ? m_items.at(index) : nullptr;
+}
+
+QStringList DownloadModel::getTitles(int first, int count) const
+{
+    QStringList out;
+    for (int i = qMax(0, first); i < first + count && i < m_items.size(); ++i)
+        out << m_items.at(i)->value(PlayListItem::Name);
+    return out;
+}
+
+QStringList DownloadModel::getOtherInfos(int first, int count) const
+{
+    QStringList out;
+    for (int i = qMax(0, first); i < first + count && i < m_items.size(); ++i) {
+        const PlayListItem *row = m_items.at(i);
+        bool okTotal = false;
+        bool okReceived = false;
+        qint64 total = row->value(PlayListItem::TotalBytes).toLongLong(&okTotal);
+        qint64 received = row->value(PlayListItem::ReceivedBytes).toLongLong(&okReceived);
+        if (!okTotal)
+            total = 0;
+        if (!okReceived)
+            received = 0;
+        const double progress = total <= 0 ? 0.0 : double(received) / double(total);
+        const QString size = total != 0 ? Util::formatByteSize(double(total)) : row->value(PlayListItem::FileSize);
+        out << QStringList{QString::number(progress, 'g', 6), size, Util::formatByteSize(double(received)),
+                           row->value(PlayListItem::Speed), row->value(PlayListItem::Format)}
+                   .join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+QStringList DownloadModel::getStatus(int first, int count) const
+{
+    QStringList out;
+    for (int i = qMax(0, first); i < first + count && i < m_items.size(); ++i)
+        out << m_items.at(i)->value(PlayListItem::Status);
+    return out;
+}
+
+bool DownloadModel::isSelected(int index) const
+{
+    const PlayListItem *row = item(index);
+    return row && row->isSelected();
+}
+
+void DownloadModel::setSelected(int index, bool selected)
+{
+    PlayListItem *row = item(index);
+    if (!row)
+        return;
+    row->setSelected(selected);
+    emit listChanged();
+}
+
+void DownloadModel::clearSelection()
+{
+    for (PlayListItem *row : qAsConst(m_items))
+        row->setSelected(false);
+    emit listChanged();
+}
+
+bool DownloadModel::isHighlighted(int index) const
+{
+    const PlayListItem *row = item(index);
+    return row && row->isHighlight();
+}
+
+void DownloadModel::setHighlighted(int index, bool highlighted)
+{
+    PlayListItem *row = item(index);
+    if (!row)
+        return;
+    row->setHighlight(highlighted);
+    emit listChanged();
+}
+
+void DownloadModel::clearAllHighlight()
+{
+    for (PlayListItem *row : qAsConst(m_items))
+        row->setHighlight(false);
+    emit listChanged();
+}
+
+void DownloadModel::add(Entity_Music *music)
+{
+    if (!music)
+        return;
+    auto *row = new PlayListItem;
+    // Keys in this order, as the queue rows of the dialogs always had them.
+    row->setValue(PlayListItem::Id, QString::number(music->id));
+    row->setValue(PlayListItem::MusicId, QString::number(music->musicid));
+    row->setValue(PlayListItem::Name, music->name);
+    row->setValue(PlayListItem::PlayTime, music->playtime);
+    row->setValue(PlayListItem::FileSize, music->filesize);
+    row->setValue(PlayListItem::UploadHy, music->uploadhy);
+    row->setValue(PlayListItem::DownDjbi, music->downdjbi);
+    row->setValue(PlayListItem::TuiJian, music->TuiJian);
+    row->setValue(PlayListItem::Status, music->status);
+    row->setValue(PlayListItem::UploadUrl, music->upload_url);
+    row->setValue(PlayListItem::LocalUrl, music->local_url);
+    row->setValue(PlayListItem::LocalFolder, music->local_folder);
+    row->setValue(PlayListItem::Format, music->format);
+    row->setValue(PlayListItem::Album, QString());
+    row->setValue(PlayListItem::MusicKey, music->musickey);
+    row->setValue(PlayListItem::Ding, music->ding);
+    row->setValue(PlayListItem::Cai, music->cai);
+    row->setValue(PlayListItem::MusicType, QString::number(music->MusicType));
+    row->setValue(PlayListItem::HYhomeID, music->HYhomeID);
+    row->setValue(PlayListItem::SortKey, QString());
+    row->setValue(PlayListItem::FileLength, QString::number(music->filelength));
+    m_items.append(row);
+    recomputeCurrent();
+    emit itemAdded(row);
+    emit listChanged();
+    emit countChanged();
+}
+
+void DownloadModel::add(const QList<PlayListItem *> &items)
+{
+    if (items.isEmpty())
+        return;
+    m_items.append(items);
+    recomputeCurrent();
+    for (PlayListItem *row : items)
+        emit itemAdded(row);
+    emit listChanged();
+    emit countChanged();
+}
+
+void DownloadModel::removeAt(int index)
+{
+    if (index < 0 || index >= m_items.size())
+        return;
+    PlayListItem *row = m_items.takeAt(index);
+    if (row->flag() == PlayListItem::FLAG_FREE)
+        delete row;
+    else if (row->flag() == PlayListItem::FLAG_IN_EDIT)
+        row->setFlag(PlayListItem::FLAG_DELETE_PENDING);
+    if (m_currentIndex != 0 && m_currentIndex >= index)
+        --m_currentIndex;
+    m_currentItem = nullptr;
+    emit listChanged();
+    emit countChanged();
+}
+
+void DownloadModel::removeItem(PlayListItem *row)
+{
+    const int index = m_items.indexOf(row);
+    if (index >= 0)
+        removeAt(index);
+}
+
+void DownloadModel::moveItems(int from, int to)
+{
+    if (from == to || from == -1)
+        return;
+    QList<int> selected;
+    for (int i = 0; i < m_items.size(); ++i) {
+        if (m_items.at(i)->isSelected())
+            selected << i;
+    }
+    const int delta = to - from;
+    if (delta < 0) {
+        for (int i : qAsConst(selected)) {
+            if (i + delta < 0)
+                break;
+            m_items.move(i, i + delta);
+        }
+    } else {
+        for (int k = selected.size() - 1; k >= 0; --k) {
+            const int i = selected.at(k);
+            if (i + delta >= m_items.size())
+                break;
+            m_items.move(i, i + delta);
+        }
+    }
+    recomputeCurrent();
+    emit listChanged();
+}
+
+void DownloadModel::recomputeCurrent()
+{
+    // No queue row is ever current.
+    m_currentIndex = m_items.indexOf(m_currentItem);
+}

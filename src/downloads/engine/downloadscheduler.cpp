@@ -1,0 +1,371 @@
+#include "downloads/engine/downloadscheduler.h"
+
+#include <QDate>
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+
+#include "database/databasemanager.h"
+#include "database/storetransaction.h"
+#include "downloads/engine/downloadmanager.h"
+#include "downloads/engine/downloadmodel.h"
+#include "downloads/engine/downloadpaths.h"
+#include "downloads/engine/httptask.h"
+#include "playback/playlistitem.h"
+#include "utility/entity_setting.h"
+#include "utility/entity_userinfo.h"
+#include "utility/globalvariables.h"
+
+namespace {
+
+const QString kWaiting = QStringLiteral("waiting");
+const QString kDowning = QStringLiteral("downing");
+const QString kStop = QStringLiteral("stop");
+const QString kError = QStringLiteral("error");
+
+constexpr int kBackupEvery = 3100;
+constexpr int kReportAt = 180;
+constexpr int kVipAt = 310;
+constexpr qint64 kVipWarnDays = 29;
+constexpr int kDefaultLimit = 2;
+constexpr int kMaxLimit = 5;
+// The local list every finished download joins.
+constexpr int kDefaultList = 1;
+
+DatabaseManager *store()
+{
+    return GlobalVariables::g_databaseManager;
+}
+
+} // namespace
+
+DownloadScheduler::DownloadScheduler(QObject *parent)
+    : QObject(parent)
+{
+}
+
+DownloadScheduler::~DownloadScheduler()
+{
+    for (HttpTask *task : qAsConst(m_taskList)) {
+        task->disconnect(this);
+        task->stopDownload();
+        task->deleteLater();
+    }
+    m_taskList.clear();
+    // A report still out has nobody to tell; it is waited for a moment only.
+    m_jobs.close(2000);
+}
+
+int DownloadScheduler::threadLimit()
+{
+    const int wanted = GlobalVariables::systemSetting ? GlobalVariables::systemSetting->download_thread_count
+                                                      : kDefaultLimit;
+    return qBound(1, wanted, kMaxLimit);
+}
+
+QString DownloadScheduler::speedText(qint64 bytes, qint64 ms)
+{
+    if (ms == 0)
+        return QString();
+    return QString::number(double(bytes) / double(ms), 'f', 1) + QStringLiteral("KB/S");
+}
+
+DownloadModel *DownloadScheduler::model() const
+{
+    DownloadManager *manager = DownloadManager::instance();
+    return manager ? manager->selectedPlayList() : nullptr;
+}
+
+HttpTask *DownloadScheduler::taskFor(PlayListItem *item) const
+{
+    // Tasks are matched by their row, not by the address: two rows may
+    // carry the same address.
+    for (HttpTask *task : m_taskList) {
+        if (task->item() == item)
+            return task;
+    }
+    return nullptr;
+}
+
+void DownloadScheduler::updateTaskInfo()
+{
+    tickChores();
+    startWaitingRows();
+}
+
+void DownloadScheduler::tickChores()
+{
+    if (m_backupCounter++ >= kBackupEvery) {
+        GlobalVariables::backupDatabase();
+        m_backupCounter = 0;
+    }
+    if (!m_reportSent && m_reportCounter++ >= kReportAt) {
+        // Set first: the report blocks for its request, on the pool, and
+        // later ticks must neither wait for it nor send it again.
+        m_reportSent = true;
+        m_jobs.start(&m_reportWatcher, [] { return GlobalVariables::sendAffiliates(); });
+    }
+    if (!m_vipDone && m_vipCounter++ >= kVipAt) {
+        m_vipDone = true;
+        m_vipCounter = 0;
+        const Entity_Userinfo *user = GlobalVariables::currentUserInfo;
+        if (user && user->HYVIP == QLatin1String("1")) {
+            const QDate end = QDate::fromString(user->VIPdate, QStringLiteral("yyyy-MM-dd"));
+            const qint64 days = end.isValid() ? QDate::currentDate().daysTo(end) : 0;
+            if (days <= kVipWarnDays)
+                emit vipReminderDue();
+        }
+    }
+}
+
+void DownloadScheduler::startWaitingRows()
+{
+    DownloadModel *queue = model();
+    if (!queue || m_taskList.size() >= threadLimit())
+        return;
+    bool changed = false;
+    // Copied: starting a task may fail at once and change the rows.
+    const QList<PlayListItem *> rows = queue->items();
+    for (PlayListItem *item : rows) {
+        if (m_taskList.size() >= threadLimit())
+            break;
+        if (!queue->items().contains(item) || item->value(PlayListItem::Status) != kWaiting || taskFor(item))
+            continue;
+        // Names from the service or an old store: nothing is opened under
+        // a name that could leave its folder.
+        if (!DownloadPaths::hasSafeFileName(item->value(PlayListItem::LocalUrl))
+            || !DownloadPaths::hasSafeFileName(item->value(PlayListItem::LocalFolder))) {
+            markError(item);
+            changed = true;
+            continue;
+        }
+        auto *task = new HttpTask(item);
+        task->setClock(m_clock);
+        item->setValue(PlayListItem::Status, kDowning);
+        connect(task, &HttpTask::signal_progressChanged, this, &DownloadScheduler::slot_progressChanged);
+        connect(task, &HttpTask::signal_taskFinished, this, &DownloadScheduler::slot_taskFinished);
+        connect(task, &HttpTask::signal_taskStoped, this, &DownloadScheduler::slot_taskStoped);
+        m_taskList.append(task);
+        qDebug() << "timeer taskList.append: " << m_taskList.size();
+        task->run();
+        changed = true;
+    }
+    if (changed)
+        emit rowsChanged();
+}
+
+void DownloadScheduler::disposeTask(HttpTask *task)
+{
+    if (!task)
+        return;
+    task->disconnect(this);
+    task->stopDownload();
+    m_taskList.removeAll(task);
+    task->deleteLater();
+}
+
+void DownloadScheduler::storeStatus(PlayListItem *item, const QString &status)
+{
+    if (store())
+        store()->updateMusicDownloadLogStatus(item->value(PlayListItem::UploadUrl), status);
+    item->setValue(PlayListItem::Status, status);
+}
+
+void DownloadScheduler::markError(PlayListItem *item)
+{
+    // Not stored: the row loads as "waiting" at the next start.
+    item->setValue(PlayListItem::Status, kError);
+    item->setValue(PlayListItem::Speed, QStringLiteral("0KB/S"));
+}
+
+void DownloadScheduler::slot_startStopDownload(int row)
+{
+    DownloadModel *queue = model();
+    PlayListItem *item = queue ? queue->item(row) : nullptr;
+    if (!item)
+        return;
+    HttpTask *task = taskFor(item);
+    if (task && item->value(PlayListItem::Status) == kDowning) {
+        item->setValue(PlayListItem::Status, kStop);
+        emit rowsChanged();
+        disposeTask(task);
+        storeStatus(item, kStop);
+        return;
+    }
+    // A stopped or failed row (whose task is gone) waits again, for a
+    // fresh task and a fresh count of restarts.
+    if (task)
+        disposeTask(task);
+    storeStatus(item, kWaiting);
+    emit rowsChanged();
+}
+
+void DownloadScheduler::removeRowFiles(PlayListItem *item)
+{
+    const QString work = item->value(PlayListItem::LocalFolder);
+    if (!DownloadPaths::hasSafeFileName(work))
+        return;
+    QFile::remove(work);
+    QFile::remove(HttpTask::taskDataPath(work));
+}
+
+void DownloadScheduler::removeRow(PlayListItem *item)
+{
+    if (DownloadModel *queue = model())
+        queue->removeItem(item);
+}
+
+void DownloadScheduler::slot_deleteDownload(int row)
+{
+    DownloadModel *queue = model();
+    PlayListItem *item = queue ? queue->item(row) : nullptr;
+    if (!item)
+        return;
+    // First: a stopping task writes its task data file.
+    disposeTask(taskFor(item));
+    removeRowFiles(item);
+    if (store())
+        store()->deleteMusicDownloadLog(item->value(PlayListItem::UploadUrl));
+    removeRow(item);
+    emit rowsChanged();
+    emit queueCountChanged(queue->count());
+}
+
+void DownloadScheduler::stopAll()
+{
+    const QList<HttpTask *> tasks = m_taskList;
+    for (HttpTask *task : tasks)
+        disposeTask(task);
+    if (DownloadModel *queue = model()) {
+        for (PlayListItem *item : queue->items())
+            storeStatus(item, kStop);
+    }
+    emit rowsChanged();
+}
+
+void DownloadScheduler::deleteAll()
+{
+    const QList<HttpTask *> tasks = m_taskList;
+    for (HttpTask *task : tasks)
+        disposeTask(task);
+    DownloadModel *queue = model();
+    if (!queue)
+        return;
+    for (PlayListItem *item : queue->items()) {
+        removeRowFiles(item);
+        if (store())
+            store()->deleteMusicDownloadLog(item->value(PlayListItem::UploadUrl));
+        queue->removeItem(item);
+    }
+    emit rowsChanged();
+    emit queueCountChanged(queue->count());
+}
+
+void DownloadScheduler::slot_progressChanged(PlayListItem *item, qlonglong total, qlonglong received,
+                                             qlonglong transferred, qlonglong elapsedMs)
+{
+    if (!item)
+        return;
+    item->setValue(PlayListItem::TotalBytes, QString::number(total));
+    item->setValue(PlayListItem::ReceivedBytes, QString::number(received));
+    item->setValue(PlayListItem::Speed, speedText(transferred, elapsedMs));
+    emit rowsChanged();
+}
+
+void DownloadScheduler::slot_taskStoped(PlayListItem *)
+{
+}
+
+void DownloadScheduler::slot_taskFinished(PlayListItem *item, bool error)
+{
+    if (!item)
+        return;
+    HttpTask *task = taskFor(item);
+    if (error) {
+        // The failed task goes at once: its place frees, and start/stop
+        // makes a new one.
+        disposeTask(task);
+        markError(item);
+        emit rowsChanged();
+        return;
+    }
+    if (!completionChecks(item)) {
+        if (task && task->restartFromNothing())
+            return;
+        disposeTask(task);
+        markError(item);
+        emit rowsChanged();
+        return;
+    }
+    complete(item);
+}
+
+bool DownloadScheduler::completionChecks(PlayListItem *item) const
+{
+    const QString work = item->value(PlayListItem::LocalFolder);
+    const qint64 real = store() ? store()->getMusicDownloadedRealSize(item->value(PlayListItem::UploadUrl)) : 0;
+    const QFileInfo info(work);
+    if (real <= 0 || !info.isFile() || info.size() != real)
+        return false;
+    // The records must say that every byte of the file arrived.
+    QString word;
+    QList<TaskRangeRecord> records;
+    if (!HttpTask::readTaskData(HttpTask::taskDataPath(work), &word) || !HttpTask::parseRecords(word, &records)
+        || !HttpTask::recordsCover(records, real))
+        return false;
+    for (const TaskRangeRecord &record : qAsConst(records)) {
+        if (record.current != record.end)
+            return false;
+    }
+    return true;
+}
+
+void DownloadScheduler::complete(PlayListItem *item)
+{
+    DatabaseManager *db = store();
+    HttpTask *task = taskFor(item);
+    const QString work = item->value(PlayListItem::LocalFolder);
+    const QString musickey = item->value(PlayListItem::MusicKey);
+    const QString address = item->value(PlayListItem::UploadUrl);
+    const QString finalPath = DownloadPaths::finalPathFor(db, item->value(PlayListItem::LocalUrl), musickey);
+    if (!db || finalPath.isEmpty() || !DownloadPaths::moveReplacing(work, finalPath)) {
+        // Work file, task data file and row stay: start/stop tries again.
+        disposeTask(task);
+        markError(item);
+        emit rowsChanged();
+        return;
+    }
+    item->setValue(PlayListItem::LocalUrl, finalPath);
+
+    const QString oldType = item->value(PlayListItem::MusicType);
+    bool landed = false;
+    {
+        StoreTransaction transaction(db->connection());
+        if (transaction.isActive()) {
+            // Inserted while key 18 still holds the service address.
+            const bool inserted = db->insertMusicDownloaded(item);
+            const bool dequeued = db->deleteMusicDownloadLog(address);
+            item->setValue(PlayListItem::UploadUrl, finalPath);
+            item->setValue(PlayListItem::MusicType, QStringLiteral("1"));
+            const bool linked = db->insertFolderMusicList(item, kDefaultList)
+                || db->checkIsExistFolderMusic(kDefaultList, finalPath);
+            // A re-download finds its finished row already there.
+            const bool finished = inserted || db->findMusicDownloadLog(musickey);
+            landed = dequeued && finished && linked && transaction.commit();
+        }
+    }
+    if (!landed) {
+        item->setValue(PlayListItem::UploadUrl, address);
+        item->setValue(PlayListItem::MusicType, oldType);
+        disposeTask(task);
+        markError(item);
+        emit rowsChanged();
+        return;
+    }
+    QFile::remove(HttpTask::taskDataPath(work));
+    disposeTask(task);
+    removeRow(item);
+    emit rowsChanged();
+    if (DownloadModel *queue = model())
+        emit queueCountChanged(queue->count());
+}

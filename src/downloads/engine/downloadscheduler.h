@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QFutureWatcher>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include "downloads/engine/downloadclock.h"
+#include "utility/pooljobs.h"
+
+class DownloadModel;
+class HttpTask;
+class PlayListItem;
+
+// Turns the download queue into running transfers, once a second, and keeps
+// rows, the two download tables and the files consistent while transfers
+// start, stop, fail and complete. The same tick carries three chores of the
+// whole program: the database backup, the one-time installer-channel report
+// and the VIP expiry reminder.
+//
+// It draws nothing: the downloads page repaints on rowsChanged(), counts on
+// queueCountChanged() and shows the reminder on vipReminderDue().
+//
+// Threads: GUI thread; the installer-channel report alone runs on the
+// global pool. Tasks are disposed of with deleteLater() only, since the
+// slot that drops a task may run inside one of its signals.
+class DownloadScheduler : public QObject
+{
+    Q_OBJECT
+public:
+    explicit DownloadScheduler(QObject *parent = nullptr);
+    ~DownloadScheduler() override;
+
+    // The most tasks that run at once: the setting download_thread_count,
+    // held to 1 ... 5.
+    static int threadLimit();
+    // "2.0KB/S" for 2048 bytes in 1000 ms; empty for 0 ms.
+    static QString speedText(qint64 bytes, qint64 ms);
+
+    QList<HttpTask *> taskList() const { return m_taskList; }
+    HttpTask *taskFor(PlayListItem *item) const;
+    // Tests give the tasks a clock of their own.
+    void setTaskClock(const DownloadClock &clock) { m_clock = clock; }
+    // Finished once the installer-channel report has been answered.
+    const QFutureWatcher<QString> *reportWatcher() const { return &m_reportWatcher; }
+
+public slots:
+    void updateTaskInfo();
+    void slot_startStopDownload(int row);
+    void slot_deleteDownload(int row);
+    void stopAll();
+    // Without asking: the page asks first.
+    void deleteAll();
+    void slot_progressChanged(PlayListItem *item, qlonglong total, qlonglong received, qlonglong transferred,
+                              qlonglong elapsedMs);
+    void slot_taskFinished(PlayListItem *item, bool error);
+    void slot_taskStoped(PlayListItem *item);
+
+signals:
+    void rowsChanged();
+    void queueCountChanged(int count);
+    void vipReminderDue();
+
+private:
+    DownloadModel *model() const;
+    void tickChores();
+    void startWaitingRows();
+    void disposeTask(HttpTask *task);
+    void storeStatus(PlayListItem *item, const QString &status);
+    void markError(PlayListItem *item);
+    bool completionChecks(PlayListItem *item) const;
+    void complete(PlayListItem *item);
+    void removeRowFiles(PlayListItem *item);
+    void removeRow(PlayListItem *item);
+
+    QList<HttpTask *> m_taskList;
+    int m_backupCounter = 0;
+    int m_reportCounter = 0;
+    bool m_reportSent = false;
+    int m_vipCounter = 0;
+    bool m_vipDone = false;
+    DownloadClock m_clock = monotonicMs;
+    QFutureWatcher<QString> m_reportWatcher;
+    PoolJobs m_jobs;
+};
