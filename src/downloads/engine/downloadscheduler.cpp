@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -328,6 +329,9 @@ void DownloadScheduler::complete(PlayListItem *item)
     const QString musickey = item->value(PlayListItem::MusicKey);
     const QString address = item->value(PlayListItem::UploadUrl);
     const QString finalPath = DownloadPaths::finalPathFor(db, item->value(PlayListItem::LocalUrl), musickey);
+    // The quality folder may have been removed since start-up.
+    if (!finalPath.isEmpty())
+        QDir().mkpath(QFileInfo(finalPath).absolutePath());
     if (!db || finalPath.isEmpty() || !DownloadPaths::moveReplacing(work, finalPath)) {
         // Work file, task data file and row stay: start/stop tries again.
         disposeTask(task);
