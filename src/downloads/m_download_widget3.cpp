@@ -11,6 +11,7 @@
 #include "downloads/engine/downloadmodel.h"
 #include "downloads/engine/downloadscheduler.h"
 #include "utility/globalvariables.h"
+#include "widgets/globalwidgets.h"
 #include "widgets/msgbox.h"
 
 M_Download_Widget3::M_Download_Widget3(QWidget *parent)

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include "database/databasemanager.h"
+#include "database/databasebackup.h"
 #include "database/storetransaction.h"
 #include "downloads/engine/downloadmanager.h"
 #include "downloads/engine/downloadmodel.h"

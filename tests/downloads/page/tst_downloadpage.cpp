@@ -15,6 +15,7 @@
 #include "downloads/engine/downloadmodel.h"
 #include "downloads/engine/downloadscheduler.h"
 #include "downloads/m_download_widget3.h"
+#include "widgets/globalwidgets.h"
 #include "widgets/msgbox.h"
 
 using namespace DownloadTest;
