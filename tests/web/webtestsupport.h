@@ -49,14 +49,18 @@
 
 namespace WebTest {
 
-// Before anything asks QStandardPaths.
-inline void useHome(const QTemporaryDir &dir)
+// Before anything asks QStandardPaths. False, and nothing changed, when dir
+// could not be made.
+inline bool useHome(const QTemporaryDir &dir)
 {
+    if (!dir.isValid())
+        return false;
     qputenv("HOME", QFile::encodeName(dir.path()));
     qputenv("XDG_DATA_HOME", QFile::encodeName(dir.path() + QStringLiteral("/data")));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path() + QStringLiteral("/config")));
     qputenv("XDG_CACHE_HOME", QFile::encodeName(dir.path() + QStringLiteral("/cache")));
     QDir().mkpath(dir.path() + QStringLiteral("/config"));
+    return true;
 }
 
 inline void useSingleBase(const QString &base)

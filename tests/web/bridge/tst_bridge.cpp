@@ -67,8 +67,7 @@ class tst_Bridge : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_home.isValid());
-        WebTest::useHome(m_home);
+        QVERIFY(WebTest::useHome(m_home));
         QVERIFY(m_service.start());
         WebTest::useSingleBase(m_service.baseUrl());
         QVERIFY(WebTest::openStore());

@@ -25,8 +25,7 @@ class tst_WebDialogs : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_home.isValid());
-        WebTest::useHome(m_home);
+        QVERIFY(WebTest::useHome(m_home));
         QVERIFY(m_service.start());
         WebTest::useSingleBase(m_service.baseUrl());
         WebTest::serveProbePages(m_service, {"/index.asp", "/fenXiang.asp", "/tingList.asp", "/miniweb/index.htm",

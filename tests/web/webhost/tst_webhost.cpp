@@ -27,8 +27,7 @@ class tst_WebHost : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_home.isValid());
-        WebTest::useHome(m_home);
+        QVERIFY(WebTest::useHome(m_home));
         QVERIFY(m_service.start());
         WebTest::useNamedHosts(m_service.port());
         WebTest::serveProbePages(m_service, {"/txt/index.htm", "/index.asp", "/help2014/1.htm", "/links.htm"});

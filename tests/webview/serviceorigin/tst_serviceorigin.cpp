@@ -15,8 +15,7 @@ class tst_ServiceOrigin : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_home.isValid());
-        WebTest::useHome(m_home);
+        QVERIFY(WebTest::useHome(m_home));
         // Named hosts; nothing here loads a page, the proxy is never used.
         WebTest::useNamedHosts(9);
     }
