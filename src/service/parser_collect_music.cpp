@@ -51,14 +51,14 @@ QList<Entity_Music *> *parser_collect_music::readAnswer(const QByteArray &body)
     auto *list = new QList<Entity_Music *>;
     QXmlStreamReader xml(body);
     const QString record = QStringLiteral("PLANT");
-    AnswerWalker::forEachElement(xml, [&](const QStringRef &name) {
-        if (name == record) {
+    AnswerWalker::forEachElement(xml, [&](const QStringRef &element) {
+        if (element == record) {
             auto *music = new Entity_Music;
             list->append(music);
             AnswerWalker::readRecord(xml, record, [music](const QStringRef &name, const QString &text) {
                 setTrackField(music, name, text);
             });
-        } else if (name == QLatin1String("pages")) {
+        } else if (element == QLatin1String("pages")) {
             // The service writes this block as
             // <pages><pagecount>n</pagecount><recordcount>m</recordcount></pages>
             // and the counts are taken by position in exactly that layout; in

@@ -36,12 +36,12 @@ int parser_music::readAnswer(const QByteArray &body, const std::function<void(En
     int count = 0;
     QXmlStreamReader xml(body);
     const QString record = QStringLiteral("PLANT");
-    AnswerWalker::forEachElement(xml, [&](const QStringRef &name) {
+    AnswerWalker::forEachElement(xml, [&](const QStringRef &element) {
         // The default list ends where the document's folder and uploader
         // sections begin; their records are not tracks of the list.
-        if (name == QLatin1String("zjs") || name == QLatin1String("ZZs"))
+        if (element == QLatin1String("zjs") || element == QLatin1String("ZZs"))
             return false;
-        if (name != record)
+        if (element != record)
             return true;
         std::unique_ptr<Entity_Music> music(new Entity_Music);
         Entity_Music *target = music.get();

@@ -96,10 +96,10 @@ void parser_server::readDocument(const QByteArray &body, ServerListDocument *doc
     SimpleCrypt cipher(GlobalVariables::cipherKey());
     const QString record = QStringLiteral("PLANT");
     QXmlStreamReader xml(body);
-    AnswerWalker::forEachElement(xml, [&](const QStringRef &name) {
-        if (name != record) {
+    AnswerWalker::forEachElement(xml, [&](const QStringRef &element) {
+        if (element != record) {
             for (int type = 0; type < int(sizeof kContainers / sizeof kContainers[0]); ++type) {
-                if (name == QLatin1String(kContainers[type].container))
+                if (element == QLatin1String(kContainers[type].container))
                     pathType = type;
             }
             return true;
