@@ -6,6 +6,7 @@
 #include "startup/singleapplication.h"
 #include "startup/startupsteps.h"
 #include "utility/globalvariables.h"
+#include "utility/startupclock.h"
 #include "window/mainwidget.h"
 
 namespace {
@@ -15,9 +16,12 @@ const char kRaiseMessage[] = "bzxbb_hjtppj_dzcw";
 
 int main(int argc, char **argv)
 {
+    StartupClock::mark("main entered");
     QCoreApplication::setApplicationName(QStringLiteral("sonviplayer"));
     SingleApplication app(QString::fromLatin1(kApplicationId), argc, argv);
+    StartupClock::mark("application made");
     QFontDatabase::addApplicationFont(QStringLiteral(":/default/SymbolaGoomoji.ttf"));
+    StartupClock::mark("font added");
 
     if (app.isRunning()) {
         // Another copy owns the data folder: ask it to come forward and leave.
@@ -36,14 +40,18 @@ int main(int argc, char **argv)
         app.setStyleSheet(QString::fromUtf8(styleSheet.readAll().constData()));
         styleSheet.close();
     }
+    StartupClock::mark("translation and style sheet set");
 
     qDebug("start");
     GlobalVariables::initVariables();
+    StartupClock::mark("store and settings read");
 
     auto *window = new MainWidget;
+    StartupClock::mark("window made");
     QObject::connect(&app, &SingleApplication::messageReceived, window, &MainWidget::handleMessage);
     app.startListening();
     window->showWidget();
+    StartupClock::mark("window asked to show");
 
     const int code = app.exec();
     delete window;

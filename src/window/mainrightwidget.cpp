@@ -5,6 +5,7 @@
 #include <QWebPage>
 #include <QWebView>
 
+#include "utility/startupclock.h"
 #include "web/mainrightmiddlewidget.h"
 #include "webview/servicehosts.h"
 #include "window/mainrightbottomwidget2.h"
@@ -86,6 +87,7 @@ void MainRightWidget::pageLoadFinished(bool ok)
     if (m_firstPageLoaded)
         return;
     m_firstPageLoaded = true;
+    StartupClock::mark(ok ? "first page loaded" : "first page failed");
     qDebug("MainRightWidget: first page loaded (%s)", ok ? "ok" : "failed");
     emit firstPageFinished(ok);
 }

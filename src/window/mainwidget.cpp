@@ -20,6 +20,7 @@
 #include "soundcore.h"
 #include "utility/entity_setting.h"
 #include "utility/globalvariables.h"
+#include "utility/startupclock.h"
 #include "utility/util.h"
 #include "widgets/actionmanager.h"
 #include "widgets/skin.h"
@@ -59,9 +60,12 @@ MainWidget::MainWidget(QWidget *parent)
     setMinimumSize(1010, 600);
     setWindowIcon(QIcon(QStringLiteral(":/default/logo")));
 
+    StartupClock::mark("window: machine id read, server list asked");
     new ActionManager(this);
     m_mediaPlayer = new MediaPlayer(this);
+    StartupClock::mark("window: player made");
     m_downloadManager = new DownloadManager(this);
+    StartupClock::mark("window: downloads made");
     auto *dock = new Dock(this);
     dock->setMainWidget(this);
     m_skin = new Skin(this);
@@ -72,11 +76,13 @@ MainWidget::MainWidget(QWidget *parent)
     connect(m_communite, &Communite::clickExitApp, this, &MainWidget::clickExitApp);
 
     General::create(parent);
+    StartupClock::mark("window: docking, skin, engine, relay made");
 
     applyStoredEqualizer();
 
     GlobalVariables::ip_address = Util::getLocalHostIP();
     writeQrPicture();
+    StartupClock::mark("window: equaliser set, transfer picture written");
 
     m_splitter = new QSplitter;
     m_splitter->setStyleSheet(QStringLiteral("QSplitter::handle {width:1px; background-color: transparent; }"));
@@ -89,7 +95,9 @@ MainWidget::MainWidget(QWidget *parent)
     connect(m_leftWidget, &MainLeftWidget::changeSkinOpacity, this, &MainWidget::changeSkinOpacity);
     connectMusicPage(m_leftWidget->middleWidget()->musicPage());
 
+    StartupClock::mark("window: left column made");
     m_rightWidget = new MainRightWidget(this);
+    StartupClock::mark("window: right column made");
     connect(m_rightWidget, &MainRightWidget::minWidget, this, &MainWidget::showMinimized);
     connect(m_rightWidget, &MainRightWidget::transferAddMusic, this, &MainWidget::addMusic);
     connect(m_rightWidget, &MainRightWidget::transferAddRadio, this, &MainWidget::addRadio);
@@ -122,6 +130,7 @@ MainWidget::MainWidget(QWidget *parent)
     const Entity_Setting *setting = GlobalVariables::systemSetting;
     m_backgroundPicture = setting ? setting->skin_name : QString();
     changeSkin(m_backgroundPicture);
+    StartupClock::mark("window: skin applied");
 
     if (setting && setting->pid.isEmpty())
         startPcIdRegistration();
@@ -162,6 +171,7 @@ void MainWidget::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (!m_shownOnce) {
         m_shownOnce = true;
+        StartupClock::mark("window shown");
         qDebug("MainWidget: shown");
     }
 }
