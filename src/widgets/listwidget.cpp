@@ -443,6 +443,14 @@ void ListWidget::contextMenuEvent(QContextMenuEvent *event)
     m_menu->exec(event->globalPos());
 }
 
+namespace {
+// A list name as a menu shows it: "&" would otherwise mark a shortcut.
+QString menuText(QString name)
+{
+    return name.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+} // namespace
+
 void ListWidget::buildCollectMenu(QMenu *menu)
 {
     QMenu *moveTo = menu->addMenu(QStringLiteral("转移到"));
@@ -453,7 +461,7 @@ void ListWidget::buildCollectMenu(QMenu *menu)
     if (folders) {
         for (const Entity_Folder *folder : *folders) {
             const QString id = QString::number(folder->id);
-            connect(moveTo->addAction(folder->folder_name), &QAction::triggered, this,
+            connect(moveTo->addAction(menuText(folder->folder_name)), &QAction::triggered, this,
                     [this, id] { emit signal_Act_AddInternetCollect(id); });
         }
     }
@@ -481,7 +489,7 @@ void ListWidget::buildCollectMenu(QMenu *menu)
     if (folders) {
         for (const Entity_Folder *folder : *folders) {
             const int id = folder->id;
-            connect(mine->addAction(folder->folder_name), &QAction::triggered, this,
+            connect(mine->addAction(menuText(folder->folder_name)), &QAction::triggered, this,
                     [this, id] { emit signal_Act_ShowCollectFolder(id); });
         }
     }
@@ -501,7 +509,7 @@ void ListWidget::buildLocalMenu(QMenu *menu)
             if (id <= -1 && id >= -5)
                 continue;
             const QString idText = folder->FolderID();
-            connect(addTo->addAction(folder->FolderName()), &QAction::triggered, this,
+            connect(addTo->addAction(menuText(folder->FolderName())), &QAction::triggered, this,
                     [this, idText] { emit signal_Act_AddLocalCollect(idText); });
         }
     }

@@ -1,4 +1,5 @@
 #include <QDialog>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -18,6 +19,7 @@
 #include "playback/folderitem.h"
 #include "playback/foldersmodel.h"
 #include "playback/playlistitem.h"
+#include "metadatamanager.h"
 #include "soundcore.h"
 #include "widgets/folderlistview.h"
 #include "widgets/listwidget.h"
@@ -53,6 +55,8 @@ private slots:
     void sortFlipsAndIgnoresOtherModes();
     void titleBarMenus_data();
     void titleBarMenus();
+    void listNamesRoundTrip();
+    void addFilesFilter();
     void drops_data();
     void drops();
 
@@ -808,6 +812,62 @@ void tst_MusicPage::titleBarMenus()
     QCOMPARE(seen, firstEntry);
 }
 
+void tst_MusicPage::listNamesRoundTrip()
+{
+    const QString name = QStringLiteral("夜&店 #1+");
+    showList(QStringLiteral("默认列表"));
+    runMenu([this] { QTest::mouseClick(page()->titleBar()->menuButton(), Qt::LeftButton); },
+            QStringLiteral("新建列表"), [name](QWidget *dialog) {
+                auto *prompt = qobject_cast<AddfolderDialog *>(dialog);
+                prompt->nameEdit()->setText(name);
+                QTest::mouseClick(prompt->okButton(), Qt::LeftButton);
+            });
+    const int id = store()->findFolder(name);
+    QVERIFY(id > 0);
+    QCOMPARE(column()->item(column()->count() - 2)->FolderName(), name);
+
+    // The track list's menu shows the name as it is ("&" is no shortcut
+    // mark there) and copies into that list.
+    shown()->setSelected(0, true);
+    QString escaped = name;
+    escaped.replace(QStringLiteral("&"), QStringLiteral("&&"));
+    runMenu([this] {
+        ListWidget *view = page()->trackView();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(40, 10), view->mapToGlobal(QPoint(40, 10)));
+        QApplication::sendEvent(view, &event);
+    }, escaped);
+    QCOMPARE(listNames(id), QStringList{QStringLiteral("默认舞曲")});
+
+    // Renamed back through the prompt, it keeps every character.
+    showList(name);
+    runMenu([this] { QTest::mouseClick(page()->titleBar()->menuButton(), Qt::LeftButton); },
+            QStringLiteral("重命名列表"), [name](QWidget *dialog) {
+                auto *prompt = qobject_cast<AddfolderDialog *>(dialog);
+                QCOMPARE(prompt->nameEdit()->text(), name);
+                prompt->nameEdit()->setText(name + QStringLiteral("+"));
+                QTest::mouseClick(prompt->okButton(), Qt::LeftButton);
+            });
+    QCOMPARE(store()->findFolder(name + QStringLiteral("+")), id);
+    QCOMPARE(page()->titleText(), QStringLiteral("共 1 首歌曲 - %1+").arg(name));
+}
+
+void tst_MusicPage::addFilesFilter()
+{
+    showList(QStringLiteral("默认列表"));
+    QStringList filters;
+    runMenu([this] { QTest::mouseClick(page()->titleBar()->menuButton(), Qt::LeftButton); }, QStringLiteral("添加文件"),
+            [&filters](QWidget *dialog) {
+                if (auto *chooser = qobject_cast<QFileDialog *>(dialog))
+                    filters = chooser->nameFilters();
+                if (auto *modal = qobject_cast<QDialog *>(dialog))
+                    modal->reject();
+            });
+    const MetaDataManager *meta = MetaDataManager::instance();
+    QVERIFY(!filters.isEmpty());
+    QCOMPARE(filters.first(), QStringLiteral("All Supported Bitstreams (%1)").arg(meta->nameFilters().join(QLatin1Char(' '))));
+    QCOMPARE(filters.mid(1), meta->filters());
+}
+
 void tst_MusicPage::drops_data()
 {
     QTest::addColumn<QString>("view");
@@ -818,6 +878,8 @@ void tst_MusicPage::drops_data()
     QTest::newRow("file on the hint") << "empty" << "file" << 1 << true;
     QTest::newRow("folder on the hint") << "empty" << "folder" << 2 << true;
     QTest::newRow("no URLs on the hint") << "empty" << "none" << 0 << true;
+    // Handed to the list by its full text; the file loader reads files only.
+    QTest::newRow("web address on the hint") << "empty" << "web" << 0 << true;
     QTest::newRow("file on the list") << "own" << "file" << 2 << true;
     QTest::newRow("file already listed") << "own" << "listed" << 1 << true;
     QTest::newRow("range refused") << "range" << "file" << 0 << true;
@@ -860,6 +922,8 @@ void tst_MusicPage::drops()
         mime->setUrls({QUrl::fromLocalFile(tones.last())});
     else if (data == QStringLiteral("listed"))
         mime->setUrls({QUrl::fromLocalFile(tones.first())});
+    else if (data == QStringLiteral("web"))
+        mime->setUrls({QUrl(QStringLiteral("http://127.0.0.1:9/dj/web.mp3"))});
     else if (data == QStringLiteral("folder"))
         mime->setUrls({QUrl::fromLocalFile(folder)});
     else
