@@ -85,6 +85,7 @@ private slots:
     void removingARememberedRowAsks_data();
     void removingARememberedRowAsks();
     void registerLink();
+    void forgetPasswordClosesFirst();
 
 private:
     FakeService &service() { return m_env->service(); }
@@ -578,6 +579,17 @@ void tst_Signin::registerLink()
     QTest::mouseClick(withoutSlot->registerButton(), Qt::LeftButton);
     QVERIFY(!withoutSlot->isVisible());
     QCOMPARE(window.calls, QStringList({"slot_Register()"}));
+}
+
+void tst_Signin::forgetPasswordClosesFirst()
+{
+    SigninDialog dialog;
+    QStringList events;
+    connect(&dialog, &SigninDialog::signal_ForgetPwd, this,
+            [&]() { events << QStringLiteral("forget visible=%1").arg(dialog.isVisible()); });
+    dialog.show();
+    QTest::mouseClick(dialog.forgetButton(), Qt::LeftButton);
+    QCOMPARE(events, QStringList({"forget visible=0"}));
 }
 
 QTEST_MAIN(tst_Signin)
