@@ -4,6 +4,9 @@
 // folders, and signing out for good.
 
 #include <QtTest>
+#include <QLineEdit>
+#include <QComboBox>
+#include <QCheckBox>
 
 #include <memory>
 
@@ -12,6 +15,7 @@
 #include "player/mediaplayer.h"
 #include "account/accountclock.h"
 #include "account/signindialog.h"
+#include "widgets/pushbutton.h"
 #include "widgets/imageview.h"
 #include "account/userinfo_dialog.h"
 #include "account/welcomewidget.h"
@@ -58,6 +62,8 @@ private slots:
     void servicePathIsNeverOpenedLocally();
     void signingOutIsMeant();
     void passwordIsNeverLogged();
+    void nextStartFollowsTheRememberBox_data();
+    void nextStartFollowsTheRememberBox();
 
 private:
     FakeService &service() { return m_env->service(); }
@@ -475,6 +481,42 @@ void tst_AccountBarSignin::passwordIsNeverLogged()
     QVERIFY(g_logLines.join(QLatin1Char('\n')).contains(QStringLiteral("start login:back:1")));
     for (const QString &line : qAsConst(g_logLines))
         QVERIFY2(!line.contains(password), qPrintable(line));
+}
+
+void tst_AccountBarSignin::nextStartFollowsTheRememberBox_data()
+{
+    QTest::addColumn<bool>("ticked");
+    QTest::newRow("保存密码 ticked") << true;
+    QTest::newRow("保存密码 cleared") << false;
+}
+
+void tst_AccountBarSignin::nextStartFollowsTheRememberBox()
+{
+    QFETCH(bool, ticked);
+    {
+        SigninDialog dialog;
+        dialog.rememberBox()->setChecked(ticked);
+        dialog.show();
+        dialog.nameBox()->setEditText(QStringLiteral("bob"));
+        dialog.passwordField()->setText(QStringLiteral("secret"));
+        dialog.signinButton()->click();
+        QTRY_VERIFY(!dialog.isVisible());
+    }
+    QCOMPARE(GlobalVariables::currentUserInfo->HYname, QStringLiteral("bob"));
+
+    // The next start: nobody signed in, the settings as the store keeps them.
+    *GlobalVariables::currentUserInfo = Entity_Userinfo();
+    store()->getSystemSetting();
+    service().clearRequests();
+    auto window = makeWindow();
+    QCOMPARE(service().waitForRequests(1, ticked ? 5000 : 500, loginPath()), ticked);
+    if (ticked) {
+        const RecordedRequest request = service().requestsFor(loginPath()).first();
+        QCOMPARE(request.queryValue(QStringLiteral("HYname")), QStringLiteral("bob"));
+        QCOMPARE(request.queryValue(QStringLiteral("HYpwd")), QStringLiteral("pw-bob"));
+    }
+    QTRY_VERIFY(!window->bar()->autoLoginRunning());
+    QCOMPARE(window->bar()->isShowingMember(), ticked);
 }
 
 QTEST_MAIN(tst_AccountBarSignin)
