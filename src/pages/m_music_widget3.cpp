@@ -223,14 +223,16 @@ void M_Music_Widget3::appendBlankBlock()
     addMusic->setFixedSize(100, 27);
     addMusic->setCursor(Qt::PointingHandCursor);
     addMusic->setStyleSheet(QStringLiteral(
-        "border:none;background-image:url(:/sysButton/bnt_addLocalMusic); background-repeat:no-repeat;"));
+        "border:none;background-image:url(:/sysButton/bnt_addLocalMusic); background-repeat:no-repeat;"
+        "background-color:transparent;padding:0px;"));
     connect(addMusic, &QPushButton::clicked, this, &M_Music_Widget3::bnt_addLocalMusicClicked);
     auto *addFolder = new QPushButton;
     addFolder->setObjectName(QStringLiteral("bnt_addLocalFolderMusic"));
     addFolder->setFixedSize(139, 26);
     addFolder->setCursor(Qt::PointingHandCursor);
     addFolder->setStyleSheet(QStringLiteral(
-        "border:none;background-image:url(:/sysButton/bnt_addLocalFolderMusic);background-repeat:no-repeat;"));
+        "border:none;background-image:url(:/sysButton/bnt_addLocalFolderMusic);background-repeat:no-repeat;"
+        "background-color:transparent;padding:0px;"));
     connect(addFolder, &QPushButton::clicked, this, &M_Music_Widget3::bnt_addLocalFolderMusicClicked);
     buttons->addWidget(addMusic, 0, Qt::AlignTop);
     buttons->addWidget(addFolder, 0, Qt::AlignTop);
@@ -298,7 +300,9 @@ void M_Music_Widget3::appendBlankNoLoginBlock()
     registerButton->setFlat(true);
     registerButton->setFixedSize(30, 25);
     registerButton->setCursor(Qt::PointingHandCursor);
-    registerButton->setStyleSheet(QStringLiteral("QPushButton{color:#e5951a;border:none;} QPushButton:hover{color:red}"));
+    // Transparent and unpadded, whatever the application's button style.
+    registerButton->setStyleSheet(QStringLiteral("QPushButton{color:#e5951a;border:none;background:transparent;padding:0px;} "
+                                                 "QPushButton:hover{color:red}"));
     connect(registerButton, &QPushButton::clicked, this, &M_Music_Widget3::register_button_Click);
     registerRow->addWidget(registerButton);
     registerRow->addStretch();

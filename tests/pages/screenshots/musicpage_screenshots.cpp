@@ -1,0 +1,163 @@
+// Shows the program's window with the my-music page in its states and saves
+// what the screen shows:
+//   musicpage-list.png          a local list, one track playing
+//   musicpage-hint.png          an empty own list: the add-music hint
+//   musicpage-signin.png        the favourites tab, nobody signed in
+//   musicpage-listmenu.png      the title bar's local-list menu
+//   musicpage-recentmenu.png    the title bar's recent-plays menu
+//   musicpage-trackmenu.png     the track list's menu on selected rows
+//
+//   sonvi_musicpage_screenshots <output folder>
+//
+// Run under a real X server (scripts/screenshot-musicpage runs it under
+// Xvfb). Not a test.
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QMenu>
+#include <QScreen>
+#include <QTranslator>
+
+#include "windowtestsupport.h"
+#include "database/entity_folder.h"
+#include "pages/m_music_widget3.h"
+#include "pages/playlisttitlebar.h"
+#include "player/foldermanager.h"
+#include "player/playlistmanager.h"
+#include "player/playlistmodel.h"
+#include "playback/folderitem.h"
+#include "playback/foldersmodel.h"
+#include "widgets/listwidget.h"
+#include "widgets/pushbutton.h"
+#include "window/mainleftmiddlewidget.h"
+#include "window/mainleftwidget.h"
+#include "window/mainrightwidget.h"
+
+namespace {
+
+bool grabScreen(const QString &path)
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    return screen && screen->grabWindow(0).save(path);
+}
+
+void showList(MainLeftMiddleWidget *strip, const QString &name)
+{
+    FoldersModel *column = FolderManager::instance()->selectedPlayList();
+    for (int row = 0; row < column->count(); ++row) {
+        if (column->item(row)->FolderName() == name) {
+            column->setCurrent(row);
+            strip->bnt_GridItemList_Clicked();
+            return;
+        }
+    }
+}
+
+// Grabs the screen while the next popup menu is open, then closes it;
+// submenu (if any) is opened first.
+void grabMenu(const QString &path, const QString &submenu, bool *ok)
+{
+    WindowTest::whenModal([path, submenu, ok](QWidget *popup) {
+        auto *menu = qobject_cast<QMenu *>(popup);
+        if (!menu) {
+            *ok = false;
+            return;
+        }
+        const auto actions = menu->actions();
+        for (QAction *action : actions) {
+            if (!submenu.isEmpty() && action->text() == submenu && action->menu()) {
+                menu->setActiveAction(action);
+                action->menu()->popup(menu->mapToGlobal(menu->actionGeometry(action).topRight()));
+            }
+        }
+        QTest::qWait(600);
+        *ok = grabScreen(path) && *ok;
+        if (QMenu *sub = submenu.isEmpty() ? nullptr : qobject_cast<QMenu *>(QApplication::activePopupWidget()))
+            sub->close();
+        menu->close();
+    });
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp");
+
+    QTranslator translator;
+    translator.load(QStringLiteral(":/qm/sonvi_zh"));
+    app.installTranslator(&translator);
+    QFile styleSheet(QStringLiteral(":/qss/sonvi"));
+    if (styleSheet.open(QIODevice::ReadOnly))
+        app.setStyleSheet(QString::fromUtf8(styleSheet.readAll()));
+
+    WindowTest::Environment env;
+    if (!env.isValid()) {
+        qWarning("screenshot: the test world did not start");
+        return 1;
+    }
+    WindowTest::resetSettings();
+    const QStringList names{QStringLiteral("Animals (Martin Garrix Remix)"), QStringLiteral("最美的期待 DJ 版"),
+                            QStringLiteral("Faded (Club Mix)"),           QStringLiteral("野狼 Disco 加长版"),
+                            QStringLiteral("Tremor 2024 Bootleg"),         QStringLiteral("午夜慢摇 Deep House"),
+                            QStringLiteral("Levels (Avicii Edit)"),        QStringLiteral("夜店热播 Electro 串烧")};
+    if (WindowTest::seedTracks(env.path() + QStringLiteral("/music"), names, 1, 180.0).size() != names.size()) {
+        qWarning("screenshot: could not make the tracks");
+        return 1;
+    }
+    Entity_Folder party{0, QStringLiteral("派对 & 夜店"), 0};
+    WindowTest::store()->insertFolder(&party);
+
+    auto window = WindowTest::makeWindow();
+    window->move(30, 30);
+    window->resize(1120, 700);
+    QElapsedTimer clock;
+    clock.start();
+    while (!window->rightWidget()->firstPageLoaded() && clock.elapsed() < 15000)
+        QTest::qWait(50);
+    MainLeftMiddleWidget *strip = window->leftWidget()->middleWidget();
+    M_Music_Widget3 *page = strip->musicPage();
+
+    bool ok = true;
+    // A track plays, as after a double click on its row.
+    showList(strip, QStringLiteral("默认列表"));
+    PlayListModel *shown = PlayListManager::instance()->selectedPlayList();
+    shown->setCurrent(1);
+    page->item_Clicked(shown->item(1)->value(PlayListItem::MusicId).toInt());
+    QTest::qWait(3000);
+    ok = grabScreen(out + QStringLiteral("/musicpage-list.png")) && ok;
+
+    grabMenu(out + QStringLiteral("/musicpage-listmenu.png"), QStringLiteral("排序"), &ok);
+    QTest::mouseClick(page->titleBar()->menuButton(), Qt::LeftButton);
+    QTest::qWait(300);
+
+    shown->setSelected(2, true);
+    shown->setSelected(3, true);
+    grabMenu(out + QStringLiteral("/musicpage-trackmenu.png"), QStringLiteral("添加到播放列表"), &ok);
+    {
+        ListWidget *view = page->trackView();
+        const QPoint at(60, 26 * 3 + 10);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->mapToGlobal(at));
+        QApplication::sendEvent(view, &event);
+    }
+    QTest::qWait(300);
+
+    showList(strip, QStringLiteral("最近播放"));
+    QTest::qWait(300);
+    grabMenu(out + QStringLiteral("/musicpage-recentmenu.png"), QString(), &ok);
+    QTest::mouseClick(page->titleBar()->menuButton(), Qt::LeftButton);
+    QTest::qWait(300);
+
+    showList(strip, QStringLiteral("派对 & 夜店"));
+    QTest::qWait(500);
+    ok = grabScreen(out + QStringLiteral("/musicpage-hint.png")) && ok;
+
+    QTest::mouseClick(strip->collectButton(), Qt::LeftButton);
+    QTest::qWait(500);
+    ok = grabScreen(out + QStringLiteral("/musicpage-signin.png")) && ok;
+
+    window.reset();
+    return ok ? 0 : 1;
+}
