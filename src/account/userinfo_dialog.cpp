@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -43,9 +44,13 @@ Userinfo_Dialog::Userinfo_Dialog(QWidget *parent)
     m_jinBi = text();
     m_vipState = text(QStringLiteral("不是VIP会员"));
     m_vipDate = text();
+    // The mark is the account bar's round crown, drawn small: as a clipped
+    // background it would show only the top of the circle.
     m_vipMark = new QLabel;
-    m_vipMark->setStyleSheet(QStringLiteral(
-        "width:23px; height:12px; margin-top:6px; background:url(:/sysButton/vip_button);background-repeat:no-repeat;"));
+    m_vipMark->setFixedSize(23, 18);
+    m_vipMark->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    m_vipMark->setPixmap(QPixmap(QStringLiteral(":/sysButton/vip_button"))
+                             .scaled(14, 14, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     m_vipMark->hide();
     QPushButton *help1 = helpButton();
     QPushButton *help2 = helpButton();
