@@ -13,6 +13,7 @@
 #include "database/entity_eq.h"
 #include "eqsettings.h"
 #include "player/mediaplayer.h"
+#include "player/musicfilesenderserver.h"
 #include "playback/general.h"
 #include "service/entity_result.h"
 #include "service/parser_collect_action.h"
@@ -23,6 +24,7 @@
 #include "utility/startupclock.h"
 #include "utility/util.h"
 #include "widgets/actionmanager.h"
+#include "widgets/popupwidget.h"
 #include "widgets/skin.h"
 #include "window/dock.h"
 #include "utility/machineid.h"
@@ -80,7 +82,15 @@ MainWidget::MainWidget(QWidget *parent)
 
     applyStoredEqualizer();
 
-    GlobalVariables::ip_address = Util::getLocalHostIP();
+    if (MusicFileSenderServer *phoneLink = MusicFileSenderServer::instance()) {
+        connect(phoneLink, &MusicFileSenderServer::signal_toast, this, [](const QString &text) {
+            if (GlobalVariables::g_PopupWidget)
+                GlobalVariables::g_PopupWidget->showMetaData(text);
+        });
+        GlobalVariables::ip_address = phoneLink->advertisedAddress();
+    } else {
+        GlobalVariables::ip_address = Util::getLocalHostIP();
+    }
     writeQrPicture();
     StartupClock::mark("window: equaliser set, transfer picture written");
 

@@ -1,0 +1,314 @@
+// Tracks from the phone: each either ends byte-identical in the device
+// folder, stored once and linked to "我的设备", with "finished" sent only
+// then, or leaves nothing behind at all: no file, no work file, no row.
+
+#include <QtTest>
+
+#include "../phonetestsupport.h"
+
+using PhoneTest::World;
+using PhoneTest::fileBytes;
+using PhoneTest::header;
+
+namespace {
+
+enum Setup { Plain, DeviceFolderIsFile, NoDeviceList, LittleFreeSpace, ShortTimeout, SmallCap };
+
+struct Expected {
+    QString name;      // stored file name; empty when nothing may be left
+    QByteArray content;
+};
+
+QByteArray encoded(const QByteArray &text)
+{
+    return text.toPercentEncoding();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Setup)
+
+class tst_PhoneReceive : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        ConnectionGuard::install();
+        QVERIFY(m_home.isValid());
+        DbTest::useHome(m_home);
+    }
+
+    void receive_data()
+    {
+        QTest::addColumn<Setup>("setup");
+        QTest::addColumn<QList<QByteArray>>("parts");
+        QTest::addColumn<int>("pauseMs");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QList<QByteArray>>("contents");
+        QTest::addColumn<QByteArray>("replies");
+
+        const QByteArray small = fileBytes(5000);
+        const QByteArray h = header(QStringLiteral("Night Drive"), QStringLiteral("night.mp3"), QStringLiteral("5000"));
+
+        QTest::newRow("header and data in one read")
+            << Plain << QList<QByteArray>{h + small} << 0 << QStringList{QStringLiteral("night.mp3")}
+            << QList<QByteArray>{small} << QByteArray("gotheaderfinished");
+        QTest::newRow("header over three reads")
+            << Plain << QList<QByteArray>{h.left(20), h.mid(20, 30), h.mid(50), small} << 60
+            << QStringList{QStringLiteral("night.mp3")} << QList<QByteArray>{small} << QByteArray("gotheaderfinished");
+        QTest::newRow("encoded header")
+            << Plain << QList<QByteArray>{encoded(header(QStringLiteral("夜 100%+"), QStringLiteral("夜.mp3"), QStringLiteral("5000"))), small}
+            << 60 << QStringList{QStringLiteral("夜.mp3")} << QList<QByteArray>{small} << QByteArray("gotheaderfinished");
+        QTest::newRow("title holding stop")
+            << Plain << QList<QByteArray>{header(QStringLiteral("don't stop testconnect"), QStringLiteral("s.mp3"), QStringLiteral("5000")), small}
+            << 60 << QStringList{QStringLiteral("s.mp3")} << QList<QByteArray>{small} << QByteArray("gotheaderfinished");
+        QTest::newRow("data plus the next header in one read")
+            << Plain
+            << QList<QByteArray>{h + small.left(1000), small.mid(1000) + header(QStringLiteral("B"), QStringLiteral("b.mp3"), QStringLiteral("3")), "xyz"}
+            << 60 << QStringList{QStringLiteral("b.mp3"), QStringLiteral("night.mp3")} << QList<QByteArray>{"xyz", small}
+            << QByteArray("gotheaderfinishedgotheaderfinished");
+        QTest::newRow("stop mid-file")
+            << Plain << QList<QByteArray>{h + small.left(2000), "stop"} << 60 << QStringList() << QList<QByteArray>()
+            << QByteArray("gotheader");
+        QTest::newRow("encoded stop mid-file")
+            << Plain << QList<QByteArray>{h + small.left(2000), " %73top\r\n"} << 60 << QStringList() << QList<QByteArray>()
+            << QByteArray("gotheader");
+        QTest::newRow("disconnect mid-file")
+            << Plain << QList<QByteArray>{h + small.left(2000), "disconnect"} << 60 << QStringList() << QList<QByteArray>()
+            << QByteArray("gotheaderdisconnected");
+        QTest::newRow("disconnected mid-file")
+            << Plain << QList<QByteArray>{h + small.left(2000), "disconnected"} << 60 << QStringList() << QList<QByteArray>()
+            << QByteArray("gotheaderdisconnected");
+
+        const struct { const char *row; QString field; QString stored; } names[] = {
+            {"name ../../x.mp3", QStringLiteral("../../x.mp3"), QStringLiteral("x.mp3")},
+            {"name a\\b.mp3", QStringLiteral("a\\b.mp3"), QStringLiteral("b.mp3")},
+            {"name .", QStringLiteral("."), QStringLiteral("track_4711.mp3")},
+            {"name empty", QString(), QStringLiteral("track_4711.mp3")},
+            {"name with control characters", QStringLiteral("..\ta\x01" "b.mp3"), QStringLiteral("ab.mp3")},
+            {"name of 400 bytes", QString(400, QLatin1Char('n')) + QStringLiteral(".mp3"), QString(246, QLatin1Char('n')) + QStringLiteral(".mp3")},
+        };
+        for (const auto &n : names) {
+            QTest::newRow(n.row) << Plain
+                                 << QList<QByteArray>{header(QStringLiteral("T"), n.field, QStringLiteral("5000")), small} << 60
+                                 << QStringList{n.stored} << QList<QByteArray>{small} << QByteArray("gotheaderfinished");
+        }
+        QTest::newRow("name of 400 bytes of Chinese keeps whole characters")
+            << Plain << QList<QByteArray>{header(QStringLiteral("T"), QString(140, QChar(0x591c)) + QStringLiteral(".flac"), QStringLiteral("5000")), small}
+            << 60 << QStringList{QString(81, QChar(0x591c)) + QStringLiteral(".flac")} << QList<QByteArray>{small}
+            << QByteArray("gotheaderfinished");
+        QTest::newRow("lossless name falls back to .flac")
+            << Plain << QList<QByteArray>{header(QStringLiteral("T"), QStringLiteral("/"), QStringLiteral("5000"), QStringLiteral("x1"),
+                                                QStringLiteral("k"), QStringLiteral("flac")), small}
+            << 60 << QStringList{QStringLiteral("track_0.flac")} << QList<QByteArray>{small} << QByteArray("gotheaderfinished");
+
+        const struct { const char *row; Setup setup; QString length; } refused[] = {
+            {"length 0", Plain, QStringLiteral("0")},
+            {"length abc", Plain, QStringLiteral("abc")},
+            {"length negative", Plain, QStringLiteral("-5")},
+            {"length over the cap", SmallCap, QString::number(2 * 1024 * 1024 + 1)},
+            {"length over the free space", LittleFreeSpace, QString::number(37 * 1024 * 1024)},
+            {"device folder unusable", DeviceFolderIsFile, QStringLiteral("5000")},
+        };
+        for (const auto &r : refused) {
+            QTest::newRow(r.row) << r.setup
+                                 << QList<QByteArray>{header(QStringLiteral("Refused"), QStringLiteral("r.mp3"), r.length), small}
+                                 << 60 << QStringList() << QList<QByteArray>() << QByteArray();
+        }
+        QTest::newRow("time-out mid-file")
+            << ShortTimeout << QList<QByteArray>{h + small.left(2000)} << 0 << QStringList() << QList<QByteArray>()
+            << QByteArray("gotheader");
+        QTest::newRow("device list missing: list 1")
+            << NoDeviceList << QList<QByteArray>{h + small} << 0 << QStringList{QStringLiteral("night.mp3")}
+            << QList<QByteArray>{small} << QByteArray("gotheaderfinished");
+    }
+
+    void receive()
+    {
+        QFETCH(Setup, setup);
+        QFETCH(QList<QByteArray>, parts);
+        QFETCH(int, pauseMs);
+        QFETCH(QStringList, names);
+        QFETCH(QList<QByteArray>, contents);
+        QFETCH(QByteArray, replies);
+
+        World world(setup == ShortTimeout ? 300 : 60000, setup == SmallCap ? 2 : 4096);
+        QVERIFY(world.ready());
+        if (setup == LittleFreeSpace)
+            MusicFileSenderServer::setFreeSpaceProbe([](const QString &) { return qint64(100) * 1024 * 1024; });
+        if (setup == DeviceFolderIsFile) {
+            QVERIFY(QDir(world.device).removeRecursively());
+            QFile file(world.device);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        if (setup == NoDeviceList) {
+            const int id = world.store()->findFolder(QString::fromUtf8(PhoneTest::kDeviceList));
+            QVERIFY(id > 1);
+            QVERIFY(world.store()->deleteFolder(id));
+        }
+        QSignalSpy toasts(world.server.data(), &MusicFileSenderServer::signal_toast);
+        const int id = world.pair();
+        QVERIFY(id > 0);
+        world.phone.sendParts(id, parts, pauseMs);
+        QTRY_VERIFY(world.phone.sent(id));
+
+        if (!replies.isEmpty())
+            QTRY_COMPARE(QString::fromLatin1(world.phone.received(id)), QStringLiteral("connected") + QString::fromLatin1(replies));
+        if (setup == ShortTimeout)
+            QTRY_VERIFY(!world.phone.isOpen(id));
+        QTest::qWait(150);
+        QCOMPARE(QString::fromLatin1(world.phone.received(id)), QStringLiteral("connected") + QString::fromLatin1(replies));
+
+        if (setup == DeviceFolderIsFile) {
+            QVERIFY(QFileInfo(world.device).isFile());
+        } else {
+            QStringList expectedFiles = names;
+            expectedFiles.sort();
+            QCOMPARE(world.deviceFiles(), expectedFiles);
+        }
+        for (int i = 0; i < names.size(); ++i) {
+            const QString path = world.device + QLatin1Char('/') + names.at(i);
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY(file.readAll() == contents.at(i));
+            QCOMPARE(world.songsAt(path), 1);
+            QVERIFY(world.linked(path));
+        }
+        if (names.isEmpty())
+            QCOMPARE(DbTest::Peek(DbTest::dbPath()).count(QStringLiteral("local_music_list")), 0);
+        if (setup == NoDeviceList)
+            QCOMPARE(world.deviceList(), 1);
+        if (replies.isEmpty()) {
+            QCOMPARE(toasts.count(), 1);
+            QCOMPARE(toasts.at(0).at(0).toString(), QStringLiteral("接收音乐失败Refused"));
+        }
+    }
+
+    // The words inside a file are its bytes, in any write size.
+    void wordsInsideTheFile_data()
+    {
+        QTest::addColumn<int>("writeSize");
+        QTest::addColumn<int>("pauseMs");
+        QTest::newRow("1 KB") << 1024 << 1;
+        QTest::newRow("3 KB") << 3072 << 1;
+        QTest::newRow("9999 B") << 9999 << 2;
+        QTest::newRow("64 KB") << 65536 << 0;
+    }
+    void wordsInsideTheFile()
+    {
+        QFETCH(int, writeSize);
+        QFETCH(int, pauseMs);
+        World world;
+        QVERIFY(world.ready());
+        const QByteArray content = fileBytes(300000, true);
+        const int id = world.pair();
+        QVERIFY(id > 0);
+        world.phone.send(id, header(QStringLiteral("Words"), QStringLiteral("w.mp3"), QString::number(content.size())));
+        QTRY_COMPARE(world.phone.received(id), QByteArray("connectedgotheader"));
+        world.phone.send(id, content, writeSize, pauseMs);
+        QTRY_COMPARE(world.phone.received(id), QByteArray("connectedgotheaderfinished"));
+        QFile file(world.device + QStringLiteral("/w.mp3"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll() == content);
+        QCOMPARE(world.deviceFiles(), QStringList{QStringLiteral("w.mp3")});
+    }
+
+    // The same name twice: the second file replaces the first, and the song
+    // is stored and linked once.
+    void sameNameReplaces()
+    {
+        World world;
+        QVERIFY(world.ready());
+        const int id = world.pair();
+        QVERIFY(id > 0);
+        const QByteArray first = fileBytes(4000);
+        const QByteArray second = fileBytes(1234);
+        world.phone.send(id, header(QStringLiteral("A"), QStringLiteral("same.mp3"), QStringLiteral("4000")) + first);
+        QTRY_COMPARE(world.phone.received(id), QByteArray("connectedgotheaderfinished"));
+        world.phone.send(id, header(QStringLiteral("A"), QStringLiteral("same.mp3"), QStringLiteral("1234")) + second);
+        QTRY_COMPARE(world.phone.received(id), QByteArray("connectedgotheaderfinishedgotheaderfinished"));
+        const QString path = world.device + QStringLiteral("/same.mp3");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll() == second);
+        QCOMPARE(world.songsAt(path), 1);
+        QVERIFY(world.linked(path));
+        QCOMPARE(world.deviceFiles(), QStringList{QStringLiteral("same.mp3")});
+    }
+
+    // A link planted at the work file's name is not written through.
+    void workFileIsNeverALink()
+    {
+        World world;
+        QVERIFY(world.ready());
+        QTemporaryDir elsewhere;
+        const QString victim = elsewhere.path() + QStringLiteral("/victim");
+        {
+            QFile file(victim);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("keep me");
+        }
+        QVERIFY(QFile::link(victim, world.device + QStringLiteral("/p.mp3_meta")));
+        const int id = world.pair();
+        QVERIFY(id > 0);
+        const QByteArray content = fileBytes(3000);
+        world.phone.send(id, header(QStringLiteral("P"), QStringLiteral("p.mp3"), QStringLiteral("3000")) + content);
+        QTRY_COMPARE(world.phone.received(id), QByteArray("connectedgotheaderfinished"));
+        QFile file(victim);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("keep me"));
+        QFile stored(world.device + QStringLiteral("/p.mp3"));
+        QVERIFY(stored.open(QIODevice::ReadOnly));
+        QVERIFY(stored.readAll() == content);
+        QVERIFY(!QFileInfo(world.device + QStringLiteral("/p.mp3")).isSymLink());
+    }
+
+    // The phone reconnects mid-file and sends the rest on the new
+    // connection; the old one is closed.
+    void reconnectMidFile()
+    {
+        World world;
+        QVERIFY(world.ready());
+        const int first = world.pair();
+        QVERIFY(first > 0);
+        const QByteArray content = fileBytes(8000);
+        world.phone.send(first, header(QStringLiteral("R"), QStringLiteral("r.mp3"), QStringLiteral("8000")) + content.left(3000));
+        QTRY_COMPARE(world.phone.received(first), QByteArray("connectedgotheader"));
+        QTest::qWait(50);
+        const int second = world.phone.connectTo(world.server->listenPort());
+        QVERIFY(second > 0);
+        QTRY_VERIFY(!world.phone.isOpen(first));
+        world.phone.send(second, content.mid(3000));
+        QTRY_COMPARE(world.phone.received(second), QByteArray("finished"));
+        QFile file(world.device + QStringLiteral("/r.mp3"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll() == content);
+    }
+
+    // A store that refuses the song: no file, no "finished", a toast and a
+    // closed connection.
+    void storeRefusal()
+    {
+        World world;
+        QVERIFY(world.ready());
+        QVERIFY(DbTest::Peek(DbTest::dbPath())
+                    .exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON local_music_list "
+                                         "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+        QSignalSpy toasts(world.server.data(), &MusicFileSenderServer::signal_toast);
+        const int id = world.pair();
+        QVERIFY(id > 0);
+        world.phone.send(id, header(QStringLiteral("No room"), QStringLiteral("n.mp3"), QStringLiteral("100")) + fileBytes(100));
+        QTRY_VERIFY(!world.phone.isOpen(id));
+        QCOMPARE(world.phone.received(id), QByteArray("connectedgotheader"));
+        QCOMPARE(world.deviceFiles(), QStringList());
+        QCOMPARE(toasts.last().at(0).toString(), QStringLiteral("接收音乐失败No room"));
+    }
+
+private:
+    QTemporaryDir m_home;
+};
+
+QTEST_GUILESS_MAIN(tst_PhoneReceive)
+#include "tst_phonereceive.moc"
