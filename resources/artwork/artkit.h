@@ -92,6 +92,7 @@ void buildDialogPictures(Catalogue &catalogue);  // ":/dialogui/*", ":/notifier_
 void buildListPictures(Catalogue &catalogue);    // ":/main/m_music", ":/main/m_recent"
 void buildTabPictures(Catalogue &catalogue);     // ":/main/m_collect", m_radio, m_download, m_transfer
 void buildMiniPictures(Catalogue &catalogue);    // ":/mini/*"
+void buildTransferPictures(Catalogue &catalogue); // ":/main/transfer_song", _mobile, _mobile2, _pc
 void buildLogo(QPainter &painter, const QRectF &box);
 
 } // namespace Art

@@ -29,5 +29,6 @@ int main(int argc, char *argv[])
     Art::buildListPictures(catalogue);
     Art::buildTabPictures(catalogue);
     Art::buildMiniPictures(catalogue);
+    Art::buildTransferPictures(catalogue);
     return catalogue.finish(QStringLiteral("artwork.qrc")) ? 0 : 1;
 }

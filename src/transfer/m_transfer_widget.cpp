@@ -1,27 +1,283 @@
 #include "transfer/m_transfer_widget.h"
 
+#include <QApplication>
+#include <QDesktopWidget>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPixmap>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QVBoxLayout>
 
-#include "utility/globalvariables.h"
+#include "player/musicfilesenderserver.h"
 #include "transfer/qrpicture.h"
+#include "transfer/transfermusicdialog.h"
+#include "utility/globalvariables.h"
+#include "utility/util.h"
+#include "webview/linkpolicy.h"
+#include "webview/servicehosts.h"
+#include "widgets/imageview.h"
+#include "widgets/mainwindowlink.h"
+
+namespace {
+const char kLinkStyle[] = "QPushButton{color:#e5951a;border:none;} QPushButton:hover{color:red}";
+
+QPushButton *linkButton(const QString &text, const QString &style)
+{
+    auto *button = new QPushButton(text);
+    button->setFixedSize(80, 25);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(style);
+    return button;
+}
+
+QLabel *plainLabel(const QString &text, const QString &style)
+{
+    auto *label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setStyleSheet(style);
+    return label;
+}
+} // namespace
 
 M_Transfer_Widget::M_Transfer_Widget(QWidget *parent)
-    : StandinPage(QStringLiteral("手机传歌"), QString(), parent)
-    , m_picture(new QLabel)
+    : QWidget(parent)
 {
-    m_picture->setAlignment(Qt::AlignCenter);
-    body()->addWidget(m_picture, 0, Qt::AlignHCenter);
+    m_senderServer = MusicFileSenderServer::instance();
+    if (m_senderServer) {
+        connect(m_senderServer, &MusicFileSenderServer::signal_connect_to_mobile, this,
+                &M_Transfer_Widget::slot_connect_to_mobile);
+        connect(m_senderServer, &MusicFileSenderServer::signal_disconnect_to_mobile, this,
+                &M_Transfer_Widget::slot_disconnect_to_mobile);
+    }
+    m_qrBlock = new QWidget(this);
+    m_connectedBlock = new QWidget(this);
+    fillBlock();
+    fillConnectedBlock();
+    for (QWidget *block : {m_qrBlock, m_connectedBlock}) {
+        block->setGeometry(0, 0, 270, 420);
+        block->setFixedSize(270, 420);
+    }
+    showPaired(!GlobalVariables::ip_mobile_address.isEmpty());
 }
 
 M_Transfer_Widget::~M_Transfer_Widget() = default;
 
-void M_Transfer_Widget::showEvent(QShowEvent *event)
+void M_Transfer_Widget::fillBlock()
 {
-    StandinPage::showEvent(event);
-    m_picture->setPixmap(QPixmap(QrPicture::path()));
-    hintLabel()->setText(GlobalVariables::ip_address.isEmpty()
-                             ? QStringLiteral("未连接到局域网")
-                             : QStringLiteral("用手机扫描二维码\n%0").arg(GlobalVariables::ip_address));
+    auto *layout = new QVBoxLayout(m_qrBlock);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto *top = new QHBoxLayout;
+    top->addStretch();
+    QLabel *hint = plainLabel(QStringLiteral("确保手机和电脑在同一wifi网络下"),
+                              QStringLiteral("margin-left:10px;margin-top:10px;color:#a2a3a8;"));
+    hint->setFixedSize(220, 25);
+    top->addWidget(hint, 0, Qt::AlignLeft);
+    top->addSpacing(20);
+    QPushButton *help = linkButton(QStringLiteral("查看帮助"),
+                                   QStringLiteral("QPushButton{margin-top:10px;color:#e5951a;border:none;} QPushButton:hover{color:red}"));
+    connect(help, &QPushButton::clicked, this, &M_Transfer_Widget::help_button_Click);
+    top->addWidget(help, 0, Qt::AlignLeft);
+    top->addStretch();
+    layout->addLayout(top);
+
+    layout->addSpacing(5);
+    auto *song = new QLabel;
+    song->setFixedSize(97, 60);
+    song->setPixmap(QPixmap(QStringLiteral(":/main/transfer_song"))
+                        .scaled(97, 60, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    layout->addWidget(song, 0, Qt::AlignHCenter);
+
+    layout->addSpacing(2);
+    auto *scan = new QHBoxLayout;
+    scan->addStretch();
+    scan->addWidget(plainLabel(QStringLiteral("手机扫描二维码进行连接"), QStringLiteral("color:#a2a3a8")), 0, Qt::AlignCenter);
+    scan->addSpacing(5);
+    QPushButton *refresh = linkButton(QStringLiteral("刷新二维码"), QString::fromLatin1(kLinkStyle));
+    connect(refresh, &QPushButton::clicked, this, &M_Transfer_Widget::refersh_button_Click);
+    scan->addWidget(refresh, 0, Qt::AlignCenter);
+    scan->addStretch();
+    layout->addLayout(scan);
+
+    layout->addSpacing(2);
+    m_qrView = new ImageView;
+    m_qrView->setPicName(QrPicture::path(), 80, 80);
+    layout->addWidget(m_qrView, 0, Qt::AlignHCenter);
+
+    layout->addSpacing(5);
+    layout->addWidget(plainLabel(QStringLiteral("手机上还没有安装Sonvi手机版app"), QStringLiteral("color:white")), 0,
+                      Qt::AlignHCenter);
+
+    layout->addSpacing(-3);
+    auto *apps = new QHBoxLayout;
+    apps->addStretch();
+    QPushButton *android = linkButton(QStringLiteral("安卓手机版"), QString::fromLatin1(kLinkStyle));
+    connect(android, &QPushButton::clicked, this, &M_Transfer_Widget::android_button_Click);
+    apps->addWidget(android, 0, Qt::AlignCenter);
+    apps->addSpacing(20);
+    QPushButton *iphone = linkButton(QStringLiteral("iPhone手机版"), QString::fromLatin1(kLinkStyle));
+    connect(iphone, &QPushButton::clicked, this, &M_Transfer_Widget::iphone_button_Click);
+    apps->addWidget(iphone, 0, Qt::AlignCenter);
+    apps->addStretch();
+    layout->addLayout(apps);
+    layout->addStretch();
+}
+
+void M_Transfer_Widget::fillConnectedBlock()
+{
+    auto *layout = new QVBoxLayout(m_connectedBlock);
+    layout->setContentsMargins(10, 10, 10, 0);
+    layout->setSpacing(0);
+
+    layout->addSpacing(10);
+    auto *disconnectButton = new QPushButton(QStringLiteral("断开"));
+    disconnectButton->setObjectName(QStringLiteral("PopButton"));
+    disconnectButton->setFixedSize(50, 20);
+    connect(disconnectButton, &QPushButton::clicked, this, &M_Transfer_Widget::disConnectButton_Click);
+    layout->addWidget(disconnectButton, 0, Qt::AlignRight);
+
+    layout->addSpacing(-10);
+    auto *phone = new QVBoxLayout;
+    phone->setContentsMargins(0, 0, 0, 0);
+    phone->setSpacing(0);
+    auto *picture = new QLabel;
+    const QPixmap mobile(QStringLiteral(":/main/transfer_mobile"));
+    picture->setPixmap(mobile);
+    picture->setFixedSize(mobile.size());
+    phone->addWidget(picture, 0, Qt::AlignHCenter);
+    phone->addSpacing(10);
+    m_phoneLabel = plainLabel(QStringLiteral("我的设备"), QStringLiteral("color:white;"));
+    phone->addWidget(m_phoneLabel, 0, Qt::AlignHCenter);
+    layout->addLayout(phone);
+
+    layout->addSpacing(10);
+    auto *start = new QPushButton(QStringLiteral("开始传歌"));
+    start->setObjectName(QStringLiteral("PopButton"));
+    start->setFixedSize(100, 40);
+    connect(start, &QPushButton::clicked, this, &M_Transfer_Widget::startButton_Click);
+    layout->addWidget(start, 0, Qt::AlignHCenter);
+
+    layout->addSpacing(20);
+    m_storageBar = new QProgressBar;
+    m_storageBar->setMaximum(100);
+    m_storageBar->setValue(50);
+    m_storageBar->setFixedSize(250, 2);
+    m_storageBar->setTextVisible(false);
+    layout->addWidget(m_storageBar, 0, Qt::AlignHCenter);
+
+    auto *figures = new QHBoxLayout;
+    figures->setContentsMargins(0, 0, 0, 0);
+    figures->setSpacing(0);
+    const QString style = QStringLiteral("color:white;background-color: rgba(82,72,65,80)");
+    m_usedLabel = plainLabel(QStringLiteral("已用：0G"), style);
+    m_freeLabel = plainLabel(QStringLiteral("剩余：0G"), style);
+    for (QLabel *label : {m_usedLabel, m_freeLabel}) {
+        label->setFixedSize(125, 30);
+        label->setAlignment(Qt::AlignCenter);
+        figures->addWidget(label);
+    }
+    layout->addLayout(figures);
+    layout->addStretch();
+}
+
+void M_Transfer_Widget::showPaired(bool paired)
+{
+    m_connectedBlock->setVisible(paired);
+    m_qrBlock->setVisible(!paired);
+}
+
+bool M_Transfer_Widget::saveImage(QString path, int size)
+{
+    return QrPicture::write(GlobalVariables::ip_address, path, size);
+}
+
+void M_Transfer_Widget::refersh_button_Click()
+{
+    GlobalVariables::ip_address = m_senderServer ? m_senderServer->advertisedAddress() : Util::getLocalHostIP();
+    const QString path = QrPicture::path();
+    saveImage(path, 150);
+    m_qrView->setFixedSize(150, 150);
+    m_qrView->setPicName(path, 130, 130);
+}
+
+void M_Transfer_Widget::slot_connect_to_mobile()
+{
+    const double total = GlobalVariables::mobile_hd_size;
+    const double free = GlobalVariables::mobile_avahd_size;
+    m_phoneLabel->setText(QStringLiteral("连接成功 ") + GlobalVariables::mobile_model);
+    m_usedLabel->setText(QStringLiteral("已用：%0GB").arg(QString::number((total - free) / 1024, 'f', 2)));
+    m_freeLabel->setText(free > 1024 ? QStringLiteral("剩余：%0GB").arg(QString::number(free / 1024, 'f', 2))
+                                     : QStringLiteral("剩余：%0MB").arg(QString::number(free, 'f', 2)));
+    m_storageBar->setMaximum(int(total));
+    m_storageBar->setValue(int(total - free));
+    showPaired(true);
+}
+
+void M_Transfer_Widget::slot_disconnect_to_mobile()
+{
+    GlobalVariables::ip_mobile_address.clear();
+    showPaired(false);
+    if (m_transferDialog)
+        m_transferDialog->close();
+}
+
+void M_Transfer_Widget::disConnectButton_Click()
+{
+    if (m_senderServer)
+        m_senderServer->SendDisconnect();
+    GlobalVariables::ip_mobile_address.clear();
+    showPaired(false);
+}
+
+void M_Transfer_Widget::startButton_Click()
+{
+    if (m_transferDialog) {
+        // The page addresses only the dialog it opened last.
+        m_transferDialog->disconnect(this);
+        m_transferDialog->close();
+        m_transferDialog->deleteLater();
+    }
+    m_transferDialog = new TransferMusicDialog(this);
+    const QRect desktop = QApplication::desktop()->geometry();
+    m_transferDialog->move((desktop.width() - m_transferDialog->width()) / 2,
+                           (desktop.height() - m_transferDialog->height()) / 2);
+    m_transferDialog->show();
+}
+
+void M_Transfer_Widget::android_button_Click()
+{
+    MainWindowLink::call(this, &MainWindowLink::loadURL, QStringLiteral("Android"));
+}
+
+void M_Transfer_Widget::iphone_button_Click()
+{
+    MainWindowLink::call(this, &MainWindowLink::loadURL, QStringLiteral("iPhone"));
+}
+
+void M_Transfer_Widget::help_button_Click()
+{
+    LinkPolicy::openInBrowser(ServiceHosts::address(ServiceHosts::Help, QStringLiteral("/help2014/10.htm")));
+}
+
+void M_Transfer_Widget::mousePressEvent(QMouseEvent *)
+{
+}
+
+void M_Transfer_Widget::mouseReleaseEvent(QMouseEvent *)
+{
+}
+
+void M_Transfer_Widget::mouseMoveEvent(QMouseEvent *)
+{
+}
+
+void M_Transfer_Widget::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setPen(Qt::NoPen);
+    painter.fillRect(QRect(1, 0, width() - 1, height()), QColor(0, 0, 0, 104));
+    painter.fillRect(QRect(0, 0, 1, height()), QColor(255, 255, 255, 25));
 }

@@ -1,24 +1,72 @@
 #pragma once
 
-#include "widgets/standinpage.h"
+#include <QPointer>
+#include <QWidget>
 
+#include "transfer/transfermusicdialog.h"
+
+class ImageView;
+class MusicFileSenderServer;
 class QLabel;
+class QProgressBar;
 
-// STAND-IN until the phone-transfer area supplies its page: it shows the
-// QR picture that the main window wrote (QrPicture::path()) and the
-// computer's address, read again each time the page shows.
-class M_Transfer_Widget : public StandinPage
+// The phone-transfer page of the left column. While no phone is paired it
+// shows the QR block: the QR picture of this computer's address for the
+// phone app to scan, a refresh, a help link and links to the app's pages.
+// While a phone is paired it shows the connected block: the phone's model
+// and storage, "开始传歌" (opens the transfer dialog) and "断开". It follows
+// the pairing through the phone link's signals. GUI thread only.
+class M_Transfer_Widget : public QWidget
 {
     Q_OBJECT
 public:
     explicit M_Transfer_Widget(QWidget *parent = nullptr);
     ~M_Transfer_Widget() override;
 
-    QLabel *pictureLabel() const { return m_picture; }
+    QWidget *qrBlock() const { return m_qrBlock; }
+    QWidget *connectedBlock() const { return m_connectedBlock; }
+    ImageView *qrView() const { return m_qrView; }
+    QLabel *phoneLabel() const { return m_phoneLabel; }
+    QLabel *usedLabel() const { return m_usedLabel; }
+    QLabel *freeLabel() const { return m_freeLabel; }
+    QProgressBar *storageBar() const { return m_storageBar; }
+    TransferMusicDialog *transferDialog() const { return m_transferDialog; }
+
+    // Writes the QR picture of GlobalVariables::ip_address into a
+    // size x size picture at path (QrPicture); false, and nothing written,
+    // for size 0 or an empty path.
+    bool saveImage(QString path, int size);
+
+public slots:
+    void startButton_Click();
+    void disConnectButton_Click();
+
+private slots:
+    void slot_connect_to_mobile();
+    void refersh_button_Click();
+    void help_button_Click();
+    void slot_disconnect_to_mobile();
+    void android_button_Click();
+    void iphone_button_Click();
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
-    QLabel *m_picture;
+    void fillBlock();
+    void fillConnectedBlock();
+    void showPaired(bool paired);
+
+    MusicFileSenderServer *m_senderServer = nullptr;
+    QLabel *m_phoneLabel = nullptr;
+    QLabel *m_usedLabel = nullptr;
+    QLabel *m_freeLabel = nullptr;
+    QProgressBar *m_storageBar = nullptr;
+    QPointer<TransferMusicDialog> m_transferDialog;
+    QWidget *m_qrBlock = nullptr;
+    QWidget *m_connectedBlock = nullptr;
+    ImageView *m_qrView = nullptr;
 };

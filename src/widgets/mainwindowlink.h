@@ -71,6 +71,9 @@ public:
     virtual void slot_ChangeToDownloadTab() {}
     virtual void slot_HasNewVersionUpdate() {}
     virtual void addMusic(QString) {}
+    // "iPhone" and "Android" load the mobile host's app pages in the web
+    // view; any other text is loaded as an address.
+    virtual void loadURL(QString) {}
 
     // --- window modes -------------------------------------------------------
     virtual void clickShink() {}

@@ -49,6 +49,8 @@ public:
     explicit MainWidget(QWidget *parent = nullptr);
     ~MainWidget() override;
 
+    void loadURL(QString url) override;
+
     // The header title as the translator gives it.
     QString headerTitle() const;
 

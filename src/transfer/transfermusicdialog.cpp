@@ -1,0 +1,335 @@
+#include "transfer/transfermusicdialog.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPixmap>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidgetItem>
+#include <QTextDocument>
+
+#include "database/databasemanager.h"
+#include "playback/playlistitem.h"
+#include "player/musicfilesenderserver.h"
+#include "transfer/musicconnecttransferingtablewidget.h"
+#include "transfer/musicconnecttransfertablewidget.h"
+#include "transfer/musicutils.h"
+#include "transfer/transfermusic_ui.h"
+#include "utility/entity_setting.h"
+#include "utility/globalvariables.h"
+#include "widgets/msgbox.h"
+#include "widgets/pushbutton.h"
+
+namespace {
+
+DatabaseManager *store()
+{
+    return GlobalVariables::g_databaseManager;
+}
+
+// A tooltip shows its text as it is, even text that looks like markup.
+QString plainTooltip(const QString &text)
+{
+    if (!Qt::mightBeRichText(text))
+        return text;
+    return QStringLiteral("<p style='white-space:pre-wrap'>%1</p>").arg(text.toHtmlEscaped());
+}
+
+QTableWidgetItem *textItem(const QFont &font, const QString &text, int width)
+{
+    auto *item = new QTableWidgetItem(MusicUtils::Widget::elidedText(font, text, Qt::ElideRight, width));
+    item->setToolTip(plainTooltip(text));
+    item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return item;
+}
+
+QTableWidgetItem *qualityItem(const QString &format)
+{
+    auto *item = new QTableWidgetItem;
+    if (format == QLatin1String("320k"))
+        item->setIcon(QIcon(QStringLiteral(":/sysButton/hq")));
+    else if (format == QLatin1String("flac"))
+        item->setIcon(QIcon(QStringLiteral(":/sysButton/sq")));
+    return item;
+}
+
+QTableWidgetItem *labelItem(const QString &text)
+{
+    auto *item = new QTableWidgetItem;
+    item->setData(Qt::UserRole + 5, text);
+    return item;
+}
+
+QString gigabytes(double megabytes)
+{
+    return QString::number(megabytes / 1024, 'f', 2);
+}
+
+} // namespace
+
+TransferMusicDialog::TransferMusicDialog(QWidget *parent)
+    : DropShadowDialog(parent)
+    , m_ui(new Ui_TransferMusic_UI)
+{
+    m_ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+
+    m_server = MusicFileSenderServer::instance();
+    if (m_server) {
+        connect(m_server, &MusicFileSenderServer::signal_send_file_finished, this,
+                &TransferMusicDialog::slot_send_file_finished);
+        connect(m_server, &MusicFileSenderServer::signal_send_file_progress, this,
+                &TransferMusicDialog::slot_send_file_progress);
+    }
+    connect(m_ui->lstLocalMusic, &QTableWidget::itemClicked, this, &TransferMusicDialog::solt_itemClicked);
+
+    if (DatabaseManager *db = store()) {
+        m_localItems = db->getLocalMusicList();
+        m_queueItems = db->getTransferMusicList();
+    }
+    createAllItems();
+    createAllTransferItems();
+
+    connect(m_ui->allSelectedcheckBox, &QCheckBox::clicked, this, &TransferMusicDialog::selectedAllItems);
+    connect(m_ui->bntSend, &QPushButton::clicked, this, &TransferMusicDialog::startToTransferWIFIFiles);
+    connect(m_ui->lstTransferMusic, &MusicTransferItemTableWidget::signal_delete_click, this,
+            &TransferMusicDialog::slot_delete_click);
+    connect(m_ui->lstLocalMusic, &MusicFillItemTableWidget::signal_cell_click, this, &TransferMusicDialog::slot_cell_click);
+
+    const QString skin = GlobalVariables::systemSetting ? GlobalVariables::systemSetting->skin_name : QString();
+    QString picture = skin;
+    if (skin.contains(QLatin1String(":/skin")))
+        picture = skin + QStringLiteral("_big");
+    else
+        picture.remove(QStringLiteral("thumbnail_"));
+    m_ui->background->setPixmap(QPixmap(picture).scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+
+    m_ui->bntClose2->setPicName(QStringLiteral(":/sysButton/close"));
+
+    const double total = GlobalVariables::mobile_hd_size;
+    const double free = GlobalVariables::mobile_avahd_size;
+    m_ui->lblMobileModel->setText(GlobalVariables::mobile_model);
+    m_ui->progressBar->setMaximum(int(total));
+    m_ui->progressBar->setValue(int(total - free));
+    m_ui->lblUsage->setText(gigabytes(total - free) + QStringLiteral("GB"));
+    m_ui->lblAva->setText(free > 1024 ? gigabytes(free) + QStringLiteral("GB")
+                                      : QString::number(free, 'f', 2) + QStringLiteral("MB"));
+
+    setStyleSheet(QStringLiteral("font-size:12px;"));
+}
+
+TransferMusicDialog::~TransferMusicDialog()
+{
+    m_ui->lstLocalMusic->clear();
+    m_ui->lstTransferMusic->clear();
+    qDeleteAll(m_localItems);
+    qDeleteAll(m_queueItems);
+    delete m_ui;
+}
+
+int TransferMusicDialog::exec()
+{
+    return QDialog::exec();
+}
+
+QString TransferMusicDialog::statusText(const QString &status)
+{
+    if (status == QLatin1String("saved"))
+        return QStringLiteral("等待中");
+    if (status == QLatin1String("started"))
+        return QStringLiteral("传输中");
+    if (status == QLatin1String("stoped"))
+        return QStringLiteral("暂停中");
+    if (status == QLatin1String("finished"))
+        return QStringLiteral("发送成功");
+    return QStringLiteral("失败");
+}
+
+void TransferMusicDialog::createAllItems()
+{
+    MusicConnectTransferTableWidget *table = m_ui->lstLocalMusic;
+    table->clear();
+    if (m_ui->allSelectedcheckBox->isChecked())
+        m_ui->allSelectedcheckBox->click();
+    table->setRowCount(m_localItems.size());
+    for (int row = 0; row < m_localItems.size(); ++row) {
+        const PlayListItem *track = m_localItems.at(row);
+        auto *check = new QTableWidgetItem;
+        check->setData(Qt::UserRole + 1, false);
+        table->setItem(row, 0, check);
+        table->setItem(row, 1, textItem(font(), track->value(PlayListItem::Name), 265));
+        table->setItem(row, 2, qualityItem(track->value(PlayListItem::Format)));
+        table->setItem(row, 3, textItem(font(), track->value(PlayListItem::FileSize), 80));
+    }
+}
+
+void TransferMusicDialog::createAllTransferItems()
+{
+    MusicConnectTransferingTableWidget *table = m_ui->lstTransferMusic;
+    table->clear();
+    table->setRowCount(m_queueItems.size());
+    for (int row = 0; row < m_queueItems.size(); ++row) {
+        const PlayListItem *track = m_queueItems.at(row);
+        table->setItem(row, 0, labelItem(QString::number(row + 1)));
+        table->setItem(row, 1, textItem(font(), track->value(PlayListItem::Name), 220));
+        table->setItem(row, 2, qualityItem(track->value(PlayListItem::Format)));
+        table->setItem(row, 3, textItem(font(), track->value(PlayListItem::FileSize), 60));
+        table->setItem(row, 4, labelItem(statusText(track->value(PlayListItem::Status))));
+        table->setItem(row, 5, labelItem(track->value(PlayListItem::MusicKey)));
+    }
+}
+
+void TransferMusicDialog::reloadQueue()
+{
+    QList<PlayListItem *> fresh;
+    if (DatabaseManager *db = store())
+        fresh = db->getTransferMusicList();
+    m_ui->lstTransferMusic->clear();
+    qDeleteAll(m_queueItems);
+    m_queueItems = fresh;
+    createAllTransferItems();
+}
+
+void TransferMusicDialog::selectedAllItems(bool check)
+{
+    MusicConnectTransferTableWidget *table = m_ui->lstLocalMusic;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        if (QTableWidgetItem *cell = table->item(row, 0))
+            cell->setData(Qt::UserRole + 1, check);
+    }
+    if (check) {
+        m_ui->allSelectedcheckBox->setText(tr("allcanceled"));
+        table->selectAll();
+    } else {
+        m_ui->allSelectedcheckBox->setText(tr("allselected"));
+        table->clearSelection();
+        table->setCurrentIndex(QModelIndex());
+    }
+    updateSummary();
+}
+
+void TransferMusicDialog::slot_cell_click()
+{
+    updateSummary();
+}
+
+void TransferMusicDialog::updateSummary()
+{
+    const QList<int> rows = m_ui->lstLocalMusic->getSelectedItems();
+    double sum = 0;
+    for (int row : rows) {
+        QString text = m_localItems.value(row) ? m_localItems.at(row)->value(PlayListItem::FileSize) : QString();
+        text.remove(QStringLiteral("MB"));
+        text.remove(QStringLiteral("M"));
+        bool ok = false;
+        const double value = text.trimmed().toDouble(&ok);
+        if (ok)
+            sum += value;
+    }
+    m_ui->lblSummary->setText(QStringLiteral("已选 %0 首歌   |  共 %1 MB").arg(rows.size()).arg(sum, 0, 'f', 2));
+}
+
+void TransferMusicDialog::startToTransferWIFIFiles()
+{
+    DatabaseManager *db = store();
+    if (!db)
+        return;
+    QList<PlayListItem *> checked;
+    const QList<int> rows = m_ui->lstLocalMusic->getSelectedItems();
+    for (int row : rows) {
+        if (PlayListItem *track = m_localItems.value(row))
+            checked << track;
+    }
+    QStringList queued;
+    for (PlayListItem *track : qAsConst(checked)) {
+        if (db->checkTransferMusicList(track))
+            queued << track->value(PlayListItem::MusicId);
+    }
+    if (!queued.isEmpty() && GlobalVariables::msg_box) {
+        MsgBox *box = GlobalVariables::msg_box;
+        box->setInfo(QStringLiteral("问题"), QStringLiteral("部分文件已经存在右边列表，你想删除或忽略吗?"),
+                     QPixmap(QStringLiteral(":/sysButton/attention")), false);
+        box->setText(QStringLiteral("删除"), QStringLiteral("忽略"));
+        // The box runs its own event loop: the dialog may be gone after it.
+        // The local items live as long as the dialog.
+        QPointer<TransferMusicDialog> self(this);
+        const int answer = box->exec();
+        if (!self)
+            return;
+        if (answer == QDialog::Accepted && store())
+            store()->deleteTransferMusicLists(queued.join(QLatin1Char(',')));
+    }
+    startFiles(checked);
+}
+
+void TransferMusicDialog::startFiles(const QList<PlayListItem *> &checked)
+{
+    DatabaseManager *db = store();
+    if (!db)
+        return;
+    for (PlayListItem *track : checked)
+        db->insertTransferMusicList(track);
+    reloadQueue();
+    if (m_server && !m_server->m_sending)
+        m_server->SendFile();
+}
+
+void TransferMusicDialog::slot_send_file_progress(QString musickey, int percent)
+{
+    MusicConnectTransferingTableWidget *table = m_ui->lstTransferMusic;
+    auto keyOf = [table](int row) {
+        const QTableWidgetItem *cell = table->item(row, 5);
+        return cell ? cell->data(Qt::UserRole + 5).toString() : QString();
+    };
+    auto find = [&]() {
+        for (int row = 0; row < table->rowCount(); ++row) {
+            if (keyOf(row) == musickey)
+                return row;
+        }
+        return -1;
+    };
+    if (m_progressRow >= 0 && keyOf(m_progressRow) != musickey) {
+        // Another file is under way: the one before it has ended one way or
+        // another, and its row shows how once the queue is read again.
+        reloadQueue();
+        m_progressRow = -1;
+    }
+    if (m_progressRow < 0)
+        m_progressRow = find();
+    if (m_progressRow < 0)
+        return;
+    if (QTableWidgetItem *cell = table->item(m_progressRow, 4))
+        cell->setData(Qt::UserRole + 5, QStringLiteral("发送%0%").arg(percent));
+}
+
+void TransferMusicDialog::slot_send_file_finished()
+{
+    reloadQueue();
+    m_progressRow = -1;
+}
+
+void TransferMusicDialog::solt_itemClicked(QTableWidgetItem *)
+{
+}
+
+void TransferMusicDialog::slot_delete_click(int row, int)
+{
+    m_progressRow = -1;
+    const QTableWidgetItem *cell = m_ui->lstTransferMusic->item(row, 5);
+    if (!cell)
+        return;
+    const QString key = cell->data(Qt::UserRole + 5).toString();
+    if (m_server && m_server->m_sendItem && m_server->m_sendItem->value(PlayListItem::MusicKey) == key)
+        m_server->StopSendFiles();
+    if (DatabaseManager *db = store())
+        db->deleteTransferMusicList(key);
+    reloadQueue();
+    if (m_queueItems.isEmpty() && m_server)
+        m_server->m_sending = false;
+}
+
+void TransferMusicDialog::on_bntClose2_clicked()
+{
+    close();
+}

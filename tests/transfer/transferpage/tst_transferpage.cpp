@@ -1,0 +1,222 @@
+// The phone-transfer page: the QR block until a phone pairs, then the
+// connected block with the phone's figures; "断开" and the phone's own
+// "disconnect"; the transfer dialog it opens; the QR picture that a reader
+// decodes back to the link's address; the app and help links.
+
+#include <QDesktopServices>
+#include <QDesktopWidget>
+#include <QLabel>
+#include <QProcess>
+#include <QProgressBar>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include "../phonetestsupport.h"
+#include "transfer/m_transfer_widget.h"
+#include "transfer/qrpicture.h"
+#include "transfer/transfermusicdialog.h"
+#include "utility/entity_setting.h"
+#include "widgets/imageview.h"
+#include "widgets/mainwindowlink.h"
+
+using PhoneTest::World;
+
+namespace {
+
+class BrowserCatcher : public QObject
+{
+    Q_OBJECT
+public slots:
+    void open(const QUrl &url) { opened << url; }
+
+public:
+    QList<QUrl> opened;
+};
+
+// A main window that only records what the page asks of it.
+class WindowStandIn : public QWidget, public MainWindowLink
+{
+public:
+    void loadURL(QString url) override { loaded << url; }
+    QStringList loaded;
+};
+
+QString decodeQr(const QString &path)
+{
+    QProcess zbar;
+    zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--quiet"), QStringLiteral("--raw"), path});
+    if (!zbar.waitForFinished(20000))
+        return QStringLiteral("(zbarimg did not finish)");
+    return QString::fromUtf8(zbar.readAllStandardOutput()).trimmed();
+}
+
+} // namespace
+
+class tst_TransferPage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        ConnectionGuard::install();
+        QVERIFY(m_home.isValid());
+        DbTest::useHome(m_home);
+        auto *setting = new Entity_Setting;
+        setting->skin_name = QStringLiteral(":/skin/skin_1");
+        GlobalVariables::systemSetting = setting;
+        GlobalVariables::folder_root_images = m_home.path() + QStringLiteral("/images");
+        QDir().mkpath(GlobalVariables::folder_root_images);
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), &m_browser, "open");
+    }
+
+    void beforePairing()
+    {
+        World world;
+        M_Transfer_Widget page;
+        QVERIFY(page.qrBlock()->isVisibleTo(&page));
+        QVERIFY(!page.connectedBlock()->isVisibleTo(&page));
+        QCOMPARE(page.phoneLabel()->text(), QStringLiteral("我的设备"));
+        QCOMPARE(page.usedLabel()->text(), QStringLiteral("已用：0G"));
+        QCOMPARE(page.freeLabel()->text(), QStringLiteral("剩余：0G"));
+        QCOMPARE(page.storageBar()->value(), 50);
+        QCOMPARE(page.storageBar()->maximum(), 100);
+        QCOMPARE(page.qrView()->size(), QSize(80, 80));
+    }
+
+    void pairedFigures_data()
+    {
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<QString>("free");
+        QTest::addColumn<QString>("used");
+        QTest::addColumn<QString>("left");
+        QTest::addColumn<int>("barValue");
+        QTest::addColumn<int>("barMaximum");
+        QTest::newRow("16384/4096") << "16384" << "4096" << "已用：12.00GB" << "剩余：4.00GB" << 12288 << 16384;
+        QTest::newRow("free 1024") << "16384" << "1024" << "已用：15.00GB" << "剩余：1024.00MB" << 15360 << 16384;
+        QTest::newRow("free 1025") << "16384" << "1025" << "已用：15.00GB" << "剩余：1.00GB" << 15359 << 16384;
+    }
+    void pairedFigures()
+    {
+        QFETCH(QString, total);
+        QFETCH(QString, free);
+        QFETCH(QString, used);
+        QFETCH(QString, left);
+        QFETCH(int, barValue);
+        QFETCH(int, barMaximum);
+        World world;
+        QVERIFY(world.ready());
+        M_Transfer_Widget page;
+        const int id = world.phone.connectTo(world.server->listenPort());
+        world.phone.send(id, PhoneTest::hello(QStringLiteral("127.0.0.2"), QStringLiteral("<i>Pixel</i>"), total, free));
+        QTRY_VERIFY(page.connectedBlock()->isVisibleTo(&page));
+        QVERIFY(!page.qrBlock()->isVisibleTo(&page));
+        QCOMPARE(page.phoneLabel()->text(), QStringLiteral("连接成功 <i>Pixel</i>"));
+        QCOMPARE(page.phoneLabel()->textFormat(), Qt::PlainText);
+        QCOMPARE(page.usedLabel()->text(), used);
+        QCOMPARE(page.freeLabel()->text(), left);
+        QCOMPARE(page.storageBar()->value(), barValue);
+        QCOMPARE(page.storageBar()->maximum(), barMaximum);
+    }
+
+    // "断开": the phone gets exactly "disconnect" on a fresh connection, the
+    // QR block returns, the dialog stays; the phone's own "disconnect"
+    // closes the dialog.
+    void disconnecting()
+    {
+        World world;
+        QVERIFY(world.ready());
+        M_Transfer_Widget page;
+        QVERIFY(world.pair() > 0);
+        QTRY_VERIFY(page.connectedBlock()->isVisibleTo(&page));
+        page.startButton_Click();
+        QPointer<TransferMusicDialog> dialog = page.transferDialog();
+        QVERIFY(dialog && dialog->isVisible());
+
+        page.disConnectButton_Click();
+        QVERIFY(page.qrBlock()->isVisibleTo(&page));
+        QVERIFY(GlobalVariables::ip_mobile_address.isEmpty());
+        QVERIFY(dialog->isVisible());
+        QTRY_COMPARE(world.phone.incomingCount(), 1);
+        QTRY_VERIFY(world.phone.incoming().at(0).closed);
+        QCOMPARE(world.phone.incoming().at(0).bytes, QByteArray("disconnect"));
+
+        const int id = world.pair();
+        QVERIFY(id > 0);
+        QTRY_VERIFY(page.connectedBlock()->isVisibleTo(&page));
+        world.phone.send(id, "disconnected");
+        QTRY_VERIFY(page.qrBlock()->isVisibleTo(&page));
+        QVERIFY(!dialog->isVisible());
+    }
+
+    // "开始传歌" twice: the first dialog closes, a fresh one opens, centred.
+    void startTwice()
+    {
+        World world;
+        M_Transfer_Widget page;
+        page.startButton_Click();
+        QPointer<TransferMusicDialog> first = page.transferDialog();
+        page.startButton_Click();
+        TransferMusicDialog *second = page.transferDialog();
+        QVERIFY(second && second != first);
+        QVERIFY(!first || !first->isVisible());
+        QVERIFY(second->isVisible());
+        const QRect desktop = QApplication::desktop()->geometry();
+        QCOMPARE(second->pos(), QPoint((desktop.width() - second->width()) / 2, (desktop.height() - second->height()) / 2));
+        QTRY_VERIFY(!first);
+    }
+
+    // The refreshed picture holds the link's address for a reader to find;
+    // with no address it holds no code.
+    void qrPicture_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("listen address") << "127.0.0.1";
+        QTest::newRow("no address") << "";
+    }
+    void qrPicture()
+    {
+        QFETCH(QString, address);
+        QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty(), "zbarimg: run scripts/install-deps");
+        World world;
+        M_Transfer_Widget page;
+        QCOMPARE(world.server->advertisedAddress(), QStringLiteral("127.0.0.1"));
+        if (address.isEmpty()) {
+            GlobalVariables::ip_address.clear();
+            QVERIFY(page.saveImage(QrPicture::path(), 150));
+        } else {
+            QMetaObject::invokeMethod(&page, "refersh_button_Click");
+            QCOMPARE(GlobalVariables::ip_address, address);
+            QCOMPARE(page.qrView()->size(), QSize(130, 130));
+        }
+        QCOMPARE(QImage(QrPicture::path()).size(), QSize(150, 150));
+        QCOMPARE(decodeQr(QrPicture::path()), address);
+    }
+
+    void links()
+    {
+        World world;
+        WindowStandIn window;
+        auto *page = new M_Transfer_Widget(&window);
+        QMetaObject::invokeMethod(page, "android_button_Click");
+        QMetaObject::invokeMethod(page, "iphone_button_Click");
+        QCOMPARE(window.loaded, QStringList({"Android", "iPhone"}));
+
+        m_browser.opened.clear();
+        QMetaObject::invokeMethod(page, "help_button_Click");
+        QCOMPARE(m_browser.opened.size(), 1);
+        QCOMPARE(m_browser.opened.at(0).path(), QStringLiteral("/help2014/10.htm"));
+
+        // A page with no window above it asks nobody.
+        M_Transfer_Widget alone;
+        QMetaObject::invokeMethod(&alone, "android_button_Click");
+        QCOMPARE(window.loaded.size(), 2);
+    }
+
+private:
+    QTemporaryDir m_home;
+    BrowserCatcher m_browser;
+};
+
+QTEST_MAIN(tst_TransferPage)
+#include "tst_transferpage.moc"
