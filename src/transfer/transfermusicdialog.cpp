@@ -18,6 +18,7 @@
 #include "transfer/transfermusic_ui.h"
 #include "utility/entity_setting.h"
 #include "utility/globalvariables.h"
+#include "widgets/globalwidgets.h"
 #include "widgets/msgbox.h"
 #include "widgets/pushbutton.h"
 

@@ -24,6 +24,7 @@
 #include "utility/startupclock.h"
 #include "utility/util.h"
 #include "widgets/actionmanager.h"
+#include "widgets/globalwidgets.h"
 #include "widgets/popupwidget.h"
 #include "widgets/skin.h"
 #include "window/dock.h"
@@ -34,8 +35,6 @@
 #include "pages/m_music_widget3.h"
 #include "window/mainrighttopwidget.h"
 #include "window/mainrightwidget.h"
-#include "web/mainrightmiddlewidget.h"
-#include "webview/servicehosts.h"
 #include "window/miniwidget.h"
 #include "transfer/qrpicture.h"
 #include "downloads/engine/downloadmanager.h"
@@ -164,17 +163,6 @@ MainWidget::~MainWidget()
     m_splitter = nullptr;
     m_leftWidget = nullptr;
     m_rightWidget = nullptr;
-}
-
-void MainWidget::loadURL(QString url)
-{
-    QString address = url;
-    if (url == QLatin1String("iPhone"))
-        address = ServiceHosts::address(ServiceHosts::Mobile, QStringLiteral("/iPhone.htm")).toString();
-    else if (url == QLatin1String("Android"))
-        address = ServiceHosts::address(ServiceHosts::Mobile, QStringLiteral("/android.htm")).toString();
-    if (m_rightWidget && m_rightWidget->webHost())
-        m_rightWidget->webHost()->loadURL(address);
 }
 
 QString MainWidget::headerTitle() const

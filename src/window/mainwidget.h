@@ -49,8 +49,6 @@ public:
     explicit MainWidget(QWidget *parent = nullptr);
     ~MainWidget() override;
 
-    void loadURL(QString url) override;
-
     // The header title as the translator gives it.
     QString headerTitle() const;
 
@@ -121,7 +119,7 @@ public slots:
     void slot_ClickAuthor(QString homeID, QString name);
     void slot_ClickRadio(QString radioID);
     void slot_ClickRadioZuoZhe(QString radioID);
-    void loadURL(QString url);
+    void loadURL(QString url) override;
     void slot_userQQLogin(QString json) override;
     void slot_logIned(QString userName) override;
     void slot_logOut(QString userName) override;

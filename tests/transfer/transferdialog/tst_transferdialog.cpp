@@ -18,6 +18,7 @@
 #include "transfer/transfermusic_ui.h"
 #include "transfer/transfermusicdialog.h"
 #include "utility/entity_setting.h"
+#include "widgets/globalwidgets.h"
 #include "widgets/msgbox.h"
 
 using PhoneTest::World;
