@@ -181,7 +181,23 @@ void buildSystemButtons(Catalogue &c)
     ghost(c, "small_folder", QSize(18, 18), Glyph::Folder, false, 0.85);
     ghost(c, "small_share", QSize(18, 18), Glyph::Share, false, 0.85);
     ghost(c, "collect_move", QSize(18, 18), Glyph::FolderMove, false, 0.85);
-    ghost(c, "down_delete", QSize(18, 18), Glyph::Cross, false, 0.85);
+    // The delete mark of the lists: light at rest for the dark download
+    // list; its hover and pressed faces are red, so that the transfer
+    // dialog's white queue, which shows the hover face in every row, reads
+    // them too.
+    {
+        const QPair<const char *, QColor> faces[] = {
+            {"", Colors::Text}, {"_hover", Colors::Red}, {"_pressed", Colors::Red.darker(130)}};
+        for (const auto &face : faces) {
+            QImage image = canvas(18, 18);
+            QPainter p(&image);
+            setupPainter(p);
+            const qreal side = 18 * 0.62;
+            drawGlyph(p, Glyph::Cross, QRectF((18 - side) / 2, (18 - side) / 2, side, side), face.second, 2.2);
+            p.end();
+            c.add(sys("down_delete") + QLatin1String(face.first), image);
+        }
+    }
     ghost(c, "down_start", QSize(18, 18), Glyph::Play, false, 0.8);
     ghost(c, "down_stop", QSize(18, 18), Glyph::Pause, false, 0.8);
     ghost(c, "delete", QSize(16, 16), Glyph::Cross, false, 0.8);

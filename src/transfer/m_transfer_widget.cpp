@@ -21,7 +21,10 @@
 #include "widgets/mainwindowlink.h"
 
 namespace {
-const char kLinkStyle[] = "QPushButton{color:#e5951a;border:none;} QPushButton:hover{color:red}";
+// Links, not buttons: no face and no padding whatever the program's style
+// sheet gives push buttons.
+const char kLinkStyle[] = "QPushButton{color:#e5951a;border:none;background:transparent;padding:0px;} "
+                          "QPushButton:hover{color:red}";
 
 QPushButton *linkButton(const QString &text, const QString &style)
 {
@@ -78,7 +81,8 @@ void M_Transfer_Widget::fillBlock()
     top->addWidget(hint, 0, Qt::AlignLeft);
     top->addSpacing(20);
     QPushButton *help = linkButton(QStringLiteral("查看帮助"),
-                                   QStringLiteral("QPushButton{margin-top:10px;color:#e5951a;border:none;} QPushButton:hover{color:red}"));
+                                   QStringLiteral("QPushButton{margin-top:10px;color:#e5951a;border:none;background:transparent;padding:0px;} "
+                                                  "QPushButton:hover{color:red}"));
     connect(help, &QPushButton::clicked, this, &M_Transfer_Widget::help_button_Click);
     top->addWidget(help, 0, Qt::AlignLeft);
     top->addStretch();

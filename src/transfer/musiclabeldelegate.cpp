@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QStyle>
 
 MusicLabelDelegate::MusicLabelDelegate(QObject *parent)
     : QItemDelegate(parent)
@@ -27,10 +28,18 @@ void MusicLabelDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
 {
     QItemDelegate::paint(painter, option, index);
     painter->save();
-    m_label->setText(index.data(Qt::UserRole + 5).toString());
-    if (!m_path.isEmpty())
-        m_label->setPixmap(QPixmap(m_path));
+    // The label lays the cell out: the picture, when there is one, replaces
+    // the text; either sits in the middle.
     m_label->resize(option.rect.size());
-    m_label->render(painter, option.rect.topLeft(), QRegion(), QWidget::DrawChildren);
+    if (!m_path.isEmpty()) {
+        const QPixmap picture(m_path);
+        const QRect box = QStyle::alignedRect(Qt::LeftToRight, m_label->alignment(), picture.size(), option.rect);
+        painter->drawPixmap(box, picture);
+    } else {
+        m_label->setText(index.data(Qt::UserRole + 5).toString());
+        painter->setFont(option.font);
+        painter->setPen(option.palette.color(QPalette::Text));
+        painter->drawText(option.rect, int(m_label->alignment()), m_label->text());
+    }
     painter->restore();
 }

@@ -6,8 +6,8 @@
 class QLabel;
 
 // Paints the text of Qt::UserRole + 5 centred in each cell of its column,
-// or, once setImage() gave it one, a picture instead. The one label is a
-// stencil rendered into every cell. The label shows plain text only.
+// or, once setImage() gave it one, a picture instead. One off-screen label
+// serves every cell; the text is drawn as plain text, never as markup.
 // GUI thread only.
 class MusicLabelDelegate : public QItemDelegate
 {

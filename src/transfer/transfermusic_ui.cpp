@@ -92,7 +92,8 @@ void Ui_TransferMusic_UI::setupUi(QDialog *dialog)
     allSelectedcheckBox->setGeometry(6, 116, 21, 16);
     allSelectedcheckBox->setStyleSheet(QStringLiteral("background-color:transparent"));
     pushButton = flatButton(m, "pushButton", QRect(26, 112, 75, 23),
-                            QStringLiteral("color:rgb(150, 150, 150);background-color:transparent;"), QStringLiteral("歌曲名"));
+                            QStringLiteral("color:rgb(150, 150, 150);background-color:transparent;border:none;"),
+                            QStringLiteral("歌曲名"));
     label_10 = makeLabel(m, "label_10", QRect(256, 118, 54, 12), caption, QStringLiteral("大小"));
     lstLocalMusic = new MusicConnectTransferTableWidget(m);
     lstLocalMusic->setObjectName(QStringLiteral("lstLocalMusic"));
@@ -116,7 +117,10 @@ void Ui_TransferMusic_UI::setupUi(QDialog *dialog)
                                         "QPushButton{background-color:rgb(25,155,243);color:white;border-radius:3px;}"),
                          QStringLiteral("传 歌"));
     label_16 = makeLabel(m, "label_16", QRect(384, 110, 467, 27), bar);
-    pushButton_3 = flatButton(m, "pushButton_3", QRect(416, 112, 75, 23), grey, QStringLiteral("歌曲名"));
+    // Column captions, not buttons: no face or frame from the program's
+    // style sheet.
+    pushButton_3 = flatButton(m, "pushButton_3", QRect(416, 112, 75, 23),
+                              grey + QStringLiteral(";background-color:transparent;border:none;"), QStringLiteral("歌曲名"));
     label_17 = makeLabel(m, "label_17", QRect(622, 116, 54, 16), caption, QStringLiteral("大小"));
     lstTransferMusic = new MusicConnectTransferingTableWidget(m);
     lstTransferMusic->setObjectName(QStringLiteral("lstTransferMusic"));

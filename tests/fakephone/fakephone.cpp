@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QtEndian>
 
+#include <memory>
+
 // Lives on the phone's thread; every member is touched only there.
 class FakePhoneWorker : public QObject
 {
@@ -196,6 +198,32 @@ public:
         writeNext(id, parts, pauseMs);
     }
 
+    void stream(int id, qint64 bytes, int writeSize)
+    {
+        QTcpSocket *socket = connections.value(id);
+        if (!socket)
+            return;
+        sentDone[id] = false;
+        QByteArray block(writeSize, '\0');
+        for (int i = 0; i < writeSize; ++i)
+            block[i] = char((i * 131 + 7) & 0xff);
+        auto remaining = std::make_shared<qint64>(bytes);
+        auto connection = std::make_shared<QMetaObject::Connection>();
+        auto pump = [this, id, socket, block, remaining, connection] {
+            while (*remaining > 0 && socket->bytesToWrite() < 256 * 1024) {
+                const int n = int(qMin<qint64>(block.size(), *remaining));
+                socket->write(block.constData(), n);
+                *remaining -= n;
+            }
+            if (*remaining == 0) {
+                sentDone[id] = true;
+                QObject::disconnect(*connection);
+            }
+        };
+        *connection = QObject::connect(socket, &QTcpSocket::bytesWritten, this, pump);
+        pump();
+    }
+
     void writeNext(int id, QList<QByteArray> parts, int pauseMs)
     {
         QTcpSocket *socket = connections.value(id);
@@ -312,6 +340,14 @@ void FakePhone::sendParts(int id, const QList<QByteArray> &parts, int pauseMs)
     run([&] { m_worker->sentDone[id] = false; });
     FakePhoneWorker *worker = m_worker;
     QMetaObject::invokeMethod(worker, [worker, id, parts, pauseMs] { worker->sendParts(id, parts, pauseMs); },
+                              Qt::QueuedConnection);
+}
+
+void FakePhone::stream(int id, qint64 bytes, int writeSize)
+{
+    run([&] { m_worker->sentDone[id] = false; });
+    FakePhoneWorker *worker = m_worker;
+    QMetaObject::invokeMethod(worker, [worker, id, bytes, writeSize] { worker->stream(id, bytes, writeSize); },
                               Qt::QueuedConnection);
 }
 

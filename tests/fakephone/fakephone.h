@@ -70,6 +70,9 @@ public:
     // once for 0), pauseMs apart. Returns at once; sent() tells when done.
     void send(int id, const QByteArray &data, int writeSize = 0, int pauseMs = 0);
     void sendParts(int id, const QList<QByteArray> &parts, int pauseMs);
+    // Writes `bytes` bytes of a fixed pattern in writes of writeSize bytes,
+    // never holding more than a little unsent (benchmarks of large files).
+    void stream(int id, qint64 bytes, int writeSize);
     bool sent(int id) const;
     void close(int id);
     QByteArray received(int id) const;

@@ -14,6 +14,9 @@
 
 #include "../phonetestsupport.h"
 #include "transfer/m_transfer_widget.h"
+#include "transfer/musicconnecttransferingtablewidget.h"
+#include "transfer/musicconnecttransfertablewidget.h"
+#include "transfer/transfermusic_ui.h"
 #include "transfer/transfermusicdialog.h"
 #include "utility/entity_setting.h"
 #include "widgets/globalwidgets.h"
@@ -108,6 +111,8 @@ int main(int argc, char *argv[])
     Column column;
     column.setWindowTitle(QStringLiteral("Sonvi — 手机传歌"));
     column.setFixedSize(270, 420);
+    // The main window's own text size, which the page inherits there.
+    column.setStyleSheet(QStringLiteral("font-size:12px;"));
     auto *layout = new QVBoxLayout(&column);
     layout->setContentsMargins(0, 0, 0, 0);
     auto *page = new M_Transfer_Widget;

@@ -201,23 +201,61 @@ private slots:
 
         MusicLabelDelegate text;
         QVERIFY(paintCell(text, withText, QSize(70, 25)) != paintCell(text, empty, QSize(70, 25)));
-        QLabel plain;
-        plain.setTextFormat(Qt::PlainText);
-        plain.setAlignment(Qt::AlignCenter);
-        plain.setText(QStringLiteral("<b>x</b>"));
-        plain.resize(70, 25);
-        QImage expected(70, 25, QImage::Format_ARGB32);
-        expected.fill(Qt::transparent);
-        QPainter painter(&expected);
-        plain.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
-        painter.end();
-        QCOMPARE(paintCell(text, withText, QSize(70, 25)), expected);
+        // Plain text: as wide as the literal tags, not a bold "x".
+        const QImage painted = paintCell(text, withText, QSize(120, 25));
+        int left = 120;
+        int right = -1;
+        for (int y = 0; y < painted.height(); ++y) {
+            for (int x = 0; x < painted.width(); ++x) {
+                if (qAlpha(painted.pixel(x, y)) > 0) {
+                    left = qMin(left, x);
+                    right = qMax(right, x);
+                }
+            }
+        }
+        const int literal = QFontMetrics(QStyleOptionViewItem().font).horizontalAdvance(QStringLiteral("<b>x</b>"));
+        QVERIFY2(right - left + 1 >= literal - 4, qPrintable(QStringLiteral("%1 of %2").arg(right - left + 1).arg(literal)));
+        // Centred.
+        QVERIFY(qAbs((left + right) / 2 - 60) <= 2);
 
         MusicLabelDelegate picture;
         picture.setImage(QStringLiteral(":/sysButton/down_delete_hover"));
         const QImage shown = paintCell(picture, withText, QSize(35, 25));
         QCOMPARE(shown, paintCell(picture, empty, QSize(35, 25)));
         QVERIFY(shown != paintCell(text, empty, QSize(35, 25)));
+    }
+
+    // In the queue table the number, the status and the delete picture are
+    // painted into their cells.
+    void queueTablePaintsLabels()
+    {
+        MusicConnectTransferingTableWidget table;
+        table.resize(465, 100);
+        table.setRowCount(2);
+        for (int column = 0; column < 6; ++column) {
+            table.setItem(0, column, new QTableWidgetItem);
+            table.setItem(1, column, new QTableWidgetItem);
+        }
+        table.item(0, 0)->setData(Qt::UserRole + 5, QStringLiteral("1"));
+        table.item(0, 4)->setData(Qt::UserRole + 5, QStringLiteral("等待中"));
+        table.item(0, 5)->setData(Qt::UserRole + 5, QStringLiteral("key"));
+        QFile sheet(QStringLiteral(":/qss/sonvi"));
+        QVERIFY(sheet.open(QIODevice::ReadOnly));
+        qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
+        table.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&table));
+        const QImage shot = table.viewport()->grab().toImage();
+        qApp->setStyleSheet(QString());
+        for (int column : {0, 4}) {
+            const QRect filled = table.visualItemRect(table.item(0, column));
+            const QRect empty = table.visualItemRect(table.item(1, column));
+            QVERIFY2(shot.copy(filled) != shot.copy(empty), qPrintable(QString::number(column)));
+        }
+        // The delete picture in every row.
+        const QImage picture = shot.copy(table.visualItemRect(table.item(1, 5)));
+        QImage blank(picture.size(), picture.format());
+        blank.fill(picture.pixel(0, 0));
+        QVERIFY(picture != blank);
     }
 
     void elidedText()
