@@ -13,6 +13,11 @@ namespace {
 
 enum EndKind { Finished, Stopped, StartOver };
 
+// What the network stack may hold for a range before it stops reading the
+// socket, and what one write takes.
+constexpr qint64 kReadBufferSize = 1024 * 1024;
+constexpr int kChunkSize = 256 * 1024;
+
 int defaultPort(const QString &scheme)
 {
     if (scheme.compare(QLatin1String("https"), Qt::CaseInsensitive) == 0)
@@ -102,6 +107,7 @@ void HttpThread::startDownload()
     request.setRawHeader("User-Agent", "getit/0.1");
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     QNetworkReply *reply = m_manager->get(request);
+    reply->setReadBufferSize(kReadBufferSize);
     m_reply = reply;
     connect(reply, &QNetworkReply::readyRead, this, &HttpThread::slot_HttpReadyRead);
     connect(reply, &QNetworkReply::finished, this, &HttpThread::slot_FinishedSlot);
@@ -177,31 +183,43 @@ void HttpThread::slot_HttpReadyRead()
             return;
         }
     }
-    const QByteArray data = m_reply->readAll();
-    if (data.isEmpty())
-        return;
-    if (m_bodyReceived + data.size() > m_bodyAllowed) {
+    if (m_chunk.isEmpty())
+        m_chunk.resize(kChunkSize);
+    // Chunk by chunk straight to disk; the reply holds at most its read
+    // buffer, so memory does not grow with the file.
+    while (m_reply) {
+        const qint64 count = m_reply->read(m_chunk.data(), m_chunk.size());
+        if (count <= 0 || !writeChunk(m_chunk.constData(), count))
+            return;
+    }
+}
+
+bool HttpThread::writeChunk(const char *data, qint64 count)
+{
+    if (m_bodyReceived + count > m_bodyAllowed) {
         // More than the answer announced: nothing of it is written.
         end(StartOver, false);
-        return;
+        return false;
     }
-    m_bodyReceived += data.size();
+    m_bodyReceived += count;
     // A byte at the end offset was asked for but belongs to the next range.
-    const qint64 wanted = qMin<qint64>(data.size(), m_end - position());
+    const qint64 wanted = qMin<qint64>(count, m_end - position());
     if (wanted <= 0)
-        return;
+        return true;
     qint64 written = -1;
     {
         QWriteLocker locker(&m_writeLock);
         if (m_file && m_file->isOpen() && m_file->seek(position()))
-            written = m_file->write(data.constData(), wanted);
+            written = m_file->write(data, wanted);
     }
     if (written != wanted) {
         end(Finished, true);
-        return;
+        return false;
     }
     m_received += written;
     emit signal_progressChanged(m_index, written);
+    // The task may have stopped or dropped this range meanwhile.
+    return !m_ended && !m_stopped;
 }
 
 void HttpThread::slot_FinishedSlot()

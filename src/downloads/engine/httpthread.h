@@ -75,6 +75,9 @@ public slots:
 private:
     enum class Verdict { Pending, Write, Fail, StartOver };
     Verdict judgeAnswer();
+    // Writes one piece of the body at the range's position; false when the
+    // range has ended (or was stopped) on the way.
+    bool writeChunk(const char *data, qint64 count);
     void end(int how, bool error);
     void dropReply();
     void idleTimedOut();
@@ -102,4 +105,5 @@ private:
     qint64 m_bodyReceived = 0;
     // Inside one of the reply's own signals, where it must not be aborted.
     bool m_inReplySignal = false;
+    QByteArray m_chunk;
 };
