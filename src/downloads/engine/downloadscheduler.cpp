@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include "database/databasemanager.h"
 #include "database/databasebackup.h"
@@ -40,6 +41,14 @@ DatabaseManager *store()
 }
 
 } // namespace
+
+std::function<void(const char *)> DownloadScheduler::completionStepHook;
+
+void DownloadScheduler::completionStep(const char *step)
+{
+    if (completionStepHook)
+        completionStepHook(step);
+}
 
 DownloadScheduler::DownloadScheduler(QObject *parent)
     : QObject(parent)
@@ -91,8 +100,41 @@ HttpTask *DownloadScheduler::taskFor(PlayListItem *item) const
 
 void DownloadScheduler::updateTaskInfo()
 {
+    if (!m_swept) {
+        m_swept = true;
+        removeOrphanTaskData();
+    }
     tickChores();
     startWaitingRows();
+}
+
+void DownloadScheduler::removeOrphanTaskData()
+{
+    // A program ended between a completion's commit and the removal of its
+    // task data file leaves that file behind with neither a queue row nor a
+    // work file; nothing would ever remove it.
+    DownloadModel *queue = model();
+    if (!queue)
+        return;
+    QSet<QString> folders;
+    QSet<QString> queued;
+    for (PlayListItem *item : queue->items()) {
+        const QString work = item->value(PlayListItem::LocalFolder);
+        queued.insert(QFileInfo(HttpTask::taskDataPath(work)).absoluteFilePath());
+        if (DownloadPaths::hasSafeFileName(work))
+            folders.insert(QFileInfo(work).absolutePath());
+    }
+    if (!GlobalVariables::folder_root_music_download_cache.isEmpty())
+        folders.insert(GlobalVariables::folder_root_music_download_cache);
+    for (const QString &folder : qAsConst(folders)) {
+        const QFileInfoList files = QDir(folder).entryInfoList({QStringLiteral("*_mata")}, QDir::Files);
+        for (const QFileInfo &file : files) {
+            const QString path = file.absoluteFilePath();
+            const QString work = path.left(path.size() - 5);
+            if (!queued.contains(path) && !QFileInfo::exists(work))
+                QFile::remove(path);
+        }
+    }
 }
 
 void DownloadScheduler::tickChores()
@@ -333,6 +375,7 @@ void DownloadScheduler::complete(PlayListItem *item)
     // The quality folder may have been removed since start-up.
     if (!finalPath.isEmpty())
         QDir().mkpath(QFileInfo(finalPath).absolutePath());
+    completionStep("rename");
     if (!db || finalPath.isEmpty() || !DownloadPaths::moveReplacing(work, finalPath)) {
         // Work file, task data file and row stay: start/stop tries again.
         disposeTask(task);
@@ -356,6 +399,7 @@ void DownloadScheduler::complete(PlayListItem *item)
                 || db->checkIsExistFolderMusic(kDefaultList, finalPath);
             // A re-download finds its finished row already there.
             const bool finished = inserted || db->findMusicDownloadLog(musickey);
+            completionStep("commit");
             landed = dequeued && finished && linked && transaction.commit();
         }
     }
@@ -367,6 +411,7 @@ void DownloadScheduler::complete(PlayListItem *item)
         emit rowsChanged();
         return;
     }
+    completionStep("remove-task-data");
     QFile::remove(HttpTask::taskDataPath(work));
     disposeTask(task);
     removeRow(item);

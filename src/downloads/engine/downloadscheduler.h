@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 #include "downloads/engine/downloadclock.h"
 #include "utility/pooljobs.h"
 
@@ -41,6 +43,11 @@ public:
     HttpTask *taskFor(PlayListItem *item) const;
     // Tests give the tasks a clock of their own.
     void setTaskClock(const DownloadClock &clock) { m_clock = clock; }
+    // Called with "rename", "commit" and "remove-task-data" just before
+    // those steps of a completion; the crash-resume harness stops the
+    // process there. Empty in the program.
+    static std::function<void(const char *step)> completionStepHook;
+
     // Finished once the installer-channel report has been answered.
     const QFutureWatcher<QString> *reportWatcher() const { return &m_reportWatcher; }
 
@@ -72,6 +79,8 @@ private:
     void complete(PlayListItem *item);
     void removeRowFiles(PlayListItem *item);
     void removeRow(PlayListItem *item);
+    void removeOrphanTaskData();
+    static void completionStep(const char *step);
 
     QList<HttpTask *> m_taskList;
     int m_backupCounter = 0;
@@ -79,6 +88,7 @@ private:
     bool m_reportSent = false;
     int m_vipCounter = 0;
     bool m_vipDone = false;
+    bool m_swept = false;
     DownloadClock m_clock = monotonicMs;
     QFutureWatcher<QString> m_reportWatcher;
     PoolJobs m_jobs;

@@ -79,6 +79,7 @@ private slots:
     void unsafeNamesAreErrors_data();
     void unsafeNamesAreErrors();
     void deletingRowAddressedAllKeepsOthers();
+    void orphanTaskDataIsRemoved();
     void backupTicks();
     void installerReportOnce();
     void vipReminder_data();
@@ -448,6 +449,28 @@ void tst_DownloadScheduler::deletingRowAddressedAllKeepsOthers()
     QCOMPARE(model()->count(), 1);
     QCOMPARE(rowCount(QStringLiteral("SELECT count(*) FROM musicdownlog")), 1);
     QCOMPARE(storedStatus(keep->value(PlayListItem::UploadUrl)), QStringLiteral("waiting"));
+}
+
+void tst_DownloadScheduler::orphanTaskDataIsRemoved()
+{
+    // Left by a program ended between a completion's commit and the task
+    // data file's removal: no row, no work file.
+    QScopedPointer<PlayListItem> queued(m_env.queue(QStringLiteral("kept")));
+    m_env.service().setFile(Environment::servedPath(queued.data()), pattern(kSize), "application/octet-stream", 1000);
+    const QString folder = m_env.workFolder();
+    const QString orphan = folder + QStringLiteral("/gone.mp3_mata");
+    const QString withWork = folder + QStringLiteral("/other.mp3_mata");
+    const QString rowData = HttpTask::taskDataPath(queued->value(PlayListItem::LocalFolder));
+    QVERIFY(writeFile(orphan, ";0,0,10,10"));
+    QVERIFY(writeFile(withWork, ";0,0,10,5"));
+    QVERIFY(writeFile(folder + QStringLiteral("/other.mp3"), "01234"));
+    QVERIFY(writeFile(rowData, ";0,0,4000,0"));
+    load();
+    model()->item(0)->setValue(PlayListItem::Status, QStringLiteral("stop"));
+    m_scheduler->updateTaskInfo();
+    QVERIFY(!QFile::exists(orphan));
+    QVERIFY(QFile::exists(withWork));
+    QVERIFY(QFile::exists(rowData));
 }
 
 void tst_DownloadScheduler::backupTicks()
