@@ -185,7 +185,7 @@ void tst_HttpTask::rangeRequestHeaders()
 
 void tst_HttpTask::headAnswers_data()
 {
-    QTest::addColumn<int>("headStatus");
+    QTest::addColumn<int>("headStatus");     // -1: the server never answers
     QTest::addColumn<qint64>("headLength");
     QTest::addColumn<bool>("served");
     QTest::newRow("404") << 0 << qint64(-2) << false;
@@ -193,6 +193,7 @@ void tst_HttpTask::headAnswers_data()
     QTest::newRow("server error") << 500 << qint64(-2) << true;
     QTest::newRow("no length") << 0 << qint64(-1) << true;
     QTest::newRow("zero length") << 0 << qint64(0) << true;
+    QTest::newRow("no answer (idle time-out)") << -1 << qint64(-2) << true;
 }
 
 void tst_HttpTask::headAnswers()
@@ -205,9 +206,11 @@ void tst_HttpTask::headAnswers()
     if (served)
         m_env.service().setFile(path, pattern(kSize));
     FakeFileQuirks quirks;
-    quirks.headStatus = headStatus;
+    quirks.headStatus = qMax(0, headStatus);
     quirks.headLength = headLength;
     m_env.service().setFileQuirks(path, quirks);
+    if (headStatus < 0)
+        m_env.service().setFailure(path, FakeService::Hang);
 
     HttpTask task(row.data());
     bool error = false;
