@@ -71,6 +71,7 @@ private slots:
     void misbehavingServer_data();
     void misbehavingServer();
     void progressOncePerSecond();
+    void noProgressWithinASecondOfTheHead();
     void resumePast4GiB();
 
 private:
@@ -477,6 +478,24 @@ void tst_HttpTask::progressOncePerSecond()
     QCOMPARE(progress.at(0).at(3).toLongLong(), 100 * 100);    // this transfer
     QCOMPARE(progress.at(0).at(4).toLongLong(), 1000);         // ms since it began
     QCOMPARE(progress.at(2).at(4).toLongLong(), 3000);
+}
+
+void tst_HttpTask::noProgressWithinASecondOfTheHead()
+{
+    // Many chunks over the network while the test's clock stands still
+    // after the HEAD: the download completes without a single report.
+    const qint64 now = 1000000;
+    QScopedPointer<PlayListItem> row(m_env.queue(QStringLiteral("still")));
+    const QByteArray data = pattern(40000, 17);
+    m_env.service().setFile(Environment::servedPath(row.data()), data, "application/octet-stream", 40000);
+    HttpTask task(row.data());
+    task.setClock([now] { return now; });
+    QSignalSpy progress(&task, &HttpTask::signal_progressChanged);
+    bool error = true;
+    QVERIFY(runToEnd(task, &error));
+    QVERIFY(!error);
+    QVERIFY(progress.isEmpty());
+    QCOMPARE(fileSha(row->value(PlayListItem::LocalFolder)), sha(data));
 }
 
 void tst_HttpTask::resumePast4GiB()
