@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QRegExp>
+#include <QScopedPointer>
 
 #include "database/databasemanager.h"
 #include "fileinfo.h"
@@ -146,14 +147,23 @@ bool FileLoader::hasRequests() const
 void FileLoader::run()
 {
     m_batchLimit = kFirstBatch;
+    {
+        std::lock_guard<std::mutex> locker(m_storeLock);
+        m_readingDone = false;
+    }
+    QScopedPointer<QThread> storer(QThread::create([this] { storeBatches(); }));
+    storer->start(QThread::LowPriority);
+
     Request request;
     bool isDirectory = false;
-    // The batch is stored before the worker looks for the next request, and
-    // before it gives up the "active" mark: a worker that has let go of the
-    // queues holds nothing unstored.
+    // Every batch is stored and emitted before the worker looks for the next
+    // request when none is waiting, and before it gives up the "active"
+    // mark: a worker that has let go of the queues holds nothing unstored.
     for (;;) {
-        if (!hasRequests() || m_finish)
+        if (!hasRequests() || m_finish) {
             storeBatch();
+            waitForStoredBatches();
+        }
         if (!takeRequest(&request, &isDirectory))
             break;
         Pass pass;
@@ -171,13 +181,24 @@ void FileLoader::run()
             addFile(request.path, nullptr, &pass);
         }
     }
+    // A stop made between the test above and the request taken leaves a
+    // batch read; it is stored as any other. A new worker waits for this
+    // one to end, so its tracks still come after these.
+    storeBatch();
+    {
+        std::lock_guard<std::mutex> locker(m_storeLock);
+        m_readingDone = true;
+    }
+    m_storeChanged.notify_all();
+    storer->wait();
 }
 
 void FileLoader::storeBatch()
 {
     if (m_batch.isEmpty())
         return;
-    // The batch's keys come from one reading of the clock.
+    // The batch's keys come from one reading of the clock, in the order
+    // read.
     const QStringList keys = TrackKey::next(m_batch.size());
     for (int i = 0; i < m_batch.size(); ++i) {
         PlayListItem *item = m_batch.at(i);
@@ -185,15 +206,51 @@ void FileLoader::storeBatch()
         item->setValue(PlayListItem::MusicId, keys.at(i));
         item->setValue(PlayListItem::MusicKey, keys.at(i));
     }
-    // This thread's own connection of the store, one transaction for the
-    // batch; a failed store is not fatal: the items still show until the
-    // list is next read.
-    if (DatabaseManager *store = GlobalVariables::g_databaseManager)
-        store->insertFolderMusicList(m_batch, m_batchFolderId);
-    const QList<PlayListItem *> batch = m_batch;
+    Batch batch{m_batch, m_batchFolderId};
     m_batch.clear();
     m_batchLimit = qMin(m_batchLimit * 2, kLargestBatch);
-    emit newPlayListItems(batch);
+    {
+        std::unique_lock<std::mutex> locker(m_storeLock);
+        // One batch waiting beside the one being stored keeps both threads
+        // busy; more would only hold tracks back from the list.
+        m_storeChanged.wait(locker, [this] { return m_toStore.empty(); });
+        m_toStore.push_back(std::move(batch));
+    }
+    m_storeChanged.notify_all();
+}
+
+void FileLoader::waitForStoredBatches()
+{
+    std::unique_lock<std::mutex> locker(m_storeLock);
+    m_storeChanged.wait(locker, [this] { return m_toStore.empty() && !m_storing; });
+}
+
+void FileLoader::storeBatches()
+{
+    for (;;) {
+        Batch batch;
+        {
+            std::unique_lock<std::mutex> locker(m_storeLock);
+            m_storeChanged.wait(locker, [this] { return !m_toStore.empty() || m_readingDone; });
+            if (m_toStore.empty())
+                return;
+            batch = std::move(m_toStore.front());
+            m_toStore.pop_front();
+            m_storing = true;
+        }
+        m_storeChanged.notify_all();
+        // This thread's own connection of the store, one transaction for
+        // the batch; a failed store is not fatal: the items still show until
+        // the list is next read.
+        if (DatabaseManager *store = GlobalVariables::g_databaseManager)
+            store->insertFolderMusicList(batch.items, batch.folderId);
+        emit newPlayListItems(batch.items);
+        {
+            std::lock_guard<std::mutex> locker(m_storeLock);
+            m_storing = false;
+        }
+        m_storeChanged.notify_all();
+    }
 }
 
 void FileLoader::addFile(const QString &path, const QFileInfo *entry, Pass *pass)

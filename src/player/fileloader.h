@@ -10,6 +10,9 @@
 #include <QThread>
 
 #include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 
 class PlayListItem;
 class QFileInfo;
@@ -26,7 +29,12 @@ class SonviUiSettings;
 // thousands of files costs one commit per batch rather than one per file. A
 // batch is stored when it is full, when it has waited long enough that the
 // list should show progress, when its request is the last one waiting, and
-// before the worker stops.
+// before the worker stops. A thread of the worker's own stores the batches
+// and emits them, in order, while the worker reads the next files: reading
+// tags and writing the store take about as long each, so a large folder
+// takes about half the time. The worker waits for that thread to store and
+// emit all it was handed before it takes the next request when none is
+// waiting, and before it ends.
 //
 // All queued files are read before any queued folder is walked; each queue
 // is served in request order, and a request made while the worker runs is
@@ -48,9 +56,11 @@ class SonviUiSettings;
 // are guarded by m_lock (the flag is atomic as well, so that a walk can test
 // it between files without the lock). Only a new worker's request clears the
 // flag, never the worker itself, so a stop made as a worker starts holds.
-// The worker writes the store through the store's own per-thread
-// connection, reads the settings (constant after construction) and creates
-// the items; the batch is the worker's alone.
+// The worker reads the settings (constant after construction) and creates
+// the items; the batch it fills is its own. Full batches go to the storing
+// thread through m_stored* (guarded by m_storeLock), which writes the store
+// through the store's own per-thread connection and owns a batch from its
+// handover until it emits it.
 class FileLoader : public QThread
 {
     Q_OBJECT
@@ -101,7 +111,18 @@ private:
     void addDirectory(const QString &path, Pass *pass);
     bool checkRestrictFilters(const QFileInfo &info, const Pass &pass) const;
     bool checkExcludeFilters(const QFileInfo &info, const Pass &pass) const;
+    // Hands the batch on to the storing thread (waiting while it has enough
+    // to do) and starts a new one.
     void storeBatch();
+    // Waits until the storing thread has stored and emitted every batch.
+    void waitForStoredBatches();
+    void storeBatches();
+
+    struct Batch
+    {
+        QList<PlayListItem *> items;
+        int folderId = 0;
+    };
 
     mutable QMutex m_lock;
     QList<Request> m_files;          // guarded by m_lock
@@ -117,4 +138,11 @@ private:
     int m_batchFolderId = 0;
     int m_batchLimit = 0;
     QElapsedTimer m_batchAge;
+
+    // Between the worker and its storing thread, guarded by m_storeLock.
+    std::mutex m_storeLock;
+    std::condition_variable m_storeChanged;
+    std::deque<Batch> m_toStore;
+    bool m_storing = false;       // the storing thread holds a batch
+    bool m_readingDone = false;   // the worker hands over nothing more
 };

@@ -33,7 +33,9 @@ namespace {
 constexpr int kLastPlaySize = 100;
 const char kWriterVariable[] = "SONVI_CRASH_WRITER";
 const char kWalkerVariable[] = "SONVI_CRASH_WALKER";   // "<list id> <folder>"
-constexpr int kWalkedFiles = 1500;
+// Enough that a walk is still going when the kill comes, also when the
+// reading of the next batch runs beside the storing of the one before.
+constexpr int kWalkedFiles = 3000;
 
 PlayListItem *track(const QString &key)
 {
@@ -224,6 +226,7 @@ private slots:
         QTest::newRow("in the first batches") << 101 << 20 << 0;
         QTest::newRow("later") << 102 << 300 << 3;
         QTest::newRow("songs stored already, links new") << 103 << 100 << 11;
+        QTest::newRow("a large batch being stored") << 104 << 1000 << 1;
     }
     void killedMidWalk()
     {
