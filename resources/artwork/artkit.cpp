@@ -62,8 +62,8 @@ void Catalogue::add(const QString &resourcePath, const QImage &image)
     QFile existing(full);
     if (!existing.open(QIODevice::ReadOnly) || existing.readAll() != bytes) {
         existing.close();
-        QFile file(full);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
+        QFile out(full);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size()) {
             qWarning("artgen: cannot write %s", qPrintable(full));
             m_ok = false;
         }

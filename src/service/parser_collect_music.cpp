@@ -55,8 +55,8 @@ QList<Entity_Music *> *parser_collect_music::readAnswer(const QByteArray &body)
         if (element == record) {
             auto *music = new Entity_Music;
             list->append(music);
-            AnswerWalker::readRecord(xml, record, [music](const QStringRef &name, const QString &text) {
-                setTrackField(music, name, text);
+            AnswerWalker::readRecord(xml, record, [music](const QStringRef &field, const QString &text) {
+                setTrackField(music, field, text);
             });
         } else if (element == QLatin1String("pages")) {
             // The service writes this block as

@@ -45,8 +45,8 @@ int parser_music::readAnswer(const QByteArray &body, const std::function<void(En
             return true;
         std::unique_ptr<Entity_Music> music(new Entity_Music);
         Entity_Music *target = music.get();
-        AnswerWalker::readRecord(xml, record, [target](const QStringRef &name, const QString &text) {
-            parser_collect_music::setTrackField(target, name, text);
+        AnswerWalker::readRecord(xml, record, [target](const QStringRef &field, const QString &text) {
+            parser_collect_music::setTrackField(target, field, text);
         });
         store(music.get());
         ++count;

@@ -107,12 +107,12 @@ void parser_server::readDocument(const QByteArray &body, ServerListDocument *doc
         std::unique_ptr<Entity_Server> server(new Entity_Server);
         QString cipherText;
         Entity_Server *target = server.get();
-        AnswerWalker::readRecord(xml, record, [target, &cipherText](const QStringRef &name, const QString &text) {
-            if (name == QLatin1String("Min"))
+        AnswerWalker::readRecord(xml, record, [target, &cipherText](const QStringRef &field, const QString &text) {
+            if (field == QLatin1String("Min"))
                 target->min_n = AnswerWalker::number(text);
-            else if (name == QLatin1String("Max"))
+            else if (field == QLatin1String("Max"))
                 target->max_n = AnswerWalker::number(text);
-            else if (name == QLatin1String("ServerURL"))
+            else if (field == QLatin1String("ServerURL"))
                 cipherText = text;
         });
         if (xml.hasError())

@@ -72,15 +72,15 @@ bool inflateCapped(const QByteArray &compressed, QByteArray *out)
 
 SimpleCrypt::SimpleCrypt() = default;
 
-SimpleCrypt::SimpleCrypt(quint64 key)
-    : key(key)
+SimpleCrypt::SimpleCrypt(quint64 newKey)
+    : key(newKey)
 {
     splitKey();
 }
 
-void SimpleCrypt::setKey(quint64 key)
+void SimpleCrypt::setKey(quint64 newKey)
 {
-    this->key = key;
+    key = newKey;
     splitKey();
 }
 

@@ -52,9 +52,9 @@ void FolderListView::updateList()
     m_titles = m_model->getTitles(m_state.firstRow, m_state.rowCount);
     m_state.userScrolling = false;
     m_numberWidth = ListViewState::numberWidth(*m_metrics, m_showNumbers, m_alignNumbers, count);
-    const int reserved = m_numberWidth ? m_numberWidth + m_metrics->horizontalAdvance(QLatin1Char('9')) : 0;
+    const int numberSpace = m_numberWidth ? m_numberWidth + m_metrics->horizontalAdvance(QLatin1Char('9')) : 0;
     for (QString &title : m_titles)
-        title = m_metrics->elidedText(title, Qt::ElideRight, (width() - 1) - reserved - 11);
+        title = m_metrics->elidedText(title, Qt::ElideRight, (width() - 1) - numberSpace - 11);
     update();
 }
 

@@ -134,10 +134,10 @@ void ListWidget::updateList()
     const int nine = m_metrics->horizontalAdvance(QLatin1Char('9'));
     for (int i = 0; i < m_titles.size(); ++i) {
         const QString extra = getExtraString(first + i);
-        int reserved = extra.isEmpty() ? 0 : m_metrics->horizontalAdvance(extra);
+        int taken = extra.isEmpty() ? 0 : m_metrics->horizontalAdvance(extra);
         if (m_numberWidth)
-            reserved += m_numberWidth + nine;
-        const int available = (width() - 1) - reserved - m_metrics->horizontalAdvance(m_times.value(i)) - 29;
+            taken += m_numberWidth + nine;
+        const int available = (width() - 1) - taken - m_metrics->horizontalAdvance(m_times.value(i)) - 29;
         m_titles[i] = m_metrics->elidedText(m_titles.at(i), Qt::ElideRight, available);
     }
     update();

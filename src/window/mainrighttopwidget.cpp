@@ -533,8 +533,8 @@ void MainRightTopWidget::pictureArrived(QNetworkReply *reply)
     m_pictureReply = nullptr;
 
     QPixmap picture;
-    const QByteArray data = reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray();
-    if (data.isEmpty() || !picture.loadFromData(data)) {
+    const QByteArray bytes = reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray();
+    if (bytes.isEmpty() || !picture.loadFromData(bytes)) {
         showDefaultPicture();
         return;
     }
@@ -542,7 +542,7 @@ void MainRightTopWidget::pictureArrived(QNetworkReply *reply)
     if (!cached.isEmpty()) {
         QSaveFile file(cached);
         if (file.open(QIODevice::WriteOnly)) {
-            file.write(data);
+            file.write(bytes);
             file.commit();
         }
     }

@@ -121,9 +121,9 @@ QMap<QString, Reader> readers()
                    parser_music_comment reader;
                    reader.startParser(url);
                    parser_music_comment::CommentMap *map = reader.takeComments();
-                   const QString out = map ? QString::number(map->size()) : QStringLiteral("null");
+                   const QString count = map ? QString::number(map->size()) : QStringLiteral("null");
                    parser_music_comment::deleteComments(map);
-                   return out;
+                   return count;
                }});
     out.insert(QStringLiteral("trial songs"), {GlobalVariables::dj_download_highsong_url, [](const QString &url) {
                    return listSize(parser_highsong().startParser(url));

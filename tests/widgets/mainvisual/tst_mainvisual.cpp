@@ -74,11 +74,6 @@ QColor visColor(int index)
     return Skin::instance()->getVisualColors().at(index);
 }
 
-QSettings ini()
-{
-    return QSettings(Qmmp::configFile(), QSettings::IniFormat);
-}
-
 void setSkinned(const QString &key, const QVariant &value)
 {
     QSettings settings(Qmmp::configFile(), QSettings::IniFormat);
