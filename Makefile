@@ -1,6 +1,8 @@
 # Thin wrappers over the dependency script, CMake and CTest.
 BUILD ?= build
 JOBS  ?= $(shell nproc)
+# WERROR=ON turns every compiler warning into an error (CI builds so).
+WERROR ?= OFF
 
 .PHONY: deps configure build run test tsan asan bench fuzz clean
 
@@ -8,7 +10,7 @@ deps:
 	bash scripts/install-deps
 
 configure: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSONVI_WERROR=$(WERROR)
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -22,7 +24,7 @@ test: build
 # The tests whose point is threads, built with ThreadSanitizer.
 TSAN_TESTS = tst_serverlists tst_threads tst_serverlist tst_readerfailures tst_fileloader
 tsan: deps
-	cmake -S . -B $(BUILD)-tsan -DCMAKE_BUILD_TYPE=Debug -DSONVI_TSAN=ON
+	cmake -S . -B $(BUILD)-tsan -DCMAKE_BUILD_TYPE=Debug -DSONVI_TSAN=ON -DSONVI_WERROR=$(WERROR)
 	cmake --build $(BUILD)-tsan -j $(JOBS) --target $(TSAN_TESTS)
 	cd $(BUILD)-tsan && QT_QPA_PLATFORM=offscreen \
 	  TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/tsan/qt.supp" \
@@ -38,7 +40,7 @@ ASAN_ENV = QT_QPA_PLATFORM=offscreen SONVI_AUDIO_SINK=fakesink \
   ASAN_OPTIONS="detect_leaks=0" \
   UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 asan: deps
-	cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DSONVI_ASAN=ON
+	cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DSONVI_ASAN=ON -DSONVI_WERROR=$(WERROR)
 	$(ASAN_ENV) cmake --build $(BUILD)-asan -j $(JOBS)
 	cd $(BUILD)-asan && $(ASAN_ENV) ctest --output-on-failure -j $(JOBS) --timeout 900
 
