@@ -233,15 +233,15 @@ void tst_DownloadScheduler::startStopCyclesResume()
     // A slow file, stopped while it arrives, resumed where it stood.
     QScopedPointer<PlayListItem> queued(m_env.queue(QStringLiteral("slow")));
     const QString path = Environment::servedPath(queued.data());
-    const QByteArray data = pattern(40000, 21);
+    const QByteArray data = pattern(100000, 21);
     m_env.service().setFile(path, data, "application/octet-stream", 20000);
     load();
     PlayListItem *row = model()->item(0);
     const QString address = row->value(PlayListItem::UploadUrl);
     const QString work = row->value(PlayListItem::LocalFolder);
     m_scheduler->updateTaskInfo();
-    QVERIFY(QTest::qWaitFor([&] { return QFileInfo(work).exists() && m_env.service().requestsFor(path).size() == 2; }));
-    QTest::qWait(400);
+    // Stopped once the first report says bytes arrived (a second in, of five).
+    QVERIFY(QTest::qWaitFor([&] { return row->value(PlayListItem::ReceivedBytes).toLongLong() > 0; }, 15000));
 
     m_scheduler->slot_startStopDownload(0);
     QCOMPARE(row->value(PlayListItem::Status), QStringLiteral("stop"));
@@ -262,7 +262,7 @@ void tst_DownloadScheduler::startStopCyclesResume()
     m_scheduler->updateTaskInfo();
     QVERIFY(waitForCount(0));
     const QList<RecordedRequest> requests = m_env.service().requestsFor(path);
-    QCOMPARE(requests.last().headers.value("range"), QStringLiteral("Bytes=%1-40000").arg(reached).toLatin1());
+    QCOMPARE(requests.last().headers.value("range"), QStringLiteral("Bytes=%1-100000").arg(reached).toLatin1());
     QCOMPARE(fileSha(m_env.music(QStringLiteral("slow")).local_url), sha(data));
 }
 
