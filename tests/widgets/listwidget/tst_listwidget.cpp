@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QElapsedTimer>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
@@ -981,9 +980,9 @@ void tst_ListWidget::recentersOnTheCurrentRow()
 void tst_ListWidget::paintCostIndependentOfLength()
 {
     // The same view on 50 and on 50,000 rows, scrolled to the middle: a
-    // refresh and a paint cost about the same, because the view only ever
-    // reads its visible rows.
-    auto measure = [this](int rows) {
+    // refresh and a paint read only the visible rows, so their cost does not
+    // grow with the list (bench/listview times it).
+    auto visibleTitles = [this](int rows) {
         PlayListModel model(QStringLiteral("long"));
         QList<PlayListItem *> items;
         items.reserve(rows);
@@ -996,24 +995,20 @@ void tst_ListWidget::paintCostIndependentOfLength()
         view.scroll(rows / 2);
         model.setSelected(rows / 2 + 3, true);
         model.setHighlighted(rows / 2 + 5, true);
+        view.updateList();
         QImage canvas(view.size(), QImage::Format_ARGB32_Premultiplied);
-        QElapsedTimer clock;
-        qint64 best = std::numeric_limits<qint64>::max();
-        for (int round = 0; round < 5; ++round) {
-            clock.start();
-            for (int i = 0; i < 20; ++i) {
-                view.updateList();
-                canvas.fill(Qt::transparent);
-                view.render(&canvas, QPoint(), QRegion(), QWidget::RenderFlags());
-            }
-            best = qMin(best, clock.nsecsElapsed());
-        }
-        return best;
+        canvas.fill(Qt::transparent);
+        view.render(&canvas, QPoint(), QRegion(), QWidget::RenderFlags());
+        return view.titles();
     };
-    const qint64 small = measure(50);
-    const qint64 large = measure(50000);
-    qInfo("20 refreshes and paints: %.2f ms with 50 rows, %.2f ms with 50,000 rows", small / 1e6, large / 1e6);
-    QVERIFY2(large < 3 * small + 20000000, qPrintable(QStringLiteral("%1 vs %2 ns").arg(large).arg(small)));
+    const auto small = visibleTitles(50);
+    const auto large = visibleTitles(50000);
+    QVERIFY(!large.isEmpty());
+    QVERIFY2(large.size() <= 21, qPrintable(QString::number(large.size())));
+    QCOMPARE(large.size(), small.size());
+    // The rows held are the ones at the scroll position, numbered from one.
+    QVERIFY2(large.first().startsWith(QStringLiteral("25001. ")), qPrintable(large.first()));
+    QVERIFY2(large.last().startsWith(QStringLiteral("%1. ").arg(25000 + large.size())), qPrintable(large.last()));
 }
 
 QTEST_MAIN(tst_ListWidget)
