@@ -67,6 +67,9 @@ Figure toPhone(PhoneTest::World &world, const QString &path)
     GlobalVariables::ip_mobile_address = QStringLiteral("127.0.0.2");
     PlayListItem item;
     item.setValue(PlayListItem::Name, QStringLiteral("bench"));
+    item.setValue(PlayListItem::MusicId, QStringLiteral("1"));
+    item.setValue(PlayListItem::MusicType, QStringLiteral("1"));
+    item.setValue(PlayListItem::Format, QStringLiteral("320k"));
     item.setValue(PlayListItem::UploadUrl, path);
     item.setValue(PlayListItem::LocalUrl, path);
     item.setValue(PlayListItem::MusicKey, QStringLiteral("bench-%1").arg(QDateTime::currentMSecsSinceEpoch()));
@@ -77,6 +80,10 @@ Figure toPhone(PhoneTest::World &world, const QString &path)
     QElapsedTimer clock;
     clock.start();
     world.server->SendFile();
+    if (!world.server->m_sendItem) {
+        std::fprintf(stderr, "bench_phone: nothing was queued\n");
+        return f;
+    }
     f.ok = finished.wait(600000) || finished.count() == 1;
     f.seconds = clock.elapsed() / 1000.0;
     f.cpu = threadCpuSeconds() - cpu;
