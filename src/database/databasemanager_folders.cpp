@@ -190,9 +190,12 @@ bool DatabaseManager::deleteFolder(int id)
 bool DatabaseManager::checkIsExistFolderMusic(int folderid, QString upload_url)
 {
     QSqlQuery q;
-    return select(q, QStringLiteral("SELECT 1 FROM folder_music_list f JOIN local_music_list m ON m.musickey = f.musickey "
-                                    "WHERE f.folderid = ? AND m.upload_url = ? LIMIT 1"),
-                  {folderid, text(upload_url)})
+    // From the song of that address (one row by its index) to its links:
+    // "+folderid" keeps SQLite off the folderid index, which would walk
+    // every link of a long list for each test.
+    return select(q, QStringLiteral("SELECT 1 FROM local_music_list m JOIN folder_music_list f ON f.musickey = m.musickey "
+                                    "WHERE m.upload_url = ? AND +f.folderid = ? LIMIT 1"),
+                  {text(upload_url), folderid})
         && q.next();
 }
 

@@ -1,0 +1,286 @@
+// My-music page benchmark: a local list of 50,000 tracks shown by the page
+// (loadLocalFolderList) until its first rows are painted, sorted twice by
+// title through the page until repainted, the resident memory the shown
+// list adds, and a web message of 500 new tracks appended to it. Beside
+// each, in the same run, the floor: the bare list model loading and
+// sorting the same rows, the sqlite3 tool reading them, and the sqlite3
+// tool running the message's statements in one transaction.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <cstdio>
+#include <malloc.h>
+#include <unistd.h>
+
+#include "database/databasemanager.h"
+#include "database/entity_folder.h"
+#include "database/musicrows.h"
+#include "pages/m_music_widget3.h"
+#include "playback/playlistitem.h"
+#include "player/foldermanager.h"
+#include "player/playlistmanager.h"
+#include "player/playlistmodel.h"
+#include "startup/startupsteps.h"
+#include "utility/globalvariables.h"
+#include "widgets/listwidget.h"
+#include "widgets/skin.h"
+
+namespace {
+
+constexpr int kTracks = 50000;
+constexpr int kMessageTracks = 500;
+
+double msSince(const QElapsedTimer &timer)
+{
+    return timer.nsecsElapsed() / 1e6;
+}
+
+// Bytes the allocator has handed out and not had back.
+double heapMegabytes()
+{
+    return double(mallinfo2().uordblks) / (1024 * 1024);
+}
+
+double residentMegabytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields.at(1).toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024 * 1024) : 0;
+}
+
+// Runs a peer tool with its output thrown away; -1 when it cannot run.
+double timePeer(const QString &program, const QStringList &arguments, const QString &input = QString())
+{
+    QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    if (!input.isEmpty())
+        process.setStandardInputFile(input);
+    QElapsedTimer timer;
+    timer.start();
+    process.start(program, arguments);
+    if (!process.waitForFinished(600000) || process.exitCode() != 0)
+        return -1;
+    return msSince(timer);
+}
+
+// Fills list folderId in one transaction on a connection of its own, as the
+// playlist benchmark does: the set-up is not what is measured.
+bool fillList(int folderId, int tracks)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench_fill"));
+    db.setDatabaseName(DatabaseManager::databaseFilePath());
+    bool ok = db.open() && db.transaction();
+    {
+        QSqlQuery song(db);
+        QSqlQuery link(db);
+        ok = ok
+            && song.prepare(QStringLiteral("INSERT INTO local_music_list (%1) VALUES (%2)")
+                                .arg(MusicRows::insertColumns(), MusicRows::placeholders(MusicRows::WriteColumnCount)))
+            && link.prepare(QStringLiteral("INSERT INTO folder_music_list (musickey, folderid) VALUES (?, ?)"));
+        for (int i = 0; ok && i < tracks; ++i) {
+            const QString key = QString::number(Q_INT64_C(2016030112000000) + i);
+            const QString name = QStringLiteral("track %1 mix").arg((i * 7919) % tracks, 6, 10, QLatin1Char('0'));
+            const QString path = QStringLiteral("/home/dj/music/%1.mp3").arg(name);
+            PlayListItem item;
+            item.setValue(PlayListItem::Name, name);
+            item.setValue(PlayListItem::MusicId, key);
+            item.setValue(PlayListItem::PlayTime, QStringLiteral("05:07"));
+            item.setValue(PlayListItem::FileSize, QStringLiteral("11.7 MB"));
+            item.setValue(PlayListItem::UploadHy, QStringLiteral("System"));
+            item.setValue(PlayListItem::UploadUrl, path);
+            item.setValue(PlayListItem::LocalUrl, path);
+            item.setValue(PlayListItem::MusicKey, key);
+            item.setValue(PlayListItem::MusicType, QStringLiteral("1"));
+            QVariantList values;
+            ok = MusicRows::valuesFromItem(item, &values);
+            for (const QVariant &value : qAsConst(values))
+                song.addBindValue(value);
+            link.addBindValue(key);
+            link.addBindValue(folderId);
+            ok = ok && song.exec() && link.exec();
+        }
+    }
+    ok = ok && db.commit();
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_fill"));
+    return ok;
+}
+
+// A page message of `count` tracks whose addresses start with prefix.
+QString message(int count, const QString &prefix)
+{
+    QStringList records;
+    for (int i = 0; i < count; ++i) {
+        records << QStringLiteral("{\"a\":\"%1\",\"b\":\"web%20%1\",\"c\":\"%2%1.mp3\",\"d\":\"04%3A10\",\"e\":\"9.1M\","
+                                  "\"f\":\"dj\",\"g\":\"1\",\"h\":\"7\",\"i\":\"3\",\"j\":\"0\"}")
+                       .arg(700000 + i)
+                       .arg(prefix);
+    }
+    return records.join(QLatin1Char(','));
+}
+
+// The statements the store runs for the message, as one sqlite3 script:
+// the test of the list, the guarded song insert and the guarded link.
+QString messageScript(int count, int folderId, const QString &prefix)
+{
+    QString script = QStringLiteral("BEGIN IMMEDIATE;\n");
+    for (int i = 0; i < count; ++i) {
+        const QString key = QString::number(800000 + i);
+        script += QStringLiteral("SELECT 1 FROM local_music_list m JOIN folder_music_list f ON f.musickey = m.musickey "
+                                 "WHERE m.upload_url = '%2%1.mp3' AND +f.folderid = %3 LIMIT 1;\n"
+                                 "INSERT INTO local_music_list (musicid, name, playtime, filesize, uploadhy, TuiJian, "
+                                 "upload_url, ding, cai, HYhomeID, musictype, musickey) SELECT %1, 'web %1', '04:10', "
+                                 "'9.1M', 'dj', '1', '%2%1.mp3', '3', '0', '7', 0, '%1' WHERE NOT EXISTS "
+                                 "(SELECT 1 FROM local_music_list WHERE upload_url = '%2%1.mp3');\n"
+                                 "INSERT INTO folder_music_list (musickey, folderid) SELECT '%1', %3 WHERE NOT EXISTS "
+                                 "(SELECT 1 FROM folder_music_list WHERE musickey = '%1' AND +folderid = %3);\n")
+                      .arg(key, prefix)
+                      .arg(folderId);
+    }
+    return script + QStringLiteral("COMMIT;\n");
+}
+
+void paintNow(M_Music_Widget3 *page)
+{
+    page->trackView()->repaint();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir home;
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + QStringLiteral("/data")));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/config")));
+    qputenv("SONVI_SERVICE_BASE", "http://127.0.0.1:9");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    GlobalVariables::initVariables();
+    DatabaseManager *store = GlobalVariables::g_databaseManager;
+    if (!store || !store->isOpen()) {
+        std::fprintf(stderr, "bench_musicpage: the store did not open\n");
+        return 1;
+    }
+    Entity_Folder folder{0, QStringLiteral("big"), 0};
+    const int bigId = store->insertFolder(&folder);
+    if (bigId <= 0 || !fillList(bigId, kTracks)) {
+        std::fprintf(stderr, "bench_musicpage: could not fill the list\n");
+        return 1;
+    }
+
+    const double sqliteRead = timePeer(
+        QStringLiteral("sqlite3"),
+        {DatabaseManager::databaseFilePath(),
+         QStringLiteral("SELECT %1 FROM folder_music_list f JOIN local_music_list m ON m.musickey = f.musickey "
+                        "WHERE f.folderid = %2 ORDER BY f.id ASC, m.id ASC")
+             .arg(MusicRows::selectColumns(QStringLiteral("m.")))
+             .arg(bigId)});
+
+    // One read first: the store's page cache fills on the first large read
+    // and stays, held by the connection; neither side below pays for it.
+    qDeleteAll(store->getFolderMusicList(bigId));
+
+    Skin skin;
+    PlayListManager lists;
+    FolderManager folders;
+    GlobalVariables::g_CurrentPage = GlobalVariables::Page_Music;
+    GlobalVariables::g_CurrentFolderID = 1;
+    M_Music_Widget3 page(&lists);
+    page.resize(300, 600);
+    page.show();
+    app.processEvents();
+
+    const double before = residentMegabytes();
+    const double heapBefore = heapMegabytes();
+    GlobalVariables::g_CurrentFolderID = bigId;
+    QElapsedTimer timer;
+    timer.start();
+    page.loadLocalFolderList(QStringLiteral("big"));
+    paintNow(&page);
+    const double showMs = msSince(timer);
+    const double shownMb = residentMegabytes() - before;
+    const double shownHeapMb = heapMegabytes() - heapBefore;
+    if (!lists.selectedPlayList() || lists.selectedPlayList()->count() != kTracks) {
+        std::fprintf(stderr, "bench_musicpage: the page shows %d rows\n",
+                     lists.selectedPlayList() ? lists.selectedPlayList()->count() : -1);
+        return 1;
+    }
+    // Sorts are short: the best of three rounds, here and for the model.
+    double sortMs = 1e9;
+    for (int round = 0; round < 3; ++round) {
+        timer.restart();
+        page.slot_Sort(1);
+        paintNow(&page);
+        page.slot_Sort(1);
+        paintNow(&page);
+        sortMs = qMin(sortMs, msSince(timer));
+    }
+
+    // The floor: the bare model on the same rows.
+    double bareLoadMs = 0;
+    double bareSortMs = 0;
+    double bareMb = 0;
+    {
+        const double before = heapMegabytes();
+        PlayListModel bare(QStringLiteral("bare"));
+        QElapsedTimer timer;
+        timer.start();
+        bare.add(store->getFolderMusicList(bigId));
+        bareLoadMs = msSince(timer);
+        bareMb = heapMegabytes() - before;
+        bareSortMs = 1e9;
+        for (int round = 0; round < 3; ++round) {
+            timer.restart();
+            bare.sort(1);
+            bare.sort(1);
+            bareSortMs = qMin(bareSortMs, msSince(timer));
+        }
+    }
+    const QString prefix = QStringLiteral("/dj/web/");
+    const QString text = message(kMessageTracks, prefix);
+    timer.restart();
+    page.appendMustToList(text, false);
+    const double messageMs = msSince(timer);
+    if (lists.selectedPlayList()->count() != kTracks + kMessageTracks) {
+        std::fprintf(stderr, "bench_musicpage: the message added %d rows\n",
+                     lists.selectedPlayList()->count() - kTracks);
+        return 1;
+    }
+    const QString script = home.filePath(QStringLiteral("message.sql"));
+    {
+        QFile file(script);
+        if (!file.open(QIODevice::WriteOnly))
+            return 1;
+        QTextStream(&file) << messageScript(kMessageTracks, bigId, QStringLiteral("/dj/peer/"));
+    }
+    const double sqliteMessage = timePeer(QStringLiteral("sqlite3"), {DatabaseManager::databaseFilePath()}, script);
+
+    std::printf("musicpage show 50000 tracks until painted: %.1f ms\n", showMs);
+    std::printf("bare model load 50000 tracks: %.1f ms\n", bareLoadMs);
+    std::printf("sqlite3 read 50000 tracks (floor): %.1f ms\n", sqliteRead);
+    std::printf("musicpage show ratio to bare model: %.2f\n", showMs / bareLoadMs);
+    std::printf("musicpage sort 50000 twice until repainted (best of 3): %.1f ms\n", sortMs);
+    std::printf("bare model sort 50000 twice (best of 3): %.1f ms\n", bareSortMs);
+    std::printf("musicpage sort ratio to bare model: %.2f\n", sortMs / bareSortMs);
+    std::printf("musicpage resident memory growth: %.1f MB\n", shownMb);
+    std::printf("musicpage heap growth: %.1f MB\n", shownHeapMb);
+    std::printf("bare model heap growth: %.1f MB\n", bareMb);
+    std::printf("musicpage heap ratio to bare model: %.2f\n", bareMb > 0 ? shownHeapMb / bareMb : 0.0);
+    std::printf("musicpage web message 500 tracks: %.1f ms\n", messageMs);
+    std::printf("sqlite3 web message 500 tracks in one transaction: %.1f ms\n", sqliteMessage);
+    std::printf("musicpage web message ratio to sqlite3: %.2f\n", messageMs / sqliteMessage);
+    std::fflush(stdout);
+    return 0;
+}
