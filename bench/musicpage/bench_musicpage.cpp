@@ -209,9 +209,17 @@ int main(int argc, char **argv)
     timer.start();
     page.loadLocalFolderList(QStringLiteral("big"));
     paintNow(&page);
-    const double showMs = msSince(timer);
+    double showMs = msSince(timer);
     const double shownMb = residentMegabytes() - before;
     const double shownHeapMb = heapMegabytes() - heapBefore;
+    // A busy machine blurs single runs: the best of three shows.
+    for (int round = 1; round < 3; ++round) {
+        timer.restart();
+        page.loadLocalFolderList(QStringLiteral("big"));
+        paintNow(&page);
+        showMs = qMin(showMs, msSince(timer));
+        app.processEvents();
+    }
     if (!lists.selectedPlayList() || lists.selectedPlayList()->count() != kTracks) {
         std::fprintf(stderr, "bench_musicpage: the page shows %d rows\n",
                      lists.selectedPlayList() ? lists.selectedPlayList()->count() : -1);
@@ -229,24 +237,21 @@ int main(int argc, char **argv)
     }
 
     // The floor: the bare model on the same rows.
-    double bareLoadMs = 0;
-    double bareSortMs = 0;
+    double bareLoadMs = 1e9;
+    double bareSortMs = 1e9;
     double bareMb = 0;
-    {
-        const double before = heapMegabytes();
+    for (int round = 0; round < 3; ++round) {
+        const double bareHeapBefore = heapMegabytes();
         PlayListModel bare(QStringLiteral("bare"));
-        QElapsedTimer timer;
-        timer.start();
+        timer.restart();
         bare.add(store->getFolderMusicList(bigId));
-        bareLoadMs = msSince(timer);
-        bareMb = heapMegabytes() - before;
-        bareSortMs = 1e9;
-        for (int round = 0; round < 3; ++round) {
-            timer.restart();
-            bare.sort(1);
-            bare.sort(1);
-            bareSortMs = qMin(bareSortMs, msSince(timer));
-        }
+        bareLoadMs = qMin(bareLoadMs, msSince(timer));
+        if (round == 0)
+            bareMb = heapMegabytes() - bareHeapBefore;
+        timer.restart();
+        bare.sort(1);
+        bare.sort(1);
+        bareSortMs = qMin(bareSortMs, msSince(timer));
     }
     const QString prefix = QStringLiteral("/dj/web/");
     const QString text = message(kMessageTracks, prefix);
@@ -267,8 +272,8 @@ int main(int argc, char **argv)
     }
     const double sqliteMessage = timePeer(QStringLiteral("sqlite3"), {DatabaseManager::databaseFilePath()}, script);
 
-    std::printf("musicpage show 50000 tracks until painted: %.1f ms\n", showMs);
-    std::printf("bare model load 50000 tracks: %.1f ms\n", bareLoadMs);
+    std::printf("musicpage show 50000 tracks until painted (best of 3): %.1f ms\n", showMs);
+    std::printf("bare model load 50000 tracks (best of 3): %.1f ms\n", bareLoadMs);
     std::printf("sqlite3 read 50000 tracks (floor): %.1f ms\n", sqliteRead);
     std::printf("musicpage show ratio to bare model: %.2f\n", showMs / bareLoadMs);
     std::printf("musicpage sort 50000 twice until repainted (best of 3): %.1f ms\n", sortMs);

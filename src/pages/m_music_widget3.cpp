@@ -402,7 +402,8 @@ void M_Music_Widget3::reloadShown()
     m_listWidget->paintBlocked = true;
     if (m_manager)
         m_manager->readPlayLists();
-    if (m_manager && m_manager->selectedPlayList())
+    // The view took the new model from the manager's signal already.
+    if (m_manager && m_manager->selectedPlayList() && m_listWidget->model() != m_manager->selectedPlayList())
         m_listWidget->setModel(m_manager->selectedPlayList());
     m_listWidget->paintBlocked = false;
 }
