@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QHostAddress>
 #include <QList>
 #include <QString>
+
+class QHostAddress;
 
 // Small stateless helpers for texts, numbers and addresses. Any thread may
 // call them, except updateText, which measures with the application font and
