@@ -215,8 +215,8 @@ void buildSystemButtons(Catalogue &c)
     filled(c, sys("bnt_login"), QSize(135, 37), QStringLiteral("登录"), Colors::Green);
     filled(c, sys("bnt_register"), QSize(135, 37), QStringLiteral("注册"), Colors::Green);
     filled(c, sys("bnt_download"), QSize(135, 37), QStringLiteral("立即下载"), Colors::Accent);
-    filled(c, sys("bnt_addLocalMusic"), QSize(120, 32), QStringLiteral("添加本地音乐"), Colors::Green);
-    filled(c, sys("bnt_addLocalFolderMusic"), QSize(120, 32), QStringLiteral("添加文件夹"), Colors::AccentDark);
+    filled(c, sys("bnt_addLocalMusic"), QSize(100, 27), QStringLiteral("添加本地音乐"), Colors::Green);
+    filled(c, sys("bnt_addLocalFolderMusic"), QSize(139, 26), QStringLiteral("添加文件夹"), Colors::AccentDark);
 
     // Marks and pictures.
     c.add(sys("attention"), roundIcon(45, Colors::Amber, Glyph::Exclamation, Qt::white));
