@@ -55,6 +55,7 @@ private slots:
     void sortFlipsAndIgnoresOtherModes();
     void titleBarMenus_data();
     void titleBarMenus();
+    void weekCountLine();
     void listNamesRoundTrip();
     void addFilesFilter();
     void drops_data();
@@ -810,6 +811,25 @@ void tst_MusicPage::titleBarMenus()
     QTest::mouseClick(this->page()->titleBar()->menuButton(), Qt::LeftButton);
     QTest::qWait(firstEntry.isEmpty() ? 700 : 50);
     QCOMPARE(seen, firstEntry);
+}
+
+// This week's plays through the title bar: the count line counts them and
+// names the range, not the list behind it.
+void tst_MusicPage::weekCountLine()
+{
+    for (int k = 0; k < 13; ++k) {
+        QSqlQuery q(store()->connection());
+        q.prepare(QStringLiteral("INSERT INTO recent_music_list (name, upload_url, musickey, play_date) VALUES (?, ?, ?, ?)"));
+        q.addBindValue(QStringLiteral("play %1").arg(k));
+        q.addBindValue(QStringLiteral("/dj/w%1.mp3").arg(k));
+        q.addBindValue(QStringLiteral("w%1").arg(k));
+        // Twelve today, one long ago.
+        q.addBindValue(QDate::currentDate().addDays(k < 12 ? 0 : -200).toString(QStringLiteral("yyyy-MM-dd")));
+        QVERIFY(q.exec());
+    }
+    showView(QStringLiteral("week"));
+    QCOMPARE(shown()->count(), 12);
+    QCOMPARE(page()->titleText(), QStringLiteral("共 12 首歌曲 - 本周播放"));
 }
 
 void tst_MusicPage::listNamesRoundTrip()
