@@ -86,13 +86,18 @@ public:
         return key;
     }
 
-    bool link(const QString &musickey, int folderid)
+    // True when a link was made; *failed (when given) tells a statement
+    // that failed from a link that was there already.
+    bool link(const QString &musickey, int folderid, bool *failed = nullptr)
     {
         m_link.bindValue(0, musickey);
         m_link.bindValue(1, folderid);
         m_link.bindValue(2, musickey);
         m_link.bindValue(3, folderid);
-        return m_link.exec() && m_link.numRowsAffected() == 1;
+        const bool ran = m_link.exec();
+        if (failed)
+            *failed = !ran;
+        return ran && m_link.numRowsAffected() == 1;
     }
 
     // The song stored and linked to the list.
@@ -121,7 +126,7 @@ QList<Entity_Folder *> *DatabaseManager::getFolderList()
         return list;
     while (q.next()) {
         auto *folder = new Entity_Folder;
-        folder->id = q.value(0).toInt();
+        folder->id = q.value(0).toLongLong();
         folder->folder_name = q.value(1).toString();
         folder->music_count = q.value(2).toInt();
         list->append(folder);
@@ -258,8 +263,28 @@ bool DatabaseManager::insertFolderMusicList(PlayListItem *item, int folderid)
     const QSqlDatabase db = connection();
     if (!db.isOpen())
         return false;
-    SongStatements statements(db);
-    return statements.isReady() && statements.storeInList(*item, folderid);
+    // The song and its link land together: a song stored without the link
+    // would belong to no list. Leaving early rolls back what was written.
+    StoreTransaction transaction(db);
+    if (!transaction.isActive())
+        return false;
+    bool linked = false;
+    {
+        SongStatements statements(db);
+        if (!statements.isReady())
+            return false;
+        const QString musickey = statements.storeSong(*item);
+        // An empty key would link every song stored without a key, or none.
+        if (musickey.isEmpty())
+            return false;
+        bool failed = false;
+        linked = statements.link(musickey, folderid, &failed);
+        if (failed)
+            return false;
+    }
+    // A link the key had already keeps the song: it is in the list (and the
+    // call still says that no link was made).
+    return transaction.commit() && linked;
 }
 
 bool DatabaseManager::insertFolderMusicList(Entity_Music *music, int folderid)

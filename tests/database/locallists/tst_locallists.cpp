@@ -201,6 +201,36 @@ private slots:
         QVERIFY(DbTest::noOpenTransaction(*m_db));
     }
 
+    // A song and its link to the list land together: when the link cannot
+    // be stored the song is not left behind without a list, and a song
+    // stored before stays.
+    void songAndLinkLandTogether_data()
+    {
+        QTest::addColumn<QString>("breakage");
+        QTest::addColumn<bool>("storedBefore");
+        QTest::newRow("link refused") << "refuse" << false;
+        QTest::newRow("commit fails") << "commit" << false;
+        QTest::newRow("link refused, song stored before") << "refuse" << true;
+    }
+    void songAndLinkLandTogether()
+    {
+        QFETCH(QString, breakage);
+        QFETCH(bool, storedBefore);
+        QScopedPointer<PlayListItem> song(track(QStringLiteral("a")));
+        if (storedBefore)
+            QVERIFY(!m_db->insertLocalMusicList(song.data()).isEmpty());
+        if (breakage == QLatin1String("refuse"))
+            QVERIFY(Peek(DbTest::dbPath()).exec(QStringLiteral(
+                "CREATE TRIGGER link_refused BEFORE INSERT ON folder_music_list BEGIN SELECT RAISE(ABORT, 'no'); END")));
+        else
+            QVERIFY(DbTest::failCommitsAfter(*m_db, QStringLiteral("INSERT ON folder_music_list")));
+
+        QVERIFY(!m_db->insertFolderMusicList(song.data(), 1));
+        QCOMPARE(count(QStringLiteral("local_music_list")), storedBefore ? 1 : 0);
+        QCOMPARE(count(QStringLiteral("folder_music_list")), 0);
+        QVERIFY(DbTest::noOpenTransaction(*m_db));
+    }
+
     void emptyAndDelete()
     {
         Items items({track(QStringLiteral("only1")), track(QStringLiteral("both")), track(QStringLiteral("only3"))});
