@@ -91,7 +91,7 @@ void DatabaseManager::getSystemSetting()
             s->downloaded64kcount = num("downloaded64kcount");
             s->downloadeddate = str("downloadeddate");
             s->lasttab = num("lasttab");
-            s->lasttab_id = num("lasttab_id");
+            s->lasttab_id = q.value(QLatin1String("lasttab_id")).toLongLong();
             s->lasttab_musicid = num("lasttab_musicid");
 
             // The program always opens on the music page; the list and track
@@ -102,7 +102,8 @@ void DatabaseManager::getSystemSetting()
                 s->lasttab_musicid = 0;
                 GlobalVariables::g_CurrentFolderID = 0;
             } else {
-                GlobalVariables::g_CurrentFolderID = s->lasttab_id;
+                // On the music page the id is a local list's.
+                GlobalVariables::g_CurrentFolderID = static_cast<int>(s->lasttab_id);
             }
             GlobalVariables::g_CurrentPage = 0;
         }

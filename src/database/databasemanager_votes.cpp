@@ -86,7 +86,7 @@ QList<Entity_Folder *> *DatabaseManager::getPsyFolderList()
         return list;
     while (q.next()) {
         auto *folder = new Entity_Folder;
-        folder->id = q.value(0).toInt();
+        folder->id = q.value(0).toLongLong();
         folder->folder_name = q.value(1).toString();
         list->append(folder);
     }

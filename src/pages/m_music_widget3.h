@@ -53,7 +53,7 @@ public:
 
     // The favourites folder shown or being fetched; -1 the latest
     // favourites. Stored on exit while the favourites tab is in front.
-    int currentCollectFolderID() const { return m_collectFolderId; }
+    qint64 currentCollectFolderID() const { return m_collectFolderId; }
 
     QString titleText() const;
     ListWidget *trackView() const { return m_listWidget; }
@@ -111,7 +111,7 @@ public slots:
 
     // The favourites (m_music_widget3_collect.cpp).
     void addCollectMusic(QString json);
-    void GetCollectFolderMusicData(int folderId);
+    void GetCollectFolderMusicData(qint64 folderId);
     void act_Collect_Create(QString folderID, QString folderName, QString actionType);
     void act_Collect_Delete();
     void act_Collect_Clear();
@@ -185,7 +185,7 @@ private:
     int m_shownFolderId = 0;
     QString m_countTitle;
 
-    int m_collectFolderId = -1;
+    qint64 m_collectFolderId = -1;
     int m_actionFolderId = 0;
     int m_actionRow = 0;
     QString m_collectFolderName;

@@ -9,7 +9,7 @@ void M_Music_Widget3::addCollectMusic(QString)
 {
 }
 
-void M_Music_Widget3::GetCollectFolderMusicData(int)
+void M_Music_Widget3::GetCollectFolderMusicData(qint64)
 {
 }
 

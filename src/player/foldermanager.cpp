@@ -47,8 +47,8 @@ void FolderManager::readPlayLists()
                                        : nullptr;
     const Entity_Setting *setting = GlobalVariables::systemSetting;
     const int lasttab = setting ? setting->lasttab : -1000;
-    const int lasttabId = setting ? setting->lasttab_id : -1000;
-    const int target = lasttab != 0 ? 1 : lasttabId;
+    const qint64 lasttabId = setting ? setting->lasttab_id : -1000;
+    const qint64 target = lasttab != 0 ? 1 : lasttabId;
 
     int current = 0;
     int folderCount = 0;

@@ -15,7 +15,7 @@ QList<Entity_Folder *> *parser_collect_folder::readAnswer(const QByteArray &body
     return AnswerWalker::readRecordList<Entity_Folder>(
         body, QStringLiteral("PLANT"), [](Entity_Folder *folder, const QStringRef &name, const QString &text) {
             if (name == QLatin1String("ZJID"))
-                folder->id = AnswerWalker::number(text);
+                folder->id = AnswerWalker::number64(text);
             else if (name == QLatin1String("ZJNAME"))
                 folder->folder_name = text;
         });

@@ -44,6 +44,13 @@ bool ServiceQuery::isDecimalId(const QString &id)
     return isDigits(QStringRef(&id));
 }
 
+qint64 ServiceQuery::pageMusicId(const QString &musicId)
+{
+    if (musicId.size() < 5 || musicId.size() > 10 || !isDecimalId(musicId))
+        return 0;
+    return musicId.toLongLong();
+}
+
 bool ServiceQuery::isDecimalIdList(const QString &ids)
 {
     if (ids.isEmpty())

@@ -72,4 +72,8 @@ public:
     // --- checks ----------------------------------------------------------------------
     static bool isDecimalId(const QString &id);
     static bool isDecimalIdList(const QString &ids);
+    // The id a track's comment and share pages are opened for. Service ids
+    // (5 to 10 digits) run past 32 bits and are kept whole; a local file's
+    // clock key (longer) and anything that is no number give 0.
+    static qint64 pageMusicId(const QString &musicId);
 };

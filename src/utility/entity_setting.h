@@ -41,6 +41,6 @@ struct Entity_Setting
     int downloaded64kcount = 0;
     QString downloadeddate;
     int lasttab = 0;
-    int lasttab_id = 0;
+    qint64 lasttab_id = 0;
     int lasttab_musicid = 0;
 };

@@ -488,7 +488,7 @@ void ListWidget::buildCollectMenu(QMenu *menu)
     QMenu *mine = menu->addMenu(QStringLiteral("我的歌单"));
     if (folders) {
         for (const Entity_Folder *folder : *folders) {
-            const int id = folder->id;
+            const qint64 id = folder->id;
             connect(mine->addAction(menuText(folder->folder_name)), &QAction::triggered, this,
                     [this, id] { emit signal_Act_ShowCollectFolder(id); });
         }

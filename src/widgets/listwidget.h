@@ -38,8 +38,8 @@ public:
     // The cloud favourites folder the page shows (-1 none, 0 and -2 the
     // built-in ones); only the context menu reads it. The my-music page
     // knows it as cloudFolderId.
-    int collectFolderId;
-    int &cloudFolderId = collectFolderId;
+    qint64 collectFolderId;
+    qint64 &cloudFolderId = collectFolderId;
 
     // Texts of the visible rows as the last refresh cached them.
     QStringList titles() const { return m_titles; }
@@ -80,10 +80,10 @@ signals:
     void signal_Act_MusicInfo();
     // The cloud-favourites folder menu: delete or empty the shown folder,
     // show another one (the page's act_Collect_Delete(), act_Collect_Clear(),
-    // GetCollectFolderMusicData(int)).
+    // GetCollectFolderMusicData(qint64)).
     void signal_Act_DeleteCollectFolder();
     void signal_Act_ClearCollectFolder();
-    void signal_Act_ShowCollectFolder(int folderId);
+    void signal_Act_ShowCollectFolder(qint64 folderId);
 
 protected:
     bool event(QEvent *event) override;

@@ -37,17 +37,6 @@ QString localTrackToast()
     return QStringLiteral("本地音乐不能操作.");
 }
 
-// The id the comment and share pages are opened for. Service ids run past
-// 32 bits, so the whole number is kept; a local file's clock key (too long
-// for a service id) and anything that is no number give 0, as before.
-qint64 pageMusicIdOf(const PlayListItem &item)
-{
-    const QString id = item.value(PlayListItem::MusicId);
-    if (!MainLeftTopWidget::isServiceTrack(id) || !ServiceQuery::isDecimalId(id))
-        return 0;
-    return id.toLongLong();
-}
-
 void toast(const QString &text)
 {
     GlobalVariables::g_PopupWidget->showMetaData(text);
@@ -268,8 +257,7 @@ void MainLeftTopWidget::bntComment_Click()
     PlayListItem *item = currentItem();
     if (!item)
         return;
-    const qint64 pageMusicId = pageMusicIdOf(*item);
-    m_commentDialog = new Comment_Dialog(pageMusicId, this);
+    m_commentDialog = new Comment_Dialog(ServiceQuery::pageMusicId(item->value(PlayListItem::MusicId)), this);
     MainWindowLink::connectTo(this, m_commentDialog, &Comment_Dialog::transferAddMusic, &MainWindowLink::addMusic);
     centreOnDesktop(m_commentDialog);
     m_commentDialog->exec();
@@ -285,8 +273,7 @@ void MainLeftTopWidget::bntShare_Click()
     PlayListItem *item = currentItem();
     if (!item)
         return;
-    const qint64 pageMusicId = pageMusicIdOf(*item);
-    m_shareDialog = new Share_Dialog(pageMusicId, item->value(PlayListItem::Name), this);
+    m_shareDialog = new Share_Dialog(ServiceQuery::pageMusicId(item->value(PlayListItem::MusicId)), item->value(PlayListItem::Name), this);
     centreOnDesktop(m_shareDialog);
     m_shareDialog->exec();
 }

@@ -15,6 +15,7 @@
 #include "player/playlistmanager.h"
 #include "player/playlistmodel.h"
 #include "playback/playlistitem.h"
+#include "service/servicequery.h"
 #include "soundcore.h"
 #include "utility/entity_userinfo.h"
 #include "utility/globalvariables.h"
@@ -295,7 +296,7 @@ void MainRightBottomWidget2::slot_PopCount()
     const PlayListItem *item = playingItem();
     if (!item)
         return;
-    auto *dialog = new Comment_Dialog(item->value(PlayListItem::MusicId).toInt(), this);
+    auto *dialog = new Comment_Dialog(ServiceQuery::pageMusicId(item->value(PlayListItem::MusicId)), this);
     m_commentDialog = dialog;
     MainWindowLink::connectTo(this, dialog, &Comment_Dialog::transferAddMusic, &MainWindowLink::addMusic);
     const QRect desktop = QApplication::desktop()->geometry();

@@ -39,7 +39,7 @@ QRect primaryAvailableArea()
     return screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
 }
 
-bool storeSetting(const QString &column, int value)
+bool storeSetting(const QString &column, qint64 value)
 {
     DatabaseManager *store = GlobalVariables::g_databaseManager;
     return store && store->updateSetting_Field(column, QString::number(value));
@@ -183,7 +183,7 @@ void MainWidget::clickExitApp()
     if (GlobalVariables::systemSetting)
         GlobalVariables::systemSetting->lasttab = page;
 
-    int lastId = 0;
+    qint64 lastId = 0;
     bool writeId = true;
     switch (page) {
     case GlobalVariables::Page_Radio: {

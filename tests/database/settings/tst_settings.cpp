@@ -122,7 +122,7 @@ private slots:
         GlobalVariables::g_CurrentFolderID = 99;
         m_manager->getSystemSetting();
 
-        QCOMPARE(QList<int>({record()->lasttab, record()->lasttab_id, record()->lasttab_musicid}), expectedRecord);
+        QCOMPARE(QList<int>({record()->lasttab, static_cast<int>(record()->lasttab_id), record()->lasttab_musicid}), expectedRecord);
         QCOMPARE(GlobalVariables::g_CurrentFolderID, expectedFolder);
         QCOMPARE(GlobalVariables::g_CurrentPage, 0);
         // The row keeps what the exit stored.

@@ -172,6 +172,8 @@ private slots:
                                                << QStringList{QStringLiteral("0::0")};
         QTest::newRow("cut off") << QByteArray("<r><PLANT><ZJID>4</ZJID><ZJNAME>n</ZJNAME></PLANT><PLANT><ZJID>5")
                                  << QStringList{QStringLiteral("4:n:0"), QStringLiteral("0::0")};
+        QTest::newRow("id past 32 bits") << QByteArray("<r><PLANT><ZJID>3000000001</ZJID><ZJNAME>n</ZJNAME></PLANT></r>")
+                                         << QStringList{QStringLiteral("3000000001:n:0")};
         QTest::newRow("empty body") << QByteArray() << QStringList();
     }
     void folders()

@@ -185,11 +185,11 @@ class MusicPage : public QWidget
 public:
     int deleted = 0;
     int cleared = 0;
-    QList<int> loaded;
+    QList<qint64> loaded;
 public slots:
     void act_Collect_Delete() { ++deleted; }
     void act_Collect_Clear() { ++cleared; }
-    void GetCollectFolderMusicData(int id) { loaded << id; }
+    void GetCollectFolderMusicData(qint64 id) { loaded << id; }
 };
 
 } // namespace
@@ -850,8 +850,9 @@ void tst_ListWidget::contextMenuActions()
     const int ownId = store->insertFolder(&own);
     QVERIFY(ownId > 0);
     FolderManager folders;
+    // Service folder ids run past 32 bits and reach both entries whole.
     QList<Entity_Folder *> cloud;
-    Entity_Folder party{12, QStringLiteral("派对"), 3};
+    Entity_Folder party{3000000012LL, QStringLiteral("派对"), 3};
     cloud << &party;
     GlobalVariables::g_CollectFolderList = &cloud;
     makeView(4, 26 * 4);
@@ -878,7 +879,7 @@ void tst_ListWidget::contextMenuActions()
         {3, QStringLiteral("删除记录"), SIGNAL(signal_Act_DeleteLocalList()), {}},
         {3, QStringLiteral("彻底删除文件"), SIGNAL(signal_Act_DeleteMusicFile()), {}},
         {3, QStringLiteral("重新下载高音质"), SIGNAL(signal_Act_RedownloadMusic()), {}},
-        {1, QStringLiteral("派对"), SIGNAL(signal_Act_AddInternetCollect(QString)), {QStringLiteral("12")}},
+        {1, QStringLiteral("派对"), SIGNAL(signal_Act_AddInternetCollect(QString)), {QStringLiteral("3000000012")}},
         {1, QStringLiteral("刪除歌曲"), SIGNAL(signal_Act_DeleteInternetList()), {}},
         {1, QStringLiteral("下载歌曲"), SIGNAL(signal_Act_DownloadInternetList()), {}},
         {1, QStringLiteral("新建歌单"), SIGNAL(signal_Act_CreateInternetList()), {}},
@@ -925,7 +926,7 @@ void tst_ListWidget::contextMenuActions()
     GlobalVariables::g_CollectFolderList = nullptr;
     QCOMPARE(m_page->deleted, 1);
     QCOMPARE(m_page->cleared, 1);
-    QCOMPARE(m_page->loaded, QList<int>{12});
+    QCOMPARE(m_page->loaded, QList<qint64>{3000000012LL});
     delete m_page.release();
 }
 

@@ -42,6 +42,7 @@ private slots:
     void refusalIsSilent();
     void postBeforeAnyPosition();
     void answerAfterSwitchingOffShowsNoBubble();
+    void countOpensTheCommentPage_data();
     void countOpensTheCommentPage();
     void bubbleShowsPlainText();
 
@@ -280,10 +281,23 @@ void tst_BottomBarComments::answerAfterSwitchingOffShowsNoBubble()
     QVERIFY(bubbles().isEmpty());
 }
 
+void tst_BottomBarComments::countOpensTheCommentPage_data()
+{
+    QTest::addColumn<QString>("trackId");
+    QTest::addColumn<qint64>("pageId");
+    QTest::newRow("service track") << "12345" << qint64(12345);
+    QTest::newRow("id past 32 bits") << "3000000001" << qint64(3000000001LL);
+    QTest::newRow("local file's clock key") << "20261214161200123" << qint64(0);
+    QTest::newRow("not a number") << "12a45" << qint64(0);
+}
+
 void tst_BottomBarComments::countOpensTheCommentPage()
 {
+    QFETCH(QString, trackId);
+    QFETCH(qint64, pageId);
+    playList({track(trackId, QStringLiteral("song"))});
     switchOn();
-    int musicId = -1;
+    qint64 musicId = -1;
     ModalCloser closer([&musicId](QWidget *dialog) {
         auto *page = qobject_cast<Comment_Dialog *>(dialog);
         if (page) {
@@ -294,7 +308,7 @@ void tst_BottomBarComments::countOpensTheCommentPage()
     });
     QTest::mouseClick(bar()->countButton(), Qt::LeftButton);
     QCOMPARE(closer.seen, QStringList({"Comment_Dialog"}));
-    QCOMPARE(musicId, 12345);
+    QCOMPARE(musicId, pageId);
     QCOMPARE(m_window->main.calls, QStringList({"addMusic([{\"a\":\"1\"}])"}));
 
     // Nothing plays: nothing opens.
