@@ -33,8 +33,8 @@ private slots:
         General::create(nullptr);
         General::create(nullptr);
         QVERIFY(General::factories().isEmpty());
-        QVERIFY(qApp->property("sonviTestObjectsMade").toStringList().isEmpty());
-        QVERIFY(qApp->property("sonviTestPluginsMade").toStringList().isEmpty());
+        QVERIFY(QCoreApplication::instance()->property("sonviTestObjectsMade").toStringList().isEmpty());
+        QVERIFY(QCoreApplication::instance()->property("sonviTestPluginsMade").toStringList().isEmpty());
     }
 
 private:

@@ -50,14 +50,14 @@ private slots:
         // Only the playlist format was taken from its folder, and the plug-in
         // declaring another interface id was never made.
         QCOMPARE(PlayListParser::formats().count(), 1);
-        QVERIFY(!qApp->property("sonviTestPluginsMade").toStringList().contains(QStringLiteral("wrongkind")));
+        QVERIFY(!QCoreApplication::instance()->property("sonviTestPluginsMade").toStringList().contains(QStringLiteral("wrongkind")));
     }
 
     void generalObjectsCreatedOnce()
     {
         General::create(nullptr);
         General::create(this);
-        QCOMPARE(qApp->property("sonviTestObjectsMade").toStringList(), QStringList({"A", "b"}));
+        QCOMPARE(QCoreApplication::instance()->property("sonviTestObjectsMade").toStringList(), QStringList({"A", "b"}));
         const QList<GeneralFactory *> factories = General::factories();
         QCOMPARE(factories.count(), 2);
         QCOMPARE(factories.first()->properties().name, QStringLiteral("A"));

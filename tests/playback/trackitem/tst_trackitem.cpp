@@ -14,10 +14,17 @@
 
 // Every pointer handed to operator delete in this program, so that a test
 // can see that an item frees the file record it took over (FileInfo has no
-// virtual destructor to hook). Not for AddressSanitizer builds, which would
-// see operator new paired with free().
+// virtual destructor to hook). operator new is replaced too, so that every
+// block comes from malloc() and goes back to free() (AddressSanitizer
+// reports new paired with free()).
 namespace {
 QSet<void *> *s_deleted = nullptr;
+}
+void *operator new(std::size_t size)
+{
+    if (void *p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
 }
 void operator delete(void *p) noexcept
 {

@@ -40,7 +40,7 @@ private slots:
             QCOMPARE(settings.defaultPlayListName(), QStringLiteral("Playlist"));
             QVERIFY(!settings.useClipboard());
         }
-        QVERIFY(!SonviUiSettings::instance() || SonviUiSettings::instance()->parent() == qApp);
+        QVERIFY(!SonviUiSettings::instance() || SonviUiSettings::instance()->parent() == QCoreApplication::instance());
         QSettings ini(Qmmp::configFile(), QSettings::IniFormat);
         const QStringList keys = {"PlayList/title_format",   "PlayList/convert_underscore", "PlayList/convert_twenty",
                                   "PlayList/load_metadata",  "PlayList/autosave",          "General/resume_on_startup",

@@ -333,7 +333,7 @@ void tst_ServerLists::lookupsDuringRebuilds()
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < 1500) {
-        const int id = (checked * 7919) % 40000;
+        const int id = static_cast<int>((qint64(checked) * 7919) % 40000);
         const QString low = GlobalVariables::lookupServer(GlobalVariables::LowPlay, id);
         const QString high = GlobalVariables::lookupServer(GlobalVariables::HighPlay, id);
         // Either the stress lists (exact entry), an emptied list, or the
