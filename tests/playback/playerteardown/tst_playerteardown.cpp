@@ -26,20 +26,42 @@ private slots:
         PlaybackTest::resetSettings();
         // Enough tracks that the walk is still busy when the player goes,
         // also on a fast machine (a walk reads some ten thousand small
-        // files a second).
-        QVERIFY(QDir().mkpath(folder()));
-        for (int k = 0; k < 5000; ++k) {
-            const QString path = QStringLiteral("%1/t%2.wav").arg(folder()).arg(k, 4, 10, QLatin1Char('0'));
-            QVERIFY(ToneFiles::writeWav(path, 0.05, 440.0, 0.5, 8000, 1));
+        // files a second), in folders of their own, so that it also goes on
+        // to requests it has not started yet; the last folder's tracks are
+        // added as files (a list takes no file it already holds, so they
+        // are its own).
+        for (int f = 0; f <= kFolders; ++f) {
+            QVERIFY(QDir().mkpath(folder(f)));
+            for (int k = 0; k < (f == kFolders ? kFiles : kTracksPerFolder); ++k) {
+                const QString path = QStringLiteral("%1/t%2.wav").arg(folder(f)).arg(k, 4, 10, QLatin1Char('0'));
+                QVERIFY(ToneFiles::writeWav(path, 0.05, 440.0, 0.5, 8000, 1));
+                if (f == kFolders)
+                    m_tracks << path;
+            }
         }
     }
 
+    // Each request the loader takes up reads the settings again (the
+    // tag-reading switch for every one, the name filters for a folder):
+    // the requests still queued at exit are what reaches them.
+    void exitDuringAFolderLoad_data()
+    {
+        QTest::addColumn<bool>("asFolders");
+        QTest::newRow("folders") << true;
+        QTest::newRow("files") << false;
+    }
     void exitDuringAFolderLoad()
     {
+        QFETCH(bool, asFolders);
         auto *player = new MediaPlayer;
         PlayListModel *list = player->playListManager()->selectedPlayList();
         QVERIFY(list);
-        list->add(folder());
+        if (asFolders) {
+            for (int f = 0; f < kFolders; ++f)
+                list->add(folder(f));
+        } else {
+            list->add(m_tracks);
+        }
         QTRY_VERIFY(list->count() > 0);
         QVERIFY(list->isLoaderRunning());
 
@@ -54,7 +76,12 @@ private slots:
     }
 
 private:
-    QString folder() const { return m_files.filePath(QStringLiteral("walk")); }
+    static constexpr int kFolders = 250;
+    static constexpr int kTracksPerFolder = 20;
+    static constexpr int kFiles = 5000;
+    QString folder(int n) const { return m_files.filePath(QStringLiteral("walk%1").arg(n)); }
+
+    QStringList m_tracks;
 
     QTemporaryDir m_home;
     QTemporaryDir m_files;
