@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QMutexLocker>
 #include <QSet>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -38,9 +37,9 @@ QAtomicInteger<quint64> s_workerSerial;
 
 // Managers still alive, so that a thread can drop connections whose manager
 // is gone the next time it touches the store.
-QMutex &liveLock()
+std::mutex &liveLock()
 {
-    static QMutex lock;
+    static std::mutex lock;
     return lock;
 }
 QSet<quint64> &liveManagers()
@@ -50,7 +49,7 @@ QSet<quint64> &liveManagers()
 }
 bool isLive(quint64 serial)
 {
-    QMutexLocker locker(&liveLock());
+    std::lock_guard<std::mutex> locker(liveLock());
     return liveManagers().contains(serial);
 }
 
@@ -126,14 +125,14 @@ DatabaseManager::DatabaseManager()
     : m_serial(++s_managerSerial)
     , m_connectionName(QStringLiteral("sonvi_db_%1").arg(m_serial))
 {
-    QMutexLocker locker(&liveLock());
+    std::lock_guard<std::mutex> locker(liveLock());
     liveManagers().insert(m_serial);
 }
 
 DatabaseManager::~DatabaseManager()
 {
     {
-        QMutexLocker locker(&liveLock());
+        std::lock_guard<std::mutex> locker(liveLock());
         liveManagers().remove(m_serial);
     }
     if (threadConnections().hasLocalData())
@@ -162,7 +161,7 @@ QString DatabaseManager::backupFilePath()
 
 DatabaseManager::OpenState DatabaseManager::openState() const
 {
-    QMutexLocker locker(&m_stateLock);
+    std::lock_guard<std::mutex> locker(m_stateLock);
     return m_state;
 }
 
@@ -219,7 +218,7 @@ bool DatabaseManager::openDB()
 {
     closeOwnConnection();
     {
-        QMutexLocker locker(&m_stateLock);
+        std::lock_guard<std::mutex> locker(m_stateLock);
         m_state.open = false;
         m_state.filePath.clear();
         ++m_state.generation;
@@ -274,7 +273,7 @@ bool DatabaseManager::openDB()
     QSqlQuery(database).exec(QLatin1String(kCacheSize));
 
     {
-        QMutexLocker locker(&m_stateLock);
+        std::lock_guard<std::mutex> locker(m_stateLock);
         m_state.filePath = dbPath;
         m_state.open = true;
         ++m_state.generation;
@@ -319,7 +318,7 @@ bool DatabaseManager::deleteDB()
 {
     QString path;
     {
-        QMutexLocker locker(&m_stateLock);
+        std::lock_guard<std::mutex> locker(m_stateLock);
         path = m_state.filePath.isEmpty() ? databaseFilePath() : m_state.filePath;
         m_state.open = false;
         ++m_state.generation;

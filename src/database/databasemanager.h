@@ -4,7 +4,6 @@
 #include <QDate>
 #include <QHash>
 #include <QList>
-#include <QMutex>
 #include <QPair>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -16,6 +15,7 @@
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 
 class PlayListItem;
 class QThread;
@@ -311,7 +311,8 @@ private:
     // The owning thread's prepared statements (see preparedStatement()).
     mutable QHash<QString, QSqlQuery> m_ownStatements;
     QAtomicPointer<QThread> m_ownerThread;
-    mutable QMutex m_stateLock;
+    // A standard mutex rather than QMutex, so that thread checkers see it.
+    mutable std::mutex m_stateLock;
     OpenState m_state;
     DateSource m_dateSource;
     // Set by openDB when this run copied the backup into place: the backup

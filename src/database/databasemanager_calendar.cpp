@@ -1,10 +1,9 @@
 #include "database/databasemanager.h"
 
-#include <QMutexLocker>
 
 void DatabaseManager::setDateSource(DateSource source)
 {
-    QMutexLocker locker(&m_stateLock);
+    std::lock_guard<std::mutex> locker(m_stateLock);
     m_dateSource = std::move(source);
 }
 
@@ -12,7 +11,7 @@ QDate DatabaseManager::today() const
 {
     DateSource source;
     {
-        QMutexLocker locker(&m_stateLock);
+        std::lock_guard<std::mutex> locker(m_stateLock);
         source = m_dateSource;
     }
     return source ? source() : QDate::currentDate();

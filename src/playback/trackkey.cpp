@@ -1,14 +1,15 @@
 #include "playback/trackkey.h"
 
-#include <QMutex>
-#include <QMutexLocker>
 #include <QSet>
+
+#include <mutex>
 
 namespace {
 
-QMutex &issuedLock()
+std::mutex &issuedLock()
 {
-    static QMutex lock;
+    // A standard mutex rather than QMutex, so that thread checkers see it.
+    static std::mutex lock;
     return lock;
 }
 
@@ -71,7 +72,7 @@ QStringList TrackKey::next(int count, const Clock &clock)
     const Clock read = clock ? clock : Clock([] { return QDateTime::currentDateTime(); });
     QDateTime moment = read();
 
-    QMutexLocker locker(&issuedLock());
+    std::lock_guard<std::mutex> locker(issuedLock());
     // A burst of files runs ahead of the clock by a millisecond a key rather
     // than waiting for it, so a large folder is not held to 1000 files a
     // second; the keys keep their form and stay close to the real time.
@@ -115,7 +116,7 @@ QStringList TrackKey::next(int count, const Clock &clock)
 
 void TrackKey::reserve(const QStringList &keys)
 {
-    QMutexLocker locker(&issuedLock());
+    std::lock_guard<std::mutex> locker(issuedLock());
     for (const QString &key : keys) {
         qint64 number = 0;
         if (keyNumber(key, &number))

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QMutexLocker>
 #include <QRegExp>
 #include <QScopedPointer>
 
@@ -64,7 +63,7 @@ void FileLoader::enqueue(QList<Request> *queue, const QStringList &paths)
     const int folderId = GlobalVariables::g_CurrentFolderID;
     bool startWorker = false;
     {
-        QMutexLocker locker(&m_lock);
+        std::lock_guard<std::mutex> locker(m_lock);
         for (const QString &path : paths)
             queue->append(Request{path, folderId});
         m_filters = MetaDataManager::instance()->nameFilters();
@@ -111,7 +110,7 @@ void FileLoader::loadDirectory(const QString &path)
 void FileLoader::finish()
 {
     {
-        QMutexLocker locker(&m_lock);
+        std::lock_guard<std::mutex> locker(m_lock);
         m_finish = true;
         m_files.clear();
         m_directories.clear();
@@ -121,7 +120,7 @@ void FileLoader::finish()
 
 bool FileLoader::takeRequest(Request *request, bool *isDirectory)
 {
-    QMutexLocker locker(&m_lock);
+    std::lock_guard<std::mutex> locker(m_lock);
     if (!m_files.isEmpty()) {
         *request = m_files.takeFirst();
         *isDirectory = false;
@@ -140,7 +139,7 @@ bool FileLoader::takeRequest(Request *request, bool *isDirectory)
 
 bool FileLoader::hasRequests() const
 {
-    QMutexLocker locker(&m_lock);
+    std::lock_guard<std::mutex> locker(m_lock);
     return !m_files.isEmpty() || !m_directories.isEmpty();
 }
 
@@ -171,7 +170,7 @@ void FileLoader::run()
         pass.useMetadata = m_settings->useMetadata();
         if (isDirectory) {
             {
-                QMutexLocker locker(&m_lock);
+                std::lock_guard<std::mutex> locker(m_lock);
                 pass.nameFilters = m_filters;
             }
             pass.restrictPatterns = wildcards(m_settings->restrictFilters());

@@ -2,7 +2,6 @@
 
 #include <QList>
 #include <QElapsedTimer>
-#include <QMutex>
 #include <QRegExp>
 #include <QSet>
 #include <QString>
@@ -124,7 +123,8 @@ private:
         int folderId = 0;
     };
 
-    mutable QMutex m_lock;
+    // A standard mutex rather than QMutex, so that thread checkers see it.
+    mutable std::mutex m_lock;
     QList<Request> m_files;          // guarded by m_lock
     QList<Request> m_directories;    // guarded by m_lock
     QStringList m_filters;           // guarded by m_lock
