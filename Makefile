@@ -21,8 +21,10 @@ run: build
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen SONVI_AUDIO_SINK=fakesink ctest --output-on-failure -j $(JOBS) --timeout 600
 
-# The tests whose point is threads, built with ThreadSanitizer.
-TSAN_TESTS = tst_serverlists tst_threads tst_serverlist tst_readerfailures tst_fileloader
+# The tests whose point is threads, built with ThreadSanitizer, and a race
+# planted on purpose (tests/tsan/plantedrace), which passes only when
+# ThreadSanitizer reports it: the run fails if the suppressions hide it.
+TSAN_TESTS = tst_serverlists tst_threads tst_serverlist tst_readerfailures tst_fileloader tst_plantedrace
 tsan: deps
 	cmake -S . -B $(BUILD)-tsan -DCMAKE_BUILD_TYPE=Debug -DSONVI_TSAN=ON -DSONVI_WERROR=$(WERROR)
 	cmake --build $(BUILD)-tsan -j $(JOBS) --target $(TSAN_TESTS)
