@@ -14,10 +14,11 @@
 #include <QtTest>
 
 #include <atomic>
-#include <malloc.h>
+#include <mutex>
 #include <random>
 
 #include "../playbacktestsupport.h"
+#include "deletewatch.h"
 #include "fileinfo.h"
 #include "playback/sonviuisettings.h"
 #include "playback/trackkey.h"
@@ -71,12 +72,6 @@ int halfStored()
         + peek.value(QStringLiteral("SELECT count(*) FROM folder_music_list f WHERE NOT EXISTS "
                                     "(SELECT 1 FROM local_music_list m WHERE m.musickey = f.musickey)"))
               .toInt();
-}
-
-// Bytes the allocator has handed out and not had back.
-qint64 heapInUse()
-{
-    return qint64(mallinfo2().uordblks);
 }
 
 // Collects what a loader emits, in the test's thread, in emission order.
@@ -400,9 +395,20 @@ private slots:
         const int files = 300;
         for (int i = 0; i < files; ++i)
             QVERIFY(tone(root + QStringLiteral("/t%1.wav").arg(i, 3, 10, QLatin1Char('0'))));
-        auto loadAndDrop = [&root](int folderId) {
-            GlobalVariables::g_CurrentFolderID = folderId;
+        GlobalVariables::g_CurrentFolderID = 2;
+        // Every item the loader hands over, as it hands it over (on the
+        // worker's thread).
+        std::mutex lock;
+        QList<const void *> handed;
+        {
             PlayListModel model(QStringLiteral("value"));
+            auto *loader = model.findChild<FileLoader *>();
+            QVERIFY(loader);
+            connect(loader, &FileLoader::newPlayListItems, loader, [&](const QList<PlayListItem *> &items) {
+                std::lock_guard<std::mutex> guard(lock);
+                for (const PlayListItem *item : items)
+                    handed << item;
+            }, Qt::DirectConnection);
             model.add(root);
             // No event is processed: every track waits in the queue to the
             // model when it goes.
@@ -410,20 +416,18 @@ private slots:
             waited.start();
             while (model.isLoaderRunning() && waited.elapsed() < 20000)
                 QThread::msleep(5);
-            return model.count();
-        };
-        // Once first, so that what a first walk sets up for good is not
-        // counted.
-        QCOMPARE(loadAndDrop(1), 0);
+            QCOMPARE(model.count(), 0);
+            // Deletes are remembered from here on, the walk being over.
+            DeleteWatch::arm();
+        }
         QCoreApplication::processEvents();
-        const qint64 before = heapInUse();
-        QCOMPARE(loadAndDrop(2), 0);
-        QCoreApplication::processEvents();
-        const qint64 perFile = (heapInUse() - before) / files;
+        DeleteWatch::disarm();
         QCOMPARE(links(2), files);
-        // A track item with its engine record takes well above 1 KiB; what
-        // stays per file is the issued track key.
-        QVERIFY2(perFile < 400, qPrintable(QStringLiteral("%1 bytes per file stay").arg(perFile)));
+        QCOMPARE(handed.size(), files);
+        int kept = 0;
+        for (const void *item : qAsConst(handed))
+            kept += DeleteWatch::wasDeleted(item) ? 0 : 1;
+        QCOMPARE(kept, 0);
     }
 
     // A request made just as the worker finds its queues empty must still
