@@ -116,6 +116,11 @@ void FileLoader::finish()
         m_directories.clear();
     }
     wait();
+    // QThread::wait() orders the worker's end through Qt's own lock, which
+    // thread checkers cannot see. The worker and its storing thread last
+    // touch the store lock and its condition while holding the lock (they
+    // notify under it), so taking it here shows that order to them as well.
+    std::lock_guard<std::mutex> seen(m_storeLock);
 }
 
 bool FileLoader::takeRequest(Request *request, bool *isDirectory)
@@ -187,8 +192,8 @@ void FileLoader::run()
     {
         std::lock_guard<std::mutex> locker(m_storeLock);
         m_readingDone = true;
+        m_storeChanged.notify_all();
     }
-    m_storeChanged.notify_all();
     storer->wait();
 }
 
@@ -214,8 +219,8 @@ void FileLoader::storeBatch()
         // busy; more would only hold tracks back from the list.
         m_storeChanged.wait(locker, [this] { return m_toStore.empty(); });
         m_toStore.push_back(std::move(batch));
+        m_storeChanged.notify_all();
     }
-    m_storeChanged.notify_all();
 }
 
 void FileLoader::waitForStoredBatches()
@@ -236,8 +241,8 @@ void FileLoader::storeBatches()
             batch = std::move(m_toStore.front());
             m_toStore.pop_front();
             m_storing = true;
+            m_storeChanged.notify_all();
         }
-        m_storeChanged.notify_all();
         // This thread's own connection of the store, one transaction for
         // the batch; a failed store is not fatal: the items still show until
         // the list is next read.
@@ -247,8 +252,8 @@ void FileLoader::storeBatches()
         {
             std::lock_guard<std::mutex> locker(m_storeLock);
             m_storing = false;
+            m_storeChanged.notify_all();
         }
-        m_storeChanged.notify_all();
     }
 }
 
