@@ -16,6 +16,7 @@
 #include <atomic>
 #include <mutex>
 #include <random>
+#include <thread>
 
 #include "../playbacktestsupport.h"
 #include "deletewatch.h"
@@ -474,14 +475,14 @@ private slots:
         // Many keys within a few milliseconds, from two threads at once.
         QSet<QString> keys;
         QStringList fromThread;
-        QScopedPointer<QThread> other(QThread::create([&fromThread] {
+        // A standard thread: its join orders the list for the checkers.
+        std::thread other([&fromThread] {
             for (int i = 0; i < 150; ++i)
                 fromThread << TrackKey::next();
-        }));
-        other->start();
+        });
         for (int i = 0; i < 150; ++i)
             keys << TrackKey::next();
-        other->wait();
+        other.join();
         for (const QString &key : qAsConst(fromThread))
             keys << key;
         QCOMPARE(keys.count(), 300);
