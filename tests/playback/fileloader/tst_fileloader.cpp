@@ -8,12 +8,14 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QScopedPointer>
+#include <QSemaphore>
 #include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -327,15 +329,29 @@ private slots:
 
         FileLoader loader;
         Collector collector(&loader);
-        bool stopped = false;
-        connect(&loader, &FileLoader::newPlayListItems, this, [&] {
-            if (!stopped) {
-                stopped = true;
-                loader.finish();
+        // The first batch is held where it is handed over, so the walk can
+        // read no more than the batches that may wait beside it (far fewer
+        // than the folder holds) before the stop; however fast the walk
+        // is, the stop lands in its middle.
+        QSemaphore firstBatch;
+        QSemaphore proceed;
+        std::atomic<bool> first{true};
+        connect(&loader, &FileLoader::newPlayListItems, this, [&](const QList<PlayListItem *> &) {
+            if (first.exchange(false)) {
+                firstBatch.release();
+                proceed.acquire();
             }
-        }, Qt::QueuedConnection);
+        }, Qt::DirectConnection);
         loader.loadDirectory(root);
-        QTRY_VERIFY_WITH_TIMEOUT(stopped, 10000);
+        QVERIFY(firstBatch.tryAcquire(1, 10000));
+        // finish() marks the stop at once and then waits for the worker; the
+        // held batch goes on a moment later.
+        std::thread release([&proceed] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            proceed.release();
+        });
+        loader.finish();
+        release.join();
         QVERIFY(!loader.isRunning());
         // What was read before the stop was stored, and reaches the
         // receiver afterwards; nothing after it.
