@@ -10,6 +10,8 @@
 #include <QtConcurrent>
 #include <QtTest>
 
+#include <thread>
+
 #include "../dbtestsupport.h"
 #include "database/databasemanager.h"
 #include "database/entity_account.h"
@@ -96,9 +98,9 @@ private slots:
         // the waiting (owner) thread instead.
         const auto onWorker = [](DatabaseManager &manager) {
             QSqlError error;
-            std::unique_ptr<QThread> worker(QThread::create([&] { error = manager.lastError(); }));
-            worker->start();
-            worker->wait();
+            // A standard thread: its join orders the copy for the checkers.
+            std::thread worker([&] { error = manager.lastError(); });
+            worker.join();
             return error;
         };
         DatabaseManager neverOpened;
