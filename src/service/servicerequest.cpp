@@ -1,6 +1,7 @@
 #include "service/servicerequest.h"
 
 #include <QEventLoop>
+#include <QTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -27,8 +28,21 @@ ServiceAnswer ServiceRequest::get(const QString &url)
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
     QNetworkReply *reply = manager.get(request);
     new QReplyTimeout(reply);
+    // A bound of the wait's own: should the reply never report its end (as
+    // when the program is closing around it), the wait still ends soon after
+    // the reply's time-out and the answer counts as none.
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    deadline.start(QReplyTimeout::timeoutMs() + 2000);
     if (!reply->isFinished())
         loop.exec();
+    if (!reply->isFinished()) {
+        reply->abort();
+        delete reply;
+        return answer;
+    }
 
     if (reply->error() == QNetworkReply::NoError) {
         answer.ok = true;
