@@ -1,5 +1,7 @@
 #include "account/memberanswer.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 #include <QVariant>
@@ -12,6 +14,7 @@
 #include "widgets/globalwidgets.h"
 #include "webview/webpagedialog.h"
 #include "widgets/popupwidget.h"
+#include "widgets/pushbutton.h"
 
 namespace MemberAnswer {
 
@@ -56,6 +59,35 @@ void paintBackground(QWidget *dialog)
     if (!picture.isNull())
         painter.drawPixmap(QRect(6, 6, dialog->width() - 12, dialog->height() - 12), picture, picture.rect());
     painter.fillRect(QRect(QPoint(6, 35), QPoint(dialog->width() - 7, dialog->height() - 7)), Qt::white);
+}
+
+QHBoxLayout *titleRow(QWidget *dialog, const QString &title, const QMargins &margins, QFont *font)
+{
+    auto *titleLabel = new QLabel(title);
+    *font = titleLabel->font();
+    font->setPixelSize(12);
+    titleLabel->setFont(*font);
+    titleLabel->setStyleSheet(QStringLiteral("color:white;"));
+    titleLabel->setFixedHeight(25);
+
+    auto *logo = new QLabel;
+    logo->setFixedSize(16, 16);
+    logo->setScaledContents(true);
+    logo->setPixmap(QPixmap(QStringLiteral(":/sysButton/logo_header")));
+
+    auto *closeButton = new PushButton;
+    closeButton->setPicName(QStringLiteral(":/sysButton/close"));
+    closeButton->setFocusPolicy(Qt::NoFocus);
+    QObject::connect(closeButton, &PushButton::clicked, dialog, &QWidget::close);
+
+    auto *row = new QHBoxLayout;
+    row->setSpacing(5);
+    row->setContentsMargins(margins);
+    row->addWidget(logo, 0, Qt::AlignVCenter);
+    row->addWidget(titleLabel, 0, Qt::AlignVCenter);
+    row->addStretch();
+    row->addWidget(closeButton, 0, Qt::AlignTop);
+    return row;
 }
 
 } // namespace MemberAnswer

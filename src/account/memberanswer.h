@@ -5,6 +5,9 @@
 
 #include "utility/entity_userinfo.h"
 
+class QFont;
+class QHBoxLayout;
+class QMargins;
 class QPainter;
 class QWidget;
 
@@ -32,5 +35,10 @@ void toast(const QString &text);
 // The background of the two dialogs: the skin picture as the band behind
 // the title row, a white body below it.
 void paintBackground(QWidget *dialog);
+
+// The title row of the two dialogs: logo, title and a close button that
+// closes dialog. font takes the title's font (12 px), which the dialogs'
+// fields use too.
+QHBoxLayout *titleRow(QWidget *dialog, const QString &title, const QMargins &margins, QFont *font);
 
 } // namespace MemberAnswer

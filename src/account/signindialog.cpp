@@ -72,30 +72,7 @@ QWebView *SigninDialog::webView() const
 
 void SigninDialog::initTitle()
 {
-    auto *titleLabel = new QLabel(QStringLiteral("会员登录"));
-    m_font = titleLabel->font();
-    m_font.setPixelSize(12);
-    titleLabel->setFont(m_font);
-    titleLabel->setStyleSheet(QStringLiteral("color:white;"));
-    titleLabel->setFixedHeight(25);
-
-    auto *logo = new QLabel;
-    logo->setFixedSize(16, 16);
-    logo->setScaledContents(true);
-    logo->setPixmap(QPixmap(QStringLiteral(":/sysButton/logo_header")));
-
-    auto *closeButton = new PushButton;
-    closeButton->setPicName(QStringLiteral(":/sysButton/close"));
-    closeButton->setFocusPolicy(Qt::NoFocus);
-    connect(closeButton, &PushButton::clicked, this, &QWidget::close);
-
-    m_titleRow = new QHBoxLayout;
-    m_titleRow->setSpacing(5);
-    m_titleRow->setContentsMargins(10, 3, 10, 0);
-    m_titleRow->addWidget(logo, 0, Qt::AlignVCenter);
-    m_titleRow->addWidget(titleLabel, 0, Qt::AlignVCenter);
-    m_titleRow->addStretch();
-    m_titleRow->addWidget(closeButton, 0, Qt::AlignTop);
+    m_titleRow = MemberAnswer::titleRow(this, QStringLiteral("会员登录"), QMargins(10, 3, 10, 0), &m_font);
 }
 
 QWidget *SigninDialog::initCenter()
