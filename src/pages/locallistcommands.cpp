@@ -228,7 +228,10 @@ void LocalListCommands::clearList()
     const int id = shownListId();
     if (id == 0)
         return;
-    if (!confirm(QStringLiteral("你真的要清空该歌曲列表?")))
+    // The question runs its own event loop: these commands (and the page
+    // they serve) may be gone after it.
+    const QPointer<LocalListCommands> self(this);
+    if (!confirm(QStringLiteral("你真的要清空该歌曲列表?")) || !self)
         return;
     DatabaseManager *store = GlobalVariables::g_databaseManager;
     const bool cleared = store && (isRange(id) ? store->clearMusicRecent(id) : store->clearFolderMusic(id));
@@ -247,7 +250,10 @@ void LocalListCommands::deleteList()
     if (refuseProtected("默认列表和最近播放列表不能删除.", "我的设备列表不能删除."))
         return;
     const int id = currentEntry()->FolderID().toInt();
-    if (!confirm(QStringLiteral("你真的要删除该歌曲列表?")))
+    // The question runs its own event loop: these commands (and the page
+    // they serve) may be gone after it.
+    const QPointer<LocalListCommands> self(this);
+    if (!confirm(QStringLiteral("你真的要删除该歌曲列表?")) || !self)
         return;
     DatabaseManager *store = GlobalVariables::g_databaseManager;
     if (!store || !store->deleteFolder(id)) {

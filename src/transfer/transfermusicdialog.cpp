@@ -236,12 +236,7 @@ void TransferMusicDialog::startToTransferWIFIFiles()
     DatabaseManager *db = store();
     if (!db)
         return;
-    QList<PlayListItem *> checked;
-    const QList<int> rows = m_ui->lstLocalMusic->getSelectedItems();
-    for (int row : rows) {
-        if (PlayListItem *track = m_localItems.value(row))
-            checked << track;
-    }
+    const QList<PlayListItem *> checked = checkedLocalItems();
     QStringList queued;
     for (PlayListItem *track : qAsConst(checked)) {
         if (db->checkTransferMusicList(track))
@@ -252,16 +247,30 @@ void TransferMusicDialog::startToTransferWIFIFiles()
         box->setInfo(QStringLiteral("问题"), QStringLiteral("部分文件已经存在右边列表，你想删除或忽略吗?"),
                      QPixmap(QStringLiteral(":/sysButton/attention")), false);
         box->setText(QStringLiteral("删除"), QStringLiteral("忽略"));
-        // The box runs its own event loop: the dialog may be gone after it.
-        // The local items live as long as the dialog.
+        // The box runs its own event loop: the dialog may be gone after it,
+        // and its list may have been read again, so the tracks are taken
+        // from the selection anew afterwards.
         QPointer<TransferMusicDialog> self(this);
         const int answer = box->exec();
         if (!self)
             return;
         if (answer == QDialog::Accepted && store())
             store()->deleteTransferMusicLists(queued.join(QLatin1Char(',')));
+        startFiles(checkedLocalItems());
+        return;
     }
     startFiles(checked);
+}
+
+QList<PlayListItem *> TransferMusicDialog::checkedLocalItems() const
+{
+    QList<PlayListItem *> checked;
+    const QList<int> rows = m_ui->lstLocalMusic->getSelectedItems();
+    for (int row : rows) {
+        if (PlayListItem *track = m_localItems.value(row))
+            checked << track;
+    }
+    return checked;
 }
 
 void TransferMusicDialog::startFiles(const QList<PlayListItem *> &checked)

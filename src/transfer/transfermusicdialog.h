@@ -48,6 +48,7 @@ private:
     void createAllItems();
     void createAllTransferItems();
     void reloadQueue();
+    QList<PlayListItem *> checkedLocalItems() const;
     void startFiles(const QList<PlayListItem *> &checked);
     void updateSummary();
 
