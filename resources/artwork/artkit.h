@@ -93,6 +93,7 @@ void buildListPictures(Catalogue &catalogue);    // ":/main/m_music", ":/main/m_
 void buildTabPictures(Catalogue &catalogue);     // ":/main/m_collect", m_radio, m_download, m_transfer
 void buildMiniPictures(Catalogue &catalogue);    // ":/mini/*"
 void buildTransferPictures(Catalogue &catalogue); // ":/main/transfer_song", _mobile, _mobile2, _pc
+void buildDownloadPictures(Catalogue &catalogue); // ":/download/*"
 void buildLogo(QPainter &painter, const QRectF &box);
 
 } // namespace Art

@@ -30,5 +30,6 @@ int main(int argc, char *argv[])
     Art::buildTabPictures(catalogue);
     Art::buildMiniPictures(catalogue);
     Art::buildTransferPictures(catalogue);
+    Art::buildDownloadPictures(catalogue);
     return catalogue.finish(QStringLiteral("artwork.qrc")) ? 0 : 1;
 }

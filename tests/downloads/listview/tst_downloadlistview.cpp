@@ -1,0 +1,297 @@
+// The painted download queue: which press hits which row button, how many
+// rows fit and how it scrolls, what a row draws for its status, quality and
+// progress, the hover frame, drops and the autoscroll of a held row.
+
+#include <QDropEvent>
+#include <QImage>
+#include <QLabel>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QUrl>
+#include <QtTest>
+
+#include "../../connectionguard.h"
+#include "downloads/downloadlistwidget.h"
+#include "downloads/engine/downloadmodel.h"
+#include "playback/playlistitem.h"
+
+namespace {
+
+PlayListItem *row(const QString &name, const QString &status = QStringLiteral("waiting"),
+                  const QString &format = QStringLiteral("64k"), qint64 total = 0, qint64 received = 0)
+{
+    auto *item = new PlayListItem;
+    item->setValue(PlayListItem::Name, name);
+    item->setValue(PlayListItem::Status, status);
+    item->setValue(PlayListItem::Format, format);
+    item->setValue(PlayListItem::TotalBytes, QString::number(total));
+    item->setValue(PlayListItem::ReceivedBytes, QString::number(received));
+    item->setValue(PlayListItem::Speed, QStringLiteral("12.5KB/S"));
+    return item;
+}
+
+void fill(DownloadModel *model, int n)
+{
+    QList<PlayListItem *> rows;
+    for (int i = 0; i < n; ++i)
+        rows << row(QStringLiteral("track %1").arg(i));
+    model->add(rows);
+}
+
+void sendMove(QWidget *w, QPoint pos, Qt::MouseButtons buttons = Qt::NoButton)
+{
+    QMouseEvent move(QEvent::MouseMove, pos, w->mapToGlobal(pos), Qt::NoButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &move);
+}
+
+QImage grab(QWidget *w)
+{
+    return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+class tst_DownloadListView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { ConnectionGuard::install(); }
+    void init()
+    {
+        m_model.reset(new DownloadModel(QStringLiteral("queue"), nullptr));
+        m_view.reset(new DownloadListWidget);
+        m_view->resize(270, 400);
+        m_view->setModel(m_model.data());
+        m_view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_view.data()));
+    }
+    void cleanup()
+    {
+        m_view.reset();
+        m_model.reset();
+    }
+
+    void rowButtons_data();
+    void rowButtons();
+    void rowsFitAndShortQueue();
+    void wheelNotch_data();
+    void wheelNotch();
+    void progressBar_data();
+    void progressBar();
+    void qualityMarkAndStatusLook();
+    void hoverFrameFromSecondMove();
+    void dropQueuesNothing();
+    void autoscrollMovesPressedRow();
+
+private:
+    QScopedPointer<DownloadModel> m_model;
+    QScopedPointer<DownloadListWidget> m_view;
+};
+
+void tst_DownloadListView::rowButtons_data()
+{
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("dy");
+    QTest::addColumn<QString>("signal");
+    const int xs[] = {209, 210, 229, 230, 231, 249, 250};
+    const int ys[] = {37, 38, 57, 58};
+    for (int y : ys) {
+        for (int x : xs) {
+            QString expected;
+            if (y >= 38 && y < 58) {
+                if (x >= 210 && x <= 229)
+                    expected = QStringLiteral("startStop");
+                else if (x >= 231 && x <= 249)
+                    expected = QStringLiteral("delete");
+            }
+            QTest::addRow("x%d T+%d", x, y) << x << y << expected;
+        }
+    }
+}
+
+void tst_DownloadListView::rowButtons()
+{
+    QFETCH(int, x);
+    QFETCH(int, dy);
+    QFETCH(QString, signal);
+    fill(m_model.data(), 4);
+    m_model->item(2)->setValue(PlayListItem::Status, QStringLiteral("downing"));
+    QSignalSpy startStop(m_view.data(), &DownloadListWidget::signal_startStopDownload);
+    QSignalSpy remove(m_view.data(), &DownloadListWidget::signal_deleteDownload);
+    // Row 2 (top 124) is not selected: a button acts at once.
+    QTest::mousePress(m_view.data(), Qt::LeftButton, Qt::NoModifier, QPoint(x, 124 + dy));
+    QTest::mouseRelease(m_view.data(), Qt::LeftButton, Qt::NoModifier, QPoint(x, 124 + dy));
+    QCOMPARE(startStop.size(), signal == QLatin1String("startStop") ? 1 : 0);
+    QCOMPARE(remove.size(), signal == QLatin1String("delete") ? 1 : 0);
+    if (!signal.isEmpty()) {
+        QSignalSpy &spy = signal == QLatin1String("delete") ? remove : startStop;
+        QCOMPARE(spy.first().first().toInt(), 2);
+    }
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(m_model->isSelected(i), i == 2);
+}
+
+void tst_DownloadListView::rowsFitAndShortQueue()
+{
+    QCOMPARE(m_view->rowCount(), 6);
+    QSignalSpy position(m_view.data(), &DownloadListWidget::positionChanged);
+    fill(m_model.data(), 3);
+    QVERIFY(!position.isEmpty());
+    QCOMPARE(position.last().at(0).toInt(), 0);
+    QCOMPARE(position.last().at(1).toInt(), 0);
+    QCOMPARE(m_view->titles().size(), 3);
+    // A press below the last row hits nothing.
+    QCOMPARE(m_view->rowAt(62), 0);
+    QCOMPARE(m_view->rowAt(63), 1);
+    QCOMPARE(m_view->rowAt(186), 2);
+    QCOMPARE(m_view->rowAt(187), -1);
+
+    fill(m_model.data(), 7);
+    QCOMPARE(position.last().at(1).toInt(), 4);
+    QCOMPARE(m_view->titles().size(), 6);
+}
+
+void tst_DownloadListView::wheelNotch_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("startFirst");
+    QTest::addColumn<int>("delta");
+    QTest::addColumn<int>("expectedFirst");
+    QTest::newRow("one notch down") << 20 << 0 << -120 << 3;
+    QTest::newRow("fewer remain") << 8 << 0 << -120 << 2;
+    QTest::newRow("up at the top") << 20 << 0 << 120 << 0;
+    QTest::newRow("one notch up") << 20 << 7 << 120 << 4;
+    QTest::newRow("all fit") << 5 << 0 << -120 << 0;
+}
+
+void tst_DownloadListView::wheelNotch()
+{
+    QFETCH(int, rows);
+    QFETCH(int, startFirst);
+    QFETCH(int, delta);
+    QFETCH(int, expectedFirst);
+    fill(m_model.data(), rows);
+    m_view->scroll(startFirst);
+    QCOMPARE(m_view->firstRow(), startFirst);
+    QWheelEvent wheel(QPointF(10, 10), QPointF(m_view->mapToGlobal(QPoint(10, 10))), QPoint(), QPoint(0, delta),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(m_view.data(), &wheel);
+    QCOMPARE(m_view->firstRow(), expectedFirst);
+}
+
+void tst_DownloadListView::progressBar_data()
+{
+    QTest::addColumn<qint64>("received");
+    QTest::addColumn<int>("barEnd");
+    QTest::newRow("nothing yet") << qint64(0) << -1;
+    QTest::newRow("half") << qint64(500) << 5 + 124;
+    QTest::newRow("all") << qint64(1000) << 253;
+}
+
+void tst_DownloadListView::progressBar()
+{
+    QFETCH(qint64, received);
+    QFETCH(int, barEnd);
+    m_model->add({row(QStringLiteral("a"), QStringLiteral("downing"), QStringLiteral("320k"), 1000, received)});
+    const double fraction = double(received) / 1000.0;
+    const QRect bar = m_view->progressBarRect(0, fraction);
+    const QImage image = grab(m_view.data());
+    const QRgb blue = qRgb(6, 113, 169);
+    const int y = m_view->baseline(0) - 28;
+    if (barEnd < 0) {
+        QVERIFY(bar.isEmpty());
+        for (int x = 6; x < 254; ++x)
+            QVERIFY(image.pixel(x, y) != blue);
+        return;
+    }
+    QCOMPARE(bar.left(), 6);
+    QCOMPARE(bar.right(), barEnd);
+    QCOMPARE(bar.height(), 3);
+    QCOMPARE(image.pixel(6, y), blue);
+    QCOMPARE(image.pixel(barEnd, y), blue);
+    QVERIFY(image.pixel(barEnd + 1, y) != blue);
+}
+
+void tst_DownloadListView::qualityMarkAndStatusLook()
+{
+    auto markArea = [this](const QString &format, const QString &status) {
+        m_model.reset(new DownloadModel(QStringLiteral("queue"), nullptr));
+        m_model->add({row(QStringLiteral("same"), status, format)});
+        m_view->setModel(m_model.data());
+        return grab(m_view.data());
+    };
+    const QImage hq = markArea(QStringLiteral("320k"), QStringLiteral("waiting"));
+    const QImage low = markArea(QStringLiteral("64k"), QStringLiteral("waiting"));
+    const QImage flac = markArea(QStringLiteral("flac"), QStringLiteral("waiting"));
+    const QRect mark(130, m_view->baseline(0) - 15, 17, 11);
+    QVERIFY(hq.copy(mark) != low.copy(mark));
+    QCOMPARE(flac.copy(mark), low.copy(mark));
+
+    const QImage waiting = low;
+    const QImage error = markArea(QStringLiteral("64k"), QStringLiteral("error"));
+    const QImage stop = markArea(QStringLiteral("64k"), QStringLiteral("stop"));
+    const QImage downing = markArea(QStringLiteral("64k"), QStringLiteral("downing"));
+    QCOMPARE(error, waiting);
+    QVERIFY(stop != waiting);
+    QVERIFY(downing != waiting);
+    QVERIFY(downing != stop);
+}
+
+void tst_DownloadListView::hoverFrameFromSecondMove()
+{
+    fill(m_model.data(), 3);
+    sendMove(m_view.data(), QPoint(215, 62 + 45));
+    QCOMPARE(m_view->hoveredRow(), 1);
+    QVERIFY(m_model->isHighlighted(1));
+    QVERIFY(!m_view->frameLabel()->isVisible());
+    sendMove(m_view.data(), QPoint(216, 62 + 45));
+    QVERIFY(m_view->frameLabel()->isVisible());
+    QCOMPARE(m_view->frameLabel()->pos(), QPoint(210, 62 + 39));
+    sendMove(m_view.data(), QPoint(240, 62 + 45));
+    QCOMPARE(m_view->frameLabel()->pos(), QPoint(230, 62 + 39));
+    sendMove(m_view.data(), QPoint(100, 62 + 45));
+    QVERIFY(!m_view->frameLabel()->isVisible());
+
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(m_view.data(), &leave);
+    QCOMPARE(m_view->hoveredRow(), -1);
+    QVERIFY(!m_model->isHighlighted(1));
+}
+
+void tst_DownloadListView::dropQueuesNothing()
+{
+    fill(m_model.data(), 2);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a.mp3")), QUrl(QStringLiteral("http://127.0.0.1/b.mp3"))});
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m_view.data(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m_view.data(), &drop);
+    QCOMPARE(m_model->count(), 2);
+}
+
+void tst_DownloadListView::autoscrollMovesPressedRow()
+{
+    fill(m_model.data(), 10);
+    m_view->resize(270, 186);
+    QCOMPARE(m_view->rowCount(), 3);
+    PlayListItem *held = m_model->item(2);
+    QTest::mousePress(m_view.data(), Qt::LeftButton, Qt::NoModifier, QPoint(50, 124 + 10));
+    QVERIFY(m_model->isSelected(2));
+    sendMove(m_view.data(), QPoint(50, 124 + 20), Qt::LeftButton);
+    sendMove(m_view.data(), QPoint(50, 300), Qt::LeftButton);
+    QVERIFY(m_view->autoscrollTimer()->isActive());
+    m_view->autoscroll();
+    QCOMPARE(m_view->firstRow(), 1);
+    QCOMPARE(m_model->indexOf(held), 3);
+    m_view->autoscroll();
+    QCOMPARE(m_model->indexOf(held), 4);
+    QTest::mouseRelease(m_view.data(), Qt::LeftButton, Qt::NoModifier, QPoint(50, 300));
+    QVERIFY(!m_view->autoscrollTimer()->isActive());
+}
+
+QTEST_MAIN(tst_DownloadListView)
+#include "tst_downloadlistview.moc"
