@@ -39,6 +39,7 @@
 #include "transfer/qrpicture.h"
 #include "downloads/engine/downloadmanager.h"
 #include "downloads/m_download_widget3.h"
+#include "web/mainrightmiddlewidget.h"
 #include "window/mainleftmiddlewidget.h"
 #include "service/sendmessagethread.h"
 
@@ -122,8 +123,15 @@ MainWidget::MainWidget(QWidget *parent)
     connect(m_rightWidget, &MainRightWidget::changeColorSkin, this, &MainWidget::changeColorSkin);
     connect(m_rightWidget, &MainRightWidget::changeSkinOpacity, this, &MainWidget::changeSkinOpacity);
     // The download scheduler's VIP reminder plays on the account bar's mark.
-    if (M_Download_Widget3 *downloads = m_leftWidget->middleWidget()->downloadPage())
+    if (M_Download_Widget3 *downloads = m_leftWidget->middleWidget()->downloadPage()) {
         downloads->setVipMark(m_rightWidget->topWidget()->vipMark());
+        // A double click on a finished download plays the shown list; the
+        // history goes to the web view.
+        connect(downloads, &M_Download_Widget3::signal_replay, m_leftWidget, &MainLeftWidget::replay);
+        connect(downloads, &M_Download_Widget3::signal_ClickAuthor, this, &MainWidget::slot_ClickAuthor);
+        connect(downloads, &M_Download_Widget3::signal_loadDownloadRecords, m_rightWidget->webHost(),
+                &MainRightMiddleWidget::loadDownloadRecords);
+    }
 
     m_splitter->addWidget(m_leftWidget);
     m_splitter->addWidget(m_rightWidget);

@@ -1,9 +1,13 @@
-// The downloads page as the scheduler's host: it loads the queue, runs the
-// one-second timer, forwards its row and toolbar commands, asks before
-// deleting everything, keeps its counts and plays the VIP reminder on the
-// mark it was given.
+// The downloads page: the scheduler's host (queue loaded, one-second timer,
+// row and toolbar commands, delete-all question, VIP reminder), its two tabs
+// with counters and the empty hint, its layout, and what the finished rows
+// offer: reveal, delete records or files, copy into local lists, new list,
+// buy again, history and help.
 
+#include <QDBusConnection>
+#include <QDesktopServices>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMovie>
 #include <QPushButton>
 #include <QTimer>
@@ -11,14 +15,67 @@
 
 #include "../../connectionguard.h"
 #include "../downloadtestsupport.h"
+#include "account/signindialog.h"
+#include "database/entity_folder.h"
+#include "dialogs/addfolderdialog.h"
+#include "downloads/downloaddialog.h"
+#include "downloads/downloadlistwidget.h"
 #include "downloads/engine/downloadmanager.h"
 #include "downloads/engine/downloadmodel.h"
 #include "downloads/engine/downloadscheduler.h"
 #include "downloads/m_download_widget3.h"
+#include "player/foldermanager.h"
+#include "player/playlistmanager.h"
+#include "player/playlistmodel.h"
+#include "playback/folderitem.h"
+#include "playback/foldersmodel.h"
 #include "widgets/globalwidgets.h"
+#include "widgets/listwidget.h"
+#include "widgets/mainwindowlink.h"
 #include "widgets/msgbox.h"
+#include "widgets/playlistslider.h"
+#include "widgets/popupwidget.h"
+#include "widgets/pushbutton.h"
 
 using namespace DownloadTest;
+
+namespace {
+
+// The main window as the page's dialogs reach it.
+class LinkWindow : public QWidget, public MainWindowLink
+{
+public:
+    QStringList calls;
+    void slot_ChongJi() override { calls << QStringLiteral("ChongJi"); }
+    void slot_BuyJinBi() override { calls << QStringLiteral("BuyJinBi"); }
+    void slot_ChangeUser() override { calls << QStringLiteral("ChangeUser"); }
+    void slot_ChangeToDownloadTab() override { calls << QStringLiteral("ChangeToDownloadTab"); }
+    void slot_ForgetPassword() override { calls << QStringLiteral("ForgetPassword"); }
+    void slot_userQQLogin(QString) override { calls << QStringLiteral("userQQLogin"); }
+};
+
+} // namespace
+
+// Takes what the desktop would open: web pages and folders.
+class Opened : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl &url) { urls << url; }
+};
+
+// Plays the desktop's file manager on the session bus.
+class FileManagerStandIn : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
+public:
+    QList<QStringList> shown;
+public slots:
+    void ShowItems(const QStringList &uris, const QString &) { shown << uris; }
+};
 
 class tst_DownloadPage : public QObject
 {
@@ -30,30 +87,66 @@ private slots:
         ConnectionGuard::install();
         QVERIFY(m_env.start());
         GlobalVariables::msg_box = new MsgBox;
+        GlobalVariables::g_PopupWidget = new PopupWidget;
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), &m_opened, "open");
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_opened, "open");
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        m_bus = bus.isConnected()
+            && bus.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), &m_fileManager,
+                                  QDBusConnection::ExportAllSlots)
+            && bus.registerService(QStringLiteral("org.freedesktop.FileManager1"));
     }
     void init()
     {
         QVERIFY(m_env.freshStore());
         GlobalVariables::systemSetting->download_thread_count = 2;
+        GlobalVariables::currentUserInfo->HYname.clear();
+        m_opened.urls.clear();
+        m_fileManager.shown.clear();
     }
     void cleanup()
     {
-        m_page.reset();
+        m_window.reset();
+        m_folders.reset();
+        m_lists.reset();
         m_manager.reset();
     }
     void cleanupTestCase()
     {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         delete GlobalVariables::msg_box;
         GlobalVariables::msg_box = nullptr;
+        delete GlobalVariables::g_PopupWidget;
+        GlobalVariables::g_PopupWidget = nullptr;
         m_env.stop();
     }
 
+    // The scheduler's host.
     void constructionLoadsAndStartsTheTimer();
     void timerRunsTheQueue();
     void commandsReachTheScheduler();
     void deleteAllAsksFirst_data();
     void deleteAllAsksFirst();
     void vipReminderPlaysOnTheMark();
+
+    // Tabs, counters, hint, layout.
+    void hintFollowsTheShownList();
+    void finishedCounterCountsTheTable();
+    void layout_data();
+    void layout();
+
+    // The finished rows.
+    void deleteRowRefusesThePlayingTrack();
+    void deleteRecordsKeepsPlayingAndFiles();
+    void deleteFilesRemovesOnlyRegularFiles();
+    void copyIntoListSkipsPresent();
+    void newListLandsSecondToLast();
+    void redownload_data();
+    void redownload();
+    void reveal_data();
+    void reveal();
+    void historyAndHelp();
 
 private:
     QByteArray queueServed(const QString &tag)
@@ -63,16 +156,67 @@ private:
         m_env.service().setFile(Environment::servedPath(row.data()), data, "application/octet-stream", 1000);
         return data;
     }
+    // A finished download with its file on disk; the file's path.
+    QString finished(const QString &tag, const QString &name = QString())
+    {
+        const QString path = m_env.finalFolder() + QLatin1Char('/') + (name.isEmpty() ? tag + QStringLiteral(".mp3") : name);
+        writeFile(path, "audio");
+        Entity_Music m = m_env.music(tag);
+        m.musicid = 100 + tag.size();
+        m.upload_url = QStringLiteral("2016/%1.mp3").arg(tag);
+        m.local_url = path;
+        [&] { QVERIFY(m_env.store()->insertMusicDownloaded(&m)); }();
+        return path;
+    }
     void makePage()
     {
         m_manager.reset(new DownloadManager);
-        m_page.reset(new M_Download_Widget3);
+        m_lists.reset(new PlayListManager);
+        m_folders.reset(new FolderManager);
+        m_window.reset(new LinkWindow);
+        m_window->resize(272, 470);
+        m_page = new M_Download_Widget3(m_window.data());
+        m_page->resize(272, 470);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.data()));
+        m_page->taskTimer()->stop();
     }
+    // Opens the finished tab and selects these rows.
+    PlayListModel *finishedTab(const QList<int> &selected = {})
+    {
+        m_page->bntDownloadedBlock_Click();
+        PlayListModel *model = m_page->finishedList()->model();
+        for (int row : selected)
+            model->setSelected(row, true);
+        return model;
+    }
+    // The finished list becomes the playing list, its first row current.
+    void playFirst(PlayListModel *rows)
+    {
+        m_lists->activatePlayList(rows);
+        QVERIFY(rows->setCurrent(0));
+    }
+    QString toast() const { return GlobalVariables::g_PopupWidget->text(); }
     DownloadModel *model() const { return m_manager->selectedPlayList(); }
+    QStringList finishedPaths()
+    {
+        QStringList paths;
+        const QList<PlayListItem *> rows = m_env.store()->getMusicDownloadedList();
+        for (PlayListItem *row : rows)
+            paths << row->value(PlayListItem::UploadUrl);
+        qDeleteAll(rows);
+        return paths;
+    }
 
     Environment m_env;
+    Opened m_opened;
+    FileManagerStandIn m_fileManager;
+    bool m_bus = false;
     QScopedPointer<DownloadManager> m_manager;
-    QScopedPointer<M_Download_Widget3> m_page;
+    QScopedPointer<PlayListManager> m_lists;
+    QScopedPointer<FolderManager> m_folders;
+    QScopedPointer<LinkWindow> m_window;
+    M_Download_Widget3 *m_page = nullptr;
 };
 
 void tst_DownloadPage::constructionLoadsAndStartsTheTimer()
@@ -80,27 +224,32 @@ void tst_DownloadPage::constructionLoadsAndStartsTheTimer()
     queueServed(QStringLiteral("a"));
     m_manager.reset(new DownloadManager);
     DownloadModel *first = m_manager->selectedPlayList();
-    m_page.reset(new M_Download_Widget3);
+    m_lists.reset(new PlayListManager);
+    m_window.reset(new LinkWindow);
+    m_page = new M_Download_Widget3(m_window.data());
     // Its own load of the queue, beside the manager's first.
     QCOMPARE(m_manager->playLists().size(), 2);
     QVERIFY(m_manager->selectedPlayList() != first);
+    QCOMPARE(m_page->downloadList()->model(), m_manager->selectedPlayList());
     QCOMPARE(model()->count(), 1);
     QVERIFY(m_page->taskTimer()->isActive());
     QCOMPARE(m_page->taskTimer()->interval(), 1000);
     QCOMPARE(m_page->queueCountLabel()->text(), QStringLiteral("(1)"));
     QCOMPARE(m_page->finishedCountLabel()->text(), QStringLiteral("(0)"));
+    QVERIFY(!m_page->hint()->isVisibleTo(m_page));
 }
 
 void tst_DownloadPage::timerRunsTheQueue()
 {
     const QByteArray data = queueServed(QStringLiteral("b"));
     makePage();
+    m_page->taskTimer()->start();
     QVERIFY(QTest::qWaitFor([&] { return model()->count() == 0; }, 20000));
     QCOMPARE(fileSha(m_env.music(QStringLiteral("b")).local_url), sha(data));
     QCOMPARE(m_page->queueCountLabel()->text(), QStringLiteral("(0)"));
     QCOMPARE(m_page->finishedCountLabel()->text(), QStringLiteral("(1)"));
-    QVERIFY(m_page->repaintCount() > 0);
-    QVERIFY(m_page->hintLabel()->isVisibleTo(m_page.data()));
+    // The completion applies the hint rule.
+    QVERIFY(m_page->hint()->isVisibleTo(m_page));
 }
 
 void tst_DownloadPage::commandsReachTheScheduler()
@@ -108,17 +257,21 @@ void tst_DownloadPage::commandsReachTheScheduler()
     queueServed(QStringLiteral("c"));
     queueServed(QStringLiteral("dd"));
     makePage();
-    m_page->taskTimer()->stop();
     m_page->updateTaskInfo();
     QCOMPARE(m_page->scheduler()->taskList().size(), 2);
-    m_page->slot_startStopDownload(0);
+    // Through the view's row buttons and the toolbar.
+    QTest::mouseClick(m_page->downloadList(), Qt::LeftButton, Qt::NoModifier, QPoint(215, 45));
     QCOMPARE(model()->item(0)->value(PlayListItem::Status), QStringLiteral("stop"));
-    m_page->bntStopAll_Click();
+    QTest::mouseClick(m_page->stopAllButton(), Qt::LeftButton);
     QCOMPARE(model()->item(1)->value(PlayListItem::Status), QStringLiteral("stop"));
     QVERIFY(m_page->scheduler()->taskList().isEmpty());
-    m_page->slot_deleteDownload(1);
+    QTest::mouseClick(m_page->downloadList(), Qt::LeftButton, Qt::NoModifier, QPoint(240, 62 + 45));
     QCOMPARE(model()->count(), 1);
     QCOMPARE(m_page->queueCountLabel()->text(), QStringLiteral("(1)"));
+    QVERIFY(!m_page->hint()->isVisibleTo(m_page));
+    m_page->slot_deleteDownload(0);
+    QCOMPARE(m_page->queueCountLabel()->text(), QStringLiteral("(0)"));
+    QVERIFY(m_page->hint()->isVisibleTo(m_page));
 }
 
 void tst_DownloadPage::deleteAllAsksFirst_data()
@@ -134,7 +287,6 @@ void tst_DownloadPage::deleteAllAsksFirst()
     queueServed(QStringLiteral("e"));
     queueServed(QStringLiteral("ff"));
     makePage();
-    m_page->taskTimer()->stop();
     QString asked;
     QTimer::singleShot(0, this, [&] {
         MsgBox *box = GlobalVariables::msg_box;
@@ -145,6 +297,7 @@ void tst_DownloadPage::deleteAllAsksFirst()
     QCOMPARE(asked, QStringLiteral("你真的要删除所有下载?"));
     QCOMPARE(model()->count(), confirm ? 0 : 2);
     QCOMPARE(m_page->queueCountLabel()->text(), confirm ? QStringLiteral("(0)") : QStringLiteral("(2)"));
+    QCOMPARE(m_page->hint()->isVisibleTo(m_page), confirm);
 }
 
 void tst_DownloadPage::vipReminderPlaysOnTheMark()
@@ -152,7 +305,6 @@ void tst_DownloadPage::vipReminderPlaysOnTheMark()
     GlobalVariables::currentUserInfo->HYVIP = QStringLiteral("1");
     GlobalVariables::currentUserInfo->VIPdate = QDate::currentDate().addDays(5).toString(QStringLiteral("yyyy-MM-dd"));
     makePage();
-    m_page->taskTimer()->stop();
     QLabel mark;
     m_page->setVipMark(&mark);
     for (int tick = 1; tick <= 310; ++tick)
@@ -162,6 +314,306 @@ void tst_DownloadPage::vipReminderPlaysOnTheMark()
     QVERIFY(mark.movie());
     QCOMPARE(mark.movie()->fileName(), QStringLiteral(":/dialogui/vip_no"));
     QVERIFY(mark.movie()->isValid());
+    GlobalVariables::currentUserInfo->HYVIP.clear();
+}
+
+void tst_DownloadPage::hintFollowsTheShownList()
+{
+    // Queue empty, one finished download.
+    finished(QStringLiteral("h1"));
+    makePage();
+    QVERIFY(m_page->hint()->isVisibleTo(m_page));
+    QVERIFY(m_page->toolbar()->isVisibleTo(m_page));
+    QVERIFY(m_page->queueTabButton()->styleSheet().contains(QLatin1String("#ffb400")));
+
+    finishedTab();
+    QVERIFY(!m_page->hint()->isVisibleTo(m_page));
+    QVERIFY(!m_page->toolbar()->isVisibleTo(m_page));
+    QVERIFY(!m_page->downloadList()->isVisibleTo(m_page));
+    QVERIFY(m_page->finishedList()->isVisibleTo(m_page));
+    QCOMPARE(m_page->finishedTabButton()->styleSheet(),
+             QStringLiteral("color:#ffb400;font-weight:bold;background-color:transparent;"));
+    QCOMPARE(m_page->queueTabButton()->styleSheet(),
+             QStringLiteral("color:#b0b9be;font-weight:normal;background-color:transparent;"));
+
+    // The record delete button empties the finished list: the hint shows.
+    m_page->slot_Delete_Clicked(0);
+    QVERIFY(m_page->hint()->isVisibleTo(m_page));
+
+    // A queued track: the queue tab hides the hint, the finished tab (empty)
+    // shows it, and a refresh keeps the tab.
+    queueServed(QStringLiteral("q1"));
+    m_manager->readPlayLists();
+    m_page->downloadList()->setModel(m_manager->selectedPlayList());
+    m_page->bntDownloadBlock_Click();
+    QVERIFY(!m_page->hint()->isVisibleTo(m_page));
+    m_page->bntDownloadedBlock_Click();
+    QVERIFY(m_page->hint()->isVisibleTo(m_page));
+    finished(QStringLiteral("h2"));
+    m_page->loadDownloadList();
+    QVERIFY(m_page->finishedList()->isVisibleTo(m_page));
+    QCOMPARE(m_page->finishedList()->model()->count(), 1);
+    QVERIFY(!m_page->hint()->isVisibleTo(m_page));
+}
+
+void tst_DownloadPage::finishedCounterCountsTheTable()
+{
+    finished(QStringLiteral("n1"));
+    finished(QStringLiteral("n22"));
+    makePage();
+    QCOMPARE(m_page->finishedCountLabel()->text(), QStringLiteral("(2)"));
+    finished(QStringLiteral("n333"));
+    m_page->loadDownloadList();
+    QCOMPARE(m_page->finishedCountLabel()->text(), QStringLiteral("(3)"));
+    QVERIFY(!m_page->finishedList()->isVisibleTo(m_page));
+}
+
+void tst_DownloadPage::layout_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("laidOut");
+    QTest::newRow("400 px list") << QSize(272, 470) << true;
+    QTest::newRow("too narrow") << QSize(250, 600) << false;
+    QTest::newRow("too low") << QSize(400, 47) << false;
+    QTest::newRow("smallest") << QSize(251, 48) << true;
+}
+
+void tst_DownloadPage::layout()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, laidOut);
+    makePage();
+    QCOMPARE(m_page->downloadList()->geometry(), QRect(0, 51, 272, 400));
+    QCOMPARE(m_page->downloadSlider()->geometry(), QRect(262, 51, 10, 372));
+    QCOMPARE(m_page->finishedList()->geometry(), QRect(0, 26, 272, 410));
+    QCOMPARE(m_page->finishedSlider()->height(), 372);
+    QCOMPARE(m_page->bottomBar()->pos(), QPoint(0, 445));
+
+    m_window->resize(size + QSize(20, 20));
+    m_page->resize(size);
+    if (laidOut) {
+        QCOMPARE(m_page->downloadList()->geometry(), QRect(0, 51, size.width(), size.height() - 70));
+        QCOMPARE(m_page->bottomBar()->pos(), QPoint(0, size.height() - 25));
+    } else {
+        QCOMPARE(m_page->downloadList()->geometry(), QRect(0, 51, 272, 400));
+        QCOMPARE(m_page->bottomBar()->pos(), QPoint(0, 445));
+    }
+}
+
+void tst_DownloadPage::deleteRowRefusesThePlayingTrack()
+{
+    const QString first = finished(QStringLiteral("p1"));
+    const QString second = finished(QStringLiteral("p22"));
+    makePage();
+    PlayListModel *rows = finishedTab();
+    playFirst(rows);
+    QCOMPARE(m_lists->currentPlayList()->currentItem()->value(PlayListItem::UploadUrl), first);
+    m_page->slot_Delete_Clicked(0);
+    QCOMPARE(toast(), QStringLiteral("音乐正在播放，不能删除."));
+    QCOMPARE(rows->count(), 2);
+    QCOMPARE(finishedPaths().size(), 2);
+
+    m_page->slot_Delete_Clicked(1);
+    QCOMPARE(rows->count(), 1);
+    QCOMPARE(finishedPaths(), QStringList{first});
+    QCOMPARE(m_page->finishedCountLabel()->text(), QStringLiteral("(1)"));
+    QVERIFY(QFileInfo::exists(second));
+}
+
+void tst_DownloadPage::deleteRecordsKeepsPlayingAndFiles()
+{
+    const QString first = finished(QStringLiteral("r1"));
+    const QString second = finished(QStringLiteral("r22"));
+    const QString third = finished(QStringLiteral("r333"));
+    makePage();
+    PlayListModel *rows = finishedTab({0, 1, 2});
+    playFirst(rows);
+    m_page->slot_Act_DeleteLocalList();
+    QCOMPARE(toast(), QStringLiteral("音乐成功从列表中移除."));
+    QCOMPARE(rows->count(), 1);
+    QCOMPARE(finishedPaths(), QStringList{first});
+    for (const QString &path : {first, second, third})
+        QVERIFY(QFileInfo::exists(path));
+}
+
+void tst_DownloadPage::deleteFilesRemovesOnlyRegularFiles()
+{
+    const QString first = finished(QStringLiteral("f1"));
+    const QString second = finished(QStringLiteral("f22"));
+    // A row naming a folder: the row goes, the folder stays.
+    const QString folderRow = finished(QStringLiteral("f333"), QStringLiteral("folder.mp3"));
+    QFile::remove(folderRow);
+    QVERIFY(QDir().mkpath(folderRow));
+    writeFile(folderRow + QStringLiteral("/inside.mp3"), "x");
+    // The second track also sits in a local list and the recent plays.
+    PlayListItem linked;
+    linked.setValue(PlayListItem::MusicId, QStringLiteral("104"));
+    linked.setValue(PlayListItem::Name, QStringLiteral("f22"));
+    linked.setValue(PlayListItem::UploadUrl, second);
+    linked.setValue(PlayListItem::MusicKey, QStringLiteral("f22_320k"));
+    linked.setValue(PlayListItem::MusicType, QStringLiteral("1"));
+    QVERIFY(m_env.store()->insertFolderMusicList(&linked, 1));
+    QVERIFY(m_env.store()->checkIsExistFolderMusic(1, second));
+    makePage();
+    PlayListModel *rows = finishedTab({0, 1, 2});
+    playFirst(rows);
+    m_page->slot_Act_DeleteMusicFile();
+    QCOMPARE(toast(), QStringLiteral("音乐成功从列表中移除."));
+    QCOMPARE(rows->count(), 1);
+    QCOMPARE(finishedPaths(), QStringList{first});
+    QVERIFY(QFileInfo::exists(first));
+    QVERIFY(!QFileInfo::exists(second));
+    QVERIFY(QFileInfo(folderRow).isDir());
+    QVERIFY(QFileInfo::exists(folderRow + QStringLiteral("/inside.mp3")));
+    QVERIFY(!m_env.store()->checkIsExistFolderMusic(1, second));
+}
+
+void tst_DownloadPage::copyIntoListSkipsPresent()
+{
+    const QString a = finished(QStringLiteral("c1"));
+    finished(QStringLiteral("c22"));
+    finished(QStringLiteral("c333"));
+    Entity_Folder list;
+    list.folder_name = QStringLiteral("mine");
+    const int id = m_env.store()->insertFolder(&list);
+    QVERIFY(id > 0);
+    PlayListItem present;
+    present.setValue(PlayListItem::MusicId, QStringLiteral("102"));
+    present.setValue(PlayListItem::Name, QStringLiteral("c1"));
+    present.setValue(PlayListItem::UploadUrl, a);
+    present.setValue(PlayListItem::MusicKey, QStringLiteral("c1_320k"));
+    present.setValue(PlayListItem::MusicType, QStringLiteral("1"));
+    QVERIFY(m_env.store()->insertFolderMusicList(&present, id));
+    makePage();
+    finishedTab({0, 1, 2});
+    m_page->slot_Act_AddLocalCollect(QString::number(id));
+    QCOMPARE(toast(), QStringLiteral("音乐成功拷贝."));
+    const QList<PlayListItem *> stored = m_env.store()->getFolderMusicList(id);
+    QCOMPARE(stored.size(), 3);
+    qDeleteAll(stored);
+    // Again: every row present, nothing stored, the same toast.
+    GlobalVariables::g_PopupWidget->showMetaData(QString());
+    m_page->slot_Act_AddLocalCollect(QString::number(id));
+    QCOMPARE(toast(), QStringLiteral("音乐成功拷贝."));
+}
+
+void tst_DownloadPage::newListLandsSecondToLast()
+{
+    makePage();
+    FoldersModel *folders = m_folders->selectedPlayList();
+    const int before = folders->count();
+    QVERIFY(before >= 1);
+    const QString last = folders->item(before - 1)->FolderName();
+    QTimer::singleShot(0, this, [this] {
+        AddfolderDialog *dialog = m_page->listNameDialog();
+        QVERIFY(dialog);
+        dialog->nameEdit()->setText(QStringLiteral("新列表"));
+        QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+    });
+    m_page->slot_Act_CreateLocalList();
+    QCOMPARE(folders->count(), before + 1);
+    QCOMPARE(folders->item(before - 1)->FolderName(), QStringLiteral("新列表"));
+    QCOMPARE(folders->item(before)->FolderName(), last);
+    QVERIFY(m_env.store()->findFolder(QStringLiteral("新列表")) > 0);
+}
+
+void tst_DownloadPage::redownload_data()
+{
+    QTest::addColumn<bool>("signedIn");
+    QTest::newRow("signed out") << false;
+    QTest::newRow("signed in") << true;
+}
+
+void tst_DownloadPage::redownload()
+{
+    QFETCH(bool, signedIn);
+    finished(QStringLiteral("d1"));
+    if (signedIn)
+        GlobalVariables::currentUserInfo->HYname = QStringLiteral("member");
+    makePage();
+    finishedTab({0});
+    QString opened;
+    QTimer::singleShot(0, this, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        opened = modal ? QString::fromLatin1(modal->metaObject()->className()) : QString();
+        if (modal)
+            modal->close();
+    });
+    m_page->slot_Act_RedownloadMusic();
+    if (!signedIn) {
+        QCOMPARE(opened, QStringLiteral("SigninDialog"));
+        QVERIFY(m_page->signinDialog());
+        QVERIFY(!m_page->downloadDialog());
+        emit m_page->signinDialog()->signal_ForgetPwd();
+        QCOMPARE(m_window->calls, QStringList{QStringLiteral("ForgetPassword")});
+        return;
+    }
+    QCOMPARE(opened, QStringLiteral("DownloadDialog"));
+    DownloadDialog *dialog = m_page->downloadDialog();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->music()->name, QStringLiteral("d1"));
+    emit dialog->signal_ChongJi();
+    emit dialog->signal_BuyJinBi();
+    emit dialog->signal_ChangeUser();
+    emit dialog->signal_ChangeToDownloadTab();
+    QCOMPARE(m_window->calls, QStringList({QStringLiteral("ChongJi"), QStringLiteral("BuyJinBi"),
+                                           QStringLiteral("ChangeUser")}));
+    GlobalVariables::currentUserInfo->HYname.clear();
+}
+
+void tst_DownloadPage::reveal_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("present");
+    QTest::newRow("double quote") << "say \"hi\".mp3" << true;
+    QTest::newRow("backslash") << "back\\slash.mp3" << true;
+    QTest::newRow("newline") << "two\nlines.mp3" << true;
+    QTest::newRow("command") << "$(touch pwned).mp3" << true;
+    QTest::newRow("missing") << "gone.mp3" << false;
+}
+
+void tst_DownloadPage::reveal()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, present);
+    const QString path = finished(QStringLiteral("v1"), name);
+    if (!present)
+        QFile::remove(path);
+    makePage();
+    finishedTab({0});
+    m_page->slot_Folder_Clicked(0);
+    m_page->slot_Act_OpenFolder();
+    if (!present) {
+        QTest::qWait(50);
+        QVERIFY(m_opened.urls.isEmpty());
+        QVERIFY(m_fileManager.shown.isEmpty());
+        return;
+    }
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (m_bus) {
+        QTRY_COMPARE(m_fileManager.shown.size(), 2);
+        for (const QStringList &uris : qAsConst(m_fileManager.shown)) {
+            QCOMPARE(uris.size(), 1);
+            QCOMPARE(QUrl(uris.first(), QUrl::StrictMode).toLocalFile(), canonical);
+        }
+    } else {
+        QTRY_COMPARE(m_opened.urls.size(), 2);
+        QCOMPARE(m_opened.urls.first(), QUrl::fromLocalFile(QFileInfo(canonical).absolutePath()));
+    }
+    QVERIFY(!QFileInfo::exists(QFileInfo(path).absolutePath() + QStringLiteral("/pwned")));
+}
+
+void tst_DownloadPage::historyAndHelp()
+{
+    makePage();
+    QSignalSpy records(m_page, &M_Download_Widget3::signal_loadDownloadRecords);
+    QTest::mouseClick(m_page->recordsButton(), Qt::LeftButton);
+    m_page->bntDownloadBlock_Click();
+    QTest::mouseClick(m_page->hintButton(), Qt::LeftButton);
+    QCOMPARE(records.size(), 2);
+    QTest::mouseClick(m_page->helpButton(), Qt::LeftButton);
+    QCOMPARE(m_opened.urls.size(), 1);
+    QCOMPARE(m_opened.urls.first().toString(), m_env.service().baseUrl() + QStringLiteral("/help2014/8.htm"));
 }
 
 QTEST_MAIN(tst_DownloadPage)

@@ -1,4 +1,5 @@
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -6,10 +7,12 @@
 #include <QtTest>
 
 #include "../windowtestsupport.h"
+#include "database/databasemanager.h"
 #include "database/entity_folder.h"
 #include "player/foldermanager.h"
 #include "player/playlistmanager.h"
 #include "player/playlistmodel.h"
+#include "playback/playlistitem.h"
 #include "playback/folderitem.h"
 #include "playback/foldersmodel.h"
 #include "widgets/folderlistview.h"
@@ -168,7 +171,21 @@ void tst_TabStrip::tabsSwitchPages()
     QTest::mouseClick(other, Qt::LeftButton);
     QVERIFY(folders()->currentIndex() < 0);
 
-    const int loadsBefore = strip()->downloadPage()->loadCount();
+    // A download finished meanwhile: only opening the downloads tab
+    // refreshes the page's finished counter.
+    DatabaseManager *db = GlobalVariables::g_databaseManager;
+    QLabel *finished = strip()->downloadPage()->finishedCountLabel();
+    const QString countBefore = finished->text();
+    auto finishOne = [db](const QString &key) {
+        PlayListItem done;
+        done.setValue(PlayListItem::Name, key);
+        done.setValue(PlayListItem::MusicId, QStringLiteral("7"));
+        done.setValue(PlayListItem::MusicKey, key);
+        done.setValue(PlayListItem::UploadUrl, QStringLiteral("/tmp/") + key + QStringLiteral(".mp3"));
+        QVERIFY(db->insertMusicDownloaded(&done));
+    };
+    finishOne(QStringLiteral("tab%1a_320k").arg(tab));
+    const QString countNow = QStringLiteral("(%1)").arg(db->getMusicDownloadedCount());
     QTest::mouseClick(buttons.at(tab), Qt::LeftButton);
     QCOMPARE(strip()->pageStack()->currentIndex(), page);
     QCOMPARE(GlobalVariables::g_CurrentPage, mainPage);
@@ -176,7 +193,7 @@ void tst_TabStrip::tabsSwitchPages()
     QVERIFY(buttons.at(tab)->styleSheet().contains(QLatin1String("_selected")));
     QVERIFY(buttons.at(tab)->styleSheet().contains(QLatin1String("#ffb400")));
     QVERIFY(!other->styleSheet().contains(QLatin1String("_selected")));
-    QCOMPARE(strip()->downloadPage()->loadCount(), loadsBefore + (tab == 2 ? 1 : 0));
+    QCOMPARE(finished->text(), tab == 2 ? countNow : countBefore);
     // Nobody signed in: the favourites tab shows the sign-in block alone.
     if (tab == 0) {
         QVERIFY(strip()->musicPage()->signInBlock()->isVisibleTo(strip()->musicPage()));
@@ -186,9 +203,10 @@ void tst_TabStrip::tabsSwitchPages()
     QVERIFY(!folders()->currentItem());
 
     // The same tab again loads again and changes nothing else.
+    finishOne(QStringLiteral("tab%1b_320k").arg(tab));
     QTest::mouseClick(buttons.at(tab), Qt::LeftButton);
     QCOMPARE(strip()->pageStack()->currentIndex(), page);
-    QCOMPARE(strip()->downloadPage()->loadCount(), loadsBefore + (tab == 2 ? 2 : 0));
+    QCOMPARE(finished->text(), tab == 2 ? QStringLiteral("(%1)").arg(db->getMusicDownloadedCount()) : countBefore);
 }
 
 void tst_TabStrip::localListAfterTabsResetsButtons()
