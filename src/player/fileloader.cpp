@@ -115,6 +115,8 @@ void FileLoader::finish()
         m_files.clear();
         m_directories.clear();
     }
+    if (m_seamForTest)
+        m_seamForTest(SeamPoint::StopMarked);
     wait();
     // QThread::wait() orders the worker's end through Qt's own lock, which
     // thread checkers cannot see. The worker and its storing thread last
@@ -150,6 +152,8 @@ bool FileLoader::hasRequests() const
 
 void FileLoader::run()
 {
+    if (m_seamForTest)
+        m_seamForTest(SeamPoint::WorkerStarting);
     m_batchLimit = kFirstBatch;
     {
         std::lock_guard<std::mutex> locker(m_storeLock);

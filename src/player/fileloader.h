@@ -11,6 +11,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 
 class PlayListItem;
@@ -77,6 +78,15 @@ public:
     // busy with.
     void finish();
 
+    // Test seam: the two moments a stop races with a worker's start. The
+    // hook runs on the worker's thread as the worker starts, before it looks
+    // at its queues (WorkerStarting), and on the owner's thread in finish()
+    // once the stop is marked, before finish() waits (StopMarked). Set it
+    // before the first load; it is empty outside tests and costs a test of
+    // an empty function then.
+    enum class SeamPoint { WorkerStarting, StopMarked };
+    void setSeamForTest(std::function<void(SeamPoint)> hook) { m_seamForTest = std::move(hook); }
+
 signals:
     // The receiver owns the items.
     void newPlayListItems(const QList<PlayListItem *> &items);
@@ -131,6 +141,7 @@ private:
     bool m_active = false;           // guarded by m_lock: a worker is serving the queues
     std::atomic<bool> m_finish{false};   // written under m_lock
     SonviUiSettings *m_settings;
+    std::function<void(SeamPoint)> m_seamForTest;   // set before the first worker starts
 
     // Worker thread only: items read and not yet stored, the list they go
     // to, and how long the oldest has waited.

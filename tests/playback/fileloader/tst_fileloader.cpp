@@ -1,8 +1,9 @@
 // The file loader on generated trees: walk order, hidden files and folders,
 // links and a link loop, case-insensitive patterns, files before folders,
-// finish() mid-walk and as the worker starts, a request made as the worker
-// ends, every item stored before it reaches the list, items in flight when
-// their model goes, and the track keys it stamps.
+// finish() mid-walk and as the worker starts (at random moments, and held at
+// the moment that matters), a request made as the worker ends, every item
+// stored before it reaches the list, items in flight when their model goes,
+// and the track keys it stamps.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -252,8 +253,11 @@ private slots:
         const qint64 size = QFileInfo(path).size();
 
         PlayListModel model(QStringLiteral("value"));
+        QSignalSpy finished(&model, &PlayListModel::loaderFinished);
         model.add(path);
         QTRY_COMPARE_WITH_TIMEOUT(model.count(), 1, 10000);
+        // The worker's end reaches the model after its tracks.
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 10000);
         const PlayListItem *item = model.item(0);
         QCOMPARE(item->text(), QStringLiteral("Intro.Mix"));
         // The other tags stay as the engine read them; the name is always
@@ -276,11 +280,10 @@ private slots:
         QCOMPARE(item->value(PlayListItem::MusicId), key);
 
         // A path the shown list holds already is not loaded again.
-        QSignalSpy finished(&model, &PlayListModel::loaderFinished);
         model.add(path);
         QTest::qWait(300);
         QCOMPARE(model.count(), 1);
-        QVERIFY(finished.isEmpty());
+        QCOMPARE(finished.count(), 1);
     }
 
     void sameFolderTwice()
@@ -402,6 +405,49 @@ private slots:
             QVERIFY2(emitted < files, qPrintable(QStringLiteral("round %1: the whole walk ran after the stop").arg(round)));
         }
         qInfo("most tracks delivered after a stop: %d", longest);
+    }
+
+    // The same race held still: the worker is kept at its start until
+    // finish() has marked the stop, and finish() then waits, before its own
+    // wait for the worker, until the worker has delivered tracks or ended.
+    // A worker that starts after a stop was marked must not walk anything:
+    // the stop is lost only if the worker's start can undo it.
+    void finishMarkedBeforeWorkerLooks()
+    {
+        const QString root = m_tree->filePath(QStringLiteral("root"));
+        const int files = 100;
+        for (int i = 0; i < files; ++i)
+            QVERIFY(tone(root + QStringLiteral("/t%1.wav").arg(i, 3, 10, QLatin1Char('0'))));
+        QSemaphore stopMarked;
+        QSemaphore workerMoved;
+        std::atomic<int> started{0};
+        std::atomic<int> marked{0};
+        std::atomic<int> emitted{0};
+        FileLoader loader;
+        // Only the first start and the first stop are held (the destructor
+        // stops again).
+        loader.setSeamForTest([&](FileLoader::SeamPoint point) {
+            if (point == FileLoader::SeamPoint::WorkerStarting) {
+                if (++started == 1)
+                    stopMarked.tryAcquire(1, 10000);
+            } else if (++marked == 1) {
+                stopMarked.release();
+                workerMoved.tryAcquire(1, 10000);
+            }
+        });
+        connect(&loader, &FileLoader::newPlayListItems, &loader, [&](const QList<PlayListItem *> &batch) {
+            emitted += batch.size();
+            qDeleteAll(batch);
+            workerMoved.release();
+        }, Qt::DirectConnection);
+        connect(&loader, &QThread::finished, &loader, [&workerMoved] { workerMoved.release(); }, Qt::DirectConnection);
+        loader.loadDirectory(root);
+        loader.finish();
+        QCOMPARE(started.load(), 1);
+        QCOMPARE(marked.load(), 1);
+        QVERIFY(!loader.isRunning());
+        QCOMPARE(emitted.load(), 0);
+        QCOMPARE(DbTest::Peek(DbTest::dbPath()).count(QStringLiteral("local_music_list")), 0);
     }
 
     // Tracks emitted for a model that is destroyed before it took them in
