@@ -86,6 +86,8 @@ private slots:
         QCOMPARE(accounts(*m_manager), QStringList{QStringLiteral("A|2")});
     }
 
+    // The list the sign-in form shows carries no password, plain or
+    // enciphered.
     void listHandsOutNamesOnly()
     {
         QVERIFY(m_manager->insertAccount(QStringLiteral("a"), QStringLiteral("pw-a")));
@@ -101,7 +103,13 @@ private slots:
         delete list;
         QCOMPARE(names, QStringList({QStringLiteral("a"), QStringLiteral("b")}));
         QCOMPARE(passwords, QStringList({QString(), QString()}));
+    }
 
+    // The password is read for the one account chosen, by its exact name.
+    void passwordReadForTheChosenAccount()
+    {
+        QVERIFY(m_manager->insertAccount(QStringLiteral("a"), QStringLiteral("pw-a")));
+        QVERIFY(m_manager->insertAccount(QStringLiteral("b"), QStringLiteral("pw-b")));
         QCOMPARE(m_manager->getAccountPassword(QStringLiteral("b")), QStringLiteral("pw-b"));
         QCOMPARE(m_manager->getAccountPassword(QStringLiteral("B")), QString());
         QCOMPARE(m_manager->getAccountPassword(QStringLiteral("nobody")), QString());
