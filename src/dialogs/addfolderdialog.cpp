@@ -1,9 +1,10 @@
 #include "dialogs/addfolderdialog.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -11,7 +12,6 @@
 #include "utility/globalvariables.h"
 #include "widgets/globalwidgets.h"
 #include "widgets/popupwidget.h"
-#include "widgets/pushbutton.h"
 
 namespace {
 void toast(const QString &text)
@@ -22,67 +22,62 @@ void toast(const QString &text)
 } // namespace
 
 AddfolderDialog::AddfolderDialog(QWidget *parent)
-    : DropShadowDialog(parent)
+    : SkinnedDialog(35, parent)
     , m_nameEdit(new QLineEdit)
     , m_okButton(new QPushButton(QStringLiteral("确定")))
     , m_quitButton(new QPushButton(QStringLiteral("退出")))
-    , m_closeButton(new PushButton)
 {
-    setWindowTitle(QStringLiteral("添加列表"));
-    resize(340, 180);
+    setObjectName(QStringLiteral("AddfolderDialog"));
+    resize(370, 275);
+    setStyleSheet(QStringLiteral("font-size:12px;"));
 
-    auto *title = new QLabel(QStringLiteral("添加列表"));
-    title->setStyleSheet(QStringLiteral("color:#ffffff;font-weight:bold;"));
-    m_closeButton->setPicName(QStringLiteral(":/sysButton/close"));
-    connect(m_closeButton, &QPushButton::clicked, this, &QWidget::hide);
+    QHBoxLayout *titleRow = makeTitleRow(QStringLiteral("添加列表"), 30);
 
-    auto *titleRow = new QHBoxLayout;
-    titleRow->setContentsMargins(12, 6, 6, 0);
-    titleRow->addWidget(title);
-    titleRow->addStretch();
-    titleRow->addWidget(m_closeButton, 0, Qt::AlignTop);
+    auto *caption = new QLabel(QStringLiteral("列表名称："));
+    auto *grid = new QGridLayout;
+    grid->setHorizontalSpacing(5);
+    grid->setVerticalSpacing(10);
+    grid->setContentsMargins(20, 0, 20, 0);
+    grid->addWidget(caption, 0, 0);
+    grid->addWidget(m_nameEdit, 0, 1);
 
-    auto *label = new QLabel(QStringLiteral("列表名称："));
-    label->setStyleSheet(QStringLiteral("color:#33363d;"));
-    m_nameEdit->setFixedHeight(26);
-    auto *nameRow = new QHBoxLayout;
-    nameRow->setContentsMargins(24, 0, 24, 0);
-    nameRow->addWidget(label);
-    nameRow->addWidget(m_nameEdit, 1);
-
-    m_okButton->setObjectName(QStringLiteral("loginGreenButton2"));
-    m_okButton->setFixedSize(80, 28);
-    m_quitButton->setFixedSize(80, 28);
-    connect(m_okButton, &QPushButton::clicked, this, &AddfolderDialog::okClicked);
-    connect(m_quitButton, &QPushButton::clicked, this, &QWidget::hide);
+    for (QPushButton *button : {m_okButton, m_quitButton}) {
+        button->setFixedSize(82, 25);
+        button->setObjectName(QStringLiteral("loginGreenButton"));
+    }
     auto *buttons = new QHBoxLayout;
-    buttons->setContentsMargins(24, 0, 24, 0);
-    buttons->addStretch();
+    buttons->setSpacing(0);
+    buttons->setContentsMargins(20, 0, 10, 5);
     buttons->addWidget(m_okButton);
+    buttons->addSpacing(5);
     buttons->addWidget(m_quitButton);
 
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(10, 10, 10, 16);
+    layout->setSpacing(0);
+    layout->setContentsMargins(6, 6, 6, 6);
     layout->addLayout(titleRow);
-    layout->addSpacing(18);
-    layout->addLayout(nameRow);
     layout->addStretch();
+    layout->addLayout(grid);
+    layout->addSpacing(30);
     layout->addLayout(buttons);
+    layout->addStretch();
+
+    connect(m_okButton, &QPushButton::clicked, this, &AddfolderDialog::addFolder);
+    connect(m_quitButton, &QPushButton::clicked, this, &QWidget::hide);
 }
 
 AddfolderDialog::~AddfolderDialog() = default;
 
 void AddfolderDialog::setFolderInfo(QString id, QString name)
 {
-    m_renaming = true;
-    m_id = id;
-    m_oldName = name;
+    m_folderId = id;
+    m_currentName = name;
     m_nameEdit->setText(name);
 }
 
-void AddfolderDialog::okClicked()
+void AddfolderDialog::addFolder()
 {
-    const QString name = m_nameEdit->text().trimmed();
+    const QString name = m_nameEdit->text();
     if (name.isEmpty()) {
         toast(QStringLiteral("请输入名称。"));
         return;
@@ -92,18 +87,14 @@ void AddfolderDialog::okClicked()
             toast(QStringLiteral("请输入名称不能为默认歌单。"));
             return;
         }
-    } else if (!m_renaming && GlobalVariables::g_databaseManager
+    } else if (m_currentName.isEmpty() && GlobalVariables::g_databaseManager
                && GlobalVariables::g_databaseManager->findFolder(name) > 0) {
         toast(QStringLiteral("输入的名称已经存在，请重新输入。"));
         return;
     }
-    emit bntOKclicked(m_id, name, m_renaming ? QStringLiteral("update") : QStringLiteral("add"));
-    accept();
-}
-
-void AddfolderDialog::paintEvent(QPaintEvent *event)
-{
-    DropShadowDialog::paintEvent(event);
-    QPainter painter(this);
-    painter.fillRect(QRect(10, 10, width() - 20, 34), QColor(0x16, 0x4a, 0x7a));
+    // The receiver may run a nested loop or drop this prompt meanwhile.
+    const QPointer<AddfolderDialog> self(this);
+    emit bntOKclicked(m_folderId, name, m_currentName.isEmpty() ? QStringLiteral("add") : QStringLiteral("update"));
+    if (self)
+        close();
 }

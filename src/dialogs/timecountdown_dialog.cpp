@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
@@ -13,92 +14,108 @@
 #include "utility/globalvariables.h"
 
 namespace {
-const int kCustomTag = 999;
+const char kTagProperty[] = "tag";
 }
 
 timeCountDown_dialog::timeCountDown_dialog(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+    : QWidget(parent, Qt::Dialog | Qt::FramelessWindowHint)
+    , m_minutes(new QLineEdit)
+    , m_choices(new QButtonGroup(this))
 {
     setObjectName(QStringLiteral("timeCountDown_dialog"));
     setAttribute(Qt::WA_TranslucentBackground);
-    setFixedSize(214, 253);
-    setStyleSheet(QStringLiteral("QLabel, QRadioButton{color:#dfdfdf;}"));
+    resize(214, 253);
+    setStyleSheet(QStringLiteral("font-size:12px;"));
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(22, 16, 22, 16);
-    layout->setSpacing(6);
-    auto *title = new QLabel(QStringLiteral("定时停止播放音乐"));
-    layout->addWidget(title);
-
-    m_choices = new QButtonGroup(this);
+    const QList<QPair<QString, QString>> entries = {
+        {QStringLiteral("取消定时"), QStringLiteral("0")}, {QStringLiteral("10分钟"), QStringLiteral("10")},
+        {QStringLiteral("15分钟"), QStringLiteral("15")},  {QStringLiteral("30分钟"), QStringLiteral("30")},
+        {QStringLiteral("60分钟"), QStringLiteral("60")},  {QStringLiteral("自定义"), QStringLiteral("999")}};
     m_choices->setExclusive(true);
-    const QList<QPair<QString, int>> entries = {{QStringLiteral("取消定时"), 0},
-                                                {QStringLiteral("10分钟"), 10},
-                                                {QStringLiteral("15分钟"), 15},
-                                                {QStringLiteral("30分钟"), 30},
-                                                {QStringLiteral("60分钟"), 60}};
     for (const auto &entry : entries) {
         auto *button = new QRadioButton(entry.first);
-        m_choices->addButton(button, entry.second);
-        layout->addWidget(button);
+        button->setProperty(kTagProperty, entry.second);
+        m_choices->addButton(button);
+        if (entry.second.toInt() == GlobalVariables::g_timeStopSelection)
+            button->setChecked(true);
+        m_buttons << button;
+    }
+    connect(m_choices, QOverload<QAbstractButton *>::of(&QButtonGroup::buttonClicked), this,
+            &timeCountDown_dialog::onButtonClicked);
+
+    m_selection = QString::number(GlobalVariables::g_timeStopSelection);
+    m_minutes->setText(QString::number(GlobalVariables::g_timeStopValue));
+    m_minutes->setFixedSize(30, 25);
+    m_minutes->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]+$")), m_minutes));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 20, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(new QLabel(QStringLiteral("定时停止播放音乐")), 0, Qt::AlignHCenter);
+    layout->addSpacing(15);
+    for (int i = 0; i < 5; ++i) {
+        layout->addWidget(m_buttons.at(i), 0, Qt::AlignLeft);
+        layout->addSpacing(5);
     }
     auto *customRow = new QHBoxLayout;
-    auto *custom = new QRadioButton(QStringLiteral("自定义"));
-    m_choices->addButton(custom, kCustomTag);
-    m_minutes = new QLineEdit;
-    m_minutes->setFixedSize(30, 25);
-    m_minutes->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_minutes));
-    customRow->addWidget(custom);
-    customRow->addWidget(m_minutes);
+    customRow->setContentsMargins(0, 0, 0, 0);
+    customRow->setSpacing(0);
+    customRow->addWidget(m_buttons.at(5));
+    customRow->addSpacing(2);
+    customRow->addWidget(m_minutes, 0, Qt::AlignTop | Qt::AlignLeft);
+    customRow->addSpacing(2);
     customRow->addWidget(new QLabel(QStringLiteral("分钟")));
     customRow->addStretch();
     layout->addLayout(customRow);
     layout->addStretch();
 
-    if (QAbstractButton *preselected = m_choices->button(GlobalVariables::g_timeStopSelection))
-        preselected->setChecked(true);
-    m_minutes->setText(QString::number(GlobalVariables::g_timeStopValue));
-    connect(custom, &QRadioButton::clicked, this, [this]() {
-        if (GlobalVariables::g_timeStopValue == 0)
-            m_minutes->setText(QStringLiteral("1"));
-    });
+    installEventFilter(this);
 }
 
 timeCountDown_dialog::~timeCountDown_dialog() = default;
 
-QString timeCountDown_dialog::currentTag() const
-{
-    const int id = m_choices->checkedId();
-    return id < 0 ? QString() : QString::number(id);
-}
-
 void timeCountDown_dialog::choose(const QString &tag)
 {
-    if (QAbstractButton *button = m_choices->button(tag.toInt()))
-        button->click();
+    for (QRadioButton *button : qAsConst(m_buttons)) {
+        if (button->property(kTagProperty).toString() == tag) {
+            button->click();
+            return;
+        }
+    }
 }
 
-void timeCountDown_dialog::finish()
+void timeCountDown_dialog::onButtonClicked(QAbstractButton *button)
 {
-    if (m_finished)
-        return;
-    m_finished = true;
-    const QString tag = currentTag();
-    GlobalVariables::g_timeStopSelection = tag.toInt();
-    GlobalVariables::g_timeStopValue = m_minutes->text().toInt();
-    emit hideTimeCount(tag, m_minutes->text());
-    close();
+    m_selection = button->property(kTagProperty).toString();
+    if (m_selection == QLatin1String("999") && GlobalVariables::g_timeStopValue == 0)
+        m_minutes->setText(QStringLiteral("1"));
 }
 
-void timeCountDown_dialog::changeEvent(QEvent *event)
+void timeCountDown_dialog::showEvent(QShowEvent *event)
 {
-    QDialog::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isVisible() && !isActiveWindow())
-        finish();
+    m_committed = false;
+    QWidget::showEvent(event);
+}
+
+bool timeCountDown_dialog::eventFilter(QObject *watched, QEvent *event)
+{
+    // One commit per showing: closing can deactivate the window once more.
+    if (watched == this && event->type() == QEvent::WindowDeactivate && !m_committed) {
+        m_committed = true;
+        GlobalVariables::g_timeStopSelection = m_selection.toInt();
+        GlobalVariables::g_timeStopValue = m_minutes->text().toInt();
+        const QPointer<timeCountDown_dialog> self(this);
+        emit hideTimeCount(m_selection, m_minutes->text());
+        if (!self)
+            return true;
+        close();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void timeCountDown_dialog::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.drawPixmap(rect(), QPixmap(QStringLiteral(":/dialogui/timecount_bg")));
+    painter.drawPixmap(QRect(1, 1, width() - 2, height() - 2), QPixmap(QStringLiteral(":/dialogui/timecount_bg")));
 }

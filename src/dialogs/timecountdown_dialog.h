@@ -1,42 +1,50 @@
 #pragma once
 
-#include <QDialog>
+#include <QString>
+#include <QWidget>
 
+class QAbstractButton;
 class QButtonGroup;
 class QLineEdit;
+class QRadioButton;
 
-// STAND-IN for the sleep-timer popup that the settings dialogs build later
-// (it will replace this file). It behaves as the bottom bar relies on: a
-// frameless 214 x 253 popup with the exclusive choices "取消定时", "10分钟",
-// "15分钟", "30分钟", "60分钟" and "自定义" (tags 0, 10, 15, 30, 60, 999) and
-// a digits-only minutes field, preselected from
-// GlobalVariables::g_timeStopSelection and g_timeStopValue. When it loses
-// activation it stores its choice in those two globals, emits
-// hideTimeCount(tag, minutes) and closes. GUI thread only.
-class timeCountDown_dialog : public QDialog
+// The sleep-timer popup of the bottom bar: "取消定时", "10分钟", "15分钟",
+// "30分钟", "60分钟" and "自定义" with a digits-only minutes field (tags 0,
+// 10, 15, 30, 60, 999), preselected from GlobalVariables::
+// g_timeStopSelection and g_timeStopValue. It has no OK button: when its
+// window is deactivated it stores the choice in those two values, emits
+// hideTimeCount(tag, minutes as typed) and closes.
+//
+// GUI thread only.
+class timeCountDown_dialog : public QWidget
 {
     Q_OBJECT
 public:
     explicit timeCountDown_dialog(QWidget *parent = nullptr);
     ~timeCountDown_dialog() override;
 
-    QString currentTag() const;
+    // The tag of the choice made last ("0" ... "999").
+    QString currentTag() const { return m_selection; }
     QLineEdit *minutesEdit() const { return m_minutes; }
     QButtonGroup *choices() const { return m_choices; }
-    // Chooses the entry with that tag, as a click on it does.
+    // Clicks the entry with that tag.
     void choose(const QString &tag);
 
 signals:
     void hideTimeCount(QString tag, QString minutes);
 
 protected:
-    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private slots:
+    void onButtonClicked(QAbstractButton *button);
 
 private:
-    void finish();
-
-    QButtonGroup *m_choices = nullptr;
+    QList<QRadioButton *> m_buttons;
     QLineEdit *m_minutes = nullptr;
-    bool m_finished = false;
+    QButtonGroup *m_choices = nullptr;
+    QString m_selection;
+    bool m_committed = false;
 };

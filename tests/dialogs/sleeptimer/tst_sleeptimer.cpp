@@ -1,0 +1,154 @@
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QEvent>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "connectionguard.h"
+#include "dialogs/timecountdown_dialog.h"
+#include "utility/globalvariables.h"
+
+// The sleep-timer popup: what it shows from the committed choice, what
+// "自定义" puts into the minutes, and what a deactivation commits (the two
+// program-wide values, the signal, the popup closed).
+class tst_SleepTimer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { ConnectionGuard::install(); }
+    void opensOnTheCommittedChoice_data();
+    void opensOnTheCommittedChoice();
+    void customMinutes_data();
+    void customMinutes();
+    void deactivationCommits_data();
+    void deactivationCommits();
+    void digitsOnly();
+
+private:
+    static void deactivate(QWidget *popup)
+    {
+        QEvent event(QEvent::WindowDeactivate);
+        QCoreApplication::sendEvent(popup, &event);
+    }
+    static QString checkedText(const timeCountDown_dialog &popup)
+    {
+        QAbstractButton *button = popup.choices()->checkedButton();
+        return button ? button->text() : QString();
+    }
+};
+
+void tst_SleepTimer::opensOnTheCommittedChoice_data()
+{
+    QTest::addColumn<int>("selection");
+    QTest::addColumn<int>("minutes");
+    QTest::addColumn<QString>("checked");
+    QTest::addColumn<QString>("shownMinutes");
+    QTest::newRow("first opening") << 0 << 0 << QStringLiteral("取消定时") << QStringLiteral("0");
+    QTest::newRow("30 minutes") << 30 << 0 << QStringLiteral("30分钟") << QStringLiteral("0");
+    QTest::newRow("custom 5") << 999 << 5 << QStringLiteral("自定义") << QStringLiteral("5");
+    QTest::newRow("unknown value") << 42 << 3 << QString() << QStringLiteral("3");
+}
+
+void tst_SleepTimer::opensOnTheCommittedChoice()
+{
+    QFETCH(int, selection);
+    QFETCH(int, minutes);
+    QFETCH(QString, checked);
+    QFETCH(QString, shownMinutes);
+    GlobalVariables::g_timeStopSelection = selection;
+    GlobalVariables::g_timeStopValue = minutes;
+    timeCountDown_dialog popup;
+    QCOMPARE(checkedText(popup), checked);
+    QCOMPARE(popup.currentTag(), QString::number(selection));
+    QCOMPARE(popup.minutesEdit()->text(), shownMinutes);
+    QCOMPARE(popup.size(), QSize(214, 253));
+    QVERIFY(popup.windowFlags() & Qt::FramelessWindowHint);
+    QVERIFY(popup.testAttribute(Qt::WA_TranslucentBackground));
+}
+
+void tst_SleepTimer::customMinutes_data()
+{
+    QTest::addColumn<int>("committedMinutes");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("none committed: one minute") << 0 << QStringLiteral("7") << QStringLiteral("999") << QStringLiteral("1");
+    QTest::newRow("five committed: kept") << 5 << QStringLiteral("7") << QStringLiteral("999") << QStringLiteral("7");
+    QTest::newRow("other choice: kept") << 0 << QStringLiteral("7") << QStringLiteral("15") << QStringLiteral("7");
+}
+
+void tst_SleepTimer::customMinutes()
+{
+    QFETCH(int, committedMinutes);
+    QFETCH(QString, typed);
+    QFETCH(QString, tag);
+    QFETCH(QString, after);
+    GlobalVariables::g_timeStopSelection = 0;
+    GlobalVariables::g_timeStopValue = committedMinutes;
+    timeCountDown_dialog popup;
+    popup.minutesEdit()->setText(typed);
+    popup.choose(tag);
+    QCOMPARE(popup.currentTag(), tag);
+    QCOMPARE(popup.minutesEdit()->text(), after);
+}
+
+void tst_SleepTimer::deactivationCommits_data()
+{
+    QTest::addColumn<QString>("choice");  // empty: nothing clicked
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<int>("selection");
+    QTest::addColumn<int>("minutes");
+    QTest::newRow("untouched repeats the choice") << QString() << QStringLiteral("0") << QStringLiteral("30") << 30 << 0;
+    QTest::newRow("ten minutes") << QStringLiteral("10") << QStringLiteral("0") << QStringLiteral("10") << 10 << 0;
+    QTest::newRow("custom 25") << QStringLiteral("999") << QStringLiteral("25") << QStringLiteral("999") << 999 << 25;
+    QTest::newRow("custom, emptied") << QStringLiteral("999") << QString() << QStringLiteral("999") << 999 << 0;
+    QTest::newRow("cancel") << QStringLiteral("0") << QStringLiteral("0") << QStringLiteral("0") << 0 << 0;
+}
+
+void tst_SleepTimer::deactivationCommits()
+{
+    QFETCH(QString, choice);
+    QFETCH(QString, typed);
+    QFETCH(QString, tag);
+    QFETCH(int, selection);
+    QFETCH(int, minutes);
+    GlobalVariables::g_timeStopSelection = 30;
+    GlobalVariables::g_timeStopValue = 0;
+
+    QWidget bar;
+    auto *popup = new timeCountDown_dialog(&bar);
+    popup->show();
+    QVERIFY(QTest::qWaitForWindowExposed(popup));
+    if (!choice.isEmpty())
+        popup->choose(choice);
+    popup->minutesEdit()->setText(typed);
+    QSignalSpy committed(popup, &timeCountDown_dialog::hideTimeCount);
+
+    deactivate(popup);
+    QCOMPARE(committed.size(), 1);
+    QCOMPARE(committed.first(), (QVariantList{tag, typed}));
+    QCOMPARE(GlobalVariables::g_timeStopSelection, selection);
+    QCOMPARE(GlobalVariables::g_timeStopValue, minutes);
+    QVERIFY(!popup->isVisible());
+    // Closed, not deleted: the bar keeps it until its next click.
+    QCOMPARE(bar.findChildren<timeCountDown_dialog *>().size(), 1);
+}
+
+void tst_SleepTimer::digitsOnly()
+{
+    GlobalVariables::g_timeStopSelection = 0;
+    GlobalVariables::g_timeStopValue = 0;
+    timeCountDown_dialog popup;
+    popup.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&popup));
+    popup.minutesEdit()->clear();
+    popup.minutesEdit()->setFocus();
+    QTest::keyClicks(popup.minutesEdit(), QStringLiteral("1a-2 3"));
+    QCOMPARE(popup.minutesEdit()->text(), QStringLiteral("123"));
+}
+
+QTEST_MAIN(tst_SleepTimer)
+#include "tst_sleeptimer.moc"
