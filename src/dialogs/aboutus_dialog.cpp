@@ -40,7 +40,7 @@ Aboutus_Dialog::Aboutus_Dialog(QWidget *parent)
     : SkinnedDialog(35, parent)
 {
     setObjectName(QStringLiteral("Aboutus_Dialog"));
-    resize(400, 337);
+    setFixedSize(400, 337);
     setStyleSheet(QStringLiteral("font-size:12px;"));
 
     const int build = GlobalVariables::systemSetting ? GlobalVariables::systemSetting->version : 0;

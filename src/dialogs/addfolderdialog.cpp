@@ -28,7 +28,7 @@ AddfolderDialog::AddfolderDialog(QWidget *parent)
     , m_quitButton(new QPushButton(QStringLiteral("退出")))
 {
     setObjectName(QStringLiteral("AddfolderDialog"));
-    resize(370, 275);
+    setFixedSize(370, 275);
     setStyleSheet(QStringLiteral("font-size:12px;"));
 
     QHBoxLayout *titleRow = makeTitleRow(QStringLiteral("添加列表"), 30);

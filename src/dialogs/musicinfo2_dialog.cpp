@@ -30,7 +30,7 @@ Musicinfo2_Dialog::Musicinfo2_Dialog(Entity_Music *music, QWidget *parent)
     , m_returnButton(new QPushButton(QStringLiteral("返回")))
 {
     setObjectName(QStringLiteral("Musicinfo2_Dialog"));
-    resize(500, 260);
+    setFixedSize(500, 260);
     setStyleSheet(QStringLiteral("font-size:12px;"));
 
     if (music) {
