@@ -21,7 +21,7 @@
 #include "database/entity_folder.h"
 #include "dialogs/addfolderdialog.h"
 #include "dialogs/settingdialog.h"
-#include "dialogs/standin_musicinfo2_dialog.h"
+#include "dialogs/musicinfo2_dialog.h"
 #include "downloads/downloaddialog.h"
 #include "downloads/downloadlistwidget.h"
 #include "downloads/engine/downloadmanager.h"
@@ -608,10 +608,11 @@ void M_Download_Widget3::slot_Act_MusicInfo()
     const QList<PlayListItem *> selected = finished->selectedItems();
     if (selected.isEmpty())
         return;
-    Entity_Music *music = finished->itemMusic(finished->indexOf(selected.first()));
+    // The dialog copies what it shows; the record goes when this returns.
+    const std::unique_ptr<Entity_Music> music(finished->itemMusic(finished->indexOf(selected.first())));
     if (!music)
         return;
-    auto *dialog = new Musicinfo2_Dialog(music, this);
+    auto *dialog = new Musicinfo2_Dialog(music.get(), this);
     m_musicInfoDialog = dialog;
     centreOnDesktop(dialog);
     dialog->exec();
