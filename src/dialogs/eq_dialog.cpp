@@ -1,8 +1,468 @@
 #include "dialogs/eq_dialog.h"
 
-EQ_Dialog::EQ_Dialog(QWidget *parent)
-    : StandinDialog(QStringLiteral("均衡器"), QStringLiteral("均衡器预设即将提供。"), parent)
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QVBoxLayout>
+
+#include <memory>
+
+#include "database/databasemanager.h"
+#include "database/entity_eq.h"
+#include "dialogs/addfolderdialog.h"
+#include "eqsettings.h"
+#include "soundcore.h"
+#include "utility/entity_setting.h"
+#include "utility/globalvariables.h"
+#include "widgets/globalwidgets.h"
+#include "widgets/popupwidget.h"
+#include "widgets/pushbutton.h"
+
+namespace {
+const char kSwitchProperty[] = "open_close";
+
+void toast(const QString &text)
 {
+    if (GlobalVariables::g_PopupWidget)
+        GlobalVariables::g_PopupWidget->showMetaData(text);
 }
 
-EQ_Dialog::~EQ_Dialog() = default;
+QSlider *verticalSlider(int low, int high)
+{
+    auto *slider = new QSlider(Qt::Vertical);
+    slider->setObjectName(QStringLiteral("eqSlider"));
+    slider->setFixedSize(26, 186);
+    slider->setRange(low, high);
+    slider->setValue(0);
+    return slider;
+}
+
+QSlider *smallSlider()
+{
+    auto *slider = new QSlider(Qt::Horizontal);
+    slider->setObjectName(QStringLiteral("smallSlider"));
+    slider->setFixedSize(112, 26);
+    return slider;
+}
+
+QWidget *panel(const QString &picture, const QSize &size)
+{
+    auto *widget = new QWidget;
+    widget->setFixedSize(size);
+    widget->setObjectName(QStringLiteral("eqPanel"));
+    widget->setStyleSheet(QStringLiteral("#eqPanel{border-image:url(%0);}").arg(picture));
+    return widget;
+}
+
+QLabel *picture(const QString &name)
+{
+    auto *label = new QLabel;
+    const QPixmap pixmap(name);
+    label->setPixmap(pixmap);
+    label->setFixedSize(pixmap.size());
+    return label;
+}
+
+int band(const Entity_EQ *eq, int i)
+{
+    const int values[] = {eq->eq1, eq->eq2, eq->eq3, eq->eq4, eq->eq5, eq->eq6, eq->eq7, eq->eq8, eq->eq9, eq->eq10};
+    return values[i];
+}
+
+void setBand(Entity_EQ *eq, int i, int value)
+{
+    int *fields[] = {&eq->eq1, &eq->eq2, &eq->eq3, &eq->eq4, &eq->eq5, &eq->eq6, &eq->eq7, &eq->eq8, &eq->eq9, &eq->eq10};
+    *fields[i] = value;
+}
+} // namespace
+
+EQ_Dialog::EQ_Dialog(QWidget *parent)
+    : SkinnedDialog(35, parent)
+    , m_view(new QListWidget)
+    , m_switch(new PushButton)
+    , m_save(new PushButton)
+    , m_delete(new PushButton)
+    , m_reset(new PushButton)
+    , m_preamp(verticalSlider(-EqSettings::MaxPreamp, EqSettings::MaxPreamp))
+    , m_balance(smallSlider())
+    , m_surround(smallSlider())
+{
+    setObjectName(QStringLiteral("EQ_Dialog"));
+    resize(640, 500);
+    setStyleSheet(QStringLiteral("font-size:12px;"));
+    for (int i = 0; i < 10; ++i)
+        m_bands << verticalSlider(-EqSettings::MaxBandGain, EqSettings::MaxBandGain);
+
+    QHBoxLayout *titleRow = makeTitleRow(QStringLiteral("均衡器"), 25);
+
+    auto *topRow = new QHBoxLayout;
+    topRow->addSpacing(5);
+    auto *caption = new QLabel(QStringLiteral("预设音效"));
+    caption->setStyleSheet(QStringLiteral("font-size:14px;font-weight:bold;"));
+    topRow->addWidget(caption);
+    topRow->addStretch();
+    topRow->addWidget(m_switch);
+    topRow->addSpacing(10);
+
+    m_view->setViewMode(QListView::IconMode);
+    m_view->setFixedSize(606, 168);
+    m_view->setIconSize(QSize(40, 40));
+    m_view->setSpacing(5);
+    m_view->setMovement(QListView::Static);
+    m_view->setResizeMode(QListView::Adjust);
+    m_view->setAutoScroll(false);
+    m_view->setContentsMargins(0, 0, 0, 0);
+    m_view->setStyleSheet(QStringLiteral("background-color:transparent; border:0; margin-top:5px;"));
+
+    auto *line = new QWidget;
+    line->setFixedSize(600, 1);
+    line->setStyleSheet(QStringLiteral("background-color:#b6b6b6;"));
+
+    QWidget *preampPanel = panel(QStringLiteral(":/dialogui/eq_bg1"), QSize(64, 213));
+    auto *preampLayout = new QVBoxLayout(preampPanel);
+    preampLayout->setContentsMargins(0, 12, 0, 0);
+    preampLayout->addWidget(m_preamp, 0, Qt::AlignLeft | Qt::AlignTop);
+    preampLayout->addStretch();
+
+    QWidget *bandPanel = panel(QStringLiteral(":/dialogui/eq_bg2"), QSize(326, 213));
+    auto *bandLayout = new QHBoxLayout(bandPanel);
+    bandLayout->setContentsMargins(0, 12, 0, 0);
+    bandLayout->setSpacing(0);
+    for (QSlider *slider : qAsConst(m_bands)) {
+        bandLayout->addWidget(slider, 0, Qt::AlignTop);
+        bandLayout->addSpacing(21);
+    }
+
+    auto *right = new QVBoxLayout;
+    right->addSpacing(30);
+    auto *balanceRow = new QHBoxLayout;
+    balanceRow->addWidget(new QLabel(QStringLiteral("声道平衡")));
+    balanceRow->addSpacing(3);
+    balanceRow->addWidget(m_balance);
+    balanceRow->addStretch();
+    right->addLayout(balanceRow);
+    right->addSpacing(5);
+    right->addWidget(picture(QStringLiteral(":/dialogui/eq_bg3")), 0, Qt::AlignRight);
+    right->addSpacing(10);
+    auto *surroundRow = new QHBoxLayout;
+    surroundRow->addWidget(new QLabel(QStringLiteral("环绕音效")));
+    surroundRow->addSpacing(3);
+    surroundRow->addWidget(m_surround);
+    surroundRow->addStretch();
+    right->addLayout(surroundRow);
+    right->addSpacing(5);
+    right->addWidget(picture(QStringLiteral(":/dialogui/eq_bg4")), 0, Qt::AlignRight);
+    right->addStretch();
+    m_save->setPicName(QStringLiteral(":/dialogui/eq_save"));
+    m_delete->setPicName(QStringLiteral(":/dialogui/eq_delete"));
+    m_reset->setPicName(QStringLiteral(":/dialogui/eq_reset"));
+    auto *buttonRow = new QHBoxLayout;
+    buttonRow->addSpacing(10);
+    buttonRow->addWidget(m_save);
+    buttonRow->addWidget(m_delete);
+    buttonRow->addWidget(m_reset);
+    buttonRow->addStretch();
+    right->addLayout(buttonRow);
+    right->addSpacing(10);
+
+    auto *bottomRow = new QHBoxLayout;
+    bottomRow->addSpacing(20);
+    bottomRow->addWidget(preampPanel);
+    bottomRow->addSpacing(10);
+    bottomRow->addWidget(bandPanel);
+    bottomRow->addStretch();
+    bottomRow->addLayout(right);
+    bottomRow->addSpacing(10);
+
+    auto *center = new QVBoxLayout;
+    center->setContentsMargins(10, 10, 10, 10);
+    center->addLayout(topRow);
+    center->addWidget(m_view);
+    center->addWidget(line);
+    center->addLayout(bottomRow);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 0, 6, 6);
+    layout->addSpacing(5);
+    layout->addLayout(titleRow);
+    layout->addLayout(center);
+    layout->addStretch();
+
+    // The presets, and the one the setting names.
+    const QString eqName = GlobalVariables::systemSetting ? GlobalVariables::systemSetting->eq_name : QString();
+    DatabaseManager *store = GlobalVariables::g_databaseManager;
+    if (store) {
+        const std::unique_ptr<QList<Entity_EQ *>> presets(store->getEQList());
+        if (presets)
+            m_presets = *presets;
+    }
+    int matched = -1;
+    for (int row = 0; row < m_presets.size(); ++row) {
+        const Entity_EQ *preset = m_presets.at(row);
+        auto *item = new QListWidgetItem(preset->name);
+        item->setSizeHint(QSize(46, 67));
+        item->setToolTip(preset->name.toHtmlEscaped());
+        m_view->addItem(item);
+        const bool current = !eqName.isEmpty() && preset->name == eqName && matched < 0;
+        setItemIcon(item, preset->icon, current);
+        if (current) {
+            matched = row;
+            m_row = row;
+            m_item = item;
+            m_iconName = preset->icon;
+            m_isSystem = preset->is_system_eq;
+        }
+    }
+
+    connect(m_view, &QListWidget::currentRowChanged, this, &EQ_Dialog::selectedEQ);
+    connect(m_switch, &PushButton::clicked, this, &EQ_Dialog::EQ_Switch_Click);
+    connect(m_save, &PushButton::clicked, this, &EQ_Dialog::bntEQSave_Click);
+    connect(m_delete, &PushButton::clicked, this, &EQ_Dialog::bntEQDelete_Click);
+    connect(m_reset, &PushButton::clicked, this, &EQ_Dialog::bntEQReset_Click);
+    connect(m_preamp, &QSlider::valueChanged, this, &EQ_Dialog::writeEq);
+    for (QSlider *slider : qAsConst(m_bands))
+        connect(slider, &QSlider::valueChanged, this, &EQ_Dialog::writeEq);
+
+    if (!eqName.isEmpty()) {
+        setSwitch(true);
+        if (matched >= 0)
+            selectedEQ(matched);
+    } else {
+        setSwitch(false);
+    }
+}
+
+EQ_Dialog::~EQ_Dialog()
+{
+    qDeleteAll(m_presets);
+}
+
+bool EQ_Dialog::isSwitchedOn() const
+{
+    return m_switch->property(kSwitchProperty).toString() == QLatin1String("open");
+}
+
+QString EQ_Dialog::iconNameOf(const QListWidgetItem *item)
+{
+    return item ? item->data(Qt::UserRole).toString() : QString();
+}
+
+void EQ_Dialog::setSwitch(bool on)
+{
+    m_switch->setProperty(kSwitchProperty, on ? QStringLiteral("open") : QStringLiteral("close"));
+    m_switch->setPicName(on ? QStringLiteral(":/dialogui/eq_switch_open") : QStringLiteral(":/dialogui/eq_switch_close"));
+    m_switch->update();
+}
+
+void EQ_Dialog::storeEqName(const QString &name)
+{
+    if (GlobalVariables::systemSetting)
+        GlobalVariables::systemSetting->eq_name = name;
+    if (GlobalVariables::g_databaseManager)
+        GlobalVariables::g_databaseManager->updateSetting_Field(QStringLiteral("eq_name"), name);
+}
+
+void EQ_Dialog::setItemIcon(QListWidgetItem *item, const QString &iconName, bool selected)
+{
+    const QString name = QStringLiteral(":/dialogui/%0").arg(iconName) + (selected ? QStringLiteral("_selected") : QString());
+    item->setIcon(QIcon(name));
+    item->setData(Qt::UserRole, name);
+}
+
+void EQ_Dialog::fillRecord(Entity_EQ *record) const
+{
+    record->volumn = m_preamp->value();
+    for (int i = 0; i < 10; ++i)
+        setBand(record, i, m_bands.at(i)->value());
+    record->bass = m_balance->value();
+    record->surround = m_surround->value();
+}
+
+void EQ_Dialog::selectedEQ(int idx)
+{
+    if (m_item && !m_iconName.isEmpty())
+        setItemIcon(m_item, m_iconName, false);
+    m_iconName.clear();
+    m_isSystem = 1;
+    m_row = -1;
+
+    m_loading = true;
+    if (idx >= 0 && idx < m_presets.size() && idx < m_view->count()) {
+        const Entity_EQ *preset = m_presets.at(idx);
+        m_preamp->setValue(preset->volumn);
+        for (int i = 0; i < 10; ++i)
+            m_bands.at(i)->setValue(band(preset, i));
+        m_balance->setValue(preset->bass);
+        m_surround->setValue(preset->surround);
+        m_item = m_view->item(idx);
+        m_iconName = preset->icon;
+        m_isSystem = preset->is_system_eq;
+        m_row = idx;
+        storeEqName(preset->name);
+        setItemIcon(m_item, m_iconName, true);
+        m_item->setSelected(true);
+    }
+    setSwitch(true);
+    if (m_item)
+        storeEqName(m_item->text());
+    m_loading = false;
+    update();
+    writeEq();
+}
+
+void EQ_Dialog::EQ_Switch_Click()
+{
+    if (m_switch->property(kSwitchProperty).toString() != QLatin1String("close")) {
+        setSwitch(false);
+        storeEqName(QString());
+    } else {
+        setSwitch(true);
+        if (m_item)
+            storeEqName(m_item->text());
+    }
+    writeEq();
+}
+
+void EQ_Dialog::writeEq()
+{
+    if (m_loading)
+        return;
+    EqSettings settings(10);
+    settings.setPreamp(m_preamp->value());
+    for (int i = 0; i < 10; ++i)
+        settings.setGain(i, m_bands.at(i)->value());
+    settings.setEnabled(isSwitchedOn());
+    if (SoundCore *core = SoundCore::instance())
+        core->setEqSettings(settings);
+}
+
+void EQ_Dialog::bntEQSave_Click()
+{
+    if (m_isSystem == 0 && m_item && m_row >= 0 && m_row < m_presets.size()) {
+        Entity_EQ changed = *m_presets.at(m_row);
+        changed.name = m_item->text();
+        fillRecord(&changed);
+        DatabaseManager *store = GlobalVariables::g_databaseManager;
+        if (!store || !store->updateEQ(&changed)) {
+            toast(QStringLiteral("保存失败."));
+            return;
+        }
+        *m_presets[m_row] = changed;
+        toast(QStringLiteral("数据已保存."));
+        return;
+    }
+
+    if (m_prompt) {
+        m_prompt->disconnect(this);
+        m_prompt->close();
+    }
+    m_prompt = new AddfolderDialog(this);
+    connect(m_prompt.data(), &AddfolderDialog::bntOKclicked, this, &EQ_Dialog::addFolder);
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect desktop = screen ? screen->geometry() : QRect();
+    m_prompt->move((desktop.width() - m_prompt->width()) / 2, (desktop.height() - m_prompt->height()) / 2);
+    m_prompt->exec();
+}
+
+void EQ_Dialog::addFolder(QString folderID, QString folderName, QString actionType)
+{
+    Q_UNUSED(folderID)
+    Q_UNUSED(actionType)
+    DatabaseManager *store = GlobalVariables::g_databaseManager;
+    if (folderName.isEmpty()) {
+        toast(QStringLiteral("请输入定义均衡器的名称."));
+        return;
+    }
+    if (store && store->checkEQExist(folderName)) {
+        toast(QStringLiteral("输入均衡器名称已经存在，请输入其他名称."));
+        return;
+    }
+    auto record = std::make_unique<Entity_EQ>();
+    record->name = folderName;
+    fillRecord(record.get());
+    record->icon = QStringLiteral("default");
+    record->is_system_eq = 0;
+    if (!store || store->insertEQ(record.get()) <= 0) {
+        toast(QStringLiteral("保存失败."));
+        return;
+    }
+    m_presets.append(record.release());
+
+    if (m_prompt) {
+        m_prompt->disconnect(this);
+        m_prompt->close();
+    }
+    if (m_item && !m_iconName.isEmpty())
+        setItemIcon(m_item, m_iconName, false);
+    m_iconName.clear();
+    m_isSystem = 0;
+
+    auto *item = new QListWidgetItem(folderName);
+    item->setSizeHint(QSize(46, 67));
+    item->setToolTip(folderName.toHtmlEscaped());
+    setItemIcon(item, QStringLiteral("default"), true);
+    {
+        // Appending must not move the view's current row.
+        const QSignalBlocker blocker(m_view);
+        m_view->addItem(item);
+    }
+    m_item = item;
+    m_row = m_view->count() - 1;
+    m_iconName = QStringLiteral("default");
+    m_isSystem = 0;
+    storeEqName(folderName);
+}
+
+void EQ_Dialog::bntEQReset_Click()
+{
+    if (m_row != -1)
+        selectedEQ(m_row);
+}
+
+void EQ_Dialog::bntEQDelete_Click()
+{
+    if (m_isSystem == 1) {
+        toast(QStringLiteral("系统均衡器设置不能删除."));
+        return;
+    }
+    if (m_row == -1)
+        return;
+    const int oldRow = m_row;
+    if (m_item) {
+        DatabaseManager *store = GlobalVariables::g_databaseManager;
+        if (!store || !store->deleteEQ(m_item->text())) {
+            toast(QStringLiteral("保存失败."));
+            return;
+        }
+        if (!m_iconName.isEmpty())
+            setItemIcon(m_item, m_iconName, false);
+    }
+    m_iconName.clear();
+    m_isSystem = 0;
+    m_row = -1;
+    storeEqName(QString());
+    m_item = nullptr;
+
+    if (oldRow < m_presets.size())
+        delete m_presets.takeAt(oldRow);
+    const bool wasCurrent = m_view->currentRow() == oldRow;
+    {
+        // The view's own reaction to a removed row is not a choice of the
+        // member; only the explicit move below selects a preset.
+        const QSignalBlocker blocker(m_view);
+        if (wasCurrent)
+            m_view->setCurrentRow(-1);
+        delete m_view->takeItem(oldRow);
+    }
+    if (wasCurrent && oldRow - 1 >= 0)
+        m_view->setCurrentRow(oldRow - 1);
+}
+
+AddfolderDialog *EQ_Dialog::namePrompt() const
+{
+    return m_prompt;
+}
