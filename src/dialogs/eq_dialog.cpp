@@ -92,7 +92,7 @@ EQ_Dialog::EQ_Dialog(QWidget *parent)
     , m_surround(smallSlider())
 {
     setObjectName(QStringLiteral("EQ_Dialog"));
-    resize(640, 500);
+    setFixedSize(640, 500);
     setStyleSheet(QStringLiteral("font-size:12px;"));
     for (int i = 0; i < 10; ++i)
         m_bands << verticalSlider(-EqSettings::MaxBandGain, EqSettings::MaxBandGain);
@@ -138,6 +138,7 @@ EQ_Dialog::EQ_Dialog(QWidget *parent)
     }
 
     auto *right = new QVBoxLayout;
+    right->setSpacing(0);
     right->addSpacing(30);
     auto *balanceRow = new QHBoxLayout;
     balanceRow->addWidget(new QLabel(QStringLiteral("声道平衡")));
@@ -161,6 +162,7 @@ EQ_Dialog::EQ_Dialog(QWidget *parent)
     m_delete->setPicName(QStringLiteral(":/dialogui/eq_delete"));
     m_reset->setPicName(QStringLiteral(":/dialogui/eq_reset"));
     auto *buttonRow = new QHBoxLayout;
+    buttonRow->setSpacing(4);
     buttonRow->addSpacing(10);
     buttonRow->addWidget(m_save);
     buttonRow->addWidget(m_delete);
@@ -170,6 +172,7 @@ EQ_Dialog::EQ_Dialog(QWidget *parent)
     right->addSpacing(10);
 
     auto *bottomRow = new QHBoxLayout;
+    bottomRow->setSpacing(0);
     bottomRow->addSpacing(20);
     bottomRow->addWidget(preampPanel);
     bottomRow->addSpacing(10);
@@ -180,6 +183,7 @@ EQ_Dialog::EQ_Dialog(QWidget *parent)
 
     auto *center = new QVBoxLayout;
     center->setContentsMargins(10, 10, 10, 10);
+    center->setSpacing(2);
     center->addLayout(topRow);
     center->addWidget(m_view);
     center->addWidget(line);
@@ -187,6 +191,7 @@ EQ_Dialog::EQ_Dialog(QWidget *parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 0, 6, 6);
+    layout->setSpacing(0);
     layout->addSpacing(5);
     layout->addLayout(titleRow);
     layout->addLayout(center);
