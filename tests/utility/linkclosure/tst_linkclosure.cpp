@@ -2,8 +2,13 @@
 // download engine build and run without widgets: none of them may bring QtWidgets or QtWebKit into a
 // program that links it, nor GStreamer except through the engine, whose
 // public headers keep it hidden. The probes are empty programs, one per area
-// (see CMakeLists.txt); this test walks their shared-library trees.
+// (see CMakeLists.txt); this test walks their shared-library trees. It also
+// holds every library of ours to including only headers of the libraries it
+// compiles against: its own, those it links, and what they link publicly.
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
@@ -74,6 +79,49 @@ QString firstForbidden(const QString &probe, const QRegularExpression &forbidden
     return QString();
 }
 
+struct Library
+{
+    QStringList direct;
+    QStringList publicLinks;
+    QStringList files;
+};
+
+// The table CMake writes: "name|direct links|public links|files".
+QHash<QString, Library> readLibraries(const QString &table)
+{
+    QHash<QString, Library> libraries;
+    QFile file(table);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return libraries;
+    const auto lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString &line : lines) {
+        const QStringList parts = line.split(QLatin1Char('|'));
+        if (parts.size() != 4)
+            continue;
+        libraries.insert(parts[0], {parts[1].split(QLatin1Char(';'), Qt::SkipEmptyParts),
+                                    parts[2].split(QLatin1Char(';'), Qt::SkipEmptyParts),
+                                    parts[3].split(QLatin1Char(';'), Qt::SkipEmptyParts)});
+    }
+    return libraries;
+}
+
+// What a library compiles against: itself, what it links, and from there
+// whatever is linked publicly ("$<LINK_ONLY:x>" is linked, not compiled
+// against).
+QSet<QString> compiledAgainst(const QHash<QString, Library> &libraries, const QString &name)
+{
+    QSet<QString> reached{name};
+    QStringList queue = libraries.value(name).direct;
+    while (!queue.isEmpty()) {
+        const QString next = queue.takeFirst();
+        if (next.startsWith(QLatin1String("$<")) || reached.contains(next))
+            continue;
+        reached.insert(next);
+        queue += libraries.value(next).publicLinks;
+    }
+    return reached;
+}
+
 } // namespace
 
 class tst_LinkClosure : public QObject
@@ -83,6 +131,7 @@ class tst_LinkClosure : public QObject
 private slots:
     void areaLinksNoForbiddenLibrary_data();
     void areaLinksNoForbiddenLibrary();
+    void includesOnlyWhatItLinks();
 };
 
 void tst_LinkClosure::areaLinksNoForbiddenLibrary_data()
@@ -121,6 +170,46 @@ void tst_LinkClosure::areaLinksNoForbiddenLibrary()
 
     const QString chain = firstForbidden(probe, QRegularExpression(forbidden), QRegularExpression(skip));
     QVERIFY2(chain.isEmpty(), qPrintable(QStringLiteral("linked in: ") + chain));
+}
+
+// An include of another library's header from a library that does not link
+// it still compiles while the folders share one include path, and fails
+// only when someone links the two the other way round.
+void tst_LinkClosure::includesOnlyWhatItLinks()
+{
+    const QHash<QString, Library> libraries = readLibraries(QStringLiteral(SONVI_AREA_TABLE));
+    QVERIFY2(libraries.size() > 10, "the library table is missing or short");
+
+    QHash<QString, QString> owner; // file -> library
+    for (auto it = libraries.cbegin(); it != libraries.cend(); ++it)
+        for (const QString &file : it->files)
+            owner.insert(file, it.key());
+
+    const QStringList includeDirs = QStringLiteral(SONVI_INCLUDE_DIRS).split(QLatin1Char(','));
+    static const QRegularExpression include(QStringLiteral("^\\s*#\\s*include\\s*\"([^\"]+)\""),
+                                            QRegularExpression::MultilineOption);
+    QStringList faults;
+    for (auto it = libraries.cbegin(); it != libraries.cend(); ++it) {
+        const QSet<QString> allowed = compiledAgainst(libraries, it.key());
+        for (const QString &path : it->files) {
+            QFile file(path);
+            QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
+            auto match = include.globalMatch(QString::fromUtf8(file.readAll()));
+            while (match.hasNext()) {
+                const QString name = match.next().captured(1);
+                // Where the compiler finds it: beside the file first, then
+                // on the include path.
+                QString found = QFileInfo(path).dir().filePath(name);
+                for (int i = 0; !QFileInfo::exists(found) && i < includeDirs.size(); ++i)
+                    found = QDir(includeDirs[i]).filePath(name);
+                const QString library = owner.value(QDir::cleanPath(found));
+                if (!library.isEmpty() && !allowed.contains(library))
+                    faults << QStringLiteral("%1 includes \"%2\" of %3, which %4 does not link")
+                                  .arg(path, name, library, it.key());
+            }
+        }
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 QTEST_GUILESS_MAIN(tst_LinkClosure)
