@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
 #include <QVariant>
 #include <QWidget>
 
@@ -88,6 +89,37 @@ QHBoxLayout *titleRow(QWidget *dialog, const QString &title, const QMargins &mar
     row->addStretch();
     row->addWidget(closeButton, 0, Qt::AlignTop);
     return row;
+}
+
+QWidget *partnerStrip(const QFont &font, Qt::FocusPolicy buttonFocus, QPushButton **qq, QPushButton **weixin)
+{
+    auto *strip = new QWidget;
+    strip->setFixedSize(400, 42);
+    strip->setAttribute(Qt::WA_StyledBackground);
+    strip->setStyleSheet(QStringLiteral("background-color:#c4d5e5"));
+
+    auto *text = new QLabel(QStringLiteral("使用合作网站登录："));
+    text->setFont(font);
+    const auto button = [buttonFocus](const QString &style) {
+        auto *b = new QPushButton;
+        b->setFixedSize(97, 27);
+        b->setCursor(Qt::PointingHandCursor);
+        b->setFocusPolicy(buttonFocus);
+        b->setStyleSheet(style);
+        return b;
+    };
+    *qq = button(QStringLiteral("background-image:url(:/dialogui/qq_login1);background-repeat:none; border:none;"));
+    *weixin = button(QStringLiteral("background-image:url(:/dialogui/weixin_login1);background-repeat:none;border:none;"));
+
+    auto *layout = new QHBoxLayout(strip);
+    layout->addStretch();
+    layout->addWidget(text);
+    layout->addSpacing(5);
+    layout->addWidget(*qq);
+    layout->addSpacing(5);
+    layout->addWidget(*weixin);
+    layout->addStretch();
+    return strip;
 }
 
 } // namespace MemberAnswer

@@ -9,10 +9,12 @@ class QFont;
 class QHBoxLayout;
 class QMargins;
 class QPainter;
+class QPushButton;
 class QWidget;
 
 // What the sign-in and registration dialogs share: the request of a member
-// answer, taking an accepted answer in, the toast, and the title band.
+// answer, taking an accepted answer in, the toast, the title band and the
+// partner sign-in strip.
 namespace MemberAnswer {
 
 // The job of a pool thread: asks the service at address (which carries the
@@ -40,5 +42,10 @@ void paintBackground(QWidget *dialog);
 // closes dialog. font takes the title's font (12 px), which the dialogs'
 // fields use too.
 QHBoxLayout *titleRow(QWidget *dialog, const QString &title, const QMargins &margins, QFont *font);
+
+// The strip below the form: "使用合作网站登录：" and the QQ and WeChat
+// buttons, which qq and weixin take (the dialog connects them). The buttons
+// get buttonFocus: the registration dialog keeps them out of the tab chain.
+QWidget *partnerStrip(const QFont &font, Qt::FocusPolicy buttonFocus, QPushButton **qq, QPushButton **weixin);
 
 } // namespace MemberAnswer

@@ -120,36 +120,9 @@ QLayout *Register_Dialog::initCenter()
 
 QWidget *Register_Dialog::initBottom()
 {
-    auto *strip = new QWidget;
-    strip->setFixedSize(400, 42);
-    strip->setAttribute(Qt::WA_StyledBackground);
-    strip->setStyleSheet(QStringLiteral("background-color:#c4d5e5"));
-
-    auto *text = new QLabel(QStringLiteral("使用合作网站登录："));
-    text->setFont(m_font);
-    m_qqButton = new QPushButton;
-    m_qqButton->setFixedSize(97, 27);
-    m_qqButton->setCursor(Qt::PointingHandCursor);
-    m_qqButton->setFocusPolicy(Qt::NoFocus);
-    m_qqButton->setStyleSheet(
-        QStringLiteral("background-image:url(:/dialogui/qq_login1);background-repeat:none; border:none;"));
-    m_weixinButton = new QPushButton;
-    m_weixinButton->setFixedSize(97, 27);
-    m_weixinButton->setCursor(Qt::PointingHandCursor);
-    m_weixinButton->setFocusPolicy(Qt::NoFocus);
-    m_weixinButton->setStyleSheet(
-        QStringLiteral("background-image:url(:/dialogui/weixin_login1);background-repeat:none;border:none;"));
+    QWidget *strip = MemberAnswer::partnerStrip(m_font, Qt::NoFocus, &m_qqButton, &m_weixinButton);
     connect(m_qqButton, &QPushButton::clicked, this, &Register_Dialog::bntQQ_Click);
     connect(m_weixinButton, &QPushButton::clicked, this, &Register_Dialog::bntWeixin_Click);
-
-    auto *layout = new QHBoxLayout(strip);
-    layout->addStretch();
-    layout->addWidget(text);
-    layout->addSpacing(5);
-    layout->addWidget(m_qqButton);
-    layout->addSpacing(5);
-    layout->addWidget(m_weixinButton);
-    layout->addStretch();
     return strip;
 }
 
