@@ -226,6 +226,7 @@ bool DatabaseManager::openDB()
     m_ownerThread.storeRelease(QThread::currentThread());
     m_restored = false;
     m_keepBackup = false;
+    m_startBackupDue = false;
     database = QSqlDatabase::addDatabase(QLatin1String(kDriver), m_connectionName);
 
     const QString folder = dataFolder();
@@ -334,8 +335,16 @@ bool DatabaseManager::deleteDB()
 
 // --- backup ---------------------------------------------------------------------
 
+bool DatabaseManager::writeStartBackup()
+{
+    return m_startBackupDue.exchange(false) && writeBackup();
+}
+
 bool DatabaseManager::writeBackup()
 {
+    // Two backups at once would each be whole, but the one that finishes
+    // last wins the rename, and that may be the older snapshot.
+    std::lock_guard<std::mutex> oneAtATime(m_backupLock);
     const OpenState state = openState();
     if (!state.open || m_keepBackup)
         return false;

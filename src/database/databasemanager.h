@@ -77,8 +77,18 @@ public:
     // Writes a consistent snapshot of the store to my.db.bk (through a
     // temporary file and an atomic rename). Refused while the store is not
     // open, and when the backup is the only copy of data the store lost.
-    // GlobalVariables::backupDatabase() lands here.
+    // GlobalVariables::backupDatabase() lands here. Callable from any
+    // thread; backups run one at a time, in the order they were asked for,
+    // so a later snapshot is never replaced by an earlier one.
     bool writeBackup();
+    // The backup the start owes: createSonviTables() decides whether this
+    // run's file should be backed up (not after a restore, not over the
+    // only copy of lost data) but leaves the copy, which grows with the
+    // library, to this call, so that the program can make it off the start
+    // path, on a worker. Writes it at most once; false when none was due or
+    // it failed.
+    bool writeStartBackup();
+    bool startBackupDue() const { return m_startBackupDue.load(); }
 
     static QString dataFolder();
     static QString databaseFilePath();
@@ -322,4 +332,9 @@ private:
     // be copied aside: that backup is then the only copy of the earlier data
     // and no backup of this run may replace it.
     std::atomic<bool> m_keepBackup{false};
+    // Set by createSonviTables when this run's file should be backed up;
+    // cleared by writeStartBackup().
+    std::atomic<bool> m_startBackupDue{false};
+    // Held for the whole of a backup (see writeBackup()).
+    std::mutex m_backupLock;
 };

@@ -53,7 +53,7 @@ bool DatabaseManager::createSonviTables()
     if (folderTables.toInt() != 0) {
         // After a restore the backup already equals the file.
         if (!m_restored)
-            writeBackup();
+            m_startBackupDue = true;
         return true;
     }
 
@@ -91,7 +91,7 @@ bool DatabaseManager::createSonviTables()
 
     // Never put a freshly created, empty store over a good backup.
     if (!backupIsGood)
-        writeBackup();
+        m_startBackupDue = true;
     return false;
 }
 

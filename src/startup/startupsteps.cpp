@@ -9,6 +9,7 @@
 #include "utility/entity_setting.h"
 #include "utility/entity_userinfo.h"
 #include "utility/globalvariables.h"
+#include "utility/startupclock.h"
 #include "widgets/globalwidgets.h"
 #include "widgets/msgbox.h"
 #include "widgets/popupwidget.h"
@@ -48,6 +49,7 @@ void GlobalVariables::initVariables()
     g_manager = new QNetworkAccessManager;
     g_databaseManager->getSystemSetting();
     g_databaseManager->getServerList();
+    StartupClock::mark("store: settings and servers read");
     InsertServerPath();
     createFolders();
 }
@@ -61,8 +63,10 @@ bool GlobalVariables::initDatabase()
     g_databaseManager = new DatabaseManager;
     if (!g_databaseManager->openDB())
         return false;
+    StartupClock::mark("store: opened");
     const bool existed = g_databaseManager->createSonviTables();
     g_databaseManager->updateDatabase();
+    StartupClock::mark("store: schema checked and upgraded");
     // A send to the phone that was cut off by the last exit is sent again.
     g_databaseManager->resetStartedTransferMusic();
     return existed;

@@ -193,6 +193,10 @@ void tst_Recovery::startWithFiles()
         QVERIFY(manager.openDB());
         QCOMPARE(manager.createSonviTables(), schemaWasThere);
         manager.updateDatabase();
+        // The backup the start owes, as the program writes it once its
+        // window is up; none is owed where the old one must stay.
+        QCOMPARE(manager.writeStartBackup(), backupAfter != QLatin1String("unchanged"));
+        QVERIFY(!manager.writeStartBackup());
         // Whatever happened, the store works now.
         QVERIFY(manager.insertAccount(QStringLiteral("after start"), QStringLiteral("pw")));
     }
@@ -251,6 +255,7 @@ void tst_Recovery::failedRestoreLeavesBackupAlone()
     }
     QCOMPARE(manager.createSonviTables(), false);
     manager.updateDatabase();
+    QVERIFY(!manager.writeStartBackup());
 
     // Not reported as a restore; the schema is made anew and says so.
     QCOMPARE(reports(kRestored), 0);

@@ -116,6 +116,10 @@ void tst_GlobalState::freshStart()
     QCOMPARE(GlobalVariables::serverListSize(GlobalVariables::HighDownload), 23);
 
     QVERIFY(QFile::exists(appData() + "/my.db.sqlite"));
+    // The first backup is owed, and left to the window, off the start path.
+    QVERIFY(!QFile::exists(appData() + "/my.db.bk"));
+    QVERIFY(GlobalVariables::g_databaseManager->startBackupDue());
+    QVERIFY(GlobalVariables::g_databaseManager->writeStartBackup());
     QVERIFY(QFile::exists(appData() + "/my.db.bk"));
     QVERIFY(QFileInfo(GlobalVariables::folder_root_music_64k).isDir());
     QCOMPARE(GlobalVariables::folder_root_music_64k, appData() + "/download/music/64k");
