@@ -22,7 +22,8 @@ MainLeftWidget::MainLeftWidget(QWidget *parent)
     connect(m_controller, &PlaybackController::vipNoticeWanted, this, &MainLeftWidget::showVipNotice);
     connect(m_controller, &PlaybackController::cacheTrimmed, this, &MainLeftWidget::cacheTrimmed);
 
-    m_splitter = new QSplitter;
+    // Made with its parent: see MainWidget::MainWidget.
+    m_splitter = new QSplitter(this);
     m_splitter->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_splitter->setOrientation(Qt::Vertical);
 

@@ -14,7 +14,8 @@
 MainRightWidget::MainRightWidget(QWidget *parent)
     : QWidget(parent)
 {
-    m_splitter = new QSplitter;
+    // Made with its parent: see MainWidget::MainWidget.
+    m_splitter = new QSplitter(this);
     m_splitter->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_splitter->setOrientation(Qt::Vertical);
 

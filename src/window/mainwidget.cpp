@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QSplitter>
+#include <QTimer>
 #include <QUrl>
 
 #include "communite.h"
@@ -96,7 +97,11 @@ MainWidget::MainWidget(QWidget *parent)
     writeQrPicture();
     StartupClock::mark("window: equaliser set, transfer picture written");
 
-    m_splitter = new QSplitter;
+    // The window's own style sheet is set before its parts exist, and every
+    // container gets its parent when it is made: with a style sheet in force
+    // each later change of parent or sheet polishes the whole subtree again.
+    setStyleSheet(QStringLiteral("font-size:12px;"));
+    m_splitter = new QSplitter(this);
     m_splitter->setStyleSheet(QStringLiteral("QSplitter::handle {width:1px; background-color: transparent; }"));
     m_splitter->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_splitter->setOrientation(Qt::Horizontal);
@@ -153,8 +158,6 @@ MainWidget::MainWidget(QWidget *parent)
 
     if (setting && setting->pid.isEmpty())
         startPcIdRegistration();
-
-    setStyleSheet(QStringLiteral("font-size:12px;"));
 }
 
 MainWidget::~MainWidget()
@@ -192,6 +195,7 @@ void MainWidget::showEvent(QShowEvent *event)
         m_shownOnce = true;
         StartupClock::mark("window shown");
         qDebug("MainWidget: shown");
+        QTimer::singleShot(StartBackupDelayMs, this, &MainWidget::startStoreBackup);
     }
 }
 
@@ -214,6 +218,16 @@ void MainWidget::applyStoredEqualizer()
         eq.setGain(band, gains[band]);
     eq.setEnabled(true);
     m_soundCore->setEqSettings(eq);
+}
+
+void MainWidget::startStoreBackup()
+{
+    DatabaseManager *store = GlobalVariables::g_databaseManager;
+    if (!store || !store->startBackupDue())
+        return;
+    // The exit sequence's own backup waits for this one (the store runs
+    // backups one at a time), so the newer snapshot is the one that stays.
+    m_jobs.start(&m_backupWatcher, [store] { return store->writeStartBackup(); });
 }
 
 void MainWidget::writeQrPicture()

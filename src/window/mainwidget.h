@@ -63,6 +63,7 @@ public:
     High_SongTest_Dialog *highSongTestDialog() const;
     bool serverJobRunning() const { return m_serverWatcher.isRunning(); }
     bool pcIdJobRunning() const { return m_pcidWatcher.isRunning(); }
+    bool storeBackupJobRunning() const { return m_backupWatcher.isRunning(); }
 
     // Starts the server-list job.
     void getServers();
@@ -80,6 +81,9 @@ public:
 
     // Bound of the wait for running pool jobs at exit.
     static const int JobWaitMs = 3000;
+    // How long after the window is first shown the store's start backup
+    // begins, on the pool: the first page and the first paints come first.
+    static const int StartBackupDelayMs = 2000;
 
 public slots:
     void showWidget();
@@ -154,6 +158,9 @@ private:
     void applyStoredEqualizer();
     void writeQrPicture();
     void startPcIdRegistration();
+    // Writes the backup the store owes this start on the pool (a copy of
+    // the whole library: never on the GUI thread's start path).
+    void startStoreBackup();
     // The server-list job body (pool thread).
     static void startInitData();
     // The PC-id registration body (pool thread); the answer, or null.
@@ -182,6 +189,7 @@ private:
     Skin *m_skin = nullptr;
     QFutureWatcher<void> m_serverWatcher;
     QFutureWatcher<QSharedPointer<Entity_Result>> m_pcidWatcher;
+    QFutureWatcher<bool> m_backupWatcher;
     QString m_pcid;
     QSharedPointer<Entity_Result> m_pcidResult;
     QRect m_normalGeometry;

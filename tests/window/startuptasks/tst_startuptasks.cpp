@@ -32,6 +32,7 @@ private slots:
     void pcIdRegistration_data();
     void pcIdRegistration();
     void windowShape();
+    void storeBackupFollowsTheFirstShow();
     void secondWindowAfterFirstIsGone();
 
 private:
@@ -195,6 +196,44 @@ void tst_StartupTasks::windowShape()
     window->resize(window->width() + 200, window->height());
     QTRY_COMPARE(window->rightWidget()->width(), right + 200);
     QCOMPARE(window->leftWidget()->width(), left);
+}
+
+void tst_StartupTasks::storeBackupFollowsTheFirstShow()
+{
+    DatabaseManager *db = WindowTest::store();
+    const QString backup = DatabaseManager::backupFilePath();
+    // A start over an existing file owes a backup.
+    QVERIFY(db->createSonviTables());
+    QVERIFY(db->startBackupDue());
+    QFile::remove(backup);
+    QVERIFY(!QFile::exists(backup));
+    QVERIFY(db->insertAccount(QStringLiteral("stored before the start"), QStringLiteral("pw")));
+
+    // Building the window does not make the copy; neither does a window
+    // that is never shown.
+    {
+        auto hidden = WindowTest::makeWindow(false);
+        QTest::qWait(MainWidget::StartBackupDelayMs + 300);
+        QVERIFY(!QFile::exists(backup));
+    }
+    QVERIFY(db->startBackupDue());
+
+    auto window = WindowTest::makeWindow();
+    QVERIFY(!QFile::exists(backup));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(backup) && !window->storeBackupJobRunning(), 15000);
+    QVERIFY(!db->startBackupDue());
+    QSqlDatabase copy = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("backup_peek"));
+    copy.setDatabaseName(backup);
+    QVERIFY(copy.open());
+    {
+        QSqlQuery q(copy);
+        QVERIFY(q.exec(QStringLiteral("SELECT count(*) FROM users WHERE user_name = 'stored before the start'")));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 1);
+    }
+    copy.close();
+    copy = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("backup_peek"));
 }
 
 void tst_StartupTasks::secondWindowAfterFirstIsGone()
