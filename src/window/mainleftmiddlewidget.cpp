@@ -14,6 +14,7 @@
 #include "playback/foldersmodel.h"
 #include "utility/globalvariables.h"
 #include "widgets/folderlistview.h"
+#include "widgets/lazypage.h"
 #include "widgets/playlistslider.h"
 #include "downloads/m_download_widget3.h"
 #include "pages/m_music_widget3.h"
@@ -46,7 +47,8 @@ MainLeftMiddleWidget::MainLeftMiddleWidget(QWidget *parent)
     connect(m_musicPage, &M_Music_Widget3::musicPageWanted, this, [this] { changeTab(1); });
     m_radioPage = new M_Radio_Widget3(this);
     m_downloadPage = new M_Download_Widget3(this);
-    m_transferPage = new M_Transfer_Widget(this);
+    // The phone-transfer page shows nothing that changes while it is away.
+    m_transferPage = new LazyPage([](QWidget *host) { return new M_Transfer_Widget(host); }, this);
 
     m_stack = new QStackedWidget(this);
     m_stack->addWidget(m_musicPage);
@@ -116,6 +118,11 @@ MainLeftMiddleWidget::MainLeftMiddleWidget(QWidget *parent)
 }
 
 MainLeftMiddleWidget::~MainLeftMiddleWidget() = default;
+
+M_Transfer_Widget *MainLeftMiddleWidget::transferPage() const
+{
+    return m_transferPage->pageAs<M_Transfer_Widget>();
+}
 
 QList<MainLeftMiddleWidget::Tab> MainLeftMiddleWidget::tabs() const
 {

@@ -10,6 +10,7 @@ class M_Music_Widget3;
 class M_Radio_Widget3;
 class M_Transfer_Widget;
 class FolderManager;
+class LazyPage;
 class PlaybackController;
 class PlayListSlider;
 class QLabel;
@@ -50,7 +51,8 @@ public:
     M_Music_Widget3 *musicPage() const { return m_musicPage; }
     M_Radio_Widget3 *radioPage() const { return m_radioPage; }
     M_Download_Widget3 *downloadPage() const { return m_downloadPage; }
-    M_Transfer_Widget *transferPage() const { return m_transferPage; }
+    // Made the first time its tab is shown or it is asked for.
+    M_Transfer_Widget *transferPage() const;
     QStackedWidget *pageStack() const { return m_stack; }
     FolderListView *listColumn() const { return m_listView; }
     PlayListSlider *listScrollBar() const { return m_slider; }
@@ -96,7 +98,7 @@ private:
     M_Music_Widget3 *m_musicPage = nullptr;
     M_Radio_Widget3 *m_radioPage = nullptr;
     M_Download_Widget3 *m_downloadPage = nullptr;
-    M_Transfer_Widget *m_transferPage = nullptr;
+    LazyPage *m_transferPage = nullptr;
     QStackedWidget *m_stack = nullptr;
     FolderManager *m_folderManager = nullptr;
     FolderListView *m_listView = nullptr;

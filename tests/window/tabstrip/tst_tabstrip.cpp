@@ -23,6 +23,7 @@
 #include "dialogs/addfolderdialog.h"
 #include "downloads/m_download_widget3.h"
 #include "pages/m_music_widget3.h"
+#include "transfer/m_transfer_widget.h"
 #include "widgets/listwidget.h"
 
 // The left tab strip with its page stack, and the local-list menu: create,
@@ -194,6 +195,10 @@ void tst_TabStrip::tabsSwitchPages()
     QVERIFY(buttons.at(tab)->styleSheet().contains(QLatin1String("#ffb400")));
     QVERIFY(!other->styleSheet().contains(QLatin1String("_selected")));
     QCOMPARE(finished->text(), tab == 2 ? countNow : countBefore);
+    // The phone page is made only when its tab first shows it, and then
+    // shows at once.
+    if (tab == 3)
+        QVERIFY(strip()->transferPage()->isVisible());
     // Nobody signed in: the favourites tab shows the sign-in block alone.
     if (tab == 0) {
         QVERIFY(strip()->musicPage()->signInBlock()->isVisibleTo(strip()->musicPage()));
