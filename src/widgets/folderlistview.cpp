@@ -37,10 +37,12 @@ void FolderListView::loadColors()
 
 void FolderListView::setModel(FoldersModel *selected, FoldersModel *previous)
 {
-    if (previous)
+    if (previous) {
         disconnect(previous, nullptr, this, nullptr);
-    // Pending events of the old rows run before the switch.
-    QCoreApplication::processEvents();
+        // Pending events of the old rows run before the switch. A first
+        // model has none, and the window sets it while it is being built.
+        QCoreApplication::processEvents();
+    }
     attachModel(selected);
 }
 
