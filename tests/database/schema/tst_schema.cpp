@@ -119,6 +119,7 @@ private slots:
             QVERIFY(manager.openDB());
             QCOMPARE(manager.createSonviTables(), false);   // just created
             manager.updateDatabase();
+            QVERIFY(manager.writeStartBackup());
         }
         const QStringList expected = readFixture(QStringLiteral("expected_new_database.txt"));
         QVERIFY(sameLines(contents(DbTest::dbPath()), expected));
