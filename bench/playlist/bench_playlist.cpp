@@ -6,7 +6,9 @@
 // beside the floor where a peer does the same work: a TagLib-only walk of
 // the same tree in one process (bench_walk_floor), the sqlite3 tool reading
 // the same rows and columns, find listing the same folder. The loads also
-// print the heap the list holds per track above the empty model.
+// print the heap the list holds per track above the empty model; each load
+// runs in a fresh process of its own (the binary started again with
+// --load-list), the two sizes alternately, and the median is printed.
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QDir>
@@ -17,10 +19,12 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QVector>
 
 #include <QEventLoop>
 #include <QLocale>
 
+#include <algorithm>
 #include <cstdio>
 #include <malloc.h>
 #include <sqlite3.h>
@@ -145,10 +149,102 @@ bool fillList(int folderId, int tracks, int firstKey)
     return ok;
 }
 
+// What one load of a list into a model cost, in a process of its own.
+struct LoadFigures
+{
+    double ms = -1;
+    qint64 held = 0;    // heap the list holds above the empty model
+    qint64 cache = 0;   // of which the store's page cache
+    double peakMb = 0;
+};
+
+constexpr int kLoadRounds = 5;
+const char kLoadArgument[] = "--load-list";
+
+// The child's side: opens the store the parent filled, loads list
+// folderId into a model and prints its figures on one line.
+int loadList(int folderId, int tracks)
+{
+    auto *setting = new Entity_Setting;
+    setting->playmode = 1;
+    GlobalVariables::systemSetting = setting;
+    GlobalVariables::initServiceAddresses();
+    DatabaseManager store;
+    if (!store.openDB())
+        return 1;
+    store.createSonviTables();
+    store.updateDatabase();
+    GlobalVariables::g_databaseManager = &store;
+
+    PlayListModel model(QStringLiteral("value"));
+    // Opening the store read every stored key and freed its buffers: left
+    // in the heap, they would hold much of a small list for free while a
+    // large one faults in most of its memory, and the ratio of the two
+    // would measure that. Both sizes start from a heap with nothing free.
+    malloc_trim(0);
+    const qint64 empty = heapInUse();
+    const qint64 sqliteBefore = sqlite3_memory_used();
+    QElapsedTimer timer;
+    timer.start();
+    model.add(store.getFolderMusicList(folderId));
+    const double ms = msSince(timer);
+    const qint64 held = heapInUse() - empty;
+    // The store's page cache fills on the first large read and stays at
+    // its bound: held by the connection, not by the list.
+    const qint64 cache = sqlite3_memory_used() - sqliteBefore;
+    if (model.count() != tracks)
+        return 1;
+    std::printf("%.3f %lld %lld %.1f\n", ms, static_cast<long long>(held), static_cast<long long>(cache),
+                peakMegabytes());
+    return 0;
+}
+
+LoadFigures loadInChild(const char *self, int folderId, int tracks)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QString::fromLocal8Bit(self),
+                {QString::fromLatin1(kLoadArgument), QString::number(folderId), QString::number(tracks)});
+    LoadFigures figures;
+    if (!child.waitForFinished(600000) || child.exitCode() != 0)
+        return figures;
+    const QList<QByteArray> fields = child.readAllStandardOutput().simplified().split(' ');
+    if (fields.size() != 4)
+        return figures;
+    figures.ms = fields.at(0).toDouble();
+    figures.held = fields.at(1).toLongLong();
+    figures.cache = fields.at(2).toLongLong();
+    figures.peakMb = fields.at(3).toDouble();
+    return figures;
+}
+
+// The run with the median time.
+LoadFigures medianOf(QVector<LoadFigures> runs)
+{
+    std::sort(runs.begin(), runs.end(), [](const LoadFigures &a, const LoadFigures &b) { return a.ms < b.ms; });
+    return runs.at(runs.size() / 2);
+}
+
+void reportLoad(int tracks, const LoadFigures &figures)
+{
+    std::printf("playlist load %d tracks: %.1f ms (median of %d, each in a fresh process)\n", tracks, figures.ms,
+                kLoadRounds);
+    std::printf("playlist load %d tracks peak memory: %.1f MB\n", tracks, figures.peakMb);
+    std::printf("playlist load %d tracks memory per track: %.0f bytes\n", tracks, double(figures.held) / tracks);
+    std::printf("playlist load %d tracks memory per track without the store's page cache: %.0f bytes\n", tracks,
+                double(figures.held - figures.cache) / tracks);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc == 4 && qstrcmp(argv[1], kLoadArgument) == 0) {
+        // A load process: the parent's home and store, from its environment.
+        QCoreApplication app(argc, argv);
+        QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+        return loadList(QByteArray(argv[2]).toInt(), QByteArray(argv[3]).toInt());
+    }
     QTemporaryDir home;
     qputenv("HOME", QFile::encodeName(home.path()));
     qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + QStringLiteral("/data")));
@@ -222,7 +318,7 @@ int main(int argc, char **argv)
     if (!bigId || !largeId)
         return 1;
 
-    auto sqliteRead = [](int folderId) {
+    auto sqliteReadOnce = [](int folderId) {
         return timePeer(QStringLiteral("sqlite3"),
                         {DatabaseManager::databaseFilePath(),
                          QStringLiteral("SELECT %1 FROM folder_music_list f JOIN local_music_list m "
@@ -230,50 +326,54 @@ int main(int argc, char **argv)
                              .arg(MusicRows::selectColumns(QStringLiteral("m.")))
                              .arg(folderId)});
     };
-    double loadMs = 0;
-    {
-        PlayListModel large(QStringLiteral("value"));
-        const qint64 empty = heapInUse();
-        const qint64 sqliteBefore = sqlite3_memory_used();
-        QElapsedTimer timer;
-        timer.start();
-        large.add(store.getFolderMusicList(largeId));
-        const double ms = msSince(timer);
-        const qint64 held = heapInUse() - empty;
-        // The store's page cache fills on the first large read and stays at
-        // its bound: held by the connection, not by the list.
-        const qint64 cache = sqlite3_memory_used() - sqliteBefore;
-        if (large.count() != kLargeTracks)
-            return 1;
-        report("playlist load 200000 tracks", ms);
-        std::printf("playlist load 200000 tracks memory per track: %.0f bytes\n", double(held) / kLargeTracks);
-        std::printf("playlist load 200000 tracks memory per track without the store's page cache: %.0f bytes\n",
-                    double(held - cache) / kLargeTracks);
-        std::printf("sqlite3 read 200000 tracks: %.1f ms\n", sqliteRead(largeId));
-        loadMs = ms;
+    // The floor as the loads are taken: the median of as many runs.
+    auto sqliteRead = [&sqliteReadOnce](int folderId) {
+        QVector<double> runs;
+        for (int round = 0; round < kLoadRounds; ++round)
+            runs.append(sqliteReadOnce(folderId));
+        std::sort(runs.begin(), runs.end());
+        return runs.at(runs.size() / 2);
+    };
+    // Each size is loaded in processes of its own, alternately, and the
+    // median kept: a load in a process that has already held and freed a
+    // larger list reuses memory the first load had to fault in, which made
+    // the order of the loads, not their size, the larger part of the ratio.
+    QVector<LoadFigures> small, large;
+    for (int round = 0; round < kLoadRounds; ++round) {
+        const bool largeFirst = round % 2 == 0;
+        for (int step = 0; step < 2; ++step) {
+            const bool isLarge = (step == 0) == largeFirst;
+            const LoadFigures figures = loadInChild(argv[0], isLarge ? largeId : bigId, isLarge ? kLargeTracks : kTracks);
+            if (figures.ms < 0) {
+                std::fprintf(stderr, "bench_playlist: a load process failed\n");
+                return 1;
+            }
+            (isLarge ? large : small).append(figures);
+        }
     }
-
-    PlayListModel model(QStringLiteral("value"));
-    const qint64 empty = heapInUse();
-    const qint64 sqliteBefore = sqlite3_memory_used();
-    QElapsedTimer timer;
-    timer.start();
-    model.add(store.getFolderMusicList(bigId));
-    const double ms = msSince(timer);
-    const qint64 held = heapInUse() - empty;
-    const qint64 cache = sqlite3_memory_used() - sqliteBefore;
-    report("playlist load 50000 tracks", ms);
-    std::printf("playlist load 50000 tracks memory per track: %.0f bytes\n", double(held) / kTracks);
-    std::printf("playlist load 50000 tracks memory per track without the store's page cache: %.0f bytes\n",
-                double(held - cache) / kTracks);
+    const LoadFigures largeLoad = medianOf(large);
+    const LoadFigures smallLoad = medianOf(small);
+    reportLoad(kLargeTracks, largeLoad);
+    const double largeFloorMs = sqliteRead(largeId);
+    std::printf("sqlite3 read 200000 tracks: %.1f ms (median of %d)\n", largeFloorMs, kLoadRounds);
+    reportLoad(kTracks, smallLoad);
     const double floorMs = sqliteRead(bigId);
-    std::printf("sqlite3 read 50000 tracks: %.1f ms\n", floorMs);
-    std::printf("playlist load 50000 tracks ratio to floor: %.2f\n", ms / floorMs);
-    std::printf("playlist load 200000 tracks ratio to 50000: %.2f\n", loadMs / ms);
+    std::printf("sqlite3 read 50000 tracks: %.1f ms (median of %d)\n", floorMs, kLoadRounds);
+    std::printf("sqlite3 read 200000 tracks ratio to 50000: %.2f\n", largeFloorMs / floorMs);
+    std::printf("playlist load 50000 tracks ratio to floor: %.2f\n", smallLoad.ms / floorMs);
+    std::printf("playlist load 200000 tracks ratio to 50000: %.2f\n", largeLoad.ms / smallLoad.ms);
+    std::printf("playlist load memory per track 200000 vs 50000: %.2f\n",
+                (double(largeLoad.held) / kLargeTracks) / (double(smallLoad.held) / kTracks));
+    std::fflush(stdout);
+
+    // The list the sort and the removal work on.
+    PlayListModel model(QStringLiteral("value"));
+    model.add(store.getFolderMusicList(bigId));
     if (model.count() != kTracks)
         return 1;
 
-    timer.restart();
+    QElapsedTimer timer;
+    timer.start();
     model.sort(1);
     report("playlist sort 50000 by name", msSince(timer));
 
