@@ -108,7 +108,11 @@ void GlobalVariables::createFolders()
 
     writeReadMe(folder_root_music);
 
+    // Written only when it changes: a write rewrites and syncs the whole
+    // file, at every start.
     QSettings engineSettings(ConfigFile::path(), QSettings::IniFormat);
-    engineSettings.setValue(QStringLiteral("General/folder_root_music_cache"), folder_root_music_cache);
-    engineSettings.sync();
+    if (engineSettings.value(QStringLiteral("General/folder_root_music_cache")).toString() != folder_root_music_cache) {
+        engineSettings.setValue(QStringLiteral("General/folder_root_music_cache"), folder_root_music_cache);
+        engineSettings.sync();
+    }
 }

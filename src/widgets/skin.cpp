@@ -103,8 +103,11 @@ QString Skin::findFile(const QString &name, QDir dir)
 void Skin::setSkin(const QString &path)
 {
     {
+        // Written only when it changes: a write rewrites and syncs the whole
+        // file, at every start.
         QSettings settings(Qmmp::configFile(), QSettings::IniFormat);
-        settings.setValue(QStringLiteral("Skinned/skin_path"), path);
+        if (settings.value(QStringLiteral("Skinned/skin_path")).toString() != path)
+            settings.setValue(QStringLiteral("Skinned/skin_path"), path);
     }
     qDebug("Skin: using %s", qPrintable(path));
     m_skinDir = QDir(path);
