@@ -101,6 +101,9 @@ MainWidget::MainWidget(QWidget *parent)
     // container gets its parent when it is made: with a style sheet in force
     // each later change of parent or sheet polishes the whole subtree again.
     setStyleSheet(QStringLiteral("font-size:12px;"));
+    // The stored skin, first: its picture decodes while the columns are
+    // built. The choice is stored already.
+    showSkin(GlobalVariables::systemSetting ? GlobalVariables::systemSetting->skin_name : QString());
     m_splitter = new QSplitter(this);
     m_splitter->setStyleSheet(QStringLiteral("QSplitter::handle {width:1px; background-color: transparent; }"));
     m_splitter->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -152,9 +155,6 @@ MainWidget::MainWidget(QWidget *parent)
     setLayout(layout);
 
     const Entity_Setting *setting = GlobalVariables::systemSetting;
-    m_backgroundPicture = setting ? setting->skin_name : QString();
-    changeSkin(m_backgroundPicture);
-    StartupClock::mark("window: skin applied");
 
     if (setting && setting->pid.isEmpty())
         startPcIdRegistration();

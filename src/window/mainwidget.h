@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QFuture>
 #include <QFutureWatcher>
+#include <QImage>
+#include <QPixmap>
 #include <QPointer>
 #include <QRect>
 #include <QSharedPointer>
@@ -158,6 +161,10 @@ private:
     void applyStoredEqualizer();
     void writeQrPicture();
     void startPcIdRegistration();
+    // Shows a skin's background without storing the choice (the start
+    // shows the stored one).
+    void showSkin(const QString &skin_name);
+    void setBackgroundPicture(const QString &path);
     // Writes the backup the store owes this start on the pool (a copy of
     // the whole library: never on the GUI thread's start path).
     void startStoreBackup();
@@ -182,6 +189,10 @@ private:
     DownloadManager *m_downloadManager = nullptr;
     QPointer<High_SongTest_Dialog> m_highSongTestDialog;
     QString m_backgroundPicture;
+    // The background picture, decoded, and its decoding while it runs.
+    QPixmap m_background;
+    QFuture<QImage> m_backgroundLoad;
+    bool m_backgroundPending = false;
     QSplitter *m_splitter = nullptr;
     QPointer<MiniWidget> m_miniWidget;
     SoundCore *m_soundCore = nullptr;

@@ -3,9 +3,11 @@
 
 #include "window/mainwidget.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QPixmap>
 #include <QRegularExpression>
+#include <QtConcurrent>
 
 #include "database/databasemanager.h"
 #include "utility/entity_setting.h"
@@ -24,20 +26,36 @@ void storeSkinName(const QString &skinName)
 void MainWidget::changeSkin(QString skin_name)
 {
     storeSkinName(skin_name);
+    showSkin(skin_name);
+}
+
+void MainWidget::showSkin(const QString &skin_name)
+{
     if (skin_name.contains(QLatin1String(":/skin"))) {
-        m_backgroundPicture = QStringLiteral("%0_big").arg(skin_name);
+        setBackgroundPicture(QStringLiteral("%0_big").arg(skin_name));
     } else {
         // A thumbnail of the member's own picture names the full picture.
-        m_backgroundPicture = skin_name;
-        m_backgroundPicture.replace(QRegularExpression(QStringLiteral("thumbnail_")), QString());
+        QString picture = skin_name;
+        picture.replace(QRegularExpression(QStringLiteral("thumbnail_")), QString());
+        setBackgroundPicture(picture);
     }
-    update();
 }
 
 void MainWidget::changeColorSkin(QString skin_name)
 {
     storeSkinName(skin_name);
-    m_backgroundPicture = QStringLiteral("%0_big").arg(skin_name);
+    setBackgroundPicture(QStringLiteral("%0_big").arg(skin_name));
+}
+
+void MainWidget::setBackgroundPicture(const QString &path)
+{
+    m_backgroundPicture = path;
+    // Decoded on the pool (a picture as large as the window takes a while);
+    // the next paint takes the result, waiting for it only if it must.
+    // The job reads nothing of the window.
+    m_backgroundLoad = QtConcurrent::run([path] { return QImage(path); });
+    m_backgroundPending = true;
+    m_background = QPixmap();
     update();
 }
 
@@ -55,9 +73,13 @@ void MainWidget::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::white);
-    const QPixmap picture(m_backgroundPicture);
-    if (!picture.isNull())
-        painter.drawPixmap(QRect(0, 0, width(), height()), picture, picture.rect());
+    if (m_backgroundPending) {
+        m_background = QPixmap::fromImage(m_backgroundLoad.result());
+        m_backgroundLoad = QFuture<QImage>();
+        m_backgroundPending = false;
+    }
+    if (!m_background.isNull())
+        painter.drawPixmap(QRect(0, 0, width(), height()), m_background, m_background.rect());
     const int opacity = GlobalVariables::systemSetting ? GlobalVariables::systemSetting->opacity : 0;
     const qreal level = qreal(float(100 - qBound(0, opacity, 100)) / 100.0f);
     if (!qFuzzyCompare(windowOpacity(), level))
