@@ -66,10 +66,10 @@ MainRightMiddleWidget::MainRightMiddleWidget(QWidget *parent)
     layout->addWidget(m_pageView);
     setLayout(layout);
 
+    // The block is one plain colour: as a tile it fills the same as a copy
+    // scaled to the widget, which cost a smooth scaling at every start.
     QPalette palette;
-    palette.setBrush(QPalette::Window,
-                     QBrush(QPixmap(QStringLiteral(":/sysButton/grey_block"))
-                                .scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+    palette.setBrush(QPalette::Window, QBrush(QPixmap(QStringLiteral(":/sysButton/grey_block"))));
     setPalette(palette);
 
     installEventFilter(this);

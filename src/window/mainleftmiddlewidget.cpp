@@ -42,15 +42,17 @@ bool wasChosen(const QPushButton *button)
 MainLeftMiddleWidget::MainLeftMiddleWidget(QWidget *parent)
     : QWidget(parent)
 {
-    m_musicPage = new M_Music_Widget3(PlayListManager::instance(), this);
+    // The pages are made in the stack: a page moved into it later would be
+    // polished a second time, whole.
+    m_stack = new QStackedWidget(this);
+    m_musicPage = new M_Music_Widget3(PlayListManager::instance(), m_stack);
     connect(m_musicPage, &M_Music_Widget3::localListWanted, this, &MainLeftMiddleWidget::bnt_GridItemList_Clicked);
     connect(m_musicPage, &M_Music_Widget3::musicPageWanted, this, [this] { changeTab(1); });
-    m_radioPage = new M_Radio_Widget3(this);
-    m_downloadPage = new M_Download_Widget3(this);
+    m_radioPage = new M_Radio_Widget3(m_stack);
+    m_downloadPage = new M_Download_Widget3(m_stack);
     // The phone-transfer page shows nothing that changes while it is away.
-    m_transferPage = new LazyPage([](QWidget *host) { return new M_Transfer_Widget(host); }, this);
+    m_transferPage = new LazyPage([](QWidget *host) { return new M_Transfer_Widget(host); }, m_stack);
 
-    m_stack = new QStackedWidget(this);
     m_stack->addWidget(m_musicPage);
     m_stack->addWidget(m_radioPage);
     m_stack->addWidget(m_downloadPage);
