@@ -2,7 +2,9 @@
 // web view's first page loaded from the (fake) service, for the program
 // and for a bare Qt window and a bare web view started the same way (the
 // floors), and the time a second start takes to hand over to the running
-// copy and exit.
+// copy and exit. The program is timed at its first start (an empty data
+// folder: the store is created) and at a usual start (the data folder that
+// first run left).
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -99,7 +101,7 @@ int main(int argc, char **argv)
     }
     service.setRoute(QStringLiteral("/txt/index.htm"), homePage(), 200, "text/html; charset=utf-8");
 
-    QVector<double> shown, page, bareShown, barePage, handover;
+    QVector<double> shown, page, usualShown, usualPage, bareShown, barePage, handover;
     for (int i = 0; i < kRuns; ++i) {
         QTemporaryDir home;
         const QProcessEnvironment env = environmentFor(home, service.baseUrl());
@@ -117,6 +119,13 @@ int main(int argc, char **argv)
         handover.append(timer.nsecsElapsed() / 1e6);
         stop(&first);
 
+        // The usual start: the data folder an earlier run left.
+        QProcess again;
+        const Times usual = timeToWindow(QStringLiteral(SONVI_PLAYER_BINARY), env, true, &again);
+        usualShown.append(usual.shown);
+        usualPage.append(usual.pageLoaded);
+        stop(&again);
+
         QProcess floor;
         bareShown.append(timeToWindow(QStringLiteral(BARE_WINDOW_BINARY), env, false, &floor).shown);
         stop(&floor);
@@ -129,9 +138,15 @@ int main(int argc, char **argv)
     }
 
     std::printf("startup_window_shown: %.1f ms\n", median(shown));
+    std::printf("startup_window_shown_usual_start: %.1f ms\n", median(usualShown));
     std::printf("startup_window_shown_bare_qt: %.1f ms\n", median(bareShown));
+    std::printf("startup_window_shown_ratio: %.2f (usual start %.2f)\n", median(shown) / median(bareShown),
+                median(usualShown) / median(bareShown));
     std::printf("startup_first_page_loaded: %.1f ms\n", median(page));
+    std::printf("startup_first_page_loaded_usual_start: %.1f ms\n", median(usualPage));
     std::printf("startup_first_page_loaded_bare_webview: %.1f ms\n", median(barePage));
+    std::printf("startup_first_page_loaded_ratio: %.2f (usual start %.2f)\n", median(page) / median(barePage),
+                median(usualPage) / median(barePage));
     std::printf("startup_second_start_handover: %.1f ms\n", median(handover));
     return 0;
 }
