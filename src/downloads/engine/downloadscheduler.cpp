@@ -43,6 +43,12 @@ DatabaseManager *store()
 } // namespace
 
 std::function<void(const char *)> DownloadScheduler::completionStepHook;
+DownloadScheduler *DownloadScheduler::m_instance = nullptr;
+
+DownloadScheduler *DownloadScheduler::instance()
+{
+    return m_instance;
+}
 
 void DownloadScheduler::completionStep(const char *step)
 {
@@ -53,10 +59,13 @@ void DownloadScheduler::completionStep(const char *step)
 DownloadScheduler::DownloadScheduler(QObject *parent)
     : QObject(parent)
 {
+    m_instance = this;
 }
 
 DownloadScheduler::~DownloadScheduler()
 {
+    if (m_instance == this)
+        m_instance = nullptr;
     for (HttpTask *task : qAsConst(m_taskList)) {
         task->disconnect(this);
         task->stopDownload();
@@ -273,6 +282,29 @@ void DownloadScheduler::slot_deleteDownload(int row)
     removeRow(item);
     emit rowsChanged();
     emit queueCountChanged(queue->count());
+}
+
+int DownloadScheduler::removeQueuedKey(const QString &musickey)
+{
+    DownloadModel *queue = model();
+    if (!queue || musickey.isEmpty())
+        return 0;
+    int removed = 0;
+    for (PlayListItem *item : queue->items()) {
+        if (item->value(PlayListItem::MusicKey) != musickey)
+            continue;
+        disposeTask(taskFor(item));
+        removeRowFiles(item);
+        if (store())
+            store()->deleteMusicDownloadLog2(musickey);
+        queue->removeItem(item);
+        ++removed;
+    }
+    if (removed) {
+        emit rowsChanged();
+        emit queueCountChanged(queue->count());
+    }
+    return removed;
 }
 
 void DownloadScheduler::stopAll()

@@ -39,6 +39,9 @@ public:
     // "2.0KB/S" for 2048 bytes in 1000 ms; empty for 0 ms.
     static QString speedText(qint64 bytes, qint64 ms);
 
+    // The scheduler of the program (the downloads page's), or null.
+    static DownloadScheduler *instance();
+
     QList<HttpTask *> taskList() const { return m_taskList; }
     HttpTask *taskFor(PlayListItem *item) const;
     // Tests give the tasks a clock of their own.
@@ -58,6 +61,10 @@ public slots:
     void stopAll();
     // Without asking: the page asks first.
     void deleteAll();
+    // Removes every queue row of this musickey as a delete of the row
+    // does: task stopped, work and task data files, table row and model
+    // row gone. The number of rows removed.
+    int removeQueuedKey(const QString &musickey);
     void slot_progressChanged(PlayListItem *item, qlonglong total, qlonglong received, qlonglong transferred,
                               qlonglong elapsedMs);
     void slot_taskFinished(PlayListItem *item, bool error);
@@ -81,6 +88,8 @@ private:
     void removeRow(PlayListItem *item);
     void removeOrphanTaskData();
     static void completionStep(const char *step);
+
+    static DownloadScheduler *m_instance;
 
     QList<HttpTask *> m_taskList;
     int m_backupCounter = 0;

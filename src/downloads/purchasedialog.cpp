@@ -1,0 +1,466 @@
+#include "downloads/purchasedialog.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDesktopWidget>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMovie>
+#include <QPainter>
+#include <QPushButton>
+
+#include <memory>
+
+#include "account/accountitem.h"
+#include "account/alert_dialog.h"
+#include "database/databasemanager.h"
+#include "database/entity_folder.h"
+#include "dialogs/settingdialog.h"
+#include "service/entity_download_req.h"
+#include "service/parser_download.h"
+#include "service/parser_download_real.h"
+#include "service/servicequery.h"
+#include "utility/entity_setting.h"
+#include "utility/entity_userinfo.h"
+#include "utility/globalvariables.h"
+#include "utility/watchedjob.h"
+#include "widgets/globalwidgets.h"
+#include "widgets/imageview.h"
+#include "widgets/popupwidget.h"
+#include "widgets/pushbutton.h"
+#include "widgets/qlightboxwidget.h"
+
+namespace {
+
+QPushButton *greenButton(const QString &text)
+{
+    auto *button = new QPushButton(text);
+    button->setObjectName(QStringLiteral("loginGreenButton"));
+    button->setFixedSize(82, 25);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+QString withoutTrailingSlash(QString path)
+{
+    if (path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    return path;
+}
+
+} // namespace
+
+std::function<QString(QWidget *)> PurchaseDialog::directoryChooser = [](QWidget *parent) {
+    return QFileDialog::getExistingDirectory(parent, QStringLiteral("请选择文件夹"), QString(),
+                                             QFileDialog::ShowDirsOnly);
+};
+
+PurchaseDialog::PurchaseDialog(QWidget *parent)
+    : DropShadowDialog(parent)
+{
+}
+
+PurchaseDialog::~PurchaseDialog() = default;
+
+Alert_Dialog *PurchaseDialog::alert() const
+{
+    return m_alert;
+}
+
+SettingDialog *PurchaseDialog::settingDialog() const
+{
+    return m_settingDialog;
+}
+
+bool PurchaseDialog::isVipOnly(const QString &code)
+{
+    static const QStringList codes{QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"),
+                                   QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8"), QStringLiteral("9"),
+                                   QStringLiteral("12"), QStringLiteral("13")};
+    return codes.contains(code);
+}
+
+void PurchaseDialog::toast(const QString &text)
+{
+    if (GlobalVariables::g_PopupWidget)
+        GlobalVariables::g_PopupWidget->showMetaData(text);
+}
+
+void PurchaseDialog::centreOnDesktop(QWidget *dialog)
+{
+    const QRect desktop = QApplication::desktop()->geometry();
+    dialog->move((desktop.width() - dialog->width()) / 2, (desktop.height() - dialog->height()) / 2);
+}
+
+// --- building ----------------------------------------------------------------
+
+QHBoxLayout *PurchaseDialog::makeTitleRow(const QString &title)
+{
+    auto *logo = new QLabel;
+    logo->setFixedSize(16, 16);
+    logo->setScaledContents(true);
+    logo->setPixmap(QPixmap(QStringLiteral(":/sysButton/logo_header")));
+    auto *label = new QLabel(title);
+    label->setFixedHeight(25);
+    label->setStyleSheet(QStringLiteral("color:white;"));
+    m_closeButton = new PushButton;
+    m_closeButton->setPicName(QStringLiteral(":/sysButton/close"));
+    connect(m_closeButton, &PushButton::clicked, this, &QDialog::close);
+    auto *row = new QHBoxLayout;
+    row->addWidget(logo, 0, Qt::AlignVCenter);
+    row->addWidget(label, 0, Qt::AlignVCenter);
+    row->addStretch();
+    row->addWidget(m_closeButton, 0, Qt::AlignTop);
+    row->setSpacing(5);
+    row->setContentsMargins(10, 0, 5, 0);
+    return row;
+}
+
+void PurchaseDialog::makeMemberWidgets(int labelWidth, int djWidth)
+{
+    m_avatar = new ImageView;
+    m_avatar->setPicName(QStringLiteral(":/sysButton/user"), 50, 50);
+    m_nameLabel = new QLabel;
+    m_nameLabel->setFixedWidth(labelWidth);
+    m_nameLabel->setTextFormat(Qt::PlainText);
+    m_vipMark = new QLabel;
+    const QPixmap vip(QStringLiteral(":/sysButton/vip_button"));
+    m_vipMark->setPixmap(vip);
+    m_vipMark->setFixedSize(vip.size());
+    m_vipMark->hide();
+    m_djLabel = new QLabel(QStringLiteral("DJ币：0"));
+    m_djLabel->setFixedWidth(djWidth);
+    m_goldLabel = new QLabel(QStringLiteral("金币：0"));
+    m_chongButton = greenButton(QStringLiteral("充DJ币升VIP"));
+    m_jinBiButton = greenButton(QStringLiteral("购买金币"));
+    m_changeUserButton = greenButton(QStringLiteral("更换用户"));
+    connect(m_chongButton, &QPushButton::clicked, this, &PurchaseDialog::bntChong_DJBi_Click);
+    connect(m_jinBiButton, &QPushButton::clicked, this, &PurchaseDialog::bntChong_JinBi_Click);
+    connect(m_changeUserButton, &QPushButton::clicked, this, &PurchaseDialog::bntChangeUser_Click);
+}
+
+void PurchaseDialog::makeFolderWidgets(const QSize &comboSize)
+{
+    m_folderBox = new QComboBox;
+    m_folderBox->setEditable(true);
+    m_folderBox->lineEdit()->setReadOnly(true);
+    m_folderBox->setFixedSize(comboSize);
+    m_folderList = new QListWidget;
+    m_folderBox->setModel(m_folderList->model());
+    m_folderBox->setView(m_folderList);
+    m_changeFolderButton = greenButton(QStringLiteral("更改目录"));
+    m_settingButton = greenButton(QStringLiteral("下载设置"));
+    connect(m_changeFolderButton, &QPushButton::clicked, this, &PurchaseDialog::bntChangeFolder_Click);
+    connect(m_settingButton, &QPushButton::clicked, this, &PurchaseDialog::bntDownloadSetting_Click);
+    m_downloadButton = new PushButton;
+    m_downloadButton->setPicName(QStringLiteral(":/sysButton/bnt_download"));
+    m_downloadButton->setCursor(Qt::PointingHandCursor);
+}
+
+void PurchaseDialog::makeOverlay()
+{
+    m_overlay = new QLightBoxWidget(this);
+    auto *title = new QLabel(QStringLiteral("Quindar"));
+    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold; color: white"));
+    auto *busy = new QLabel;
+    auto *movie = new QMovie(QStringLiteral(":/dialogui/loader"), QByteArray(), busy);
+    busy->setMovie(movie);
+    movie->start();
+    auto *text = new QLabel(QStringLiteral("正在从互联网上下载数据 \n请稍后..."));
+    text->setStyleSheet(QStringLiteral("color: white;font-size: 14px; font-weight: bold;"));
+    auto *grid = new QGridLayout(m_overlay);
+    grid->setRowStretch(0, 1);
+    grid->setColumnStretch(0, 1);
+    grid->addWidget(title, 1, 1);
+    grid->addWidget(busy, 1, 2, Qt::AlignRight);
+    grid->addWidget(text, 2, 1, 1, 2);
+    grid->setColumnStretch(3, 1);
+    grid->setRowStretch(4, 1);
+    m_overlay->hide();
+}
+
+void PurchaseDialog::addFolderRow(const QString &path, const QString &id)
+{
+    auto *item = new AccountItem;
+    item->setAccountNumber(path, id);
+    connect(item, &AccountItem::showAccount, this, &PurchaseDialog::showAccount);
+    connect(item, qOverload<QString>(&AccountItem::removeAccount), this, &PurchaseDialog::removeAccount);
+    auto *row = new QListWidgetItem(m_folderList);
+    row->setSizeHint(m_folderBox->size());
+    m_folderList->setItemWidget(row, item);
+}
+
+void PurchaseDialog::addComboxData()
+{
+    DatabaseManager *store = GlobalVariables::g_databaseManager;
+    QList<Entity_Folder *> *folders = store ? store->getPsyFolderList() : nullptr;
+    std::unique_ptr<QList<Entity_Folder *>> owned(folders ? folders : new QList<Entity_Folder *>);
+    if (owned->isEmpty()) {
+        auto *first = new Entity_Folder;
+        first->folder_name = GlobalVariables::folder_root;
+        if (store)
+            store->insertPsyFolder(first);
+        first->id = 1;
+        owned->append(first);
+    }
+    m_folderList->clear();
+    for (const Entity_Folder *folder : qAsConst(*owned))
+        addFolderRow(folder->folder_name, QString::number(folder->id));
+    qDeleteAll(*owned);
+    m_folderBox->setCurrentIndex(-1);
+}
+
+void PurchaseDialog::fillMemberBand()
+{
+    const Entity_Userinfo *user = GlobalVariables::currentUserInfo;
+    if (!user)
+        return;
+    if (!user->homeImg.isEmpty()) {
+        const QString local = GlobalVariables::folder_root_images_cache + QLatin1Char('/')
+            + QFileInfo(user->homeImg).fileName();
+        m_avatar->setPicName(QFileInfo::exists(local) ? local : user->homeImg, 50, 50);
+    }
+    m_nameLabel->setText(user->HYname);
+    m_vipMark->setVisible(user->HYVIP == QLatin1String("1"));
+    m_djLabel->setText(QStringLiteral("DJ币：%1").arg(user->DJbi));
+    m_djLabel->setProperty("DJBi", user->DJbi);
+    m_goldLabel->setText(QStringLiteral("金币：%1").arg(user->JinBi));
+    m_goldLabel->setProperty("JinBi", user->JinBi);
+    if (GlobalVariables::systemSetting)
+        m_folderBox->setEditText(GlobalVariables::systemSetting->download_folder);
+}
+
+// --- painting ----------------------------------------------------------------
+
+void PurchaseDialog::paintEvent(QPaintEvent *event)
+{
+    DropShadowDialog::paintEvent(event);
+    const QString skin = GlobalVariables::systemSetting ? GlobalVariables::systemSetting->skin_name : QString();
+    QString picture = skin;
+    if (skin.contains(QLatin1String(":/skin")))
+        picture = skin + QStringLiteral("_big");
+    else
+        picture.remove(QStringLiteral("thumbnail_"));
+    QPainter painter(this);
+    painter.drawPixmap(QRect(6, 6, width() - 12, height() - 12), QPixmap(picture));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawRect(QRect(QPoint(6, 35), QPoint(width() - 7, height() - 7)));
+}
+
+// --- buttons and folders -----------------------------------------------------
+
+void PurchaseDialog::bntChong_DJBi_Click()
+{
+    close();
+    emit signal_ChongJi();
+}
+
+void PurchaseDialog::bntChong_JinBi_Click()
+{
+    close();
+    emit signal_BuyJinBi();
+}
+
+void PurchaseDialog::bntChangeUser_Click()
+{
+    close();
+    emit signal_ChangeUser();
+}
+
+void PurchaseDialog::runModal(QWidget *dialog)
+{
+    centreOnDesktop(dialog);
+    if (auto *modal = qobject_cast<QDialog *>(dialog))
+        modal->exec();
+}
+
+void PurchaseDialog::bntDownloadSetting_Click()
+{
+    if (SettingDialog *old = m_settingDialog) {
+        m_settingDialog = nullptr;
+        old->close();
+    }
+    auto *dialog = new SettingDialog(this);
+    m_settingDialog = dialog;
+    runModal(dialog);
+}
+
+void PurchaseDialog::bntChangeFolder_Click()
+{
+    const QString chosen = directoryChooser ? directoryChooser(this) : QString();
+    if (chosen.isEmpty())
+        return;
+    m_folderBox->setEditText(chosen);
+    const QString folder = withoutTrailingSlash(m_folderBox->currentText());
+    if (GlobalVariables::systemSetting)
+        GlobalVariables::systemSetting->download_folder = folder;
+    if (DatabaseManager *store = GlobalVariables::g_databaseManager) {
+        store->updateSetting_Field(QStringLiteral("download_folder"), folder);
+        Entity_Folder remembered;
+        remembered.folder_name = chosen;
+        store->insertPsyFolder(&remembered);
+    }
+}
+
+void PurchaseDialog::showAccount(QString account, QString password)
+{
+    m_folderBox->setEditText(account);
+    m_folderBox->setProperty("id", password);
+    const QString folder = m_folderBox->currentText();
+    if (GlobalVariables::systemSetting)
+        GlobalVariables::systemSetting->download_folder = folder;
+    if (DatabaseManager *store = GlobalVariables::g_databaseManager)
+        store->updateSetting_Field(QStringLiteral("download_folder"), folder);
+    m_folderBox->hidePopup();
+}
+
+void PurchaseDialog::removeAccount(QString account)
+{
+    if (GlobalVariables::systemSetting && account == GlobalVariables::systemSetting->download_folder) {
+        toast(QStringLiteral("不能刪除当前目录."));
+        return;
+    }
+    for (int i = 0; i < m_folderList->count(); ++i) {
+        QListWidgetItem *row = m_folderList->item(i);
+        auto *item = qobject_cast<AccountItem *>(m_folderList->itemWidget(row));
+        if (!item || item->getAccountNumber() != account)
+            continue;
+        m_folderList->removeItemWidget(row);
+        delete m_folderList->takeItem(i);
+        break;
+    }
+    if (DatabaseManager *store = GlobalVariables::g_databaseManager)
+        store->deletePsyFolder(account);
+    m_folderBox->hidePopup();
+}
+
+bool PurchaseDialog::takeDownloadFolder()
+{
+    const QString text = m_folderBox->currentText();
+    if (text.isEmpty()) {
+        toast(QStringLiteral("请选择下载目录."));
+        return false;
+    }
+    if (GlobalVariables::systemSetting)
+        GlobalVariables::systemSetting->download_folder = withoutTrailingSlash(text);
+    GlobalVariables::createFolders();
+    return true;
+}
+
+// --- alerts --------------------------------------------------------------------
+
+Alert_Dialog *PurchaseDialog::newAlert()
+{
+    if (Alert_Dialog *old = m_alert) {
+        m_alert = nullptr;
+        old->disconnect(this);
+        old->close();
+    }
+    auto *alert = new Alert_Dialog(this);
+    m_alert = alert;
+    return alert;
+}
+
+void PurchaseDialog::showTopUpAlert(const QString &text)
+{
+    Alert_Dialog *alert = newAlert();
+    alert->setInfo(QStringLiteral("温馨提示"), text, QPixmap(QStringLiteral(":/sysButton/alert_error")), false);
+    connect(alert, &Alert_Dialog::chongDJBi, this, &PurchaseDialog::bntChong_DJBi_Click);
+    runModal(alert);
+}
+
+// --- requests -----------------------------------------------------------------------
+
+void PurchaseDialog::setBusy(bool busy)
+{
+    m_busy = busy;
+    m_downloadButton->setEnabled(!busy);
+}
+
+void PurchaseDialog::startPriceQuery(const QString &ids, bool batch,
+                                     std::function<void(const QList<Entity_Download_Info> &)> handler)
+{
+    const Entity_Userinfo *user = GlobalVariables::currentUserInfo;
+    // Built here, from the member record as it is now: the job reads none
+    // of the GUI thread's records.
+    const QString url = ServiceQuery::downloadPrice(ids, user ? user->HYname : QString(),
+                                                    user ? user->HYpwd : QString(), batch);
+    setBusy(true);
+    startWatchedJob(
+        this,
+        [url] {
+            parser_download reader;
+            std::unique_ptr<QList<Entity_Download_Info *>> list(reader.startParser(url));
+            QList<Entity_Download_Info> prices;
+            for (const Entity_Download_Info *info : qAsConst(*list)) {
+                if (info)
+                    prices << *info;
+            }
+            qDeleteAll(*list);
+            return prices;
+        },
+        [this, handler](const QList<Entity_Download_Info> &prices) {
+            setBusy(false);
+            handler(prices);
+        });
+}
+
+void PurchaseDialog::startAddressRequest(const QString &ids, const QString &quality,
+                                         std::function<void(const PurchaseAnswer &)> handler)
+{
+    const Entity_Userinfo *user = GlobalVariables::currentUserInfo;
+    const QString pid = GlobalVariables::systemSetting ? GlobalVariables::systemSetting->pid : QString();
+    const QString url = ServiceQuery::downloadAddress(ids, user ? user->HYname : QString(),
+                                                      user ? user->HYpwd : QString(), pid, quality);
+    setBusy(true);
+    startWatchedJob(
+        this,
+        [url] {
+            parser_download_real reader;
+            std::unique_ptr<Entity_Download_Req> record(reader.startParser(url));
+            PurchaseAnswer answer;
+            if (!record)
+                return answer;
+            answer.HYVIP = record->HYVIP;
+            answer.DJbi = record->DJbi;
+            answer.JinBi = record->JinBi;
+            answer.backValue = record->backValue;
+            answer.backInfo = record->backInfo;
+            for (const Entity_Download_Url *entry : qAsConst(*record->urls)) {
+                if (entry)
+                    answer.urls << *entry;
+            }
+            return answer;
+        },
+        [this, handler](const PurchaseAnswer &answer) {
+            setBusy(false);
+            handler(answer);
+        });
+}
+
+bool PurchaseDialog::acceptAnswer(const PurchaseAnswer &answer)
+{
+    if (answer.failed()) {
+        // Nothing came back that says what happened to the money: the
+        // balances stay as they were.
+        toast(QStringLiteral("添加下载失败，请稍后再试."));
+        return false;
+    }
+    Entity_Userinfo *user = GlobalVariables::currentUserInfo;
+    if (user && !answer.backInfo.contains(QStringLiteral("登录出错"))) {
+        user->DJbi = answer.DJbi;
+        user->JinBi = answer.JinBi;
+        user->HYVIP = answer.HYVIP;
+    }
+    if (answer.backValue != QLatin1String("1")) {
+        showTopUpAlert(answer.backInfo);
+        return false;
+    }
+    return true;
+}

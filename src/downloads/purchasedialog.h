@@ -1,0 +1,165 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+#include "service/entity_download_info.h"
+#include "service/entity_download_url.h"
+#include "widgets/dropshadowdialog.h"
+
+class Alert_Dialog;
+class ImageView;
+class PushButton;
+class QComboBox;
+class QHBoxLayout;
+class QLabel;
+class QLightBoxWidget;
+class QListWidget;
+class QPushButton;
+class SettingDialog;
+struct Entity_Music;
+
+// The service's answer to a purchase as the dialogs keep it: a plain copy
+// of the reader's record, handed from the pool job to the GUI thread.
+struct PurchaseAnswer
+{
+    QString HYVIP;
+    QString DJbi;
+    QString JinBi;
+    QString backValue;
+    QString backInfo;
+    QList<Entity_Download_Url> urls;
+
+    // The request failed (transport error, error status, time-out) or the
+    // answer carries no outcome.
+    bool failed() const { return backValue.isEmpty(); }
+};
+
+// What the single-track and the batch purchase dialogs share: the painted
+// frame with its title row, the loading overlay, the member band with the
+// top-up and change-member buttons, the download-folder combo (remembered
+// folders as AccountItem rows, "更改目录", "下载设置"), the alerts, and the
+// two service requests.
+//
+// The requests run on Qt's global pool. A job works on copies made on the
+// GUI thread (addresses built from the member's name and password there)
+// and hands its result back through its own future; the handler runs in the
+// GUI thread on this dialog, or not at all when the dialog is gone. Only
+// one charging request runs at a time: the download button is disabled
+// from the price query's start until its answer and again while the
+// download-address request runs.
+//
+// GUI thread only.
+class PurchaseDialog : public DropShadowDialog
+{
+    Q_OBJECT
+public:
+    ~PurchaseDialog() override;
+
+    ImageView *avatar() const { return m_avatar; }
+    QLabel *nameLabel() const { return m_nameLabel; }
+    QLabel *vipMark() const { return m_vipMark; }
+    QLabel *djLabel() const { return m_djLabel; }
+    QLabel *goldLabel() const { return m_goldLabel; }
+    QComboBox *folderBox() const { return m_folderBox; }
+    QListWidget *folderList() const { return m_folderList; }
+    PushButton *downloadButton() const { return m_downloadButton; }
+    QLightBoxWidget *overlay() const { return m_overlay; }
+    PushButton *closeButton() const { return m_closeButton; }
+    QPushButton *chongButton() const { return m_chongButton; }
+    QPushButton *jinBiButton() const { return m_jinBiButton; }
+    QPushButton *changeUserButton() const { return m_changeUserButton; }
+    QPushButton *changeFolderButton() const { return m_changeFolderButton; }
+    QPushButton *settingButton() const { return m_settingButton; }
+    Alert_Dialog *alert() const;
+    SettingDialog *settingDialog() const;
+    // True while a price query or a download-address request runs.
+    bool isBusy() const { return m_busy; }
+
+    // Asks for the folder of "更改目录"; the program's own directory
+    // chooser unless a test puts another here.
+    static std::function<QString(QWidget *parent)> directoryChooser;
+
+    // "2" to "9", "12", "13": only VIP members may download the work.
+    static bool isVipOnly(const QString &code);
+
+signals:
+    void signal_ChongJi();
+    void signal_BuyJinBi();
+    void signal_ChangeUser();
+    void signal_ChangeToDownloadTab();
+
+public slots:
+    void bntChong_DJBi_Click();
+    void bntChong_JinBi_Click();
+    void bntChangeUser_Click();
+    void bntChangeFolder_Click();
+    void bntDownloadSetting_Click();
+    void showAccount(QString account, QString password);
+    void removeAccount(QString account);
+
+protected:
+    explicit PurchaseDialog(QWidget *parent);
+
+    void paintEvent(QPaintEvent *event) override;
+
+    // Builders used by the derived layouts.
+    QHBoxLayout *makeTitleRow(const QString &title);
+    void makeMemberWidgets(int labelWidth, int djWidth);
+    void makeFolderWidgets(const QSize &comboSize);
+    void makeOverlay();
+    void addComboxData();
+    // The member band from the signed-in member.
+    void fillMemberBand();
+
+    // The folder combo's text as the download folder: false, with the
+    // toast "请选择下载目录.", when it is empty; otherwise the setting (in
+    // memory) without one trailing "/" and the folder tree rebuilt.
+    bool takeDownloadFolder();
+    // Closes the alert opened last and opens a new one (not run yet).
+    Alert_Dialog *newAlert();
+    // The VIP alert or the service's refusal (top-up form), run modally.
+    void showTopUpAlert(const QString &text);
+    void runModal(QWidget *dialog);
+    void setBusy(bool busy);
+
+    // Starts the price query of ids (one id, or a list for the batch).
+    void startPriceQuery(const QString &ids, bool batch,
+                         std::function<void(const QList<Entity_Download_Info> &)> handler);
+    // Starts the download-address request.
+    void startAddressRequest(const QString &ids, const QString &quality,
+                             std::function<void(const PurchaseAnswer &)> handler);
+    // Steps of an answer both dialogs share: false, with the toast, when the
+    // request failed; the balances taken from it unless it reports a
+    // sign-in error; false, with the refusal alert, when it refuses.
+    bool acceptAnswer(const PurchaseAnswer &answer);
+
+    static void toast(const QString &text);
+    static void centreOnDesktop(QWidget *dialog);
+
+    QLightBoxWidget *m_overlay = nullptr;
+    PushButton *m_closeButton = nullptr;
+    ImageView *m_avatar = nullptr;
+    QLabel *m_nameLabel = nullptr;
+    QLabel *m_vipMark = nullptr;
+    QLabel *m_djLabel = nullptr;
+    QLabel *m_goldLabel = nullptr;
+    QPushButton *m_chongButton = nullptr;
+    QPushButton *m_jinBiButton = nullptr;
+    QPushButton *m_changeUserButton = nullptr;
+    QComboBox *m_folderBox = nullptr;
+    QListWidget *m_folderList = nullptr;
+    QPushButton *m_changeFolderButton = nullptr;
+    QPushButton *m_settingButton = nullptr;
+    PushButton *m_downloadButton = nullptr;
+
+private:
+    void addFolderRow(const QString &path, const QString &id);
+
+    QPointer<Alert_Dialog> m_alert;
+    QPointer<SettingDialog> m_settingDialog;
+    bool m_busy = false;
+};

@@ -1,0 +1,729 @@
+// Buying one track against the fake service: what the price answer shows,
+// the keys and requests of each quality, the free 64 kbps quota, the VIP
+// gate, the re-download question, every kind of download-address answer,
+// one request at a time, the download folders and the names of the files.
+
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+#include "../../connectionguard.h"
+#include "../downloadtestsupport.h"
+#include "account/accountclock.h"
+#include "account/accountitem.h"
+#include "account/alert_dialog.h"
+#include "database/entity_folder.h"
+#include "downloads/downloaddialog.h"
+#include "downloads/engine/downloadmanager.h"
+#include "downloads/engine/downloadmodel.h"
+#include "downloads/engine/downloadpaths.h"
+#include "downloads/engine/downloadscheduler.h"
+#include "fakedownloads.h"
+#include "widgets/globalwidgets.h"
+#include "widgets/popupwidget.h"
+#include "widgets/pushbutton.h"
+#include "widgets/qlightboxwidget.h"
+
+using namespace DownloadTest;
+using Offer = FakeDownloads::Offer;
+
+Q_DECLARE_METATYPE(FakeDownloads::Mode)
+Q_DECLARE_METATYPE(QList<FakeDownloads::Offer>)
+
+namespace {
+
+constexpr int kId = 12345;
+
+Offer offer(const char *group, const QString &code = QStringLiteral("1"), int id = kId)
+{
+    return Offer{QLatin1String(group), FakeDownloads::price(id, QStringLiteral("夜店舞曲"), code)};
+}
+
+} // namespace
+
+class tst_SingleDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        ConnectionGuard::install();
+        qputenv("SONVI_REPLY_TIMEOUT_MS", "1500");
+        QVERIFY(m_env.start());
+        GlobalVariables::g_PopupWidget = new PopupWidget;
+        qRegisterMetaType<FakeDownloads::Mode>();
+    }
+    void init()
+    {
+        QVERIFY(m_env.freshStore());
+        Entity_Setting *s = GlobalVariables::systemSetting;
+        s->download_thread_count = 2;
+        s->download_folder = m_env.workFolder() + QStringLiteral("/../dl");
+        s->download_folder = QDir::cleanPath(s->download_folder);
+        s->pid = QStringLiteral("PC-1");
+        s->downloadeddate.clear();
+        s->downloaded64kcount = 0;
+        Entity_Userinfo *u = GlobalVariables::currentUserInfo;
+        u->HYname = QStringLiteral("member");
+        u->HYpwd = QStringLiteral("p&w=d");
+        u->HYVIP = QStringLiteral("1");
+        u->DJbi = QStringLiteral("100");
+        u->JinBi = QStringLiteral("10");
+        m_manager.reset(new DownloadManager);
+        m_host.reset(new QWidget);
+        GlobalVariables::g_PopupWidget->showMetaData(QString());
+        m_alerts.clear();
+        AccountClock::setClock([] { return QDateTime(QDate(2026, 12, 14), QTime(12, 0)); });
+    }
+    void cleanup()
+    {
+        m_host.reset();
+        m_scheduler.reset();
+        m_manager.reset();
+        AccountClock::setClock({});
+        PurchaseDialog::directoryChooser = nullptr;
+    }
+    void cleanupTestCase()
+    {
+        delete GlobalVariables::g_PopupWidget;
+        GlobalVariables::g_PopupWidget = nullptr;
+        m_env.stop();
+    }
+
+    void priceAnswers_data();
+    void priceAnswers();
+    void workClass_data();
+    void workClass();
+    void keysAndRequests_data();
+    void keysAndRequests();
+    void freeQuota_data();
+    void freeQuota();
+    void quotaSurvivesRestart();
+    void vipGate_data();
+    void vipGate();
+    void reDownloadOnEveryPath_data();
+    void reDownloadOnEveryPath();
+    void reDownloadStopsTheQueuedTask();
+    void answers_data();
+    void answers();
+    void lowThenHighDownloadsBoth();
+    void twoClicksOneRequest();
+    void closedQueuesDestroyedDrops();
+    void folderRules_data();
+    void folderRules();
+    void folderRows();
+    void fileNames_data();
+    void fileNames();
+    void spectrumPicture();
+
+private:
+    DownloadDialog *open(const QList<Offer> &offers, int id = kId)
+    {
+        FakeDownloads::servePrices(m_env.service(), false, offers);
+        auto *dialog = new DownloadDialog(m_host.data());
+        auto *music = new Entity_Music;
+        music->musicid = id;
+        music->name = QStringLiteral("夜店舞曲");
+        music->upload_url = QStringLiteral("2016/play.mp3");
+        dialog->reloadCenter(music);
+        [&] {
+            QVERIFY(dialog->overlay()->isVisibleTo(dialog));
+            QTRY_VERIFY(!dialog->isBusy());
+            QVERIFY(!dialog->overlay()->isVisibleTo(dialog));
+        }();
+        return dialog;
+    }
+    // Answers the next alert, whenever it comes, with button 0, 1 or 2.
+    void answerAlert(int button)
+    {
+        auto *poll = new QTimer(this);
+        poll->setInterval(20);
+        auto deadline = std::make_shared<QElapsedTimer>();
+        deadline->start();
+        connect(poll, &QTimer::timeout, this, [this, poll, button, deadline] {
+            auto *alert = qobject_cast<Alert_Dialog *>(QApplication::activeModalWidget());
+            if (!alert) {
+                if (deadline->elapsed() > 10000)
+                    poll->deleteLater();
+                return;
+            }
+            poll->stop();
+            poll->deleteLater();
+            m_alerts << alert->messageText();
+            QPushButton *buttons[] = {alert->firstButton(), alert->secondButton(), alert->cancelButton()};
+            QTest::mouseClick(buttons[button], Qt::LeftButton);
+        });
+        poll->start();
+    }
+    void click(DownloadDialog *dialog) { QTest::mouseClick(dialog->downloadButton(), Qt::LeftButton); }
+    QString toast() const { return GlobalVariables::g_PopupWidget->text(); }
+    DownloadModel *queue() const { return m_manager->selectedPlayList(); }
+    QStringList queuedKeys() const
+    {
+        QStringList keys;
+        for (const PlayListItem *row : queue()->items())
+            keys << row->value(PlayListItem::MusicKey);
+        return keys;
+    }
+    int addressRequests() { return m_env.service().requestsFor(FakeDownloads::addressPath()).size(); }
+    void finishedRow(const QString &key)
+    {
+        Entity_Music m = m_env.music(QStringLiteral("old"));
+        m.musicid = kId;
+        m.musickey = key;
+        [&] { QVERIFY(m_env.store()->insertMusicDownloaded(&m)); }();
+    }
+
+    Environment m_env;
+    QScopedPointer<DownloadManager> m_manager;
+    QScopedPointer<DownloadScheduler> m_scheduler;
+    QScopedPointer<QWidget> m_host;
+    QStringList m_alerts;
+};
+
+void tst_SingleDialog::priceAnswers_data()
+{
+    QTest::addColumn<QList<Offer>>("offers");
+    QTest::addColumn<bool>("fail");
+    QTest::addColumn<QString>("shown");   // H, L, S for the options shown
+    QTest::addColumn<QString>("checked");
+    QTest::newRow("64k then 320k") << QList<Offer>{offer("down64"), offer("down320")} << false << "HL" << "H";
+    QTest::newRow("64k only") << QList<Offer>{offer("down64")} << false << "L" << "L";
+    QTest::newRow("all three") << QList<Offer>{offer("down320"), offer("downSQ"), offer("down64")} << false << "HSL"
+                               << "H";
+    QTest::newRow("lossless only") << QList<Offer>{offer("downSQ")} << false << "S" << "";
+    QTest::newRow("empty") << QList<Offer>{} << false << "" << "";
+    QTest::newRow("failed") << QList<Offer>{offer("down320")} << true << "" << "";
+}
+
+void tst_SingleDialog::priceAnswers()
+{
+    QFETCH(QList<Offer>, offers);
+    QFETCH(bool, fail);
+    QFETCH(QString, shown);
+    QFETCH(QString, checked);
+    if (fail)
+        m_env.service().setFailure(FakeDownloads::singlePricePath(), FakeService::Status, 500);
+    DownloadDialog *dialog = open(offers);
+    const QList<QPair<QChar, DownloadDialog::Quality>> options{
+        {QLatin1Char('H'), DownloadDialog::High}, {QLatin1Char('S'), DownloadDialog::Lossless},
+        {QLatin1Char('L'), DownloadDialog::Low}};
+    for (const auto &option : options) {
+        QCOMPARE(dialog->checkButton(option.second)->isVisibleTo(dialog), shown.contains(option.first));
+        QCOMPARE(dialog->sizeLabel(option.second)->isVisibleTo(dialog), shown.contains(option.first));
+        QCOMPARE(dialog->checkButton(option.second)->isChecked(), checked.contains(option.first));
+    }
+    if (shown.contains(QLatin1Char('H')))
+        QCOMPARE(dialog->sizeLabel(DownloadDialog::High)->text(), QStringLiteral("8.5MB/mp3"));
+    if (shown.contains(QLatin1Char('S')))
+        QCOMPARE(dialog->sizeLabel(DownloadDialog::Lossless)->text(), QStringLiteral("8.5MB/flac"));
+    if (!shown.isEmpty())
+        QCOMPARE(dialog->titleLabel()->text(), QStringLiteral("夜店舞曲"));
+    // The request: the track id and the member, encoded whole.
+    const QList<RecordedRequest> asked = m_env.service().requestsFor(FakeDownloads::singlePricePath());
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked.first().queryValue(QStringLiteral("id")), QString::number(kId));
+    QCOMPARE(asked.first().queryValue(QStringLiteral("HYname")), QStringLiteral("member"));
+    QCOMPARE(asked.first().queryValue(QStringLiteral("HYpwd")), QStringLiteral("p&w=d"));
+    if (checked.isEmpty()) {
+        click(dialog);
+        QCOMPARE(toast(), QStringLiteral("请选择下载的音乐类型."));
+        QCOMPARE(addressRequests(), 0);
+    }
+}
+
+void tst_SingleDialog::workClass_data()
+{
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("vip");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("badge");
+    QTest::newRow("10 gold") << "down320" << "10" << "0" << "扣除 2 金币" << ":/download/down10";
+    QTest::newRow("12 VIP only") << "down320" << "12" << "1" << "扣除 2 DJ 币" << ":/download/down12";
+    QTest::newRow("12 lossless") << "downSQ" << "12" << "1" << "扣除 2 DJ 币" << ":/download/down12";
+    QTest::newRow("1 free for all") << "down320" << "1" << "0" << "扣除 2 DJ 币" << ":/download/down1";
+    QTest::newRow("11") << "down320" << "11" << "0" << "扣除 2 DJ 币" << ":/download/down11";
+    QTest::newRow("-1 at 64k") << "down64" << "-1" << "" << "扣除 2 DJ 币" << ":/download/down-1";
+    QTest::newRow("-1 at 320k") << "down320" << "-1" << "0" << "扣除 2 DJ 币" << ":/download/down0";
+    QTest::newRow("14") << "down64" << "14" << "" << "扣除 2 DJ 币" << ":/download/down0";
+}
+
+void tst_SingleDialog::workClass()
+{
+    QFETCH(QString, group);
+    QFETCH(QString, code);
+    QFETCH(QString, vip);
+    QFETCH(QString, price);
+    QFETCH(QString, badge);
+    DownloadDialog *dialog = open({Offer{group, FakeDownloads::price(kId, QStringLiteral("t"), code)}});
+    const DownloadDialog::Quality q = group == QLatin1String("down320") ? DownloadDialog::High
+        : group == QLatin1String("downSQ")                             ? DownloadDialog::Lossless
+                                                                        : DownloadDialog::Low;
+    QCOMPARE(dialog->priceLabel(q)->text(), price);
+    QCOMPARE(dialog->badgePicture(), badge);
+    QVERIFY(!dialog->badgeLabel()->pixmap(Qt::ReturnByValue).isNull());
+    if (q == DownloadDialog::Low) {
+        QVERIFY(!dialog->vipLabel(q));
+    } else {
+        QCOMPARE(dialog->vipLabel(q)->property("vip").toString(), vip);
+        QCOMPARE(dialog->vipLabel(q)->isVisibleTo(dialog), vip == QLatin1String("1"));
+    }
+}
+
+void tst_SingleDialog::keysAndRequests_data()
+{
+    QTest::addColumn<int>("quality");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("yz");
+    QTest::newRow("64k free") << int(DownloadDialog::Low) << "12345_64k" << "";
+    QTest::newRow("320k") << int(DownloadDialog::High) << "12345_320k" << "320k";
+    QTest::newRow("lossless") << int(DownloadDialog::Lossless) << "12345_flac" << "sq";
+}
+
+void tst_SingleDialog::keysAndRequests()
+{
+    QFETCH(int, quality);
+    QFETCH(QString, key);
+    QFETCH(QString, yz);
+    const auto q = DownloadDialog::Quality(quality);
+    FakeDownloads::serveAddress(m_env.service(), FakeDownloads::Accepted,
+                                {FakeDownloads::bought(kId, QStringLiteral("2016/bought.mp3"))});
+    DownloadDialog *dialog = open({offer("down320"), offer("downSQ"), offer("down64")});
+    QSignalSpy toTab(dialog, &DownloadDialog::signal_ChangeToDownloadTab);
+    dialog->checkButton(q)->setChecked(true);
+    click(dialog);
+    QTRY_COMPARE(toTab.size(), 1);
+    QCOMPARE(queuedKeys(), QStringList{key});
+    QVERIFY(m_env.store()->findMusicDownloadLog(key));
+    QVERIFY(!dialog->isVisible());
+    const PlayListItem *row = queue()->item(0);
+    QCOMPARE(row->value(PlayListItem::Format), key.section(QLatin1Char('_'), 1));
+    QCOMPARE(row->value(PlayListItem::LocalFolder),
+             GlobalVariables::folder_root_music_download_cache + QLatin1Char('/') + key);
+    QCOMPARE(row->value(PlayListItem::Status), QStringLiteral("waiting"));
+    const QList<RecordedRequest> asked = m_env.service().requestsFor(FakeDownloads::addressPath());
+    if (yz.isEmpty()) {
+        QCOMPARE(asked.size(), 0);
+        QCOMPARE(toast(), QStringLiteral("成功添加音乐下载."));
+        QCOMPARE(row->value(PlayListItem::UploadUrl), QStringLiteral("2016/play.mp3"));
+        QCOMPARE(row->value(PlayListItem::LocalUrl), GlobalVariables::folder_root_music_64k + QStringLiteral("/play.mp3"));
+        return;
+    }
+    QCOMPARE(asked.size(), 1);
+    const RecordedRequest &request = asked.first();
+    QCOMPARE(request.queryValue(QStringLiteral("id")), QString::number(kId));
+    QCOMPARE(request.queryValue(QStringLiteral("HYname")), QStringLiteral("member"));
+    QCOMPARE(request.queryValue(QStringLiteral("HYpwd")), QStringLiteral("p&w=d"));
+    QCOMPARE(request.queryValue(QStringLiteral("PCid")), QStringLiteral("PC-1"));
+    QCOMPARE(request.queryValue(QStringLiteral("yz")), yz);
+    QVERIFY(request.rawTarget.endsWith("&yz=" + yz.toUtf8()));
+    QCOMPARE(toast(), QStringLiteral("扣币成功，已加入下载。"));
+    QCOMPARE(row->value(PlayListItem::UploadUrl), QStringLiteral("2016/bought.mp3"));
+    const QString folder = q == DownloadDialog::High ? GlobalVariables::folder_root_music_320k
+                                                     : GlobalVariables::folder_root_music_flac;
+    QCOMPARE(row->value(PlayListItem::LocalUrl), folder + QStringLiteral("/bought.mp3"));
+}
+
+void tst_SingleDialog::freeQuota_data()
+{
+    QTest::addColumn<QString>("storedDate");
+    QTest::addColumn<int>("storedCount");
+    QTest::addColumn<bool>("allowed");
+    QTest::addColumn<int>("countAfter");
+    for (int n = 0; n <= 9; ++n)
+        QTest::addRow("today %d", n) << "2026-12-14" << n << true << n + 1;
+    QTest::newRow("today 10") << "2026-12-14" << 10 << false << 10;
+    QTest::newRow("next day after 10") << "2026-12-13" << 10 << true << 1;
+    QTest::newRow("no date yet") << "" << 0 << true << 1;
+}
+
+void tst_SingleDialog::freeQuota()
+{
+    QFETCH(QString, storedDate);
+    QFETCH(int, storedCount);
+    QFETCH(bool, allowed);
+    QFETCH(int, countAfter);
+    Entity_Setting *s = GlobalVariables::systemSetting;
+    s->downloadeddate = storedDate;
+    s->downloaded64kcount = storedCount;
+    DownloadDialog *dialog = open({offer("down64")});
+    click(dialog);
+    QCOMPARE(queue()->count(), allowed ? 1 : 0);
+    QCOMPARE(toast(), allowed ? QStringLiteral("成功添加音乐下载.") : QStringLiteral("每天只可以下载10首免费低音质歌曲."));
+    QCOMPARE(s->downloaded64kcount, countAfter);
+    QCOMPARE(s->downloadeddate, QStringLiteral("2026-12-14"));
+    // The day is written when it changes, the count at every success.
+    if (storedDate != QLatin1String("2026-12-14"))
+        QCOMPARE(m_env.store()->getSystemSettingField(QStringLiteral("downloadeddate")), QStringLiteral("2026-12-14"));
+    if (allowed) {
+        QCOMPARE(m_env.store()->getSystemSettingField(QStringLiteral("downloaded64kcount")), QString::number(countAfter));
+    } else {
+        QVERIFY(!m_env.store()->findMusicDownloadLog(QStringLiteral("12345_64k")));
+    }
+}
+
+void tst_SingleDialog::quotaSurvivesRestart()
+{
+    GlobalVariables::systemSetting->downloadeddate = QStringLiteral("2026-12-13");
+    for (int id = 1; id <= 10; ++id) {
+        DownloadDialog *dialog = open({offer("down64", QStringLiteral("1"), id)}, id);
+        click(dialog);
+        QCOMPARE(toast(), QStringLiteral("成功添加音乐下载."));
+    }
+    QCOMPARE(GlobalVariables::systemSetting->downloaded64kcount, 10);
+    // A restart on the same day reads the count back.
+    const QString folder = GlobalVariables::systemSetting->download_folder;
+    GlobalVariables::systemSetting->downloaded64kcount = 0;
+    GlobalVariables::systemSetting->downloadeddate.clear();
+    m_env.store()->getSystemSetting();
+    GlobalVariables::systemSetting->download_folder = folder;
+    QCOMPARE(GlobalVariables::systemSetting->downloaded64kcount, 10);
+    DownloadDialog *dialog = open({offer("down64", QStringLiteral("1"), 11)}, 11);
+    click(dialog);
+    QCOMPARE(toast(), QStringLiteral("每天只可以下载10首免费低音质歌曲."));
+    QCOMPARE(queue()->count(), 10);
+}
+
+void tst_SingleDialog::vipGate_data()
+{
+    QTest::addColumn<QString>("hyvip");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("not VIP, VIP-only work") << "0" << "12" << true;
+    QTest::newRow("empty flag passes") << "" << "12" << false;
+    QTest::newRow("not VIP, free work") << "0" << "1" << false;
+    QTest::newRow("VIP") << "1" << "5" << false;
+}
+
+void tst_SingleDialog::vipGate()
+{
+    QFETCH(QString, hyvip);
+    QFETCH(QString, code);
+    QFETCH(bool, refused);
+    GlobalVariables::currentUserInfo->HYVIP = hyvip;
+    FakeDownloads::serveAddress(m_env.service(), FakeDownloads::Refused, {});
+    DownloadDialog *dialog = open({offer("down320", code)});
+    QSignalSpy chong(dialog, &DownloadDialog::signal_ChongJi);
+    answerAlert(refused ? 0 : 2);
+    click(dialog);
+    if (refused) {
+        QCOMPARE(m_alerts, QStringList{QStringLiteral(
+                               "您还不是VIP会员，不能下载精品、原创、大赛的作品，请先升级VIP会员后再下载。")});
+        QCOMPARE(addressRequests(), 0);
+        // "充DJ币升VIP会员" leaves for the top-up page.
+        QCOMPARE(chong.size(), 1);
+        QVERIFY(!dialog->isVisible());
+        return;
+    }
+    QTRY_COMPARE(addressRequests(), 1);
+    QTRY_VERIFY(!dialog->isBusy());
+}
+
+void tst_SingleDialog::reDownloadOnEveryPath_data()
+{
+    QTest::addColumn<int>("quality");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("confirm");
+    QTest::newRow("64k confirmed") << int(DownloadDialog::Low) << "12345_64k" << true;
+    QTest::newRow("320k confirmed") << int(DownloadDialog::High) << "12345_320k" << true;
+    QTest::newRow("lossless confirmed") << int(DownloadDialog::Lossless) << "12345_flac" << true;
+    QTest::newRow("320k skipped") << int(DownloadDialog::High) << "12345_320k" << false;
+}
+
+void tst_SingleDialog::reDownloadOnEveryPath()
+{
+    QFETCH(int, quality);
+    QFETCH(QString, key);
+    QFETCH(bool, confirm);
+    finishedRow(key);
+    const QString oldFile = m_env.finalFolder() + QStringLiteral("/old.mp3");
+    writeFile(oldFile, "old");
+    FakeDownloads::serveAddress(m_env.service(), FakeDownloads::Accepted,
+                                {FakeDownloads::bought(kId, QStringLiteral("2016/again.mp3"))});
+    DownloadDialog *dialog = open({offer("down320"), offer("downSQ"), offer("down64")});
+    dialog->checkButton(DownloadDialog::Quality(quality))->setChecked(true);
+    answerAlert(confirm ? 0 : 1);
+    click(dialog);
+    QCOMPARE(m_alerts, QStringList{QStringLiteral("您当前要下载的这首已经在下载完成里，是否需要重新下载这首音乐.")});
+    if (!confirm) {
+        QCOMPARE(addressRequests(), 0);
+        QVERIFY(m_env.store()->findMusicDownloadLog(key));
+        QCOMPARE(queue()->count(), 0);
+        return;
+    }
+    QTRY_COMPARE(queuedKeys(), QStringList{key});
+    // The finished row is gone, its file stays.
+    QCOMPARE(m_env.store()->getMusicDownloadedCount(), 0);
+    QVERIFY(QFileInfo::exists(oldFile));
+    QCOMPARE(addressRequests(), quality == DownloadDialog::Low ? 0 : 1);
+}
+
+void tst_SingleDialog::reDownloadStopsTheQueuedTask()
+{
+    // The 320k key is downloading, slowly.
+    const QString key = QStringLiteral("12345_320k");
+    Entity_Music queued = m_env.music(QStringLiteral("slow"));
+    queued.musicid = kId;
+    queued.musickey = key;
+    QVERIFY(m_env.store()->insertMusicDownloadLog(&queued));
+    m_env.service().setFile(QStringLiteral("/high/") + queued.upload_url, pattern(200000), "audio/mpeg", 20000);
+    m_manager->readPlayLists();
+    m_scheduler.reset(new DownloadScheduler);
+    m_scheduler->updateTaskInfo();
+    QCOMPARE(m_scheduler->taskList().size(), 1);
+    QTRY_VERIFY(QFileInfo::exists(queued.local_folder));
+
+    FakeDownloads::serveAddress(m_env.service(), FakeDownloads::Accepted,
+                                {FakeDownloads::bought(kId, QStringLiteral("2016/fresh.mp3"))});
+    DownloadDialog *dialog = open({offer("down320")});
+    answerAlert(0);
+    click(dialog);
+    QCOMPARE(m_alerts.size(), 1);
+    // Task, work file, task data file and the old row gone; the new row queued.
+    QVERIFY(m_scheduler->taskList().isEmpty());
+    QVERIFY(!QFileInfo::exists(queued.local_folder));
+    QVERIFY(!QFileInfo::exists(queued.local_folder + QStringLiteral("_mata")));
+    QTRY_COMPARE(queuedKeys(), QStringList{key});
+    QCOMPARE(queue()->item(0)->value(PlayListItem::UploadUrl), QStringLiteral("2016/fresh.mp3"));
+}
+
+void tst_SingleDialog::answers_data()
+{
+    QTest::addColumn<FakeDownloads::Mode>("mode");
+    QTest::addColumn<bool>("refuse");     // the connection is refused
+    QTest::addColumn<QString>("toastText");
+    QTest::addColumn<QString>("alertText");
+    QTest::addColumn<QString>("djbi");
+    QTest::addColumn<bool>("queued");
+    const QString failed = QStringLiteral("添加下载失败，请稍后再试.");
+    QTest::newRow("accepted") << FakeDownloads::Accepted << false << "扣币成功，已加入下载。" << "" << "88" << true;
+    QTest::newRow("refused") << FakeDownloads::Refused << false << "" << "DJ币不足，请充值。" << "88" << false;
+    QTest::newRow("login error") << FakeDownloads::LoginError << false << "" << "登录出错，请重新登录。" << "100"
+                                 << false;
+    QTest::newRow("connection refused") << FakeDownloads::Accepted << true << failed << "" << "100" << false;
+    QTest::newRow("time-out") << FakeDownloads::Late << false << failed << "" << "100" << false;
+    QTest::newRow("status 500") << FakeDownloads::ServerError << false << failed << "" << "100" << false;
+    QTest::newRow("accepted, no track") << FakeDownloads::NoPlant << false << failed << "" << "88" << false;
+}
+
+void tst_SingleDialog::answers()
+{
+    QFETCH(FakeDownloads::Mode, mode);
+    QFETCH(bool, refuse);
+    QFETCH(QString, toastText);
+    QFETCH(QString, alertText);
+    QFETCH(QString, djbi);
+    QFETCH(bool, queued);
+    FakeDownloads::serveAddress(m_env.service(), mode, {FakeDownloads::bought(kId, QStringLiteral("2016/b.mp3"))},
+                                2500);
+    if (refuse)
+        m_env.service().setFailure(FakeDownloads::addressPath(), FakeService::Refuse);
+    DownloadDialog *dialog = open({offer("down320")});
+    QSignalSpy toTab(dialog, &DownloadDialog::signal_ChangeToDownloadTab);
+    if (!alertText.isEmpty())
+        answerAlert(2);
+    click(dialog);
+    QVERIFY(dialog->isBusy());
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->isBusy(), 8000);
+    if (!alertText.isEmpty())
+        QTRY_COMPARE(m_alerts, QStringList{alertText});
+    else
+        QCOMPARE(toast(), toastText);
+    QCOMPARE(GlobalVariables::currentUserInfo->DJbi, djbi);
+    QCOMPARE(GlobalVariables::currentUserInfo->JinBi, djbi == QLatin1String("88") ? QStringLiteral("6")
+                                                                                   : QStringLiteral("10"));
+    QCOMPARE(queue()->count(), queued ? 1 : 0);
+    QCOMPARE(m_env.store()->findMusicDownloadLog(QStringLiteral("12345_320k")), queued);
+    QCOMPARE(toTab.size(), queued ? 1 : 0);
+}
+
+void tst_SingleDialog::lowThenHighDownloadsBoth()
+{
+    const QByteArray low = pattern(5000, 1);
+    const QByteArray high = pattern(9000, 2);
+    FakeDownloads::serveMedia(m_env.service(), QStringLiteral("2016/play.mp3"), low, true);
+    FakeDownloads::serveMedia(m_env.service(), QStringLiteral("2016/hq.mp3"), high, false);
+    FakeDownloads::serveAddress(m_env.service(), FakeDownloads::Accepted,
+                                {FakeDownloads::bought(kId, QStringLiteral("2016/hq.mp3"))});
+    DownloadDialog *first = open({offer("down320"), offer("down64")});
+    first->checkButton(DownloadDialog::Low)->setChecked(true);
+    click(first);
+    DownloadDialog *second = open({offer("down320"), offer("down64")});
+    click(second);
+    QTRY_COMPARE(queuedKeys(), QStringList({QStringLiteral("12345_64k"), QStringLiteral("12345_320k")}));
+    const QString lowPath = queue()->item(0)->value(PlayListItem::LocalUrl);
+    const QString highPath = queue()->item(1)->value(PlayListItem::LocalUrl);
+    m_scheduler.reset(new DownloadScheduler);
+    QTRY_VERIFY_WITH_TIMEOUT((m_scheduler->updateTaskInfo(), queue()->count() == 0), 20000);
+    QCOMPARE(fileSha(lowPath), sha(low));
+    QCOMPARE(fileSha(highPath), sha(high));
+    QCOMPARE(m_env.store()->getMusicDownloadedCount(), 2);
+}
+
+void tst_SingleDialog::twoClicksOneRequest()
+{
+    FakeDownloads::serveAddress(m_env.service(), FakeDownloads::Late,
+                                {FakeDownloads::bought(kId, QStringLiteral("2016/b.mp3"))}, 600);
+    DownloadDialog *dialog = open({offer("down320")});
+    click(dialog);
+    QVERIFY(!dialog->downloadButton()->isEnabled());
+    click(dialog);
+    QMetaObject::invokeMethod(dialog, "bntDownload_Click");
+    QTRY_COMPARE_WITH_TIMEOUT(queue()->count(), 1, 5000);
+    QCOMPARE(addressRequests(), 1);
+    QVERIFY(dialog->downloadButton()->isEnabled());
+}
+
+void tst_SingleDialog::closedQueuesDestroyedDrops()
+{
+    FakeDownloads::serveAddress(m_env.service(), FakeDownloads::Late,
+                                {FakeDownloads::bought(kId, QStringLiteral("2016/b.mp3"))}, 400);
+    DownloadDialog *hidden = open({offer("down320")});
+    click(hidden);
+    hidden->close();
+    QTRY_COMPARE_WITH_TIMEOUT(queue()->count(), 1, 5000);
+
+    DownloadDialog *gone = open({offer("down320")}, 777);
+    click(gone);
+    delete gone;
+    QVERIFY(m_env.service().waitForRequests(2, 5000, FakeDownloads::addressPath()));
+    QTest::qWait(800);
+    QCOMPARE(queue()->count(), 1);
+}
+
+void tst_SingleDialog::folderRules_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("plain") << "/tmp/sv/a" << "/tmp/sv/a";
+    QTest::newRow("trailing slash") << "/tmp/sv/a/" << "/tmp/sv/a";
+    QTest::newRow("two slashes") << "/tmp/sv/a//" << "/tmp/sv/a/";
+}
+
+void tst_SingleDialog::folderRules()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    const QString base = QFileInfo(m_env.workFolder()).path();
+    typed.replace(QStringLiteral("/tmp/sv"), base);
+    stored.replace(QStringLiteral("/tmp/sv"), base);
+    DownloadDialog *dialog = open({offer("down64")});
+    // The download click: in memory only.
+    dialog->folderBox()->setEditText(typed);
+    click(dialog);
+    QCOMPARE(GlobalVariables::systemSetting->download_folder, stored);
+    QVERIFY(QFileInfo(GlobalVariables::folder_root_music_64k).isDir());
+    QVERIFY(m_env.store()->getSystemSettingField(QStringLiteral("download_folder")) != stored);
+
+    // "更改目录": in memory and in the table; remembered as chosen.
+    DownloadDialog *second = open({offer("down64")}, 222);
+    PurchaseDialog::directoryChooser = [typed](QWidget *) { return typed; };
+    QTest::mouseClick(second->changeFolderButton(), Qt::LeftButton);
+    QCOMPARE(second->folderBox()->currentText(), typed);
+    QCOMPARE(GlobalVariables::systemSetting->download_folder, stored);
+    QCOMPARE(m_env.store()->getSystemSettingField(QStringLiteral("download_folder")), stored);
+    QStringList remembered;
+    QList<Entity_Folder *> *folders = m_env.store()->getPsyFolderList();
+    for (const Entity_Folder *folder : *folders)
+        remembered << folder->folder_name;
+    qDeleteAll(*folders);
+    delete folders;
+    QVERIFY(remembered.contains(typed));
+    // A cancelled chooser changes nothing.
+    PurchaseDialog::directoryChooser = [](QWidget *) { return QString(); };
+    QTest::mouseClick(second->changeFolderButton(), Qt::LeftButton);
+    QCOMPARE(second->folderBox()->currentText(), typed);
+
+    // No folder at all.
+    second->folderBox()->setEditText(QString());
+    click(second);
+    QCOMPARE(toast(), QStringLiteral("请选择下载目录."));
+}
+
+void tst_SingleDialog::folderRows()
+{
+    // An empty table offers the application-data folder, and stores it.
+    DownloadDialog *dialog = open({offer("down64")});
+    QCOMPARE(dialog->folderList()->count(), 1);
+    auto rowText = [](DownloadDialog *d, int i) {
+        return qobject_cast<AccountItem *>(d->folderList()->itemWidget(d->folderList()->item(i)))->getAccountNumber();
+    };
+    QCOMPARE(rowText(dialog, 0), GlobalVariables::folder_root);
+    Entity_Folder extra;
+    extra.folder_name = QStringLiteral("/music/extra/");
+    QVERIFY(m_env.store()->insertPsyFolder(&extra) > 0);
+    dialog = open({offer("down64")});
+    QCOMPARE(dialog->folderList()->count(), 2);
+    QCOMPARE(rowText(dialog, 0), QStringLiteral("/music/extra/"));
+
+    // Choosing a row stores its path unchanged.
+    auto *row = qobject_cast<AccountItem *>(dialog->folderList()->itemWidget(dialog->folderList()->item(0)));
+    emit row->showAccount(QStringLiteral("/music/extra/"), QStringLiteral("2"));
+    QCOMPARE(GlobalVariables::systemSetting->download_folder, QStringLiteral("/music/extra/"));
+    QCOMPARE(m_env.store()->getSystemSettingField(QStringLiteral("download_folder")), QStringLiteral("/music/extra/"));
+    QCOMPARE(dialog->folderBox()->currentText(), QStringLiteral("/music/extra/"));
+
+    // The current folder cannot go; another one goes from list and table.
+    emit row->removeAccount(QStringLiteral("/music/extra/"));
+    QCOMPARE(toast(), QStringLiteral("不能刪除当前目录."));
+    QCOMPARE(dialog->folderList()->count(), 2);
+    QTest::mouseClick(qobject_cast<AccountItem *>(dialog->folderList()->itemWidget(dialog->folderList()->item(1)))
+                          ->deleteButton(),
+                      Qt::LeftButton);
+    QCOMPARE(dialog->folderList()->count(), 1);
+    QList<Entity_Folder *> *folders = m_env.store()->getPsyFolderList();
+    QCOMPARE(folders->size(), 1);
+    qDeleteAll(*folders);
+    delete folders;
+}
+
+void tst_SingleDialog::fileNames_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("empty") << "" << "12345_320k.mp3";
+    QTest::newRow("dot") << "2016/." << "12345_320k.mp3";
+    QTest::newRow("dot dot") << "2016/.." << "12345_320k.mp3";
+    QTest::newRow("encoded climb") << "2016/a%2F..%2Fb.mp3" << "b.mp3";
+    QTest::newRow("NUL") << "2016/x%00y.mp3" << "xy.mp3";
+    QTest::newRow("another track's name") << "2017/play.mp3" << "play.mp3";
+}
+
+void tst_SingleDialog::fileNames()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, name);
+    FakeDownloads::serveAddress(m_env.service(), FakeDownloads::Accepted, {FakeDownloads::bought(kId, address)});
+    DownloadDialog *dialog = open({offer("down320")});
+    click(dialog);
+    QTRY_COMPARE(queue()->count(), 1);
+    const QString path = queue()->item(0)->value(PlayListItem::LocalUrl);
+    QCOMPARE(path, GlobalVariables::folder_root_music_320k + QLatin1Char('/') + name);
+    QVERIFY(DownloadPaths::hasSafeFileName(path));
+}
+
+void tst_SingleDialog::spectrumPicture()
+{
+    QImage picture(120, 30, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    m_env.service().setFile(QStringLiteral("/high/tupu/12345.png"), png, "image/png");
+    DownloadDialog *dialog = open({offer("down320")});
+    QTRY_VERIFY(!dialog->spectrumLabel()->pixmap(Qt::ReturnByValue).isNull());
+    QCOMPARE(dialog->spectrumLabel()->size(), QSize(100, 30));
+}
+
+QTEST_MAIN(tst_SingleDialog)
+#include "tst_singledialog.moc"
