@@ -640,6 +640,15 @@ void SoundCore::onTick()
     }
 }
 
+bool SoundCore::isCacheFileName(const QString &fileName)
+{
+    // cachePathFor(): twelve hex digits of the address's hash, then
+    // optionally "_" and at most 80 characters of the sanitised file name;
+    // the download writes "<name>.part" first.
+    static const QRegularExpression pattern(QStringLiteral("^[0-9a-f]{12}(_[A-Za-z0-9._-]{1,80})?(\\.part)?$"));
+    return pattern.match(fileName).hasMatch();
+}
+
 QString SoundCore::cachePathFor(const QString &url) const
 {
     const QString hash = QString::fromLatin1(

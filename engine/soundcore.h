@@ -69,6 +69,10 @@ public:
     // renamed to cacheFilePath(); empty when the track has no download (a
     // local file, a replay from the cache, or after stop()).
     QString partialCacheFilePath() const;
+    // True for the names the engine gives the files of its music cache (a
+    // finished stream and the partial file of one being downloaded); the
+    // cache trim deletes nothing else from a folder the member may share.
+    static bool isCacheFileName(const QString &fileName);
 
     int leftVolume() const;
     int rightVolume() const;

@@ -6,7 +6,6 @@
 #include <QUrl>
 
 #include "soundcore.h"
-#include "utility/fileutils.h"
 
 namespace {
 
@@ -51,13 +50,21 @@ QSet<QString> MusicCacheTrimmer::engineFiles(const QString &cacheFolder)
 QStringList MusicCacheTrimmer::trim(const QString &folder, qint64 limit, const QSet<QString> &protectedFiles)
 {
     QStringList deleted;
-    const qint64 size = FileUtils::dir_size(folder);
+    // Only the engine's own cache files are measured and deleted: the
+    // member may have pointed the cache at a folder that holds other files.
+    const QDir dir(folder);
+    QFileInfoList files;
+    qint64 size = 0;
+    for (const QFileInfo &file :
+         dir.entryInfoList(QDir::Files | QDir::NoSymLinks | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Time)) {
+        if (!SoundCore::isCacheFileName(file.fileName()))
+            continue;
+        files.append(file);
+        size += file.size();
+    }
     if (size <= limit)
         return deleted;
 
-    const QDir dir(folder);
-    const QFileInfoList files =
-        dir.entryInfoList(QDir::Files | QDir::NoSymLinks | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Time);
     qint64 total = 0;
     for (int i = files.size() - 1; i >= 0; --i) {
         const QFileInfo &file = files.at(i);

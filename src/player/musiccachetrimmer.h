@@ -5,9 +5,10 @@
 #include <QStringList>
 
 // Keeps the music cache folder (streamed tracks kept for replay) under the
-// member's limit: when the plain files directly inside it weigh more than
-// the limit, the oldest are deleted until a little over 2 % of the measured
-// size is gone. Sub-folders are neither measured nor entered.
+// member's limit: when the engine's cache files directly inside it weigh
+// more than the limit, the oldest are deleted until a little over 2 % of
+// the measured size is gone. Other files of the folder (the member may have
+// chosen one of their own) and sub-folders are neither measured nor touched.
 //
 // The file the engine is playing from or streaming into is never deleted:
 // the caller names those files (protectedFiles) on the GUI thread, where the

@@ -13,6 +13,7 @@
 #include "player/listencounter.h"
 #include "player/mixsegmenttracker.h"
 #include "player/musiccachetrimmer.h"
+#include "soundcore.h"
 #include "service/entity_chunshao.h"
 
 class tst_PlayerHelpers : public QObject
@@ -78,8 +79,13 @@ private slots:
     void trimLeavesFolderAtLimit();
     void trimDeletesOldestUntilTwoPercent();
     void trimSparesEngineFilesAndSubfolders();
+    void trimTouchesOnlyTheEnginesCacheFiles_data();
+    void trimTouchesOnlyTheEnginesCacheFiles();
 
 private:
+    // A name the engine gives a cache file: twelve hex digits of the
+    // address's hash, "_" and the address's file name.
+    static QString cached(const QString &name) { return QStringLiteral("0123456789ab_") + name; }
     static QString makeFile(const QDir &dir, const QString &name, qint64 size, int ageSeconds);
 };
 
@@ -99,15 +105,15 @@ void tst_PlayerHelpers::trimLeavesFolderAtLimit()
 {
     QTemporaryDir dir;
     const QDir folder(dir.path());
-    makeFile(folder, QStringLiteral("a.mp3"), 600, 300);
-    makeFile(folder, QStringLiteral("b.mp3"), 400, 200);
+    makeFile(folder, cached(QStringLiteral("a.mp3")), 600, 300);
+    makeFile(folder, cached(QStringLiteral("b.mp3")), 400, 200);
     QVERIFY(MusicCacheTrimmer::trim(dir.path(), 1000, {}).isEmpty());
     QCOMPARE(folder.entryList(QDir::Files).size(), 2);
 
     // One byte over: the oldest file goes.
     const QStringList deleted = MusicCacheTrimmer::trim(dir.path(), 999, {});
-    QCOMPARE(deleted, QStringList{folder.absoluteFilePath(QStringLiteral("a.mp3"))});
-    QVERIFY(!folder.exists(QStringLiteral("a.mp3")));
+    QCOMPARE(deleted, QStringList{folder.absoluteFilePath(cached(QStringLiteral("a.mp3")))});
+    QVERIFY(!folder.exists(cached(QStringLiteral("a.mp3"))));
 
     QCOMPARE(MusicCacheTrimmer::limitBytes(true, 7), qint64(5144576000));
     QCOMPARE(MusicCacheTrimmer::limitBytes(false, 3000), qint64(3072000000));
@@ -120,7 +126,7 @@ void tst_PlayerHelpers::trimDeletesOldestUntilTwoPercent()
     // 100 files of 1000 bytes, the oldest first: 2 % of 100000 is 2000, so
     // three files (3000 bytes) lift the deleted total above it.
     for (int i = 0; i < 100; ++i)
-        makeFile(folder, QStringLiteral("t%1.mp3").arg(i, 3, 10, QLatin1Char('0')), 1000, 1000 - i);
+        makeFile(folder, cached(QStringLiteral("t%1.mp3").arg(i, 3, 10, QLatin1Char('0'))), 1000, 1000 - i);
     const QStringList deleted = MusicCacheTrimmer::trim(dir.path(), 50000, {});
     QCOMPARE(deleted.size(), 3);
     QVERIFY(deleted.at(0).endsWith(QLatin1String("t000.mp3")));
@@ -132,9 +138,9 @@ void tst_PlayerHelpers::trimSparesEngineFilesAndSubfolders()
 {
     QTemporaryDir dir;
     const QDir folder(dir.path());
-    const QString playing = makeFile(folder, QStringLiteral("old_playing.mp3"), 5000, 900);
-    const QString partial = makeFile(folder, QStringLiteral("old_playing.mp3.part"), 5000, 800);
-    const QString other = makeFile(folder, QStringLiteral("other.mp3"), 3000, 700);
+    const QString playing = makeFile(folder, cached(QStringLiteral("old_playing.mp3")), 5000, 900);
+    const QString partial = makeFile(folder, cached(QStringLiteral("old_playing.mp3.part")), 5000, 800);
+    const QString other = makeFile(folder, cached(QStringLiteral("other.mp3")), 3000, 700);
     QVERIFY(folder.mkdir(QStringLiteral("download_cache")));
     const QString inside = makeFile(QDir(folder.filePath(QStringLiteral("download_cache"))),
                                     QStringLiteral("big.bin"), 100000, 2000);
@@ -144,6 +150,49 @@ void tst_PlayerHelpers::trimSparesEngineFilesAndSubfolders()
     QVERIFY(QFile::exists(playing));
     QVERIFY(QFile::exists(partial));
     QVERIFY(QFile::exists(inside));
+}
+
+void tst_PlayerHelpers::trimTouchesOnlyTheEnginesCacheFiles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("engines");
+    QTest::newRow("finished stream") << QStringLiteral("0123456789ab_track.mp3") << true;
+    QTest::newRow("hash only") << QStringLiteral("fedcba987654") << true;
+    QTest::newRow("partial") << QStringLiteral("0123456789ab_track.mp3.part") << true;
+    QTest::newRow("member's song") << QStringLiteral("My Song.mp3") << false;
+    QTest::newRow("member's document") << QStringLiteral("notes.txt") << false;
+    QTest::newRow("capital hex") << QStringLiteral("0123456789AB_track.mp3") << false;
+    QTest::newRow("short hash") << QStringLiteral("0123456789a_track.mp3") << false;
+    QTest::newRow("blank in name") << QStringLiteral("0123456789ab_my track.mp3") << false;
+}
+
+// A cache folder the member chose may hold their own files: over the limit,
+// only the engine's files are measured and deleted, oldest first.
+void tst_PlayerHelpers::trimTouchesOnlyTheEnginesCacheFiles()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, engines);
+    QCOMPARE(SoundCore::isCacheFileName(name), engines);
+
+    QTemporaryDir dir;
+    const QDir folder(dir.path());
+    // The member's file is the oldest and the largest.
+    const QString own = makeFile(folder, name, 90000, 5000);
+    const QString older = makeFile(folder, cached(QStringLiteral("older.mp3")), 1000, 900);
+    const QString newer = makeFile(folder, cached(QStringLiteral("newer.mp3")), 1000, 100);
+
+    const QStringList deleted = MusicCacheTrimmer::trim(dir.path(), 1500, {});
+    if (engines) {
+        // All three are cache files: the oldest (the large one) goes first
+        // and is enough.
+        QCOMPARE(deleted, QStringList{own});
+    } else {
+        QCOMPARE(deleted, QStringList{older});
+        QVERIFY(QFile::exists(own));
+        QVERIFY(QFile::exists(newer));
+        // Under the limit counting the cache files alone: nothing goes.
+        QVERIFY(MusicCacheTrimmer::trim(dir.path(), 1000, {}).isEmpty());
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_PlayerHelpers)
