@@ -519,8 +519,9 @@ void tst_PlaybackController::trimSparesTheTrackAboutToPlay()
     QVERIFY(QFile::exists(cached));
 
     // The folder is over its limit, and the stream's file is its oldest.
+    // The others carry names the engine gives its cache files.
     for (int i = 0; i < 5; ++i)
-        writeAgedFile(QDir(cache).filePath(QStringLiteral("old%1.mp3").arg(i)), 100000, 10 - i);
+        writeAgedFile(QDir(cache).filePath(QStringLiteral("00000000000%1_old%1.mp3").arg(i)), 100000, 10 - i);
     writeAgedFile(cached, -1, 30);
     GlobalVariables::systemSetting->auto_cache = false;
     GlobalVariables::systemSetting->auto_cache_size = 0;
@@ -531,7 +532,7 @@ void tst_PlaybackController::trimSparesTheTrackAboutToPlay()
     QVERIFY(trimmed.count() == 1 || trimmed.wait(5000));
     const QStringList deleted = trimmed.first().first().toStringList();
     QVERIFY2(!deleted.contains(cached), qPrintable(deleted.join(QLatin1Char(' '))));
-    QCOMPARE(deleted, QStringList({QDir(cache).filePath(QStringLiteral("old0.mp3"))}));
+    QCOMPARE(deleted, QStringList({QDir(cache).filePath(QStringLiteral("000000000000_old0.mp3"))}));
     QVERIFY(QFile::exists(cached));
     QTRY_COMPARE_WITH_TIMEOUT(m_core->state(), Qmmp::Playing, 10000);
     QCOMPARE(m_core->cacheFilePath(), cached);

@@ -295,9 +295,10 @@ void tst_LeftColumn::startTrimsCacheButSparesEngineFile()
     QTRY_VERIFY(!cache.entryList(QDir::Files).isEmpty());
     const QString engineFile = cache.absoluteFilePath(cache.entryList(QDir::Files).first());
 
-    // Older files around it, and the engine's file made the oldest of all.
+    // Older cache files around it (named as the engine names them), and
+    // the engine's file made the oldest of all.
     for (int i = 0; i < 5; ++i) {
-        QFile file(cache.filePath(QStringLiteral("old%1.mp3").arg(i)));
+        QFile file(cache.filePath(QStringLiteral("00000000000%1_old%1.mp3").arg(i)));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.resize(100000);
         file.setFileTime(QDateTime::currentDateTime().addDays(-10 + i), QFileDevice::FileModificationTime);
@@ -316,7 +317,7 @@ void tst_LeftColumn::startTrimsCacheButSparesEngineFile()
     const QStringList deleted = trimmed.first().first().toStringList();
     QVERIFY(!deleted.isEmpty());
     QVERIFY(!deleted.contains(engineFile));
-    QVERIFY(deleted.contains(cache.absoluteFilePath(QStringLiteral("old0.mp3"))));
+    QVERIFY(deleted.contains(cache.absoluteFilePath(QStringLiteral("000000000000_old0.mp3"))));
     QVERIFY(QFile::exists(engineFile) || QFile::exists(engineFile.chopped(5)));
     engine()->stop();
 }
