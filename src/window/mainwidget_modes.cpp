@@ -24,6 +24,7 @@
 #include "pages/m_music_widget3.h"
 #include "window/miniwidget.h"
 #include "pages/radiomanager.h"
+#include "pages/radiomodel.h"
 
 namespace {
 // The message a second start sends to bring this window forward.

@@ -16,6 +16,7 @@
 #include "window/miniwidget.h"
 #include "pages/m_music_widget3.h"
 #include "pages/radiomanager.h"
+#include "pages/radiomodel.h"
 
 // The window's modes with their sizes, the close buttons by the setting,
 // the mini window, the relay's close event, a second start, the frameless
@@ -310,7 +311,10 @@ void tst_WindowModes::exitStoresLastPage()
     DatabaseManager *db = WindowTest::store();
     db->updateSetting_Field(QStringLiteral("lasttab_id"), QStringLiteral("77"));
     MainLeftMiddleWidget *strip = m_window->leftWidget()->middleWidget();
-    RadioManager::instance()->selectedPlayList()->setCurrentIndex(3);
+    RadioModel *radios = RadioManager::instance()->selectedPlayList();
+    while (radios->count() < 5)
+        radios->add(new RadioItem);
+    QVERIFY(radios->setCurrent(3));
     switch (page) {
     case 1: QTest::mouseClick(strip->collectButton(), Qt::LeftButton); break;
     case 2: QTest::mouseClick(strip->radioButton(), Qt::LeftButton); break;
