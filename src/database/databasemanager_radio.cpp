@@ -38,10 +38,9 @@ QList<Entity_Radio *> *DatabaseManager::getRadioList()
     return list;
 }
 
+// Deletes that station only; no id stands for every station.
 bool DatabaseManager::deleteRadio(int rid)
 {
-    if (rid == 0)
-        return execute(QStringLiteral("DELETE FROM radio"));
     return execute(QStringLiteral("DELETE FROM radio WHERE RID = ?"), {rid});
 }
 

@@ -194,6 +194,7 @@ void MainLeftMiddleWidget::changeTab(int index)
 void MainLeftMiddleWidget::setPlaybackController(PlaybackController *controller)
 {
     m_musicPage->setPlaybackController(controller);
+    m_radioPage->setPlaybackController(controller);
 }
 
 void MainLeftMiddleWidget::bnt_GridItemList_Clicked()

@@ -12,6 +12,7 @@
 #include "window/mainleftheaderwidget.h"
 #include "window/mainleftmiddlewidget.h"
 #include "pages/m_music_widget3.h"
+#include "pages/m_radio_widget3.h"
 #include "window/mainlefttopwidget.h"
 #include "account/popviphighmusic.h"
 
@@ -175,5 +176,6 @@ bool MainLeftWidget::closeJobs(int timeoutMs)
     QDeadlineTimer deadline(timeoutMs);
     const bool trims = m_controller->closeJobs(timeoutMs);
     const bool pageJobs = m_tabStrip->musicPage()->closeJobs(int(qMax<qint64>(0, deadline.remainingTime())));
-    return trims && pageJobs;
+    const bool radioJobs = m_tabStrip->radioPage()->closeJobs(int(qMax<qint64>(0, deadline.remainingTime())));
+    return trims && pageJobs && radioJobs;
 }

@@ -114,6 +114,7 @@ MainWidget::MainWidget(QWidget *parent)
     connect(m_leftWidget, &MainLeftWidget::changeColorSkin, this, &MainWidget::changeColorSkin);
     connect(m_leftWidget, &MainLeftWidget::changeSkinOpacity, this, &MainWidget::changeSkinOpacity);
     connectMusicPage(m_leftWidget->middleWidget()->musicPage());
+    connectRadioPage(m_leftWidget->middleWidget()->radioPage());
 
     StartupClock::mark("window: left column made");
     m_rightWidget = new MainRightWidget(this);

@@ -16,6 +16,8 @@ class Communite;
 class DownloadManager;
 class High_SongTest_Dialog;
 class M_Music_Widget3;
+class M_Radio_Widget3;
+class Share_Dialog;
 class MainLeftWidget;
 class MainRightWidget;
 class MediaPlayer;
@@ -110,6 +112,10 @@ public slots:
     // --- relays (mainwidget_relays.cpp) ------------------------------------
     // The my-music page's requests of the window.
     void connectMusicPage(M_Music_Widget3 *page);
+    // The radio page's requests of the window.
+    void connectRadioPage(M_Radio_Widget3 *page);
+    // The share window of a track (one at a time).
+    void showShareDialog(qint64 musicId, QString name);
     void addMusic(QString musicList) override;
     void addMusicWithFolder(QString musicList);
     void appendMusic(QString musicList);
@@ -188,6 +194,7 @@ private:
     MainRightWidget *m_rightWidget = nullptr;
     DownloadManager *m_downloadManager = nullptr;
     QPointer<High_SongTest_Dialog> m_highSongTestDialog;
+    QPointer<Share_Dialog> m_shareDialog;
     QString m_backgroundPicture;
     // The background picture, decoded, and its decoding while it runs.
     QPixmap m_background;

@@ -3,6 +3,8 @@
 
 #include "window/mainwidget.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QUrl>
 
 #include "service/entity_result.h"
@@ -11,6 +13,7 @@
 #include "database/entity_folder.h"
 #include "player/playbackcontroller.h"
 #include "web/mainrightmiddlewidget.h"
+#include "web/share_dialog.h"
 #include "service/collectfolders.h"
 #include "window/mainleftmiddlewidget.h"
 #include "window/mainleftwidget.h"
@@ -48,6 +51,39 @@ void MainWidget::connectMusicPage(M_Music_Widget3 *page)
     connect(page, &M_Music_Widget3::signal_userQQLogin, this, &MainWidget::slot_userQQLogin);
     connect(page, &M_Music_Widget3::signal_uploadUserIcon, this, &MainWidget::slot_uploadUserIcon);
     connect(page, &M_Music_Widget3::signal_updateUserInfo, this, &MainWidget::slot_updateUserInfo);
+}
+
+void MainWidget::connectRadioPage(M_Radio_Widget3 *page)
+{
+    connect(page, &M_Radio_Widget3::signal_ClickAuthor, this, &MainWidget::slot_ClickAuthor);
+    connect(page, &M_Radio_Widget3::signal_ClickRadio, this, &MainWidget::slot_ClickRadio);
+    connect(page, &M_Radio_Widget3::signal_ClickRadioZuoZhe, this, &MainWidget::slot_ClickRadioZuoZhe);
+    connect(page, &M_Radio_Widget3::radioIndexWanted, this, [this] { m_rightWidget->webHost()->loadRadio(); });
+    connect(page, &M_Radio_Widget3::shareWanted, this, &MainWidget::showShareDialog);
+    connect(page, &M_Radio_Widget3::signal_logined, this, &MainWidget::slot_logIned);
+    connect(page, &M_Radio_Widget3::signal_ForgetPwd, this, &MainWidget::slot_ForgetPassword);
+    connect(page, &M_Radio_Widget3::signal_userQQLogin, this, &MainWidget::slot_userQQLogin);
+    connect(page, &M_Radio_Widget3::signal_uploadUserIcon, this, &MainWidget::slot_uploadUserIcon);
+    connect(page, &M_Radio_Widget3::signal_updateUserInfo, this, &MainWidget::slot_updateUserInfo);
+    connect(page, &M_Radio_Widget3::signal_ChongJi, this, &MainWidget::slot_ChongJi);
+    connect(page, &M_Radio_Widget3::signal_BuyJinBi, this, &MainWidget::slot_BuyJinBi);
+    connect(page, &M_Radio_Widget3::signal_ChangeUser, this, &MainWidget::slot_ChangeUser);
+    connect(page, &M_Radio_Widget3::signal_ChangeToDownloadTab, this, &MainWidget::slot_ChangeToDownloadTab);
+}
+
+void MainWidget::showShareDialog(qint64 musicId, QString name)
+{
+    if (m_shareDialog) {
+        m_shareDialog->disconnect(this);
+        m_shareDialog->close();
+    }
+    auto *dialog = new Share_Dialog(musicId, name, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    m_shareDialog = dialog;
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect desktop = screen ? screen->geometry() : QRect();
+    dialog->move((desktop.width() - dialog->width()) / 2, (desktop.height() - dialog->height()) / 2);
+    dialog->exec();
 }
 
 // --- web-page intake ---------------------------------------------------------------
@@ -206,9 +242,12 @@ void MainWidget::slot_ChangeToDownloadTab()
 
 void MainWidget::slot_HighSongTest()
 {
+    // The previous opening's dialog has closed; it goes now rather than
+    // with the window.
     if (m_highSongTestDialog) {
-        m_highSongTestDialog->disconnect();
-        m_highSongTestDialog = nullptr;
+        m_highSongTestDialog->disconnect(this);
+        m_highSongTestDialog->close();
+        m_highSongTestDialog->deleteLater();
     }
     auto *dialog = new High_SongTest_Dialog(this);
     m_highSongTestDialog = dialog;

@@ -278,8 +278,9 @@ private slots:
         QTest::newRow("station delete") << twoStations
             << StoreOp([](DatabaseManager &db) { return yes(db.deleteRadio(5)); }) << "true" << radioState
             << "9|B|/img/9.jpg|90 skips: 5|100";
-        QTest::newRow("station delete 0: all, skips stay") << twoStations
-            << StoreOp([](DatabaseManager &db) { return yes(db.deleteRadio(0)); }) << "true" << radioState << " skips: 5|100";
+        QTest::newRow("station delete 0: only station 0, none here") << twoStations
+            << StoreOp([](DatabaseManager &db) { return yes(db.deleteRadio(0)); }) << "true" << radioState
+            << "5|电台 'A'|/img/5.jpg|50 / 9|B|/img/9.jpg|90 skips: 5|100";
         QTest::newRow("skip insert") << twoStations << StoreOp([](DatabaseManager &db) {
             return yes(db.insertRadioSkipList(9, 100));
         }) << "true" << radioState << "5|电台 'A'|/img/5.jpg|50 / 9|B|/img/9.jpg|90 skips: 5|100 9|100";

@@ -19,7 +19,10 @@
 #include "widgets/listwidget.h"
 #include "account/high_songtest_dialog.h"
 #include "pages/m_music_widget3.h"
+#include "account/signindialog.h"
 #include "pages/m_radio_widget3.h"
+#include "pages/radiomanager.h"
+#include "pages/radiomodel.h"
 
 // The main window as the meeting point: messages of the service's pages
 // (sent by a page script through "api") reach their page, and tracks play;
@@ -91,8 +94,8 @@ void tst_Relays::pageMessagesReachTheirPage_data()
     QTest::addColumn<QString>("bridgeSignal");
     QTest::addColumn<QString>("musicToast");    // the my-music page's notice, or empty
     QTest::addColumn<bool>("stored");           // the track is in a local list
-    QTest::addColumn<int>("radioAdds");
-    QTest::addColumn<int>("radioCollects");
+    QTest::addColumn<int>("radioAdds");       // the station joins the radio list
+    QTest::addColumn<int>("radioCollects");   // the radio page asks a signed-out member to sign in
 
     QTest::newRow("add and play") << "addMusic" << "音乐成功添加" << true << 0 << 0;
     // The message's only object names the list: a list, but no track.
@@ -117,17 +120,25 @@ void tst_Relays::pageMessagesReachTheirPage()
     // An address of each row's own: the store outlives the rows.
     const QString path = QStringLiteral("/dj/%1/51234.mp3").arg(qHash(QByteArray(QTest::currentDataTag())));
     const QString message = trackMessage(QStringLiteral("51234"), QStringLiteral("舞曲"), path);
+    bool signInShown = false;
+    if (radioCollects)
+        WindowTest::whenModal([&signInShown](QWidget *shown) {
+            signInShown = qobject_cast<SigninDialog *>(shown) != nullptr;
+            shown->close();
+        });
     runScript(QStringLiteral("api.%1('%2')").arg(bridgeSignal, message));
 
     if (!musicToast.isEmpty())
         QCOMPARE(WindowTest::toastText(), musicToast);
     QCOMPARE(!WindowTest::store()->findLocalMusicKey(path).isEmpty(), stored);
-    QCOMPARE(strip()->radioPage()->addedRadios().size(), radioAdds);
-    QCOMPARE(strip()->radioPage()->collectRequests().size(), radioCollects);
-    if (radioAdds)
-        QCOMPARE(strip()->radioPage()->addedRadios().first(), message);
-    if (radioCollects)
-        QCOMPARE(strip()->radioPage()->collectRequests().first(), message);
+    QCOMPARE(WindowTest::store()->checkIsExistRadio(51234), radioAdds > 0);
+    QCOMPARE(signInShown, radioCollects > 0);
+    if (radioAdds) {
+        const RadioModel *radios = strip()->radioPage()->manager()->selectedPlayList();
+        QCOMPARE(radios->item(radios->count() - 2)->radioID(), QStringLiteral("51234"));
+        QVERIFY(radios->item(radios->count() - 1)->isEndMarker());
+        WindowTest::store()->deleteRadio(51234);
+    }
     // A station from a page brings the radio page forward.
     if (radioAdds)
         QCOMPARE(GlobalVariables::g_CurrentPage, 2);
@@ -305,12 +316,11 @@ void tst_Relays::soundQualityTestKeepsOnlyNewestConnected()
     m_window->slot_HighSongTest();
     QPointer<High_SongTest_Dialog> second = m_window->highSongTestDialog();
     QVERIFY(second && second != first);
-    QVERIFY(first);   // left alive, as a child of the window
+    // The previous opening's dialog goes.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!first);
 
     m_env->service().clearRequests();
-    emit first->vipUpgrade();
-    QTest::qWait(300);
-    QVERIFY(m_env->service().requestsFor(QStringLiteral("/pay.asp")).isEmpty());
     emit second->vipUpgrade();
     QVERIFY(m_env->service().waitForRequests(1, 10000, QStringLiteral("/pay.asp")));
 }
