@@ -1,21 +1,417 @@
 #include "account/high_songtest_dialog.h"
 
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMovie>
 #include <QPushButton>
-#include <QVBoxLayout>
+#include <QSlider>
+#include <QtConcurrent>
 
-High_SongTest_Dialog::High_SongTest_Dialog(QWidget *parent)
-    : StandinDialog(QStringLiteral("音质对比"), QStringLiteral("高音质试听即将提供。"), parent)
+#include "database/databasemanager.h"
+#include "service/parser_highsong.h"
+#include "service/servicequery.h"
+#include "soundcore.h"
+#include "utility/entity_setting.h"
+#include "utility/globalvariables.h"
+#include "utility/seekrule.h"
+#include "utility/util.h"
+#include "widgets/pushbutton.h"
+#include "widgets/qlightboxwidget.h"
+
+namespace {
+
+QString sliderStyle(const QString &groove, const QString &filled)
 {
-    auto *upgrade = new QPushButton(QStringLiteral("升级VIP会员"));
-    upgrade->setObjectName(QStringLiteral("loginGreenButton2"));
-    upgrade->setFixedSize(120, 30);
-    connect(upgrade, &QPushButton::clicked, this, &High_SongTest_Dialog::vipUpgrade);
-    body()->addWidget(upgrade, 0, Qt::AlignRight);
+    return QStringLiteral("QSlider{background:transparent;}"
+                          "QSlider::groove:horizontal{border-image:url(%0);height:4px;}"
+                          "QSlider::handle:horizontal{image:url(:/dialogui/slider_block);width:26px;height:26px;"
+                          "margin:-11px -3px -11px -3px;}"
+                          "QSlider::sub-page:horizontal{border-image:url(%1);height:4px;margin-top:11px;}")
+        .arg(groove, filled);
 }
 
-High_SongTest_Dialog::~High_SongTest_Dialog() = default;
+const char kButtonStyle[] = "QPushButton:hover{background-color:rgb(250,115,44);}"
+                            "QPushButton:pressed{background-color:rgb(250,115,136);}"
+                            "QPushButton{background-color:rgb(136,136,138);color:white;border-radius:3px;}";
+
+int storedVolume()
+{
+    return GlobalVariables::systemSetting ? GlobalVariables::systemSetting->voice_volumn : 100;
+}
+
+void storeSetting(const QString &column, int value)
+{
+    if (GlobalVariables::g_databaseManager)
+        GlobalVariables::g_databaseManager->updateSetting_Field(column, QStringLiteral("%0").arg(value));
+}
+
+} // namespace
+
+High_SongTest_Dialog::High_SongTest_Dialog(QWidget *parent)
+    : DropShadowDialog(parent)
+    , m_core(SoundCore::instance())
+{
+    setObjectName(QStringLiteral("High_SongTest_UI"));
+    setWindowTitle(tr("Dialog"));
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    resize(549, 431);
+    setFixedSize(549, 431);
+
+    m_background = new QLabel(this);
+    m_background->setObjectName(QStringLiteral("background"));
+    m_background->setGeometry(0, 0, 549, 433);
+    auto *mask = new QWidget(this);
+    mask->setObjectName(QStringLiteral("backgroundMask"));
+    mask->setGeometry(2, 34, 547, 395);
+    mask->setStyleSheet(QStringLiteral("background-color:whitesmoke"));
+    auto *bar = new QLabel(mask);
+    bar->setObjectName(QStringLiteral("label_14"));
+    bar->setGeometry(8, 290, 531, 33);
+    bar->setStyleSheet(QStringLiteral("background-color:rgb(117, 117, 117);\nborder-radius:2px;"));
+
+    m_bntUpgrade = new QPushButton(QStringLiteral("升级VIP会员听全部高清音质320K"), mask);
+    m_bntUpgrade->setObjectName(QStringLiteral("bntUpgrade"));
+    m_bntUpgrade->setGeometry(106, 340, 349, 37);
+    m_bntUpgrade->setFont(QFont(QStringLiteral("微软雅黑"), 12));
+    m_bntUpgrade->setFlat(true);
+    m_bntUpgrade->setStyleSheet(QStringLiteral(
+        "QPushButton{background-color:rgb(25,155,243);color:white;border-radius:3px;}"
+        "QPushButton:hover{background-color:rgb(84,180,244);}"
+        "QPushButton:pressed{background-color:rgb(25,155,243);}"));
+
+    m_bntPlay = new QPushButton(mask);
+    m_bntPlay->setObjectName(QStringLiteral("bntPlay"));
+    m_bntPlay->setGeometry(8, 290, 33, 31);
+    m_bntPlay->setIcon(QIcon(QStringLiteral(":/mini/minipause")));
+    m_bntPlay->setIconSize(QSize(25, 25));
+    m_bntPlay->setFlat(true);
+    m_bntPlay->setAutoDefault(false);
+    m_bntPlay->setStyleSheet(QStringLiteral("background:transparent;border:none;"));
+
+    m_slider = new QSlider(Qt::Horizontal, mask);
+    m_slider->setObjectName(QStringLiteral("slider"));
+    m_slider->setGeometry(42, 294, 266, 22);
+
+    m_lblTime = new QLabel(QStringLiteral("00:01"), mask);
+    m_lblTime->setObjectName(QStringLiteral("lblTime"));
+    m_lblTime->setGeometry(320, 300, 59, 16);
+    m_lblTime->setFont(QFont(QStringLiteral("微软雅黑"), 10));
+    m_lblTime->setStyleSheet(QStringLiteral("color:white;background:transparent;"));
+    m_lblTime->setAlignment(Qt::AlignCenter);
+
+    m_bntMute = new QPushButton(mask);
+    m_bntMute->setObjectName(QStringLiteral("bntMute"));
+    m_bntMute->setGeometry(384, 294, 29, 25);
+    m_bntMute->setIcon(QIcon(QStringLiteral(":/mini/minivol")));
+    m_bntMute->setIconSize(QSize(25, 25));
+    m_bntMute->setFlat(true);
+    m_bntMute->setAutoDefault(false);
+
+    m_sliderSound = new QSlider(Qt::Horizontal, mask);
+    m_sliderSound->setObjectName(QStringLiteral("sliderSound"));
+    m_sliderSound->setGeometry(421, 294, 112, 22);
+
+    m_list = new QListWidget(mask);
+    m_list->setObjectName(QStringLiteral("lstHighSong"));
+    m_list->setGeometry(6, 44, 533, 209);
+
+    auto *picture = new QLabel(mask);
+    picture->setObjectName(QStringLiteral("label"));
+    picture->setGeometry(382, 10, 133, 29);
+    picture->setPixmap(QPixmap(QStringLiteral(":/dialogui/high_vs_low")));
+    picture->setScaledContents(true);
+
+    m_lblCurrentName = new QLabel(mask);
+    m_lblCurrentName->setObjectName(QStringLiteral("lblCurrentName"));
+    m_lblCurrentName->setGeometry(8, 266, 523, 16);
+    m_lblCurrentName->setFont(QFont(QStringLiteral("微软雅黑"), 12));
+    m_lblCurrentName->setStyleSheet(QStringLiteral("color:red;"));
+
+    auto *icon = new QLabel(this);
+    icon->setObjectName(QStringLiteral("lblIcon"));
+    icon->setGeometry(2, 0, 33, 27);
+    icon->setPixmap(QPixmap(QStringLiteral(":/mini/mini_logo")));
+
+    m_bntClose2 = new PushButton(this);
+    m_bntClose2->setObjectName(QStringLiteral("bntClose2"));
+    m_bntClose2->setGeometry(518, 4, 25, 25);
+    m_bntClose2->setFlat(true);
+
+    auto *title = new QLabel(QStringLiteral("体验高音质对比"), this);
+    title->setObjectName(QStringLiteral("label_12"));
+    title->setGeometry(34, 8, 89, 16);
+    title->setStyleSheet(QStringLiteral("color:rgb(255, 255, 255)"));
+
+    // The loading overlay.
+    m_lightBox = new QLightBoxWidget(this);
+    auto *grid = new QGridLayout(m_lightBox);
+    grid->setRowStretch(0, 1);
+    grid->setRowStretch(4, 1);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(3, 1);
+    auto *quindar = new QLabel(QStringLiteral("Quindar"));
+    quindar->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold; color: white"));
+    grid->addWidget(quindar, 1, 1);
+    auto *loader = new QLabel;
+    auto *movie = new QMovie(QStringLiteral(":/dialogui/loader"), QByteArray(), loader);
+    loader->setMovie(movie);
+    movie->start();
+    grid->addWidget(loader, 1, 2, Qt::AlignRight);
+    auto *wait = new QLabel(QStringLiteral("正在从互联网上下载数据 \n请稍后..."));
+    wait->setStyleSheet(QStringLiteral("color: white;font-size: 14px; font-weight: bold;"));
+    grid->addWidget(wait, 2, 1, 1, 2);
+    m_lightBox->hide();
+
+    m_list->setStyleSheet(
+        QStringLiteral("QListWidget::item{background:transparent;}QListWidget::item:selected{background:transparent;}"));
+    m_slider->setStyleSheet(sliderStyle(QStringLiteral(":/dialogui/slider_small_ex"),
+                                        QStringLiteral(":/dialogui/slider_small2_ex")));
+    m_sliderSound->setStyleSheet(sliderStyle(QStringLiteral(":/dialogui/slider_small"),
+                                             QStringLiteral(":/dialogui/slider_small2")));
+    m_sliderSound->setRange(0, 100);
+    m_sliderSound->setValue(storedVolume());
+
+    if (m_core) {
+        connect(m_core, &SoundCore::signal_downloadedFileSize, this, &High_SongTest_Dialog::slot_downloadedFileSize);
+        connect(m_core, &SoundCore::elapsedChanged, this, &High_SongTest_Dialog::setTime);
+        connect(m_core, &SoundCore::stateChanged, this, &High_SongTest_Dialog::setState);
+    }
+    connect(m_slider, &QSlider::valueChanged, this, &High_SongTest_Dialog::updatePosition);
+    connect(m_slider, &QSlider::sliderReleased, this, &High_SongTest_Dialog::slot_SliderReleased);
+    connect(m_slider, &QSlider::sliderPressed, this, &High_SongTest_Dialog::slot_SliderPressed);
+    connect(m_bntMute, &QPushButton::clicked, this, &High_SongTest_Dialog::bntMute_Click);
+    connect(m_sliderSound, &QSlider::valueChanged, this, &High_SongTest_Dialog::sliderSoundn_ValueChanged);
+    connect(m_bntUpgrade, &QPushButton::clicked, this, &High_SongTest_Dialog::bntUpgrade_Click);
+    connect(m_bntPlay, &QPushButton::clicked, this, &High_SongTest_Dialog::bntPlayPause_Click);
+    connect(m_bntClose2, &QPushButton::clicked, this, &High_SongTest_Dialog::on_bntClose2_clicked);
+    setStyleSheet(QStringLiteral("font-size:12px;"));
+}
+
+High_SongTest_Dialog::~High_SongTest_Dialog()
+{
+    m_watcher.disconnect(this);
+}
+
+QWidget *High_SongTest_Dialog::loadingOverlay() const
+{
+    return m_lightBox;
+}
 
 void High_SongTest_Dialog::setList(QString)
 {
-    ++m_setListCalls;
+    m_lightBox->show();
+    connect(&m_watcher, &QFutureWatcherBase::finished, this, &High_SongTest_Dialog::handleHighSong,
+            Qt::UniqueConnection);
+    const QString url = ServiceQuery::highSongs();
+    m_watcher.setFuture(QtConcurrent::run([url]() {
+        QList<Entity_HighSong> samples;
+        parser_highsong reader;
+        QList<Entity_HighSong *> *list = reader.startParser(url);
+        for (const Entity_HighSong *sample : *list) {
+            if (sample)
+                samples << *sample;
+        }
+        qDeleteAll(*list);
+        delete list;
+        return samples;
+    }));
+}
+
+void High_SongTest_Dialog::handleHighSong()
+{
+    m_watcher.disconnect(this);
+    m_lightBox->hide();
+    const QList<Entity_HighSong> samples = m_watcher.result();
+    QList<const Entity_HighSong *> records;
+    for (const Entity_HighSong &sample : samples)
+        records << &sample;
+    fillRows(records);
+}
+
+void High_SongTest_Dialog::fillRows(const QList<const Entity_HighSong *> &records)
+{
+    int n = 0;
+    for (const Entity_HighSong *record : records) {
+        if (!record)
+            continue;
+        ++n;
+        auto *row = new QWidget;
+        row->setFixedSize(658, 55);
+        row->setStyleSheet(QStringLiteral("background-color:transparent;"));
+        auto *layout = new QHBoxLayout(row);
+        layout->setContentsMargins(0, 5, 0, 5);
+        auto label = [](const QString &text, int w) {
+            auto *l = new QLabel(text);
+            l->setFixedSize(w, 30);
+            return l;
+        };
+        auto button = [this, record](const QString &text, const QString &url, const char *type) {
+            auto *b = new QPushButton(text);
+            b->setFixedSize(70, 30);
+            b->setProperty("playurl", url);
+            b->setProperty("playtime", record->TIME);
+            b->setProperty("musicname", record->NAME);
+            b->setProperty("type", QString::fromLatin1(type));
+            b->setStyleSheet(QString::fromLatin1(kButtonStyle));
+            connect(b, &QPushButton::clicked, this, &High_SongTest_Dialog::playURL);
+            return b;
+        };
+        layout->addSpacing(5);
+        layout->addWidget(label(QStringLiteral("%0.").arg(n), 20), 0, Qt::AlignLeft);
+        layout->addSpacing(5);
+        layout->addWidget(label(record->NAME, 260), 0, Qt::AlignLeft);
+        layout->addSpacing(5);
+        layout->addWidget(label(record->TIME, 60), 0, Qt::AlignLeft);
+        layout->addSpacing(5);
+        layout->addWidget(button(QStringLiteral("低音质64K"), record->PLAYURL64, "low"), 0, Qt::AlignLeft);
+        layout->addSpacing(1);
+        layout->addWidget(button(QStringLiteral("高音质320K"), record->PLAYURL320, "high"), 0, Qt::AlignLeft);
+        layout->addStretch();
+        auto *item = new QListWidgetItem(m_list);
+        item->setFlags(Qt::NoItemFlags);
+        item->setBackground(Qt::transparent);
+        item->setSizeHint(row->size());
+        m_list->setItemWidget(item, row);
+    }
+}
+
+QString High_SongTest_Dialog::backgroundPicture(const QString &skinName)
+{
+    if (skinName.contains(QLatin1String(":/skin")))
+        return QStringLiteral("%0_big").arg(skinName);
+    QString file = skinName;
+    return file.remove(QStringLiteral("thumbnail_"));
+}
+
+int High_SongTest_Dialog::exec()
+{
+    const QString skin = GlobalVariables::systemSetting ? GlobalVariables::systemSetting->skin_name : QString();
+    m_background->setPixmap(QPixmap(backgroundPicture(skin)).scaled(size(), Qt::IgnoreAspectRatio));
+    m_bntClose2->setPicName(QStringLiteral(":/sysButton/close"));
+    return DropShadowDialog::exec();
+}
+
+void High_SongTest_Dialog::closeEvent(QCloseEvent *event)
+{
+    // A list still on its way has nobody to reach.
+    m_watcher.disconnect(this);
+    if (m_core) {
+        m_core->stop();
+        m_core->disconnect(this);
+    }
+    m_lightBox->hide();
+    event->accept();
+}
+
+void High_SongTest_Dialog::on_bntClose2_clicked()
+{
+    close();
+}
+
+void High_SongTest_Dialog::bntUpgrade_Click()
+{
+    emit vipUpgrade();
+    close();
+}
+
+void High_SongTest_Dialog::playURL()
+{
+    auto *button = qobject_cast<QPushButton *>(sender());
+    if (!button || !m_core)
+        return;
+    const QString url = button->property("playurl").toString();
+    const QString playtime = button->property("playtime").toString();
+    const QString name = button->property("musicname").toString();
+    const bool high = button->property("type").toString() == QLatin1String("high");
+    m_lblCurrentName->setText((high ? QStringLiteral("正在播放320Kbps高音质 -- ") : QStringLiteral("正在播放64Kbps低音质 -- "))
+                              + name);
+    // A new stream: the sizes of the previous one say nothing about it.
+    m_totalSize = 0;
+    m_downloadedSize = 0;
+    Qmmp::setPlayingType(GlobalVariables::systemSetting ? GlobalVariables::systemSetting->current_music_type
+                                                        : QStringLiteral("64k"));
+    m_core->setMetaData(QString(), playtime, 1, url);
+    m_core->m_localFileSize = 0;
+    m_core->play(url, false, 0);
+}
+
+void High_SongTest_Dialog::setTime(qint64 t)
+{
+    m_slider->blockSignals(true);
+    m_slider->setValue(int(t));
+    m_slider->blockSignals(false);
+    m_lblTime->setText(Util::formatSecondTime(double(t / 1000)));
+}
+
+void High_SongTest_Dialog::setState(Qmmp::State state)
+{
+    if (state == Qmmp::Playing && m_core && m_core->totalTime() != 0)
+        m_slider->setMaximum(int(m_core->totalTime()));
+}
+
+void High_SongTest_Dialog::slot_downloadedFileSize(int downloadSize, int fileSize)
+{
+    if (m_totalSize == 0)
+        m_totalSize = fileSize;
+    m_downloadedSize = downloadSize;
+}
+
+void High_SongTest_Dialog::updatePosition()
+{
+    if (!isWithinReceived(m_slider->value(), m_slider->maximum(), m_totalSize, m_downloadedSize))
+        return;
+    if (m_core)
+        m_core->seek(m_slider->value());
+}
+
+void High_SongTest_Dialog::slot_SliderPressed()
+{
+    if (m_core)
+        m_core->setVolume(0, 0);
+}
+
+bool High_SongTest_Dialog::isMuted() const
+{
+    return m_bntMute->property("volumn").toString() == QLatin1String("mute");
+}
+
+void High_SongTest_Dialog::slot_SliderReleased()
+{
+    if (m_core && !isMuted())
+        m_core->setVolume(storedVolume(), storedVolume());
+}
+
+void High_SongTest_Dialog::sliderSoundn_ValueChanged()
+{
+    const int v = m_sliderSound->value();
+    if (m_core)
+        m_core->setVolume(v, v);
+    if (GlobalVariables::systemSetting)
+        GlobalVariables::systemSetting->voice_volumn = v;
+    storeSetting(QStringLiteral("voice_volumn"), v);
+}
+
+void High_SongTest_Dialog::bntPlayPause_Click()
+{
+    if (!m_core)
+        return;
+    if (m_core->state() == Qmmp::Playing)
+        m_core->pause();
+    else
+        m_core->paused_replay();
+}
+
+void High_SongTest_Dialog::bntMute_Click()
+{
+    const bool voice = m_bntMute->property("volumn").toString() == QLatin1String("voice");
+    const int volume = voice ? 0 : storedVolume();
+    if (m_core)
+        m_core->setVolume(volume, volume);
+    if (GlobalVariables::systemSetting)
+        GlobalVariables::systemSetting->mute = voice ? 0 : 1;
+    storeSetting(QStringLiteral("mute"), voice ? 0 : 1);
+    m_bntMute->setProperty("volumn", voice ? QStringLiteral("mute") : QStringLiteral("voice"));
 }

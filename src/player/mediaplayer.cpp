@@ -101,6 +101,11 @@ MediaPlayer::~MediaPlayer()
 }
 
 MediaPlayer *MediaPlayer::instance() { return m_instance; }
+bool MediaPlayer::playsOwnTrack() const
+{
+    return !m_core || m_startedUrl.isEmpty() || m_core->url().isEmpty() || m_core->url() == m_startedUrl;
+}
+
 bool MediaPlayer::isRepeatable() const { return m_repeat; }
 bool MediaPlayer::isNoPlaylistAdvance() const { return m_noPlaylistAdvance; }
 PlayListManager *MediaPlayer::playListManager() const { return m_pl_manager; }
@@ -222,6 +227,7 @@ void MediaPlayer::play(qint64 offset)
     }
 
     qDebug() << "playUrl " << source.address;
+    m_startedUrl = source.address;
     m_core->play(source.address, false, offset);
 }
 

@@ -40,6 +40,9 @@ public:
     static MediaPlayer *instance();
 
     bool isRepeatable() const;
+    // Whether the engine plays what this player last started (a comparison
+    // sample played on the engine directly is not); true before either.
+    bool playsOwnTrack() const;
     bool isNoPlaylistAdvance() const;
     PlayListManager *playListManager() const;
     SoundCore *soundCore() const;
@@ -95,6 +98,7 @@ private:
     bool m_noPlaylistAdvance = false;
     int m_skips = 0;
     QString m_plainUrl;
+    QString m_startedUrl;
     // Track id (decimal text) whose comments may be installed: the catalogue
     // track last started with comments on; empty otherwise.
     QString m_commentTrack;

@@ -2,6 +2,7 @@
 // state, elapsed time, duration, stream progress, seeking and the network
 // alert.
 
+#include "utility/seekrule.h"
 #include "window/mainlefttopwidget.h"
 
 #include <QHostInfo>
@@ -132,7 +133,10 @@ void MainLeftTopWidget::processMetaData()
 
 void MainLeftTopWidget::setTime(qint64 ms)
 {
-    const ListenCounter::Due due = m_listen.tick(m_core ? m_core->totalTime() : 0);
+    // A comparison sample on the engine is not the list's track: it counts
+    // for no listen, weekly or popularity record.
+    const bool ownTrack = !m_player || m_player->playsOwnTrack();
+    const ListenCounter::Due due = ownTrack ? m_listen.tick(m_core ? m_core->totalTime() : 0) : ListenCounter::Due();
     showComments();
     if (due.weekly)
         addWeekSongAndRenQi();
@@ -217,9 +221,7 @@ void MainLeftTopWidget::slot_downloadFinished()
 
 bool MainLeftTopWidget::isWithinReceived(qint64 value, qint64 maximum, qint64 fileSize, qint64 received)
 {
-    if (received <= 0 || maximum == 0)
-        return true;
-    return value * fileSize / maximum <= received;
+    return ::isWithinReceived(value, maximum, fileSize, received);
 }
 
 void MainLeftTopWidget::seekTo(qint64 ms)

@@ -310,7 +310,6 @@ void tst_Relays::soundQualityTestKeepsOnlyNewestConnected()
     m_window->slot_HighSongTest();
     QPointer<High_SongTest_Dialog> first = m_window->highSongTestDialog();
     QVERIFY(first);
-    QCOMPARE(first->setListCalls(), 1);
 
     WindowTest::whenModal([](QWidget *shown) { shown->close(); });
     m_window->slot_HighSongTest();

@@ -1,0 +1,219 @@
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QtTest>
+
+#include "../../web/webtestsupport.h"
+#include "account/high_songtest_dialog.h"
+#include "fakeradio.h"
+#include "soundcore.h"
+#include "utility/seekrule.h"
+
+// The quality comparison player against the fake service's sample list and
+// tone files, on the real engine into a fake sink.
+class tst_HighSongTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void samplesLoadIntoNumberedRows();
+    void nullRecordsGetNoRow();
+    void seekRule_data();
+    void seekRule();
+    void sampleResetsSizesAndPlays();
+    void muteTurns();
+    void sliderHoldSilences();
+    void upgradeEmitsThenCloses();
+    void lateListAfterCloseIsDropped();
+    void backgroundPicture_data();
+    void backgroundPicture();
+
+private:
+    std::unique_ptr<WebTest::Environment> m_env;
+    std::unique_ptr<SoundCore> m_core;
+    std::unique_ptr<High_SongTest_Dialog> m_dialog;
+};
+
+void tst_HighSongTest::initTestCase()
+{
+    m_env.reset(new WebTest::Environment);
+    QVERIFY(m_env->isValid());
+    m_core.reset(new SoundCore);
+    FakeRadio::serveTone(m_env->service(), QStringLiteral("/sample/low.wav"), 20.0, 440.0);
+    FakeRadio::serveTone(m_env->service(), QStringLiteral("/sample/high.wav"), 20.0, 660.0);
+    const QString base = m_env->service().baseUrl();
+    m_env->service().setRoute(FakeRadio::samplesPath(),
+                              FakeRadio::samples({{QStringLiteral("样曲一"), base + "/sample/low.wav",
+                                                   base + "/sample/high.wav", QStringLiteral("00:20")},
+                                                  {QStringLiteral("样曲二"), base + "/sample/low.wav",
+                                                   base + "/sample/high.wav", QStringLiteral("00:20")}}));
+}
+
+void tst_HighSongTest::init()
+{
+    WebTest::resetGlobals();
+    GlobalVariables::systemSetting->voice_volumn = 60;
+    GlobalVariables::systemSetting->current_music_type = QStringLiteral("64k");
+    m_env->service().clearFailures();
+    m_dialog.reset(new High_SongTest_Dialog);
+}
+
+void tst_HighSongTest::cleanup()
+{
+    m_dialog.reset();
+    m_core->stop();
+}
+
+void tst_HighSongTest::samplesLoadIntoNumberedRows()
+{
+    m_dialog->setList(QString());
+    QVERIFY(m_dialog->loadingOverlay()->isVisibleTo(m_dialog.get()));
+    QTRY_COMPARE_WITH_TIMEOUT(m_dialog->sampleList()->count(), 2, 15000);
+    QVERIFY(!m_dialog->loadingOverlay()->isVisibleTo(m_dialog.get()));
+    QWidget *row = m_dialog->sampleList()->itemWidget(m_dialog->sampleList()->item(1));
+    const QList<QLabel *> labels = row->findChildren<QLabel *>();
+    QCOMPARE(labels.first()->text(), QStringLiteral("2."));
+    QCOMPARE(labels.at(1)->text(), QStringLiteral("样曲二"));
+    const QList<QPushButton *> buttons = row->findChildren<QPushButton *>();
+    QCOMPARE(buttons.at(0)->text(), QStringLiteral("低音质64K"));
+    QCOMPARE(buttons.at(1)->property("type").toString(), QStringLiteral("high"));
+}
+
+void tst_HighSongTest::nullRecordsGetNoRow()
+{
+    Entity_HighSong a{QStringLiteral("A"), "l", "h", "1:00"};
+    Entity_HighSong b{QStringLiteral("B"), "l", "h", "2:00"};
+    m_dialog->fillRows({&a, nullptr, &b});
+    QCOMPARE(m_dialog->sampleList()->count(), 2);
+    QWidget *row = m_dialog->sampleList()->itemWidget(m_dialog->sampleList()->item(1));
+    QCOMPARE(row->findChildren<QLabel *>().first()->text(), QStringLiteral("2."));
+    QCOMPARE(m_dialog->sampleList()->item(0)->flags(), Qt::NoItemFlags);
+}
+
+void tst_HighSongTest::seekRule_data()
+{
+    QTest::addColumn<qint64>("value");
+    QTest::addColumn<qint64>("received");
+    QTest::addColumn<bool>("seeks");
+    QTest::newRow("0.8 MB of 1 MB received") << qint64(40000) << qint64(1 << 20) << true;
+    QTest::newRow("1.2 MB of 1 MB received") << qint64(60000) << qint64(1 << 20) << false;
+    QTest::newRow("nothing reported") << qint64(190000) << qint64(0) << true;
+}
+
+void tst_HighSongTest::seekRule()
+{
+    QFETCH(qint64, value);
+    QFETCH(qint64, received);
+    QFETCH(bool, seeks);
+    QCOMPARE(isWithinReceived(value, 200000, 4 << 20, received), seeks);
+}
+
+void tst_HighSongTest::sampleResetsSizesAndPlays()
+{
+    m_dialog->setList(QString());
+    QTRY_COMPARE_WITH_TIMEOUT(m_dialog->sampleList()->count(), 2, 15000);
+    QVERIFY(QMetaObject::invokeMethod(m_dialog.get(), "slot_downloadedFileSize", Q_ARG(int, 100), Q_ARG(int, 4000)));
+    QVERIFY(QMetaObject::invokeMethod(m_dialog.get(), "slot_downloadedFileSize", Q_ARG(int, 300), Q_ARG(int, 9000)));
+    QCOMPARE(m_dialog->totalSize(), qint64(4000));   // the first total holds
+    QCOMPARE(m_dialog->downloadedSize(), qint64(300));
+
+    QWidget *row = m_dialog->sampleList()->itemWidget(m_dialog->sampleList()->item(0));
+    row->findChildren<QPushButton *>().at(1)->click();
+    QCOMPARE(m_dialog->totalSize(), qint64(0));
+    QCOMPARE(m_dialog->downloadedSize(), qint64(0));
+    QCOMPARE(m_dialog->currentName()->text(), QStringLiteral("正在播放320Kbps高音质 -- 样曲一"));
+    QVERIFY(m_core->url().endsWith(QStringLiteral("/sample/high.wav")));
+    QTRY_COMPARE_WITH_TIMEOUT(m_core->state(), Qmmp::Playing, 15000);
+    QCOMPARE(m_core->mtype(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(m_dialog->positionSlider()->maximum() > 15000, 10000);
+    m_dialog->playButton()->click();
+    QTRY_COMPARE(m_core->state(), Qmmp::Paused);
+    m_dialog->playButton()->click();
+    QTRY_COMPARE(m_core->state(), Qmmp::Playing);
+    m_dialog->close();
+    QCOMPARE(m_core->state(), Qmmp::Stopped);
+}
+
+void tst_HighSongTest::muteTurns()
+{
+    const QList<int> stored{1, 0, 1};
+    const QList<int> volumes{60, 0, 60};
+    for (int i = 0; i < 3; ++i) {
+        m_dialog->muteButton()->click();
+        QCOMPARE(GlobalVariables::systemSetting->mute, stored.at(i));
+        QCOMPARE(GlobalVariables::g_databaseManager->getSystemSettingField(QStringLiteral("mute")),
+                 QString::number(stored.at(i)));
+        QCOMPARE(m_core->leftVolume(), volumes.at(i));
+    }
+    m_dialog->volumeSlider()->setValue(35);
+    QCOMPARE(GlobalVariables::systemSetting->voice_volumn, 35);
+    QCOMPARE(GlobalVariables::g_databaseManager->getSystemSettingField(QStringLiteral("voice_volumn")),
+             QStringLiteral("35"));
+}
+
+void tst_HighSongTest::sliderHoldSilences()
+{
+    m_core->setVolume(60, 60);
+    emit m_dialog->positionSlider()->sliderPressed();
+    QCOMPARE(m_core->leftVolume(), 0);
+    emit m_dialog->positionSlider()->sliderReleased();
+    QCOMPARE(m_core->leftVolume(), 60);
+
+    m_dialog->muteButton()->click();   // sound on
+    m_dialog->muteButton()->click();   // muted
+    emit m_dialog->positionSlider()->sliderPressed();
+    emit m_dialog->positionSlider()->sliderReleased();
+    QCOMPARE(m_core->leftVolume(), 0);
+}
+
+void tst_HighSongTest::upgradeEmitsThenCloses()
+{
+    m_dialog->show();
+    bool visibleAtSignal = false;
+    connect(m_dialog.get(), &High_SongTest_Dialog::vipUpgrade, this,
+            [this, &visibleAtSignal] { visibleAtSignal = m_dialog->isVisible(); });
+    QSignalSpy upgrade(m_dialog.get(), &High_SongTest_Dialog::vipUpgrade);
+    m_dialog->upgradeButton()->click();
+    QCOMPARE(upgrade.count(), 1);
+    QVERIFY(visibleAtSignal);
+    QVERIFY(!m_dialog->isVisible());
+}
+
+void tst_HighSongTest::lateListAfterCloseIsDropped()
+{
+    m_env->service().setFailure(FakeRadio::samplesPath(), FakeService::Delay, 800);
+    m_dialog->show();
+    m_dialog->setList(QString());
+    m_dialog->close();
+    QTest::qWait(1500);
+    QCOMPARE(m_dialog->sampleList()->count(), 0);
+    // Closed and gone while the answer is still on its way.
+    m_dialog->setList(QString());
+    m_dialog->close();
+    m_dialog.reset();
+    QTest::qWait(1500);
+}
+
+void tst_HighSongTest::backgroundPicture_data()
+{
+    QTest::addColumn<QString>("skin");
+    QTest::addColumn<QString>("picture");
+    QTest::newRow("built-in") << ":/skin/skin_3" << ":/skin/skin_3_big";
+    QTest::newRow("skin file") << "/home/a/skins/thumbnail_sea.jpg" << "/home/a/skins/sea.jpg";
+}
+
+void tst_HighSongTest::backgroundPicture()
+{
+    QFETCH(QString, skin);
+    QFETCH(QString, picture);
+    QCOMPARE(High_SongTest_Dialog::backgroundPicture(skin), picture);
+}
+
+QTEST_MAIN(tst_HighSongTest)
+#include "tst_highsongtest.moc"
