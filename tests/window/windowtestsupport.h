@@ -18,6 +18,7 @@
 
 #include "../web/webtestsupport.h"
 #include "database/databasemanager.h"
+#include "database/entity_radio.h"
 #include "fakeanswers.h"
 #include "fakeservice.h"
 #include "playback/playlistitem.h"
@@ -95,6 +96,12 @@ inline void resetSettings()
     db->updateSetting_Field(QStringLiteral("lasttab_musicid"), QStringLiteral("0"));
     db->updateSetting_Field(QStringLiteral("playmode"), QStringLiteral("1"));
     db->updateSetting_Field(QStringLiteral("auto_start"), false);
+    // A saved station, so that the radio page starts from the store and
+    // asks the service for no catalogue behind a test's back.
+    if (!db->checkIsExistRadio(1)) {
+        Entity_Radio radio{1, QStringLiteral("测试电台"), QStringLiteral("radio/1.png"), 0};
+        db->insertRadioList(&radio);
+    }
     delete GlobalVariables::currentUserInfo;
     GlobalVariables::currentUserInfo = new Entity_Userinfo;
     GlobalVariables::shownVIP = 0;
