@@ -24,7 +24,7 @@ test: build
 # The tests whose point is threads, built with ThreadSanitizer, and a race
 # planted on purpose (tests/tsan/plantedrace), which passes only when
 # ThreadSanitizer reports it: the run fails if the suppressions hide it.
-TSAN_TESTS = tst_serverlists tst_threads tst_serverlist tst_readerfailures tst_fileloader tst_plantedrace
+TSAN_TESTS = tst_serverlists tst_threads tst_serverlist tst_readerfailures tst_fileloader tst_purchasejob tst_plantedrace
 tsan: deps
 	cmake -S . -B $(BUILD)-tsan -DCMAKE_BUILD_TYPE=Debug -DSONVI_TSAN=ON -DSONVI_WERROR=$(WERROR)
 	cmake --build $(BUILD)-tsan -j $(JOBS) --target $(TSAN_TESTS)

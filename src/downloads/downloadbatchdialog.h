@@ -1,14 +1,33 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
-#include "widgets/dropshadowdialog.h"
+#include <memory>
+#include <vector>
 
-// STAND-IN for the many-track download dialog, which the downloads area
-// builds later (it will replace this file). It has the real dialog's name,
-// constructor, setList() and signals, and keeps the page text it was given
-// so that the callers can be checked; it prices and downloads nothing.
-class DownloadBatchDialog : public DropShadowDialog
+#include "downloads/purchasedialog.h"
+
+class QCheckBox;
+class QLabel;
+class QListWidget;
+struct Entity_Music;
+
+// Buying many tracks at 320 kbps in one purchase: the tracks of a web
+// page's message (JSON track objects) or the selected rows of the shown
+// list ("part") are priced by the service, shown one row each with their
+// work-class marks, price and size, and totalled against the member's
+// balances. The download click asks the service to charge for the checked
+// tracks that are neither queued nor downloaded yet (or, after "确定重新下载",
+// also those) and queues every track of the answer in one transaction.
+//
+// The totals never block: the service decides about money. Refusals made
+// here: no folder, nothing left to buy, VIP-only works for a member whose
+// VIP flag is "0".
+//
+// GUI thread only; the requests run as described in PurchaseDialog.
+class DownloadBatchDialog : public PurchaseDialog
 {
     Q_OBJECT
 public:
@@ -16,14 +35,46 @@ public:
     ~DownloadBatchDialog() override;
 
     void setList(QString musicList);
-    QString list() const { return m_list; }
 
-signals:
-    void signal_ChongJi();
-    void signal_BuyJinBi();
-    void signal_ChangeUser();
-    void signal_ChangeToDownloadTab();
+    // The ids of the last price query, joined with ",".
+    QString priceIds() const { return m_priceIds; }
+    // The ids of the last purchase, joined with ",".
+    QString purchaseIds() const { return m_purchaseIds; }
+    int trackCount() const { return int(m_tracks.size()); }
+    const Entity_Music *track(int index) const;
+    QListWidget *trackList() const { return m_trackList; }
+    QCheckBox *selectAll() const { return m_chkAll; }
+    // The check box of a shown row.
+    QCheckBox *rowCheck(int row) const;
+    QLabel *countLabel() const { return m_countLabel; }
+    QLabel *costLabel() const { return m_costLabel; }
+    QLabel *balanceLabel() const { return m_balanceLabel; }
+
+private slots:
+    void bntDownload_Click();
+    void bntReDownload_Click();
+    void bntSkipDownload_Click();
+    void chkAll_stateChanged(int state);
+    void chkSelect_stateChanged(int state);
 
 private:
-    QString m_list;
+    void initTitle();
+    void initCenter();
+    void initBottom();
+    void handleDownloaded(const QList<Entity_Download_Info> &prices);
+    void handleReqDownloadInfo(const PurchaseAnswer &answer);
+    void addRow(const Entity_Download_Info &info);
+    void calculateCount();
+    Entity_Music *findMusic(qint64 musicid) const;
+
+    bool m_skip = false;
+    QString m_priceIds;
+    QString m_purchaseIds;
+    QStringList m_downloadedKeys;
+    std::vector<std::unique_ptr<Entity_Music>> m_tracks;
+    QListWidget *m_trackList = nullptr;
+    QCheckBox *m_chkAll = nullptr;
+    QLabel *m_countLabel = nullptr;
+    QLabel *m_costLabel = nullptr;
+    QLabel *m_balanceLabel = nullptr;
 };

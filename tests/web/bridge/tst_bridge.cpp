@@ -251,9 +251,10 @@ private slots:
         for (DownloadBatchDialog *dialog : batches) {
             QVERIFY(dialog->isVisible());
             QVERIFY(!dialog->isModal());
-            lists << dialog->list();
+            lists << dialog->priceIds();
         }
-        QCOMPARE(lists, (QStringList{first, second}));
+        // The page's tracks are priced; a text that is no JSON prices nothing.
+        QCOMPARE(lists, (QStringList{QStringLiteral("1,2"), QString()}));
         QVERIFY(closer.seen.isEmpty());
 
         emit batches.first()->signal_ChangeToDownloadTab();

@@ -1,0 +1,418 @@
+// Buying many tracks at 320 kbps against the fake service: what setList
+// prices, the rows and totals of the price answer, the purchase id list,
+// the VIP alert, skip and re-download, and queueing the answer in one
+// transaction.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QLabel>
+#include <QListWidget>
+#include <QSqlQuery>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+#include "../../connectionguard.h"
+#include "../downloadtestsupport.h"
+#include "account/alert_dialog.h"
+#include "downloads/downloadbatchdialog.h"
+#include "downloads/engine/downloadmanager.h"
+#include "downloads/engine/downloadmodel.h"
+#include "fakedownloads.h"
+#include "player/playlistmanager.h"
+#include "player/playlistmodel.h"
+#include "widgets/globalwidgets.h"
+#include "widgets/popupwidget.h"
+#include "widgets/pushbutton.h"
+#include "widgets/qlightboxwidget.h"
+
+using namespace DownloadTest;
+using Offer = FakeDownloads::Offer;
+
+Q_DECLARE_METATYPE(QList<FakeDownloads::Offer>)
+
+namespace {
+
+Offer row320(int id, const QString &code = QStringLiteral("1"), const QString &price = QStringLiteral("3"))
+{
+    return Offer{QStringLiteral("down320"), FakeDownloads::price(id, QStringLiteral("曲%1").arg(id), code, price)};
+}
+
+} // namespace
+
+class tst_BatchDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        ConnectionGuard::install();
+        qputenv("SONVI_REPLY_TIMEOUT_MS", "1500");
+        QVERIFY(m_env.start());
+        GlobalVariables::g_PopupWidget = new PopupWidget;
+    }
+    void init()
+    {
+        QVERIFY(m_env.freshStore());
+        Entity_Setting *s = GlobalVariables::systemSetting;
+        s->download_thread_count = 2;
+        s->download_folder = QFileInfo(m_env.workFolder()).path() + QStringLiteral("/dl");
+        s->pid = QStringLiteral("PC-2");
+        Entity_Userinfo *u = GlobalVariables::currentUserInfo;
+        u->HYname = QStringLiteral("member");
+        u->HYpwd = QStringLiteral("pw#1");
+        u->HYVIP = QStringLiteral("1");
+        u->DJbi = QStringLiteral("5");
+        u->JinBi = QStringLiteral("1");
+        m_manager.reset(new DownloadManager);
+        m_lists.reset(new PlayListManager);
+        m_host.reset(new QWidget);
+        GlobalVariables::g_PopupWidget->showMetaData(QString());
+        m_alerts.clear();
+    }
+    void cleanup()
+    {
+        m_host.reset();
+        m_lists.reset();
+        m_manager.reset();
+    }
+    void cleanupTestCase()
+    {
+        delete GlobalVariables::g_PopupWidget;
+        GlobalVariables::g_PopupWidget = nullptr;
+        m_env.stop();
+    }
+
+    void setList_data();
+    void setList();
+    void rowsAndTotals();
+    void selectAll();
+    void purchaseIdsReversed();
+    void vipAlert_data();
+    void vipAlert();
+    void skipAndReDownload_data();
+    void skipAndReDownload();
+    void queueingInOneTransaction();
+    void failedAnswerKeepsBalances();
+
+private:
+    DownloadBatchDialog *open(const QList<Offer> &offers, const QString &text)
+    {
+        FakeDownloads::servePrices(m_env.service(), true, offers);
+        auto *dialog = new DownloadBatchDialog(m_host.data());
+        dialog->setList(text);
+        [&] { QTRY_VERIFY(!dialog->isBusy()); }();
+        return dialog;
+    }
+    static QString json(const QList<int> &ids)
+    {
+        QStringList objects;
+        for (int id : ids)
+            objects << QStringLiteral(R"({"a":"%1","b":"%E6%9B%B2","c":"2016%2Fp%1.mp3","g":"1"})").arg(id);
+        return objects.join(QLatin1Char(','));
+    }
+    // Answers the alerts to come, one button each, in order.
+    void answerAlerts(const QList<int> &buttons)
+    {
+        auto *poll = new QTimer(this);
+        poll->setInterval(20);
+        auto started = std::make_shared<QElapsedTimer>();
+        started->start();
+        auto left = std::make_shared<QList<int>>(buttons);
+        auto last = std::make_shared<QPointer<Alert_Dialog>>();
+        connect(poll, &QTimer::timeout, this, [this, poll, started, left, last] {
+            auto *alert = qobject_cast<Alert_Dialog *>(QApplication::activeModalWidget());
+            if (!alert || alert == last->data()) {
+                if (started->elapsed() > 10000)
+                    poll->deleteLater();
+                return;
+            }
+            *last = alert;
+            m_alerts << alert->messageText();
+            QPushButton *choices[] = {alert->firstButton(), alert->secondButton(), alert->cancelButton()};
+            const int button = left->takeFirst();
+            if (left->isEmpty()) {
+                poll->stop();
+                poll->deleteLater();
+            }
+            QTest::mouseClick(choices[button], Qt::LeftButton);
+        });
+        poll->start();
+    }
+    void answerAlert(int button) { answerAlerts({button}); }
+    void click(DownloadBatchDialog *dialog) { QTest::mouseClick(dialog->downloadButton(), Qt::LeftButton); }
+    QString toast() const { return GlobalVariables::g_PopupWidget->text(); }
+    QStringList queuedKeys() const
+    {
+        QStringList keys;
+        for (const PlayListItem *row : m_manager->selectedPlayList()->items())
+            keys << row->value(PlayListItem::MusicKey);
+        return keys;
+    }
+    QList<RecordedRequest> purchases() { return m_env.service().requestsFor(FakeDownloads::addressPath()); }
+    void finishedRow(int id)
+    {
+        Entity_Music m = m_env.music(QStringLiteral("done%1").arg(id));
+        m.musicid = id;
+        m.musickey = QStringLiteral("%1_320k").arg(id);
+        [&] { QVERIFY(m_env.store()->insertMusicDownloaded(&m)); }();
+    }
+
+    Environment m_env;
+    QScopedPointer<DownloadManager> m_manager;
+    QScopedPointer<PlayListManager> m_lists;
+    QScopedPointer<QWidget> m_host;
+    QStringList m_alerts;
+};
+
+void tst_BatchDialog::setList_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("selectRows");
+    QTest::addColumn<QString>("ids");
+    QTest::addColumn<QString>("firstName");
+    QTest::newRow("part, selected rows") << "part" << true << "11,22" << "list 11";
+    QTest::newRow("part, no selection") << "part" << false << "" << "";
+    QTest::newRow("JSON") << json({31, 32}) << false << "31,32" << "曲";
+    QTest::newRow("JSON number id") << R"({"a":33})" << false << "33" << "";
+    QTest::newRow("bad JSON") << "{not json" << false << "" << "";
+    QTest::newRow("non-decimal ids skipped") << R"({"a":"1 OR 1=1"},{"a":"-5"},{"a":"7"},{"a":"8&x=1"})" << false
+                                             << "7" << "";
+    QTest::newRow("none decimal") << R"({"a":"x"},{"a":""})" << false << "" << "";
+    QTest::newRow("all") << "all" << false << "" << "";
+    QTest::newRow("empty list") << "" << false << "" << "";
+}
+
+void tst_BatchDialog::setList()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, selectRows);
+    QFETCH(QString, ids);
+    QFETCH(QString, firstName);
+    // The shown list: ids 11, "x9" and 22.
+    QList<Entity_Music *> records;
+    for (const QString &id : {QStringLiteral("11"), QStringLiteral("9"), QStringLiteral("22")}) {
+        auto *m = new Entity_Music;
+        m->musicid = id.toLongLong();
+        m->name = QStringLiteral("list %1").arg(id);
+        records << m;
+    }
+    m_lists->readPlayLists(&records);
+    qDeleteAll(records);
+    PlayListModel *shown = m_lists->selectedPlayList();
+    shown->item(1)->setValue(PlayListItem::MusicId, QStringLiteral("x9"));
+    if (selectRows) {
+        for (int row = 0; row < 3; ++row)
+            shown->setSelected(row, true);
+    }
+    DownloadBatchDialog *dialog = open({row320(11)}, text);
+    QCOMPARE(dialog->priceIds(), ids);
+    const QList<RecordedRequest> asked = m_env.service().requestsFor(FakeDownloads::batchPricePath());
+    if (ids.isEmpty()) {
+        QCOMPARE(toast(), QStringLiteral("加载下载数据失败."));
+        QVERIFY(asked.isEmpty());
+        QVERIFY(dialog->nameLabel()->text().isEmpty());
+        return;
+    }
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked.first().queryValue(QStringLiteral("id")), ids);
+    QCOMPARE(asked.first().queryValue(QStringLiteral("HYpwd")), QStringLiteral("pw#1"));
+    QCOMPARE(dialog->trackCount(), ids.count(QLatin1Char(',')) + 1);
+    QCOMPARE(dialog->track(0)->id, qint64(1));
+    QCOMPARE(dialog->track(0)->downdjbi, text == QLatin1String("part") ? QString() : QStringLiteral("10"));
+    if (!firstName.isEmpty())
+        QCOMPARE(dialog->track(0)->name, firstName);
+    QCOMPARE(dialog->nameLabel()->text(), QStringLiteral("member"));
+    QCOMPARE(dialog->folderBox()->currentText(), GlobalVariables::systemSetting->download_folder);
+}
+
+void tst_BatchDialog::rowsAndTotals()
+{
+    DownloadBatchDialog *dialog = open({row320(101, QStringLiteral("1"), QStringLiteral("3")),
+                                        row320(102, QStringLiteral("10"), QStringLiteral("2.5")),
+                                        row320(101, QStringLiteral("1"), QStringLiteral("3")),
+                                        row320(103, QStringLiteral("12"), QStringLiteral("4"))},
+                                       json({101, 102, 103}));
+    QCOMPARE(dialog->trackList()->count(), 4);
+    const QStringList ids{"101", "102", "101", "103"};
+    const QStringList vip{"0", "0", "0", "1"};
+    const QStringList kind{"DJBI", "JINBI", "DJBI", "DJBI"};
+    for (int i = 0; i < 4; ++i) {
+        QCheckBox *check = dialog->rowCheck(i);
+        QVERIFY(check->isChecked());
+        QCOMPARE(check->property("MusicID").toString(), ids.at(i));
+        QCOMPARE(check->property("vip").toString(), vip.at(i));
+        QCOMPARE(check->property("BiType").toString(), kind.at(i));
+    }
+    QCOMPARE(dialog->countLabel()->text(), QStringLiteral("共选择 4 首"));
+    QCOMPARE(dialog->costLabel()->text(), QStringLiteral("共需: 10 DJ币 和 2.5 金币"));
+    QCOMPARE(dialog->balanceLabel()->text(), QStringLiteral("还剩下: -5 DJ币 和 -1.5 金币"));
+
+    // The totals block nothing: the duplicate goes to the service twice.
+    FakeDownloads::serveAddress(m_env.service(), FakeDownloads::Refused, {});
+    answerAlert(2);
+    click(dialog);
+    QTRY_COMPARE(purchases().size(), 1);
+    QCOMPARE(purchases().first().queryValue(QStringLiteral("id")), QStringLiteral("103,101,102,101"));
+    QVERIFY(purchases().first().queryValue(QStringLiteral("yz")).isNull());
+    QCOMPARE(purchases().first().queryValue(QStringLiteral("PCid")), QStringLiteral("PC-2"));
+    QTRY_COMPARE(m_alerts, QStringList{QStringLiteral("DJ币不足，请充值。")});
+}
+
+void tst_BatchDialog::selectAll()
+{
+    DownloadBatchDialog *dialog = open({row320(1), row320(2), row320(3)}, json({1, 2, 3}));
+    QVERIFY(dialog->selectAll()->isChecked());
+    dialog->selectAll()->setChecked(false);
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(!dialog->rowCheck(i)->isChecked());
+    QCOMPARE(dialog->countLabel()->text(), QStringLiteral("共选择 0 首"));
+    QCOMPARE(dialog->balanceLabel()->text(), QStringLiteral("还剩下: 5 DJ币 和 1 金币"));
+    dialog->rowCheck(1)->setChecked(true);
+    QCOMPARE(dialog->countLabel()->text(), QStringLiteral("共选择 1 首"));
+    QCOMPARE(dialog->costLabel()->text(), QStringLiteral("共需: 3 DJ币 和 0 金币"));
+    QVERIFY(!dialog->selectAll()->isChecked());
+}
+
+void tst_BatchDialog::purchaseIdsReversed()
+{
+    FakeDownloads::serveAddress(m_env.service(), FakeDownloads::Accepted, {});
+    DownloadBatchDialog *dialog = open({row320(1), row320(2), row320(3), row320(4)}, json({1, 2, 3, 4}));
+    dialog->rowCheck(2)->setChecked(false);
+    click(dialog);
+    QTRY_COMPARE(purchases().size(), 1);
+    QCOMPARE(dialog->purchaseIds(), QStringLiteral("4,2,1"));
+    QCOMPARE(purchases().first().queryValue(QStringLiteral("id")), QStringLiteral("4,2,1"));
+}
+
+void tst_BatchDialog::vipAlert_data()
+{
+    QTest::addColumn<QString>("hyvip");
+    QTest::addColumn<bool>("vipRowChecked");
+    QTest::addColumn<bool>("alert");
+    QTest::newRow("not VIP, VIP row") << "0" << true << true;
+    QTest::newRow("not VIP, VIP row unchecked") << "0" << false << false;
+    QTest::newRow("empty flag") << "" << true << false;
+    QTest::newRow("VIP") << "1" << true << false;
+}
+
+void tst_BatchDialog::vipAlert()
+{
+    QFETCH(QString, hyvip);
+    QFETCH(bool, vipRowChecked);
+    QFETCH(bool, alert);
+    GlobalVariables::currentUserInfo->HYVIP = hyvip;
+    FakeDownloads::serveAddress(m_env.service(), FakeDownloads::Accepted, {});
+    DownloadBatchDialog *dialog = open({row320(1), row320(2, QStringLiteral("9"))}, json({1, 2}));
+    dialog->rowCheck(1)->setChecked(vipRowChecked);
+    if (alert)
+        answerAlert(2);
+    click(dialog);
+    if (alert) {
+        QCOMPARE(m_alerts, QStringList{QStringLiteral(
+                               "您还不是VIP会员，不能下载精品、原创、大赛的作品，请先升级VIP会员后再下载。")});
+        QCOMPARE(purchases().size(), 0);
+        return;
+    }
+    QTRY_COMPARE(purchases().size(), 1);
+}
+
+void tst_BatchDialog::skipAndReDownload_data()
+{
+    QTest::addColumn<QList<int>>("finished");
+    QTest::addColumn<int>("button");
+    QTest::addColumn<QString>("bought");   // empty: no request
+    QTest::addColumn<QString>("toastText");
+    QTest::newRow("skip some") << QList<int>{2} << 1 << "3,1" << "";
+    QTest::newRow("skip all") << QList<int>{1, 2, 3} << 1 << "" << "没有歌曲需要下载。";
+    QTest::newRow("download again") << QList<int>{1, 3} << 0 << "3,2,1" << "";
+    QTest::newRow("cancel") << QList<int>{1} << 2 << "" << "";
+}
+
+void tst_BatchDialog::skipAndReDownload()
+{
+    QFETCH(QList<int>, finished);
+    QFETCH(int, button);
+    QFETCH(QString, bought);
+    QFETCH(QString, toastText);
+    for (int id : finished)
+        finishedRow(id);
+    FakeDownloads::serveAddress(m_env.service(), FakeDownloads::Refused, {});
+    DownloadBatchDialog *dialog = open({row320(1), row320(2), row320(3)}, json({1, 2, 3}));
+    // The service's refusal follows a purchase.
+    answerAlerts(bought.isEmpty() ? QList<int>{button} : QList<int>{button, 2});
+    click(dialog);
+    QTRY_VERIFY(!m_alerts.isEmpty());
+    QCOMPARE(m_alerts.first(), QStringLiteral("有%1首音乐已经在下载完成里，是否需要重新下载。").arg(finished.size()));
+    if (bought.isEmpty()) {
+        QTest::qWait(100);
+        QCOMPARE(purchases().size(), 0);
+        QCOMPARE(toast(), toastText);
+        QCOMPARE(m_env.store()->getMusicDownloadedCount(), finished.size());
+        return;
+    }
+    QTRY_COMPARE(purchases().size(), 1);
+    QCOMPARE(purchases().first().queryValue(QStringLiteral("id")), bought);
+    QCOMPARE(m_env.store()->getMusicDownloadedCount(), button == 0 ? 0 : finished.size());
+    QTRY_VERIFY(!dialog->isBusy());
+}
+
+void tst_BatchDialog::queueingInOneTransaction()
+{
+    // 5 is queued while the request runs; 6 fails to insert; 999 was
+    // never listed; 4 comes twice.
+    Entity_Music queued = m_env.music(QStringLiteral("five"));
+    queued.musicid = 5;
+    queued.musickey = QStringLiteral("5_320k");
+    QSqlQuery trigger(m_env.store()->connection());
+    QVERIFY(trigger.exec(QStringLiteral("CREATE TRIGGER refuse_six BEFORE INSERT ON musicdownlog WHEN NEW.musicid = 6 "
+                                        "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+    FakeDownloads::serveAddress(
+        m_env.service(), FakeDownloads::Late,
+        {FakeDownloads::bought(4, QStringLiteral("2016/four.mp3"), QStringLiteral("四")),
+         FakeDownloads::bought(5, QStringLiteral("2016/five.mp3")), FakeDownloads::bought(6, QStringLiteral("2016/six.mp3")),
+         FakeDownloads::bought(999, QStringLiteral("2016/x.mp3")), FakeDownloads::bought(4, QStringLiteral("2016/four.mp3")),
+         FakeDownloads::bought(7, QStringLiteral("2016/a%2F..%2Fseven.mp3"))},
+        400);
+    DownloadBatchDialog *dialog = open({row320(4), row320(5), row320(6), row320(7)}, json({4, 5, 6, 7}));
+    QSignalSpy toTab(dialog, &DownloadBatchDialog::signal_ChangeToDownloadTab);
+    click(dialog);
+    QVERIFY(dialog->isBusy());
+    QVERIFY(m_env.store()->insertMusicDownloadLog(&queued));
+    m_manager->selectedPlayList()->add(&queued);
+    QTRY_VERIFY(!dialog->isBusy());
+    QCOMPARE(purchases().first().queryValue(QStringLiteral("id")), QStringLiteral("7,6,5,4"));
+    QCOMPARE(toTab.size(), 1);
+    QCOMPARE(toast(), QStringLiteral("扣币成功，已加入下载。"));
+    QCOMPARE(queuedKeys(), QStringList({QStringLiteral("5_320k"), QStringLiteral("4_320k"), QStringLiteral("7_320k")}));
+    QVERIFY(!m_env.store()->findMusicDownloadLog(QStringLiteral("6_320k")));
+    QVERIFY(!m_env.store()->findMusicDownloadLog(QStringLiteral("999_320k")));
+    const PlayListItem *four = m_manager->selectedPlayList()->item(1);
+    QCOMPARE(four->value(PlayListItem::Name), QStringLiteral("四"));
+    QCOMPARE(four->value(PlayListItem::Format), QStringLiteral("320k"));
+    QCOMPARE(four->value(PlayListItem::LocalUrl), GlobalVariables::folder_root_music_320k + QStringLiteral("/four.mp3"));
+    QCOMPARE(m_manager->selectedPlayList()->item(2)->value(PlayListItem::LocalUrl),
+             GlobalVariables::folder_root_music_320k + QStringLiteral("/seven.mp3"));
+    // The stored rows are those of the model.
+    const QList<PlayListItem *> stored = m_env.store()->getMusicDownloadLogList();
+    QCOMPARE(stored.size(), 3);
+    qDeleteAll(stored);
+}
+
+void tst_BatchDialog::failedAnswerKeepsBalances()
+{
+    FakeDownloads::serveAddress(m_env.service(), FakeDownloads::ServerError, {});
+    DownloadBatchDialog *dialog = open({row320(1)}, json({1}));
+    click(dialog);
+    QTRY_VERIFY(!dialog->isBusy());
+    QCOMPARE(toast(), QStringLiteral("添加下载失败，请稍后再试."));
+    QCOMPARE(GlobalVariables::currentUserInfo->DJbi, QStringLiteral("5"));
+    QCOMPARE(queuedKeys(), QStringList());
+}
+
+QTEST_MAIN(tst_BatchDialog)
+#include "tst_batchdialog.moc"
