@@ -29,6 +29,7 @@
 #include "playback/foldersmodel.h"
 #include "playback/playlistitem.h"
 #include "service/parser_music.h"
+#include "utility/watchedjob.h"
 #include "utility/entity_userinfo.h"
 #include "utility/globalvariables.h"
 #include "widgets/globalwidgets.h"
@@ -52,11 +53,6 @@ void toast(const QString &text)
 bool isRange(int folderId)
 {
     return folderId >= -6 && folderId <= -1;
-}
-
-bool signedIn()
-{
-    return GlobalVariables::currentUserInfo && !GlobalVariables::currentUserInfo->HYname.isEmpty();
 }
 
 void centreOnDesktop(QWidget *dialog)
@@ -130,6 +126,12 @@ M_Music_Widget3::M_Music_Widget3(PlayListManager *manager, QWidget *parent)
     m_titleBar->setMinimumSize(0, 0);
     m_titleBar->move(0, 0);
     connect(m_titleBar, &PlayListTitleBar::recentRangeWanted, this, &M_Music_Widget3::showRecentRange);
+    connect(m_titleBar, &PlayListTitleBar::collectCreateWanted, this, &M_Music_Widget3::slot_Act_CreateInternetList);
+    connect(m_titleBar, &PlayListTitleBar::collectRenameWanted, this, &M_Music_Widget3::slot_Act_RenameInternetList);
+    connect(m_titleBar, &PlayListTitleBar::collectDeleteWanted, this, &M_Music_Widget3::act_Collect_Delete);
+    connect(m_titleBar, &PlayListTitleBar::collectClearWanted, this, &M_Music_Widget3::act_Collect_Clear);
+    connect(m_titleBar, &PlayListTitleBar::collectLatestWanted, this, &M_Music_Widget3::act_Collect_Share);
+    connect(m_titleBar, &PlayListTitleBar::collectFolderWanted, this, &M_Music_Widget3::GetCollectFolderMusicData);
 
     if (m_skin)
         setCursor(m_skin->getSkinCursor(Skin::CurPlaylist));
@@ -181,7 +183,10 @@ M_Music_Widget3::M_Music_Widget3(PlayListManager *manager, QWidget *parent)
 
 M_Music_Widget3::~M_Music_Widget3()
 {
-    m_watcher.disconnect(this);
+    if (m_collectMusicList) {
+        qDeleteAll(*m_collectMusicList);
+        delete m_collectMusicList;
+    }
 }
 
 QWidget *M_Music_Widget3::loadingOverlay() const
@@ -206,7 +211,7 @@ bool M_Music_Widget3::closeJobs(int timeoutMs)
 
 bool M_Music_Widget3::isFetchingDefaultList() const
 {
-    return m_watcher.isRunning();
+    return m_fetchingDefault;
 }
 
 void M_Music_Widget3::appendBlankBlock()
@@ -466,36 +471,18 @@ bool M_Music_Widget3::showOwnList(int folderId)
     return false;
 }
 
-void M_Music_Widget3::loadCollectList()
-{
-    m_shownFolderId = 0;
-    m_listWidget->setAcceptDrops(false);
-    if (!signedIn()) {
-        showView(View::SignIn);
-        return;
-    }
-    showView(View::List);
-    m_listWidget->paintBlocked = true;
-    if (m_manager)
-        m_manager->readPlayLists(static_cast<QList<Entity_Music *> *>(nullptr));
-    m_listWidget->paintBlocked = false;
-    m_countTitle = m_collectFolderName;
-    writeCountLine();
-}
-
 void M_Music_Widget3::loadDefaultMusic()
 {
-    connect(&m_watcher, &QFutureWatcher<void>::finished, this, &M_Music_Widget3::handleLoadDefaultMusic);
     // The job reads only its copy of the address and stores through its
     // own connection.
     const QString url = GlobalVariables::dj_default_load;
-    if (!m_jobs.start(&m_watcher, [url] { parser_music().startParser(url); }))
-        m_watcher.disconnect(this);
+    m_fetchingDefault = startWatchedJob(m_jobs, this, [url] { parser_music().startParser(url); },
+                                        [this] { handleLoadDefaultMusic(); });
 }
 
 void M_Music_Widget3::handleLoadDefaultMusic()
 {
-    m_watcher.disconnect(this);
+    m_fetchingDefault = false;
     // The member may have gone to another list meanwhile: that one stays.
     if (GlobalVariables::g_CurrentPage != GlobalVariables::Page_Music || m_shownFolderId != kDefaultList
         || GlobalVariables::g_CurrentFolderID != kDefaultList)
@@ -505,8 +492,12 @@ void M_Music_Widget3::handleLoadDefaultMusic()
 
 void M_Music_Widget3::item_Clicked(int musicID)
 {
-    if (musicID == -1 && GlobalVariables::g_CurrentPage == GlobalVariables::Page_Collect)
+    if (musicID == -1 && GlobalVariables::g_CurrentPage == GlobalVariables::Page_Collect) {
+        // The placeholder row: the next page of the folder shown.
+        if (cloudRowsShown())
+            startPage(m_nextPage);
         return;
+    }
     if (m_controller)
         m_controller->playShownList();
 }
@@ -772,24 +763,4 @@ void M_Music_Widget3::register_button_Click()
 void M_Music_Widget3::Logined(QString userName)
 {
     emit signal_logined(userName);
-}
-
-void M_Music_Widget3::handleLogined()
-{
-    if (GlobalVariables::g_CurrentPage == GlobalVariables::Page_Collect && !m_noLoginBlock->isHidden())
-        loadCollectList();
-}
-
-void M_Music_Widget3::handleLogout()
-{
-    if (GlobalVariables::g_CurrentPage == GlobalVariables::Page_Collect)
-        showView(View::SignIn);
-    if (m_collectMusicList) {
-        qDeleteAll(*m_collectMusicList);
-        delete m_collectMusicList;
-        m_collectMusicList = nullptr;
-    }
-    m_pageCount = 1;
-    m_nextPage = 1;
-    m_recordCount = 0;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QFutureWatcher>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -8,6 +7,9 @@
 
 #include "utility/pooljobs.h"
 
+class AddfolderDialog;
+class DownloadBatchDialog;
+class DownloadDialog;
 class ListWidget;
 class LocalListCommands;
 class PlaybackController;
@@ -20,8 +22,8 @@ class QLightBoxWidget;
 class Register_Dialog;
 class SigninDialog;
 class Skin;
+struct Entity_Folder;
 struct Entity_Music;
-struct Entity_Result;
 
 // The my-music page: page 0 of the left column's page stack. It shows one
 // track list at a time under its title bar: a local list, a range of the
@@ -41,9 +43,17 @@ struct Entity_Result;
 // (localListWanted, musicPageWanted), the main window takes sign-ins and an
 // uploader click.
 //
-// GUI thread only. The default-list fetch runs on the global pool under
-// m_jobs and stores from its own connection; its handler reads nothing
-// the job wrote but the store.
+// The favourites tab (m_music_widget3_collect.cpp) shows the signed-in
+// member's cloud folders page by page, and collects, moves and removes
+// tracks and creates, renames, deletes and empties folders on the service.
+//
+// GUI thread only. Every request is a watched job of its own on the global
+// pool under m_jobs: the job gets copies of what it sends and returns what
+// came back; only its handler, on the GUI thread, changes the page. Jobs
+// carry the member generation (sign-in and sign-out bump it) and browsing
+// jobs also the folder generation (opening a folder, the latest
+// favourites, sign-out), so a late answer of an earlier member or folder
+// changes and shows nothing.
 class M_Music_Widget3 : public QWidget
 {
     Q_OBJECT
@@ -54,6 +64,18 @@ public:
     // The favourites folder shown or being fetched; -1 the latest
     // favourites. Stored on exit while the favourites tab is in front.
     qint64 currentCollectFolderID() const { return m_collectFolderId; }
+    QString currentCollectFolderName() const { return m_collectFolderName; }
+    // Paging of the folder shown: pages in all, next page, tracks in all.
+    int collectPageCount() const { return m_pageCount; }
+    int collectNextPage() const { return m_nextPage; }
+    int collectRecordCount() const { return m_recordCount; }
+    // Whether the tracks of the folder shown are kept for showing again.
+    bool hasCollectCache() const { return m_collectMusicList != nullptr; }
+    QList<qint64> collectCacheIds() const;
+    AddfolderDialog *collectFolderDialog() const;
+    DownloadDialog *downloadDialog() const;
+    DownloadBatchDialog *downloadBatchDialog() const;
+    SigninDialog *signinDialog() const;
 
     QString titleText() const;
     ListWidget *trackView() const { return m_listWidget; }
@@ -87,6 +109,11 @@ signals:
     void signal_userQQLogin(QString json);
     void signal_uploadUserIcon();
     void signal_updateUserInfo();
+    // The download dialogs' requests, for the main window.
+    void signal_ChongJi();
+    void signal_BuyJinBi();
+    void signal_ChangeUser();
+    void signal_ChangeToDownloadTab();
 
 public slots:
     void item_Clicked(int musicID);
@@ -132,6 +159,9 @@ protected:
     void changeEvent(QEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    // The loading overlay re-stacks itself above every new child and is
+    // hidden then: it shows again while a browsing request is pending.
+    void childEvent(QChildEvent *event) override;
 
 private slots:
     void slot_ListCountChange();
@@ -150,10 +180,43 @@ private slots:
     void slot_Collect_Clicked(int row, int x, int y);
     void slot_Download_Clicked(int row);
     void slot_DeleteCollect_Clicked(int row);
-    void handleGetCollectFolderData();
-    void handleGetCollectFolderMusicData();
 
 private:
+    // --- favourites (m_music_widget3_collect.cpp) ---
+    struct FolderAnswer;
+    struct PageAnswer;
+    struct ActionAnswer;
+    enum class TrackAction { Add, Move, Remove, RemoveBatch };
+    enum class FolderAction { Create, Rename, Delete, Clear };
+    // The member name requests carry; empty when nobody is signed in.
+    static QString memberName();
+    void startFolderList();
+    void applyFolderList(quint64 member, quint64 folder, const FolderAnswer &answer);
+    // Fetches page `page` of the folder shown (-1: the latest favourites).
+    bool startPage(int page);
+    void applyPage(quint64 member, quint64 folder, int page, const PageAnswer &answer);
+    void browsingEnded(quint64 folder);
+    void openLatest();
+    void showCloudRows(const QString &title);
+    void dropCloudState();
+    void setShownMenuIds();
+    // The folder menu ("添加云收藏") for tracks, adding them or moving one.
+    void Collect_Clicked(const QList<Entity_Music> &tracks, bool move, int x, int y);
+    void startTrackAction(TrackAction action, const QString &folderId, const QList<Entity_Music> &tracks);
+    void applyTrackAction(TrackAction action, quint64 member, quint64 folder, qint64 folderId,
+                          const QList<Entity_Music> &tracks, const ActionAnswer &answer);
+    void startFolderAction(FolderAction action, qint64 folderId, const QString &name);
+    void applyFolderAction(FolderAction action, quint64 member, qint64 folderId, const QString &name,
+                           const ActionAnswer &answer);
+    // Rows and cached records of these music ids leave the list shown (when
+    // it shows the favourites) and the cache.
+    void dropCloudTracks(const QList<qint64> &musicIds);
+    // The records of the selected rows, the placeholder row left out.
+    QList<Entity_Music> selectedCloudTracks() const;
+    bool cloudRowsShown() const;
+    bool askQuestion(const QString &text);
+    void openFolderPrompt(bool rename);
+
     enum class View { List, Hint, SignIn };
     void showView(View view);
     void loadDefaultMusic();
@@ -179,25 +242,32 @@ private:
     QPointer<PlaybackController> m_controller;
     QPointer<PlayListModel> m_shown;
 
-    QFutureWatcher<void> m_watcher;
     PoolJobs m_jobs;
+    bool m_fetchingDefault = false;
 
     int m_shownFolderId = 0;
     QString m_countTitle;
 
+    // The favourites folder shown (-1 the latest favourites) and its name.
     qint64 m_collectFolderId = -1;
-    int m_actionFolderId = 0;
-    int m_actionRow = 0;
     QString m_collectFolderName;
-    QString m_actionMusicId;
-    QList<Entity_Music *> *m_pageMusicList = nullptr;
+    // The favourites cache: every record loaded so far for the folder shown,
+    // the placeholder row at its end while pages remain; null when none.
     QList<Entity_Music *> *m_collectMusicList = nullptr;
-    Entity_Music *m_collectMusic = nullptr;
-    Entity_Result *m_actionResult = nullptr;
+    // The model built from the cache, while it is alive.
+    QPointer<PlayListModel> m_cloudModel;
     int m_pageCount = 1;
     int m_nextPage = 1;
     int m_recordCount = 0;
-    bool m_isMoveCollect = false;
+    quint64 m_memberGeneration = 0;
+    quint64 m_folderGeneration = 0;
+    // A page of the folder shown is on its way.
+    bool m_pageFetching = false;
+    // Browsing jobs (folder list, pages) of the folder shown not yet answered.
+    int m_browsingJobs = 0;
+    QPointer<AddfolderDialog> m_addFolderDialog;
+    QPointer<DownloadDialog> m_downloadDialog;
+    QPointer<DownloadBatchDialog> m_downloadBatchDialog;
     QPointer<SigninDialog> m_signinDialog;
     QPointer<Register_Dialog> m_registerDialog;
 };

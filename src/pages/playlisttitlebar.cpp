@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QScopedPointer>
 
+#include "database/entity_folder.h"
 #include "pages/locallistcommands.h"
 #include "utility/globalvariables.h"
 #include "widgets/pushbutton.h"
@@ -33,10 +34,12 @@ void PlayListTitleBar::createMenu()
 {
     const int page = GlobalVariables::g_CurrentPage;
     const int folderId = GlobalVariables::g_CurrentFolderID;
-    if (page != GlobalVariables::Page_Music)
+    if (page != GlobalVariables::Page_Music && page != GlobalVariables::Page_Collect)
         return;
     QScopedPointer<QMenu> menu(new QMenu(this));
-    if (folderId >= -6 && folderId <= -1)
+    if (page == GlobalVariables::Page_Collect)
+        fillCollectMenu(menu.data());
+    else if (folderId >= -6 && folderId <= -1)
         fillRecentMenu(menu.data());
     else if (m_commands)
         m_commands->fillListMenu(menu.data());
@@ -64,6 +67,53 @@ void PlayListTitleBar::fillRecentMenu(QMenu *menu)
     menu->addSeparator();
     connect(menu->addAction(QStringLiteral("清空最近播放")), &QAction::triggered, this,
             &PlayListTitleBar::act_RecentClearList);
+}
+
+void PlayListTitleBar::fillCollectMenu(QMenu *menu)
+{
+    connect(menu->addAction(QStringLiteral("新建歌单")), &QAction::triggered, this, &PlayListTitleBar::act_Collect_Create);
+    // The latest favourites (-1) and "默认歌单" (-2) are no folder of the
+    // member's own: neither renamed nor deleted; the latest is not emptied.
+    const bool ownFolder = m_folderId != -1 && m_folderId != -2;
+    QAction *rename = menu->addAction(QStringLiteral("重命名歌单"));
+    rename->setEnabled(ownFolder);
+    connect(rename, &QAction::triggered, this, &PlayListTitleBar::act_Collect_Rename);
+    QAction *remove = menu->addAction(QStringLiteral("删除歌单"));
+    remove->setEnabled(ownFolder);
+    connect(remove, &QAction::triggered, this, &PlayListTitleBar::collectDeleteWanted);
+    QAction *clear = menu->addAction(QStringLiteral("清空歌单"));
+    clear->setEnabled(m_folderId != -1);
+    connect(clear, &QAction::triggered, this, &PlayListTitleBar::collectClearWanted);
+    menu->addSeparator();
+    connect(menu->addAction(QStringLiteral("最新收藏")), &QAction::triggered, this,
+            &PlayListTitleBar::collectLatestWanted);
+    menu->addSeparator();
+    // Ids and names are copied: the list may be replaced while the menu runs.
+    if (const QList<Entity_Folder *> *folders = GlobalVariables::g_CollectFolderList) {
+        for (const Entity_Folder *folder : *folders) {
+            const qint64 id = folder->id;
+            QString text = folder->folder_name;
+            // "&" would otherwise mark a shortcut.
+            text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+            connect(menu->addAction(text), &QAction::triggered, this, [this, id] { emit collectFolderWanted(id); });
+        }
+    }
+}
+
+void PlayListTitleBar::setCollectFolder(qint64 folderId, const QString &name)
+{
+    m_folderName = name;
+    m_folderId = name == QStringLiteral("默认歌单") ? -2 : folderId;
+}
+
+void PlayListTitleBar::act_Collect_Create()
+{
+    emit collectCreateWanted();
+}
+
+void PlayListTitleBar::act_Collect_Rename()
+{
+    emit collectRenameWanted();
 }
 
 void PlayListTitleBar::act_createlist()

@@ -91,6 +91,14 @@ QString ServiceQuery::collectMusicPage(const QString &name, const QString &folde
         + QLatin1String("&folderID=") + folderId + QLatin1String("&page=") + QString::number(page);
 }
 
+QString ServiceQuery::collectLatestMusicPage(const QString &name, int page)
+{
+    if (page < 0)
+        return QString();
+    return GlobalVariables::dj_collect_music_url + QLatin1String("?HYname=") + member(name) + QLatin1String("&page=")
+        + QString::number(page);
+}
+
 QString ServiceQuery::collectMusicAdd(const QString &name, const QString &folderId, const QString &musicIds)
 {
     if (!isDecimalId(folderId) || !isDecimalIdList(musicIds))

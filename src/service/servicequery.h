@@ -30,6 +30,8 @@ public:
     // does.
     static QString collectFolders(const QString &name, bool lowerCaseKey = false);
     static QString collectMusicPage(const QString &name, const QString &folderId, int page);
+    // A page of the latest favourites: no folder key.
+    static QString collectLatestMusicPage(const QString &name, int page);
     static QString collectMusicAdd(const QString &name, const QString &folderId, const QString &musicIds);
     static QString collectMusicDelete(const QString &name, const QString &musicIds);
     static QString collectMusicMove(const QString &name, const QString &newFolderId, const QString &musicIds);

@@ -63,6 +63,7 @@ void PopupWidget::showMetaData(const QString &text)
     show();
     placeOnScreen();
     m_hideTimer->start();
+    emit shown(text);
 }
 
 void PopupWidget::placeOnScreen()

@@ -25,6 +25,10 @@ public:
     QLabel *iconLabel() const { return m_iconLabel; }
     QTimer *hideTimer() const { return m_hideTimer; }
 
+signals:
+    // Every notice, as it is shown (a later one replaces it on screen).
+    void shown(const QString &text);
+
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;

@@ -142,3 +142,13 @@ bool FakeService::waitForRequests(int count, int timeoutMs, const QString &path)
     loop.exec();
     return m_state->countFor(path) >= count;
 }
+
+void FakeService::setResponder(const QString &path, const Responder &responder)
+{
+    m_state->setResponder(path, responder);
+}
+
+void FakeService::removeResponder(const QString &path)
+{
+    m_state->removeResponder(path);
+}

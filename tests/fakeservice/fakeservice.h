@@ -7,6 +7,7 @@
 #include <QPair>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class FakeServiceState;
@@ -44,6 +45,18 @@ struct FakeFileQuirks
     qint64 resetAfter = -1;          // GET: send this many body bytes, then reset the connection
     QByteArray replacement;          // the file's bytes once replaceAfter requests for it have arrived
     int replaceAfter = -1;
+};
+
+// An answer made for one request by a responder (a model of part of the
+// service, such as FakeFavourites), with the delay or failure it asks for.
+struct FakeReply
+{
+    int status = 200;
+    QByteArray body;
+    QByteArray contentType = "text/xml; charset=utf-8";
+    int delayMs = 0;            // answer (or fail) this many ms after the request
+    int failure = 0;            // a FakeService::Failure other than Delay; 0 answers normally
+    int param = 0;              // the failure's parameter, as for setFailure
 };
 
 // A loopback HTTP/1.1 server on 127.0.0.1 that stands in for the online
@@ -114,6 +127,13 @@ public:
     // quirks of the path until clearFailures().
     void setFileQuirks(const QString &path, const FakeFileQuirks &quirks);
     void clearFailures();
+
+    // A responder answers every request for path (unless setFailure makes
+    // the path fail) by filling a reply; it runs on the service thread and
+    // guards its own data. False leaves the request to the route tables.
+    using Responder = std::function<bool(const RecordedRequest &request, FakeReply *reply)>;
+    void setResponder(const QString &path, const Responder &responder);
+    void removeResponder(const QString &path);
 
     QList<RecordedRequest> requests() const;            // every request, in arrival order
     QList<RecordedRequest> requestsFor(const QString &path) const;

@@ -225,7 +225,39 @@ void FakeServiceConnection::handleRequest()
         sendSimple(200, kBrokenXml, "text/xml; charset=utf-8");
         return;
     case FakeService::None:
-        answerNormally(-1);
+        break;
+    }
+    FakeReply reply;
+    if (m_state->respond(m_request, &reply)) {
+        if (reply.delayMs > 0)
+            QTimer::singleShot(reply.delayMs, this, [this, reply] { sendReply(reply); });
+        else
+            sendReply(reply);
+        return;
+    }
+    answerNormally(-1);
+}
+
+void FakeServiceConnection::sendReply(const FakeReply &reply)
+{
+    switch (reply.failure) {
+    case FakeService::Refuse:
+        m_socket->abort();
+        deleteLater();
+        return;
+    case FakeService::Status:
+        sendSimple(reply.param, "fake service failure\n", "text/plain");
+        return;
+    case FakeService::Hang:
+        return;
+    case FakeService::Truncate:
+        sendSimple(reply.status, reply.body, reply.contentType, reply.param);
+        return;
+    case FakeService::Malformed:
+        sendSimple(200, kBrokenXml, "text/xml; charset=utf-8");
+        return;
+    default:
+        sendSimple(reply.status, reply.body, reply.contentType);
         return;
     }
 }

@@ -31,6 +31,8 @@ private:
     // The answer a path gets when it is not told to fail; `limit` >= 0 sends
     // only that many body bytes and then closes.
     void answerNormally(qint64 limit);
+    // A responder's reply, after its delay.
+    void sendReply(const FakeReply &reply);
     void answerFile(const FakeServiceEntry &entry, qint64 limit);
     void sendHead(int status, const QList<QPair<QByteArray, QByteArray>> &headers);
     // The quirks' GET answer for bytes; true when the quirks answered.

@@ -54,6 +54,28 @@ FakeServiceFailure FakeServiceState::failure(const QString &path) const
     return m_failures.value(path);
 }
 
+void FakeServiceState::setResponder(const QString &path, const FakeService::Responder &responder)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_responders.insert(path, responder);
+}
+
+void FakeServiceState::removeResponder(const QString &path)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_responders.remove(path);
+}
+
+bool FakeServiceState::respond(const RecordedRequest &request, FakeReply *reply) const
+{
+    FakeService::Responder responder;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        responder = m_responders.value(request.path);
+    }
+    return responder && responder(request, reply);
+}
+
 void FakeServiceState::record(const RecordedRequest &request)
 {
     std::lock_guard<std::mutex> lock(m_mutex);

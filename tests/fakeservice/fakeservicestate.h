@@ -50,6 +50,12 @@ public:
     void clearFailures();
     FakeServiceFailure failure(const QString &path) const;
 
+    void setResponder(const QString &path, const FakeService::Responder &responder);
+    void removeResponder(const QString &path);
+    // Runs the responder of the request's path outside the lock; false when
+    // the path has none or it declined.
+    bool respond(const RecordedRequest &request, FakeReply *reply) const;
+
     void record(const RecordedRequest &request);
     QList<RecordedRequest> requests() const;
     QList<RecordedRequest> requestsFor(const QString &path) const;
@@ -57,8 +63,9 @@ public:
     void clearRequests();
 
 private:
-    mutable std::mutex m_mutex;   // guards the three members below
+    mutable std::mutex m_mutex;   // guards the members below
     QHash<QString, FakeServiceEntry> m_entries;
     QHash<QString, FakeServiceFailure> m_failures;
     QList<RecordedRequest> m_requests;
+    QHash<QString, FakeService::Responder> m_responders;
 };

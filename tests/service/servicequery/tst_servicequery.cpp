@@ -157,6 +157,8 @@ private slots:
                               << base + QStringLiteral("/music_upVote.asp?id=8&voteType=0");
         QTest::newRow("favourite page") << ServiceQuery::collectMusicPage(QStringLiteral("dj"), QStringLiteral("12"), 2)
                                         << base + QStringLiteral("/qiv_load_DJ.asp?HYname=dj&folderID=12&page=2");
+        QTest::newRow("latest favourites page") << ServiceQuery::collectLatestMusicPage(QStringLiteral("d&j"), 3)
+                                                << base + QStringLiteral("/qiv_load_DJ.asp?HYname=d%26j&page=3");
         QTest::newRow("single price") << ServiceQuery::downloadPrice(QStringLiteral("5"), QStringLiteral("dj"), QStringLiteral("pw"), false)
                                       << base + QStringLiteral("/download_loadSingle.asp?id=5&HYname=dj&HYpwd=pw");
         QTest::newRow("batch purchase") << ServiceQuery::downloadAddress(QStringLiteral("5,6"), QStringLiteral("dj"), QStringLiteral("pw"), QStringLiteral("pc"))

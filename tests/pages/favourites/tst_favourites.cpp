@@ -1,0 +1,1214 @@
+#include <QAction>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QtTest>
+
+#include "windowtestsupport.h"
+#include "database/entity_folder.h"
+#include "dialogs/addfolderdialog.h"
+#include "downloads/downloadbatchdialog.h"
+#include "downloads/downloaddialog.h"
+#include "fakefavourites.h"
+#include "account/signindialog.h"
+#include "pages/m_music_widget3.h"
+#include "pages/playlisttitlebar.h"
+#include "player/foldermanager.h"
+#include "player/playlistmanager.h"
+#include "player/playlistmodel.h"
+#include "playback/entity_music.h"
+#include "playback/folderitem.h"
+#include "playback/foldersmodel.h"
+#include "playback/playlistitem.h"
+#include "soundcore.h"
+#include "widgets/listwidget.h"
+#include "widgets/msgbox.h"
+#include "widgets/pushbutton.h"
+#include "window/mainleftmiddlewidget.h"
+#include "window/mainleftwidget.h"
+
+namespace {
+
+const QString kMember = QStringLiteral("dj");
+const QString kMore = QStringLiteral("共45首 双击查看更多...");
+const QString kPageFailed = QStringLiteral("收藏音乐加载失败，请稍后再试.");
+
+QString joined(const QList<qint64> &ids)
+{
+    QStringList parts;
+    for (qint64 id : ids)
+        parts << QString::number(id);
+    return parts.join(QLatin1Char(','));
+}
+
+// A web page's track message for id.
+QString webTrack(qint64 id)
+{
+    return QStringLiteral("{\"a\":\"%1\",\"b\":\"%2\",\"c\":\"%2Fdj%2F%1.mp3\",\"d\":\"03%3A05\",\"e\":\"2.9M\","
+                          "\"f\":\"dj\",\"g\":\"1\",\"h\":\"77\",\"i\":\"3\",\"j\":\"0\"}")
+        .arg(id)
+        .arg(QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("网页 %1").arg(id))));
+}
+
+QString shownText(const QString &name)
+{
+    return QString(name).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+} // namespace
+
+// The favourites tab of the my-music page in the real window, against a
+// model of the service's favourites: browsing folders page by page, the
+// track and folder commands with every kind of answer, names that need
+// escaping, commands that overlap, and members who sign out or change
+// while requests are on their way.
+class tst_Favourites : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void signedOutSendsNothing_data();
+    void signedOutSendsNothing();
+    void pagesThroughThePlaceholder();
+    void placeholderOnlyWhilePagesRemain_data();
+    void placeholderOnlyWhilePagesRemain();
+    void rememberedFolderAndDefaultFolder();
+    void laterPageFailureKeepsRows_data();
+    void laterPageFailureKeepsRows();
+    void firstPageFailureAndEmptyFolder();
+    void trackActions_data();
+    void trackActions();
+    void downloads();
+    void folderActions_data();
+    void folderActions();
+    void deleteAndClearActOnTheFolderShown();
+    void menusFollowTheFolderShown();
+    void namesArriveWhole();
+    void overlappingActions_data();
+    void overlappingActions();
+    void signOutWhileRequestsPend_data();
+    void signOutWhileRequestsPend();
+
+private:
+    MainLeftMiddleWidget *strip() const { return m_window->leftWidget()->middleWidget(); }
+    M_Music_Widget3 *page() const { return strip()->musicPage(); }
+    ListWidget *list() const { return page()->trackView(); }
+    static PlayListModel *shown() { return PlayListManager::instance()->selectedPlayList(); }
+    FakeService &service() { return m_env->service(); }
+
+    void signIn(const QString &name);
+    void signOut();
+    void openTab();
+    void waitIdle();
+    void showDefaultList();
+    // Opens folder id as the bar's folder entry does, and waits for it.
+    void openFolder(qint64 id);
+    // Requests of the favourites that the page sent (the account bar's own
+    // folder fetch, with "HYname", left out).
+    QList<RecordedRequest> pageRequests() const;
+    QList<RecordedRequest> requestsFor(const char *path) const;
+    static QStringList rowNames();
+    static QList<qint64> rowIds();
+    int rowOf(qint64 musicId) const;
+    void selectRows(const QList<qint64> &ids);
+    // Runs open() and chooses entry text of the menu (or answers the dialog)
+    // it opens.
+    static void chooseInMenu(const std::function<void()> &open, const QString &text,
+                             const std::function<void(QWidget *)> &answer = {});
+    static QStringList menuTexts(QMenu *menu);
+    QStringList barMenu();
+    QStringList listMenu();
+    // Waits for toasts to stop coming.
+    void settle(int ms = 300) { QTest::qWait(ms); }
+
+    std::unique_ptr<WindowTest::Environment> m_env;
+    std::unique_ptr<FakeFavourites> m_favourites;
+    std::unique_ptr<MainWidget> m_window;
+    QStringList m_toasts;
+};
+
+void tst_Favourites::initTestCase()
+{
+    // Time-outs of a second, so the hanging answers end soon.
+    qputenv("SONVI_REPLY_TIMEOUT_MS", "1000");
+    m_env.reset(new WindowTest::Environment);
+    QVERIFY(m_env->isValid());
+    m_favourites.reset(new FakeFavourites(service()));
+}
+
+void tst_Favourites::init()
+{
+    WindowTest::resetSettings();
+    m_favourites->reset();
+    m_favourites->setPageSize(20);
+    // The default list holds one catalogue track, so nothing is fetched.
+    WindowTest::store()->clearFolderMusic(1);
+    PlayListItem item;
+    item.setValue(PlayListItem::Name, QStringLiteral("默认舞曲"));
+    item.setValue(PlayListItem::Url, QStringLiteral("/dj/900.mp3"));
+    item.setValue(PlayListItem::UploadUrl, QStringLiteral("/dj/900.mp3"));
+    item.setValue(PlayListItem::MusicId, QStringLiteral("900"));
+    item.setValue(PlayListItem::MusicKey, QStringLiteral("900"));
+    item.setValue(PlayListItem::PlayTime, QStringLiteral("03:05"));
+    item.setValue(PlayListItem::MusicType, QStringLiteral("0"));
+    QVERIFY(WindowTest::store()->insertFolderMusicList(&item, 1));
+    service().clearRequests();
+    service().clearFailures();
+    m_window.reset();
+    m_window = WindowTest::makeWindow();
+    m_toasts.clear();
+    connect(GlobalVariables::g_PopupWidget, &PopupWidget::shown, this, [this](const QString &text) { m_toasts << text; });
+}
+
+void tst_Favourites::cleanup()
+{
+    disconnect(GlobalVariables::g_PopupWidget, &PopupWidget::shown, this, nullptr);
+    // Answers still on their way end before the next test.
+    QTest::qWait(50);
+    m_window.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(QThreadPool::globalInstance()->activeThreadCount() == 0, 5000);
+    WindowTest::hideToast();
+    if (SoundCore::instance())
+        SoundCore::instance()->stop();
+}
+
+void tst_Favourites::signIn(const QString &name)
+{
+    GlobalVariables::currentUserInfo->HYname = name;
+    m_window->slot_logIned(name);
+}
+
+void tst_Favourites::signOut()
+{
+    const QString name = GlobalVariables::currentUserInfo->HYname;
+    GlobalVariables::currentUserInfo->HYname.clear();
+    m_window->slot_logOut(name);
+}
+
+void tst_Favourites::openTab()
+{
+    QTest::mouseClick(strip()->collectButton(), Qt::LeftButton);
+}
+
+void tst_Favourites::waitIdle()
+{
+    QTRY_VERIFY_WITH_TIMEOUT(!page()->loadingOverlay()->isVisible(), 8000);
+}
+
+void tst_Favourites::showDefaultList()
+{
+    FoldersModel *column = FolderManager::instance()->selectedPlayList();
+    for (int row = 0; row < column->count(); ++row) {
+        if (column->item(row)->FolderID() == QLatin1String("1")) {
+            column->setCurrent(row);
+            strip()->bnt_GridItemList_Clicked();
+            return;
+        }
+    }
+    QFAIL("no default list");
+}
+
+void tst_Favourites::openFolder(qint64 id)
+{
+    emit page()->titleBar()->collectFolderWanted(id);
+    waitIdle();
+}
+
+QList<RecordedRequest> tst_Favourites::pageRequests() const
+{
+    QList<RecordedRequest> out;
+    const QList<RecordedRequest> all = m_env->service().requests();
+    for (const RecordedRequest &request : all) {
+        if (!request.path.startsWith(QLatin1String("/qiv_")))
+            continue;
+        if (request.path == QLatin1String(FakeFavourites::kFolders) && request.queryValue(QStringLiteral("hyname")).isNull())
+            continue;
+        out << request;
+    }
+    return out;
+}
+
+QList<RecordedRequest> tst_Favourites::requestsFor(const char *path) const
+{
+    QList<RecordedRequest> out;
+    const QList<RecordedRequest> all = pageRequests();
+    for (const RecordedRequest &request : all) {
+        if (request.path == QLatin1String(path))
+            out << request;
+    }
+    return out;
+}
+
+QStringList tst_Favourites::rowNames()
+{
+    QStringList names;
+    PlayListModel *model = shown();
+    for (int row = 0; model && row < model->count(); ++row)
+        names << model->item(row)->value(PlayListItem::Name);
+    return names;
+}
+
+QList<qint64> tst_Favourites::rowIds()
+{
+    QList<qint64> ids;
+    PlayListModel *model = shown();
+    for (int row = 0; model && row < model->count(); ++row)
+        ids << model->item(row)->value(PlayListItem::MusicId).toLongLong();
+    return ids;
+}
+
+int tst_Favourites::rowOf(qint64 musicId) const
+{
+    return rowIds().indexOf(musicId);
+}
+
+void tst_Favourites::selectRows(const QList<qint64> &ids)
+{
+    shown()->clearSelection();
+    for (qint64 id : ids)
+        shown()->setSelected(rowOf(id), true);
+}
+
+void tst_Favourites::chooseInMenu(const std::function<void()> &open, const QString &text,
+                                  const std::function<void(QWidget *)> &answer)
+{
+    WindowTest::whenModal([text, answer](QWidget *popup) {
+        auto *menu = qobject_cast<QMenu *>(popup);
+        QVERIFY2(menu, "no menu");
+        QAction *chosen = nullptr;
+        const auto actions = menu->findChildren<QAction *>();
+        for (QAction *action : actions) {
+            if (action->text() == text && action->isEnabled())
+                chosen = action;
+        }
+        menu->close();
+        QVERIFY2(chosen, qPrintable(text));
+        if (answer)
+            WindowTest::whenModal(answer);
+        chosen->trigger();
+    });
+    open();
+}
+
+QStringList tst_Favourites::menuTexts(QMenu *menu)
+{
+    QStringList texts;
+    const auto actions = menu->actions();
+    for (QAction *action : actions) {
+        if (action->isSeparator())
+            continue;
+        QString text = action->text();
+        if (action->menu())
+            texts << text + QStringLiteral(" › ") + menuTexts(action->menu()).join(QLatin1Char('|'));
+        else
+            texts << (action->isEnabled() ? text : QStringLiteral("(") + text + QStringLiteral(")"));
+    }
+    return texts;
+}
+
+QStringList tst_Favourites::barMenu()
+{
+    QStringList texts;
+    WindowTest::whenModal([&texts](QWidget *popup) {
+        if (auto *menu = qobject_cast<QMenu *>(popup))
+            texts = menuTexts(menu);
+        popup->close();
+    });
+    QTest::mouseClick(page()->titleBar()->menuButton(), Qt::LeftButton);
+    return texts;
+}
+
+QStringList tst_Favourites::listMenu()
+{
+    QStringList texts;
+    WindowTest::whenModal([&texts](QWidget *popup) {
+        if (auto *menu = qobject_cast<QMenu *>(popup))
+            texts = menuTexts(menu);
+        popup->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 10), list()->mapToGlobal(QPoint(20, 10)));
+    QApplication::sendEvent(list(), &event);
+    return texts;
+}
+
+// --- signed out ----------------------------------------------------------------------
+
+void tst_Favourites::signedOutSendsNothing_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("signInDialog");
+
+    QTest::newRow("tab") << "tab" << false;
+    QTest::newRow("row collect") << "collect" << true;
+    QTest::newRow("row download") << "download" << true;
+    QTest::newRow("row move") << "move" << true;
+    QTest::newRow("row remove") << "remove" << false;
+    QTest::newRow("web collect") << "web" << true;
+    QTest::newRow("batch download") << "batch" << true;
+    QTest::newRow("open folder") << "open" << false;
+    QTest::newRow("latest favourites") << "latest" << false;
+    QTest::newRow("create") << "create" << false;
+    QTest::newRow("create answered") << "createAnswer" << false;
+    QTest::newRow("rename") << "rename" << false;
+    QTest::newRow("delete") << "delete" << false;
+    QTest::newRow("clear") << "clear" << false;
+    QTest::newRow("filing") << "file" << false;
+    QTest::newRow("remove selected") << "removeSelected" << false;
+    QTest::newRow("next page") << "more" << false;
+}
+
+void tst_Favourites::signedOutSendsNothing()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, signInDialog);
+
+    m_favourites->addFolder(QString(), 7, QStringLiteral("Party"));
+    // The default list's catalogue row: the row buttons act on it.
+    showDefaultList();
+    shown()->setSelected(0, true);
+    bool dialogShown = false;
+    WindowTest::whenModal(
+        [&dialogShown](QWidget *dialog) {
+            dialogShown = qobject_cast<SigninDialog *>(dialog) != nullptr;
+            dialog->close();
+        },
+        600);
+
+    ListWidget *view = list();
+    if (command == QLatin1String("tab")) {
+        openTab();
+        QVERIFY(page()->signInBlock()->isVisible());
+        QVERIFY(!page()->titleBar()->isVisible());
+    } else if (command == QLatin1String("collect")) {
+        emit view->signal_Collect_Clicked(0, 10, 10);
+    } else if (command == QLatin1String("download")) {
+        emit view->signal_Download_Clicked(0);
+    } else if (command == QLatin1String("move")) {
+        emit view->signal_Move_Clicked(0, 10, 10);
+    } else if (command == QLatin1String("remove")) {
+        emit view->signal_DeleteCollect_Clicked(0);
+    } else if (command == QLatin1String("web")) {
+        page()->addCollectMusic(webTrack(2001));
+    } else if (command == QLatin1String("batch")) {
+        page()->slot_Act_DownloadInternetList();
+    } else if (command == QLatin1String("open")) {
+        page()->GetCollectFolderMusicData(7);
+    } else if (command == QLatin1String("latest")) {
+        page()->act_Collect_Share();
+    } else if (command == QLatin1String("create")) {
+        page()->slot_Act_CreateInternetList();
+        page()->slot_Act_RenameInternetList();
+    } else if (command == QLatin1String("createAnswer")) {
+        page()->act_Collect_Create(QString(), QStringLiteral("Party"), QStringLiteral("add"));
+        page()->act_Collect_Create(QStringLiteral("7"), QStringLiteral("Party"), QStringLiteral("update"));
+    } else if (command == QLatin1String("rename")) {
+        page()->slot_Act_RenameInternetList();
+    } else if (command == QLatin1String("delete")) {
+        page()->act_Collect_Delete();
+    } else if (command == QLatin1String("clear")) {
+        page()->act_Collect_Clear();
+    } else if (command == QLatin1String("file")) {
+        page()->slot_Act_AddInternetCollect(QStringLiteral("7"));
+    } else if (command == QLatin1String("removeSelected")) {
+        page()->slot_Act_DeleteInternetList();
+    } else if (command == QLatin1String("more")) {
+        page()->item_Clicked(-1);
+    }
+    // Past the watch for a dialog, so that it ends with this row.
+    QTest::qWait(700);
+    QCOMPARE(dialogShown, signInDialog);
+    QCOMPARE(pageRequests().size(), 0);
+    QVERIFY(!page()->downloadDialog());
+    QVERIFY(!page()->downloadBatchDialog());
+}
+
+// --- browsing --------------------------------------------------------------------------
+
+void tst_Favourites::pagesThroughThePlaceholder()
+{
+    m_favourites->addFolder(kMember, 7, QStringLiteral("Party"));
+    m_favourites->addTracks(kMember, 7, 45, 1000);
+    signIn(kMember);
+    openTab();
+    waitIdle();
+
+    // The folder list, then the latest favourites without a folder key.
+    const QList<RecordedRequest> first = pageRequests();
+    QCOMPARE(first.size(), 2);
+    QCOMPARE(first.at(0).path, QString::fromLatin1(FakeFavourites::kFolders));
+    QCOMPARE(first.at(0).queryValue(QStringLiteral("hyname")), kMember);
+    QCOMPARE(first.at(1).path, QString::fromLatin1(FakeFavourites::kPage));
+    QVERIFY(first.at(1).queryValue(QStringLiteral("folderID")).isNull());
+    QCOMPARE(first.at(1).queryValue(QStringLiteral("page")), QStringLiteral("1"));
+    QCOMPARE(first.at(1).queryValue(QStringLiteral("HYname")), kMember);
+
+    QCOMPARE(shown()->count(), 21);
+    QCOMPARE(rowNames().last(), kMore);
+    QCOMPARE(page()->titleText(), QStringLiteral("共 21 首歌曲 - "));
+
+    // A double-click while the page is on its way asks only once.
+    m_favourites->plan(QString::fromLatin1(FakeFavourites::kPage), FakeFavourites::delayed(400));
+    page()->item_Clicked(-1);
+    page()->item_Clicked(-1);
+    QVERIFY(page()->loadingOverlay()->isVisible());
+    waitIdle();
+    QCOMPARE(requestsFor(FakeFavourites::kPage).size(), 2);
+    QCOMPARE(requestsFor(FakeFavourites::kPage).last().queryValue(QStringLiteral("page")), QStringLiteral("2"));
+    QCOMPARE(shown()->count(), 41);
+    QCOMPARE(rowNames().count(kMore), 1);
+    QCOMPARE(rowNames().last(), kMore);
+
+    // The placeholder is found wherever a drag put it.
+    shown()->clearSelection();
+    shown()->setSelected(40, true);
+    shown()->moveItems(40, 3);
+    QCOMPARE(rowNames().at(3), kMore);
+    page()->item_Clicked(-1);
+    waitIdle();
+    QCOMPARE(shown()->count(), 45);
+    QCOMPARE(rowNames().count(kMore), 0);
+    QCOMPARE(page()->titleText(), QStringLiteral("共 45 首歌曲 - "));
+
+    // Every page is there: nothing more is asked.
+    page()->item_Clicked(-1);
+    QTest::qWait(300);
+    QCOMPARE(requestsFor(FakeFavourites::kPage).size(), 3);
+
+    // The cache shows again without a request.
+    showDefaultList();
+    openTab();
+    QTest::qWait(200);
+    QCOMPARE(requestsFor(FakeFavourites::kPage).size(), 3);
+    QCOMPARE(shown()->count(), 45);
+}
+
+void tst_Favourites::placeholderOnlyWhilePagesRemain_data()
+{
+    QTest::addColumn<int>("tracks");
+    QTest::addColumn<bool>("omitPages");
+    QTest::addColumn<int>("rows");
+
+    QTest::newRow("one page") << 20 << false << 20;
+    QTest::newRow("no page block") << 30 << true << 20;
+    QTest::newRow("two pages") << 21 << false << 21;
+}
+
+void tst_Favourites::placeholderOnlyWhilePagesRemain()
+{
+    QFETCH(int, tracks);
+    QFETCH(bool, omitPages);
+    QFETCH(int, rows);
+
+    m_favourites->addFolder(kMember, 7, QStringLiteral("Party"));
+    m_favourites->addTracks(kMember, 7, tracks, 1000);
+    FakeFavourites::Plan plan;
+    plan.omitPages = omitPages;
+    m_favourites->plan(QString::fromLatin1(FakeFavourites::kPage), plan);
+    signIn(kMember);
+    openTab();
+    waitIdle();
+    QCOMPARE(shown()->count(), rows);
+    QCOMPARE(rowNames().last() == QStringLiteral("共%1首 双击查看更多...").arg(tracks), rows == 21);
+}
+
+void tst_Favourites::rememberedFolderAndDefaultFolder()
+{
+    m_favourites->addFolder(kMember, 5, QStringLiteral("默认歌单"));
+    m_favourites->addFolder(kMember, 7, QStringLiteral("Party"));
+    m_favourites->addTracks(kMember, 5, 2, 500);
+    m_favourites->addTracks(kMember, 7, 3, 700);
+    signIn(kMember);
+    openTab();
+    waitIdle();
+
+    // "默认歌单": both menus know it as -2; requests name its real id.
+    openFolder(5);
+    QCOMPARE(page()->titleBar()->m_folderId, qint64(-2));
+    QCOMPARE(list()->cloudFolderId, qint64(-2));
+    QCOMPARE(requestsFor(FakeFavourites::kPage).last().queryValue(QStringLiteral("folderID")), QStringLiteral("5"));
+    QCOMPARE(rowIds(), (QList<qint64>{500, 501}));
+
+    openFolder(7);
+    QCOMPARE(page()->titleText(), QStringLiteral("共 3 首歌曲 - Party"));
+    // The same member again: the folder list, then the folder remembered.
+    signOut();
+    QCOMPARE(page()->collectNextPage(), 1);
+    QVERIFY(page()->signInBlock()->isVisible());
+    QCOMPARE(shown()->count(), 0);
+    service().clearRequests();
+    signIn(kMember);
+    waitIdle();
+    QCOMPARE(requestsFor(FakeFavourites::kFolders).size(), 1);
+    QCOMPARE(requestsFor(FakeFavourites::kPage).size(), 1);
+    QCOMPARE(requestsFor(FakeFavourites::kPage).at(0).queryValue(QStringLiteral("folderID")), QStringLiteral("7"));
+    QCOMPARE(rowIds(), (QList<qint64>{700, 701, 702}));
+    QCOMPARE(list()->cloudFolderId, qint64(7));
+
+    // Another member without that folder: the latest favourites.
+    signOut();
+    m_favourites->addFolder(QStringLiteral("other"), 9, QStringLiteral("Mine"));
+    m_favourites->addTracks(QStringLiteral("other"), 9, 1, 900900);
+    service().clearRequests();
+    signIn(QStringLiteral("other"));
+    waitIdle();
+    QCOMPARE(requestsFor(FakeFavourites::kPage).size(), 1);
+    QVERIFY(requestsFor(FakeFavourites::kPage).at(0).queryValue(QStringLiteral("folderID")).isNull());
+    QCOMPARE(rowIds(), (QList<qint64>{900900}));
+    QCOMPARE(page()->currentCollectFolderID(), qint64(-1));
+}
+
+void tst_Favourites::laterPageFailureKeepsRows_data()
+{
+    QTest::addColumn<int>("failure");
+    QTest::addColumn<int>("param");
+
+    QTest::newRow("error status") << int(FakeService::Status) << 500;
+    QTest::newRow("cut body") << int(FakeService::Truncate) << 0;
+    QTest::newRow("time-out") << int(FakeService::Hang) << 0;
+    QTest::newRow("broken XML") << int(FakeService::Malformed) << 0;
+}
+
+void tst_Favourites::laterPageFailureKeepsRows()
+{
+    QFETCH(int, failure);
+    QFETCH(int, param);
+
+    m_favourites->addFolder(kMember, 7, QStringLiteral("Party"));
+    m_favourites->addTracks(kMember, 7, 45, 1000);
+    signIn(kMember);
+    openTab();
+    waitIdle();
+    openFolder(7);
+    QCOMPARE(shown()->count(), 21);
+
+    FakeFavourites::Plan plan;
+    plan.failure = failure;
+    plan.param = param;
+    m_favourites->plan(QString::fromLatin1(FakeFavourites::kPage), plan);
+    m_toasts.clear();
+    page()->item_Clicked(-1);
+    waitIdle();
+    QCOMPARE(m_toasts, QStringList{kPageFailed});
+    QCOMPARE(shown()->count(), 21);
+    QCOMPARE(rowNames().last(), kMore);
+    QCOMPARE(page()->collectNextPage(), 2);
+    QCOMPARE(page()->collectCacheIds().size(), 21);
+
+    // The retry brings page 2.
+    page()->item_Clicked(-1);
+    waitIdle();
+    QCOMPARE(shown()->count(), 41);
+    QCOMPARE(requestsFor(FakeFavourites::kPage).last().queryValue(QStringLiteral("page")), QStringLiteral("2"));
+}
+
+void tst_Favourites::firstPageFailureAndEmptyFolder()
+{
+    m_favourites->addFolder(kMember, 7, QStringLiteral("Party"));
+    m_favourites->addFolder(kMember, 8, QStringLiteral("Empty"));
+    m_favourites->addTracks(kMember, 7, 3, 1000);
+    signIn(kMember);
+    openTab();
+    waitIdle();
+
+    FakeFavourites::Plan plan;
+    plan.failure = FakeService::Status;
+    plan.param = 500;
+    m_favourites->plan(QString::fromLatin1(FakeFavourites::kPage), plan);
+    m_toasts.clear();
+    openFolder(7);
+    QCOMPARE(m_toasts, QStringList{kPageFailed});
+    QCOMPARE(shown()->count(), 0);
+    QVERIFY(!page()->hasCollectCache());
+
+    // The next visit asks again.
+    showDefaultList();
+    openTab();
+    waitIdle();
+    QCOMPARE(rowIds(), (QList<qint64>{1000, 1001, 1002}));
+
+    // An empty folder is no failure.
+    m_toasts.clear();
+    openFolder(8);
+    settle();
+    QCOMPARE(shown()->count(), 0);
+    QVERIFY(m_toasts.isEmpty());
+    QCOMPARE(page()->titleText(), QStringLiteral("共 0 首歌曲 - Empty"));
+}
+
+// --- track actions ---------------------------------------------------------------------
+
+void tst_Favourites::trackActions_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("answer");      // "none", "0", "1"
+    QTest::addColumn<QString>("toast");
+    QTest::addColumn<QString>("rows");        // music ids of the folder shown afterwards
+    QTest::addColumn<QString>("query");       // key=value the request carries
+
+    const QString shown = QStringLiteral("1000,1001,1002,1003");
+    const QString refused = QStringLiteral("服务忙");
+    const struct
+    {
+        const char *action;
+        const char *success;     // toast on "1"
+        const char *failed;      // toast without an answer
+        const char *rowsAfter;   // on "1"
+        const char *query;
+    } actions[] = {
+        {"web into shown", "音乐收藏成功.", "音乐收藏失败.", "1000,1001,1002,1003,2001", "folderID=7;music_ID=2001"},
+        {"web into other", "音乐收藏成功.", "音乐收藏失败.", "1000,1001,1002,1003", "folderID=8;music_ID=2001"},
+        {"web already there", "音乐已经收藏过.", "音乐收藏失败.", "1000,1001,1002,1003", "folderID=7;music_ID=1001"},
+        {"row collect", "音乐收藏成功.", "音乐收藏失败.", "1000,1001,1002,1003,900", "folderID=7;music_ID=900"},
+        {"filing", "音乐收藏成功.", "音乐收藏失败.", "1000,1001,1002,1003", "folderID=8;music_ID=1000,1001,1003"},
+        {"move", "音乐已移动收藏.", "音乐移动收藏失败.", "1000,1002,1003", "newFolderID=8;music_ID=1001"},
+        {"remove one", "删除成功.", "删除收藏音乐失败，请稍后再试.", "1000,1002,1003", "music_ID=1001"},
+        {"remove several", "删除成功.", "删除收藏音乐失败，请稍后再试.", "1001,1003", "music_ID=1000,1002"},
+    };
+    for (const auto &a : actions) {
+        QTest::addRow("%s, no answer", a.action)
+            << a.action << "none" << QString::fromUtf8(a.failed) << shown << a.query;
+        QTest::addRow("%s, refused", a.action) << a.action << "0" << refused << shown << a.query;
+        QTest::addRow("%s, done", a.action)
+            << a.action << "1" << QString::fromUtf8(a.success) << QString::fromLatin1(a.rowsAfter) << a.query;
+    }
+}
+
+void tst_Favourites::trackActions()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, answer);
+    QFETCH(QString, toast);
+    QFETCH(QString, rows);
+    QFETCH(QString, query);
+
+    m_favourites->addFolder(kMember, 7, QStringLiteral("Party"));
+    m_favourites->addFolder(kMember, 8, QStringLiteral("Car"));
+    m_favourites->addTracks(kMember, 7, 4, 1000);
+    signIn(kMember);
+    openTab();
+    waitIdle();
+    openFolder(7);
+    QCOMPARE(joined(rowIds()), QStringLiteral("1000,1001,1002,1003"));
+
+    FakeFavourites::Plan plan;
+    if (answer == QLatin1String("none")) {
+        plan.noRecord = true;
+    } else if (answer == QLatin1String("0")) {
+        plan.backValue = QStringLiteral("0");
+        plan.backInfo = QStringLiteral("服务忙");
+    }
+    for (const char *path : {FakeFavourites::kAdd, FakeFavourites::kMove, FakeFavourites::kRemove})
+        m_favourites->plan(QString::fromLatin1(path), plan);
+    service().clearRequests();
+    m_toasts.clear();
+
+    if (action.startsWith(QLatin1String("web"))) {
+        const qint64 id = action == QLatin1String("web already there") ? 1001 : 2001;
+        const QString folder = action == QLatin1String("web into other") ? QStringLiteral("Car") : QStringLiteral("Party");
+        // Two objects: the last one is collected.
+        chooseInMenu([this, id] { page()->addCollectMusic(webTrack(3003) + QLatin1Char(',') + webTrack(id)); }, folder);
+    } else if (action == QLatin1String("row collect")) {
+        // A catalogue row of a local list, into the folder the tab shows.
+        showDefaultList();
+        chooseInMenu([this] { emit list()->signal_Collect_Clicked(0, 10, 10); }, QStringLiteral("Party"));
+    } else if (action == QLatin1String("filing")) {
+        selectRows({1000, 1001, 1003});
+        page()->slot_Act_AddInternetCollect(QStringLiteral("8"));
+    } else if (action == QLatin1String("move")) {
+        chooseInMenu([this] { emit list()->signal_Move_Clicked(rowOf(1001), 10, 10); }, QStringLiteral("Car"));
+    } else if (action == QLatin1String("remove one")) {
+        emit list()->signal_DeleteCollect_Clicked(rowOf(1001));
+    } else if (action == QLatin1String("remove several")) {
+        selectRows({1000, 1002});
+        page()->slot_Act_DeleteInternetList();
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(m_toasts.size(), 1, 5000);
+    settle();
+    QCOMPARE(m_toasts, QStringList{toast});
+
+    const QList<RecordedRequest> sent = pageRequests();
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent.at(0).queryValue(QStringLiteral("HYname")), kMember);
+    for (const QString &pair : query.split(QLatin1Char(';'))) {
+        const QStringList kv = pair.split(QLatin1Char('='));
+        QCOMPARE(sent.at(0).queryValue(kv.at(0)), kv.at(1));
+    }
+
+    // The list of the folder (shown again from the cache when the action
+    // came from another list) and the cache agree.
+    if (action == QLatin1String("row collect"))
+        openTab();
+    QCOMPARE(joined(rowIds()), rows);
+    QCOMPARE(joined(page()->collectCacheIds()), rows);
+    if (answer == QLatin1String("1") && action == QLatin1String("web into shown")) {
+        QCOMPARE(rowNames().last(), QStringLiteral("网页 2001"));
+        QCOMPARE(page()->titleText(), QStringLiteral("共 5 首歌曲 - Party"));
+    }
+}
+
+void tst_Favourites::downloads()
+{
+    m_favourites->addFolder(kMember, 7, QStringLiteral("Party"));
+    m_favourites->addTracks(kMember, 7, 25, 1000);
+    signIn(kMember);
+    openTab();
+    waitIdle();
+    openFolder(7);
+    QCOMPARE(rowNames().last(), QStringLiteral("共25首 双击查看更多..."));
+
+    // One row: the dialog gets that row's track; the placeholder none.
+    WindowTest::whenModal([](QWidget *dialog) { dialog->close(); });
+    emit list()->signal_Download_Clicked(rowOf(1003));
+    QVERIFY(page()->downloadDialog());
+    QCOMPARE(page()->downloadDialog()->music()->musicid, qint64(1003));
+    QPointer<DownloadDialog> single = page()->downloadDialog();
+    emit list()->signal_Download_Clicked(shown()->count() - 1);
+    QCOMPARE(page()->downloadDialog(), single.data());
+
+    // Several: the placeholder leaves the selection the dialog takes.
+    selectRows({1001, 1002});
+    shown()->setSelected(shown()->count() - 1, true);
+    page()->slot_Act_DownloadInternetList();
+    QVERIFY(page()->downloadBatchDialog());
+    QCOMPARE(page()->downloadBatchDialog()->list(), QStringLiteral("part"));
+    QVERIFY(page()->downloadBatchDialog()->isVisible());
+    QList<qint64> selected;
+    for (int row : shown()->selectedIndexes())
+        selected << shown()->item(row)->value(PlayListItem::MusicId).toLongLong();
+    QCOMPARE(selected, (QList<qint64>{1001, 1002}));
+    // The window stays on the page.
+    QCOMPARE(GlobalVariables::g_CurrentPage, int(GlobalVariables::Page_Collect));
+    page()->downloadBatchDialog()->close();
+}
+
+// --- folder actions ----------------------------------------------------------------------
+
+void tst_Favourites::folderActions_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("answer");     // "none", "0", "1", "cancel"
+    QTest::addColumn<QString>("toast");      // empty: none
+    QTest::addColumn<QString>("folders");    // the folder list afterwards, "id name" joined with ";"
+    QTest::addColumn<qint64>("shownFolder");
+
+    const QString before = QStringLiteral("7 Party;8 Car");
+    QTest::newRow("create") << "create" << "1" << "" << "7 Party;8 Car;57 夜店&车载" << qint64(7);
+    QTest::newRow("create, no answer") << "create" << "none" << "创建收藏夹失败，请稍后再试." << before << qint64(7);
+    QTest::newRow("create, refused") << "create" << "0" << "名称重复" << before << qint64(7);
+    QTest::newRow("rename") << "rename" << "1" << "" << "7 夜店&车载;8 Car" << qint64(7);
+    QTest::newRow("rename, no answer") << "rename" << "none" << "重命名收藏夹失败，请稍后再试." << before << qint64(7);
+    QTest::newRow("delete") << "delete" << "1" << "" << "8 Car" << qint64(8);
+    QTest::newRow("delete, refused") << "delete" << "0" << "名称重复" << before << qint64(7);
+    QTest::newRow("delete, no answer") << "delete" << "none" << "删除收藏夹失败，请稍后再试." << before << qint64(7);
+    QTest::newRow("delete, cancelled") << "delete" << "cancel" << "" << before << qint64(7);
+    QTest::newRow("clear") << "clear" << "1" << "" << before << qint64(7);
+    QTest::newRow("clear, no answer") << "clear" << "none" << "清空收藏夹失败，请稍后再试." << before << qint64(7);
+    QTest::newRow("clear, cancelled") << "clear" << "cancel" << "" << before << qint64(7);
+}
+
+void tst_Favourites::folderActions()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, answer);
+    QFETCH(QString, toast);
+    QFETCH(QString, folders);
+    QFETCH(qint64, shownFolder);
+
+    m_favourites->addFolder(kMember, 7, QStringLiteral("Party"));
+    m_favourites->addFolder(kMember, 8, QStringLiteral("Car"));
+    m_favourites->addTracks(kMember, 7, 3, 1000);
+    m_favourites->addTracks(kMember, 8, 2, 800);
+    m_favourites->setNextFolderId(57);
+    signIn(kMember);
+    openTab();
+    waitIdle();
+    openFolder(7);
+
+    FakeFavourites::Plan plan;
+    if (answer == QLatin1String("none")) {
+        plan.noRecord = true;
+    } else if (answer == QLatin1String("0")) {
+        plan.backValue = QStringLiteral("0");
+        plan.backInfo = QStringLiteral("名称重复");
+    }
+    for (const char *path : {FakeFavourites::kCreate, FakeFavourites::kRename, FakeFavourites::kDelete,
+                             FakeFavourites::kClear})
+        m_favourites->plan(QString::fromLatin1(path), plan);
+    service().clearRequests();
+    m_toasts.clear();
+
+    const QString newName = QStringLiteral("夜店&车载");
+    const auto typeName = [newName](QWidget *dialog) {
+        auto *prompt = qobject_cast<AddfolderDialog *>(dialog);
+        QVERIFY(prompt);
+        prompt->nameEdit()->setText(newName);
+        prompt->okButton()->click();
+        if (prompt->isVisible())
+            prompt->close();
+    };
+    const auto question = [answer](QWidget *dialog) {
+        auto *box = qobject_cast<MsgBox *>(dialog);
+        QVERIFY(box);
+        if (answer == QLatin1String("cancel"))
+            box->reject();
+        else
+            box->accept();
+    };
+    const QStringList menu = barMenu();
+    if (action == QLatin1String("create")) {
+        QVERIFY(menu.contains(QStringLiteral("新建歌单")));
+        chooseInMenu([this] { QTest::mouseClick(page()->titleBar()->menuButton(), Qt::LeftButton); },
+                     QStringLiteral("新建歌单"), typeName);
+    } else if (action == QLatin1String("rename")) {
+        chooseInMenu([this] { QTest::mouseClick(page()->titleBar()->menuButton(), Qt::LeftButton); },
+                     QStringLiteral("重命名歌单"), [typeName](QWidget *dialog) {
+                         auto *prompt = qobject_cast<AddfolderDialog *>(dialog);
+                         QVERIFY(prompt && prompt->isRenaming());
+                         QCOMPARE(prompt->nameEdit()->text(), QStringLiteral("Party"));
+                         typeName(dialog);
+                     });
+    } else {
+        // The bar's menu, or the command as the list's menu calls it.
+        if (action == QLatin1String("delete")) {
+            chooseInMenu([this] { QTest::mouseClick(page()->titleBar()->menuButton(), Qt::LeftButton); },
+                         QStringLiteral("删除歌单"), question);
+        } else {
+            WindowTest::whenModal(question);
+            emit list()->signal_Act_ClearCollectFolder();
+        }
+    }
+    settle(answer == QLatin1String("cancel") ? 400 : 200);
+    waitIdle();
+    QTRY_COMPARE_WITH_TIMEOUT(m_toasts, toast.isEmpty() ? QStringList() : QStringList{toast}, 3000);
+
+    QStringList now;
+    for (const Entity_Folder *folder : *GlobalVariables::g_CollectFolderList)
+        now << QStringLiteral("%1 %2").arg(folder->id).arg(folder->folder_name);
+    QCOMPARE(now.join(QLatin1Char(';')), folders);
+    QCOMPARE(page()->currentCollectFolderID(), shownFolder);
+    // Creating changes no id of the menus: they still act on the folder shown.
+    QCOMPARE(list()->cloudFolderId, shownFolder);
+    QCOMPARE(page()->titleBar()->m_folderId, shownFolder);
+
+    const QList<RecordedRequest> sent = pageRequests();
+    if (answer == QLatin1String("cancel")) {
+        QVERIFY(sent.isEmpty());
+        return;
+    }
+    QVERIFY(!sent.isEmpty());
+    if (action == QLatin1String("create"))
+        QCOMPARE(sent.at(0).queryValue(QStringLiteral("folder_Name")), newName);
+    else if (action == QLatin1String("rename"))
+        QCOMPARE(sent.at(0).queryValue(QStringLiteral("folder_Name")), newName);
+    if (action != QLatin1String("create"))
+        QCOMPARE(sent.at(0).queryValue(QStringLiteral("folderID")), QStringLiteral("7"));
+
+    if (answer != QLatin1String("1"))
+        return;
+    if (action == QLatin1String("create")) {
+        // Every menu listing folders offers it, "&" and all.
+        QVERIFY(barMenu().contains(shownText(newName)));
+        shown()->setSelected(0, true);
+        const QStringList contextMenu = listMenu();
+        QVERIFY2(contextMenu.filter(QStringLiteral("转移到")).value(0).contains(shownText(newName)),
+                 qPrintable(contextMenu.join(QLatin1Char('\n'))));
+        QVERIFY(contextMenu.filter(QStringLiteral("我的歌单")).value(0).contains(shownText(newName)));
+    } else if (action == QLatin1String("rename")) {
+        QCOMPARE(page()->titleText(), QStringLiteral("共 3 首歌曲 - 夜店&车载"));
+        QVERIFY(barMenu().contains(shownText(newName)));
+        QVERIFY(!barMenu().contains(QStringLiteral("Party")));
+    } else if (action == QLatin1String("delete")) {
+        // The first folder left opens.
+        QCOMPARE(sent.last().queryValue(QStringLiteral("folderID")), QStringLiteral("8"));
+        QCOMPARE(rowIds(), (QList<qint64>{800, 801}));
+    } else if (action == QLatin1String("clear")) {
+        QCOMPARE(shown()->count(), 0);
+        QVERIFY(page()->collectCacheIds().isEmpty());
+        QCOMPARE(page()->titleText(), QStringLiteral("共 0 首歌曲 - Party"));
+    }
+}
+
+void tst_Favourites::deleteAndClearActOnTheFolderShown()
+{
+    m_favourites->addFolder(kMember, 7, QStringLiteral("Party"));
+    m_favourites->addFolder(kMember, 8, QStringLiteral("Car"));
+    m_favourites->addTracks(kMember, 7, 3, 1000);
+    signIn(kMember);
+    openTab();
+    waitIdle();
+    openFolder(7);
+
+    // A create and a filing into another folder leave the folder shown the
+    // one delete and clear act on.
+    WindowTest::whenModal([](QWidget *dialog) {
+        auto *prompt = qobject_cast<AddfolderDialog *>(dialog);
+        prompt->nameEdit()->setText(QStringLiteral("New"));
+        prompt->okButton()->click();
+    });
+    page()->slot_Act_CreateInternetList();
+    QTRY_COMPARE(requestsFor(FakeFavourites::kCreate).size(), 1);
+    selectRows({1000});
+    page()->slot_Act_AddInternetCollect(QStringLiteral("8"));
+    QTRY_COMPARE(requestsFor(FakeFavourites::kAdd).size(), 1);
+    settle();
+    QCOMPARE(list()->cloudFolderId, qint64(7));
+    QCOMPARE(page()->titleBar()->m_folderId, qint64(7));
+
+    WindowTest::whenModal([](QWidget *dialog) { qobject_cast<QDialog *>(dialog)->accept(); });
+    page()->act_Collect_Clear();
+    QTRY_COMPARE(requestsFor(FakeFavourites::kClear).size(), 1);
+    QCOMPARE(requestsFor(FakeFavourites::kClear).at(0).queryValue(QStringLiteral("folderID")), QStringLiteral("7"));
+
+    // Deleting the only folder left opens the latest favourites.
+    WindowTest::whenModal([](QWidget *dialog) { qobject_cast<QDialog *>(dialog)->accept(); });
+    page()->act_Collect_Delete();
+    QTRY_COMPARE(requestsFor(FakeFavourites::kDelete).size(), 1);
+    QCOMPARE(requestsFor(FakeFavourites::kDelete).at(0).queryValue(QStringLiteral("folderID")), QStringLiteral("7"));
+    waitIdle();
+    QCOMPARE(page()->currentCollectFolderID(), qint64(8));
+    for (qint64 id : {qint64(8), qint64(100)}) {
+        Q_UNUSED(id)
+        WindowTest::whenModal([](QWidget *dialog) { qobject_cast<QDialog *>(dialog)->accept(); });
+        page()->act_Collect_Delete();
+        settle();
+        waitIdle();
+    }
+    QTRY_COMPARE(requestsFor(FakeFavourites::kDelete).size(), 3);
+    QTRY_COMPARE(page()->currentCollectFolderID(), qint64(-1));
+    QVERIFY(GlobalVariables::g_CollectFolderList->isEmpty());
+    QVERIFY(requestsFor(FakeFavourites::kPage).last().queryValue(QStringLiteral("folderID")).isNull());
+    // Nothing is shown to delete or clear any more.
+    page()->act_Collect_Delete();
+    page()->act_Collect_Clear();
+    settle();
+    QCOMPARE(requestsFor(FakeFavourites::kDelete).size(), 3);
+    QCOMPARE(requestsFor(FakeFavourites::kClear).size(), 1);
+}
+
+void tst_Favourites::menusFollowTheFolderShown()
+{
+    m_favourites->addFolder(kMember, 5, QStringLiteral("默认歌单"));
+    m_favourites->addFolder(kMember, 7, QStringLiteral("Party"));
+    m_favourites->addTracks(kMember, 5, 1, 500);
+    m_favourites->addTracks(kMember, 7, 1, 700);
+    signIn(kMember);
+    openTab();
+    waitIdle();
+
+    const QStringList latestBar = barMenu();
+    QVERIFY2(latestBar.contains(QStringLiteral("(重命名歌单)")) && latestBar.contains(QStringLiteral("(删除歌单)"))
+                 && latestBar.contains(QStringLiteral("(清空歌单)")),
+             qPrintable(latestBar.join(QLatin1Char('|'))));
+    shown()->setSelected(0, true);
+    const QStringList latestList = listMenu();
+    QVERIFY(latestList.contains(QStringLiteral("(重命名歌单)")) && latestList.contains(QStringLiteral("(删除歌单)"))
+            && latestList.contains(QStringLiteral("(清空歌单)")));
+
+    openFolder(5);
+    const QStringList defaultBar = barMenu();
+    QVERIFY(defaultBar.contains(QStringLiteral("(重命名歌单)")) && defaultBar.contains(QStringLiteral("(删除歌单)"))
+            && defaultBar.contains(QStringLiteral("清空歌单")));
+    shown()->setSelected(0, true);
+    const QStringList defaultList = listMenu();
+    QVERIFY(defaultList.contains(QStringLiteral("(重命名歌单)")) && defaultList.contains(QStringLiteral("(删除歌单)"))
+            && defaultList.contains(QStringLiteral("清空歌单")));
+    // Called anyway, the commands leave "默认歌单" alone.
+    page()->slot_Act_RenameInternetList();
+    page()->act_Collect_Delete();
+    settle();
+    QVERIFY(requestsFor(FakeFavourites::kDelete).isEmpty());
+
+    openFolder(7);
+    QVERIFY(barMenu().contains(QStringLiteral("删除歌单")));
+    // The cache shown again keeps the folder's id.
+    showDefaultList();
+    openTab();
+    QCOMPARE(list()->cloudFolderId, qint64(7));
+    QVERIFY(barMenu().contains(QStringLiteral("重命名歌单")));
+}
+
+void tst_Favourites::namesArriveWhole()
+{
+    const QString name = QStringLiteral("夜店&车载+#1 50%=");
+    m_favourites->addFolder(name, 7, name);
+    m_favourites->addTracks(name, 7, 2, 1000);
+    signIn(name);
+    openTab();
+    waitIdle();
+    QCOMPARE(requestsFor(FakeFavourites::kFolders).at(0).queryValue(QStringLiteral("hyname")), name);
+    QCOMPARE(requestsFor(FakeFavourites::kPage).at(0).queryValue(QStringLiteral("HYname")), name);
+    QVERIFY(barMenu().contains(shownText(name)));
+
+    // The folder entry of the bar opens it by id; the count line shows it.
+    chooseInMenu([this] { QTest::mouseClick(page()->titleBar()->menuButton(), Qt::LeftButton); }, shownText(name));
+    waitIdle();
+    QCOMPARE(page()->titleText(), QStringLiteral("共 2 首歌曲 - %1").arg(name));
+    QCOMPARE(page()->titleBar()->m_folderName, name);
+
+    // "添加云收藏" lists it literally.
+    QStringList collectMenu;
+    WindowTest::whenModal([&collectMenu](QWidget *popup) {
+        collectMenu = menuTexts(qobject_cast<QMenu *>(popup));
+        popup->close();
+    });
+    page()->addCollectMusic(webTrack(2001));
+    QCOMPARE(collectMenu, (QStringList{QStringLiteral("(添加云收藏)"), shownText(name)}));
+
+    WindowTest::whenModal([name](QWidget *dialog) {
+        auto *prompt = qobject_cast<AddfolderDialog *>(dialog);
+        prompt->nameEdit()->setText(name + QStringLiteral(" 新"));
+        prompt->okButton()->click();
+    });
+    page()->slot_Act_CreateInternetList();
+    QTRY_COMPARE(requestsFor(FakeFavourites::kCreate).size(), 1);
+    const RecordedRequest create = requestsFor(FakeFavourites::kCreate).at(0);
+    QCOMPARE(create.queryValue(QStringLiteral("HYname")), name);
+    QCOMPARE(create.queryValue(QStringLiteral("folder_Name")), name + QStringLiteral(" 新"));
+    QTRY_COMPARE(m_favourites->folders(name).size(), 2);
+    QCOMPARE(m_favourites->folders(name).at(1).name, name + QStringLiteral(" 新"));
+}
+
+// --- overlap ------------------------------------------------------------------------------
+
+void tst_Favourites::overlappingActions_data()
+{
+    QTest::addColumn<QString>("scenario");
+    QTest::newRow("slow add, fast move") << "addThenMove";
+    QTest::newRow("slow move, fast add") << "moveThenAdd";
+    QTest::newRow("create during a page fetch") << "createDuringPage";
+    QTest::newRow("remove while reordered") << "removeReordered";
+}
+
+void tst_Favourites::overlappingActions()
+{
+    QFETCH(QString, scenario);
+
+    m_favourites->addFolder(kMember, 7, QStringLiteral("Party"));
+    m_favourites->addFolder(kMember, 8, QStringLiteral("Car"));
+    m_favourites->addTracks(kMember, 7, 4, 1000);
+    signIn(kMember);
+    openTab();
+    waitIdle();
+    openFolder(7);
+    m_toasts.clear();
+    const QString add = QString::fromLatin1(FakeFavourites::kAdd);
+    const QString move = QString::fromLatin1(FakeFavourites::kMove);
+
+    if (scenario == QLatin1String("addThenMove") || scenario == QLatin1String("moveThenAdd")) {
+        const bool addFirst = scenario == QLatin1String("addThenMove");
+        m_favourites->plan(addFirst ? add : move, FakeFavourites::delayed(700));
+        const auto collect = [this] {
+            chooseInMenu([this] { page()->addCollectMusic(webTrack(2001)); }, QStringLiteral("Party"));
+        };
+        const auto moveOne = [this] {
+            chooseInMenu([this] { emit list()->signal_Move_Clicked(rowOf(1001), 10, 10); }, QStringLiteral("Car"));
+        };
+        if (addFirst) {
+            collect();
+            moveOne();
+        } else {
+            moveOne();
+            collect();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(m_toasts.size(), 2, 5000);
+        settle();
+        QCOMPARE(m_toasts, addFirst ? (QStringList{QStringLiteral("音乐已移动收藏."), QStringLiteral("音乐收藏成功.")})
+                                    : (QStringList{QStringLiteral("音乐收藏成功."), QStringLiteral("音乐已移动收藏.")}));
+        QCOMPARE(rowIds(), (QList<qint64>{1000, 1002, 1003, 2001}));
+        QCOMPARE(page()->collectCacheIds(), (QList<qint64>{1000, 1002, 1003, 2001}));
+        QCOMPARE(requestsFor(FakeFavourites::kAdd).last().queryValue(QStringLiteral("folderID")), QStringLiteral("7"));
+        QCOMPARE(requestsFor(FakeFavourites::kMove).last().queryValue(QStringLiteral("newFolderID")), QStringLiteral("8"));
+    } else if (scenario == QLatin1String("createDuringPage")) {
+        m_favourites->plan(QString::fromLatin1(FakeFavourites::kPage), FakeFavourites::delayed(700));
+        emit page()->titleBar()->collectFolderWanted(8);
+        QVERIFY(page()->loadingOverlay()->isVisible());
+        page()->act_Collect_Create(QString(), QStringLiteral("Fresh"), QStringLiteral("add"));
+        QTRY_COMPARE(GlobalVariables::g_CollectFolderList->size(), 3);
+        QVERIFY(page()->loadingOverlay()->isVisible());
+        waitIdle();
+        QCOMPARE(page()->currentCollectFolderID(), qint64(8));
+        QCOMPARE(list()->cloudFolderId, qint64(8));
+        QCOMPARE(page()->titleText(), QStringLiteral("共 0 首歌曲 - Car"));
+        settle();
+        QVERIFY(m_toasts.isEmpty());
+    } else if (scenario == QLatin1String("removeReordered")) {
+        m_favourites->plan(QString::fromLatin1(FakeFavourites::kRemove), FakeFavourites::delayed(500));
+        emit list()->signal_DeleteCollect_Clicked(rowOf(1001));
+        // The member drags rows meanwhile: 1001 ends up last.
+        shown()->clearSelection();
+        shown()->setSelected(rowOf(1001), true);
+        shown()->moveItems(rowOf(1001), 3);
+        QCOMPARE(rowIds(), (QList<qint64>{1000, 1002, 1003, 1001}));
+        QTRY_COMPARE_WITH_TIMEOUT(m_toasts.size(), 1, 5000);
+        QCOMPARE(rowIds(), (QList<qint64>{1000, 1002, 1003}));
+        QCOMPARE(page()->collectCacheIds(), (QList<qint64>{1000, 1002, 1003}));
+    }
+}
+
+// --- sign-out while requests pend ---------------------------------------------------------
+
+void tst_Favourites::signOutWhileRequestsPend_data()
+{
+    QTest::addColumn<bool>("anotherMember");
+    QTest::newRow("sign-out") << false;
+    QTest::newRow("another member signs in") << true;
+}
+
+void tst_Favourites::signOutWhileRequestsPend()
+{
+    QFETCH(bool, anotherMember);
+
+    m_favourites->addFolder(kMember, 7, QStringLiteral("Party"));
+    m_favourites->addTracks(kMember, 7, 45, 1000);
+    m_favourites->addFolder(QStringLiteral("next"), 9, QStringLiteral("Next"));
+    m_favourites->addTracks(QStringLiteral("next"), 9, 2, 5000);
+    signIn(kMember);
+    openTab();
+    waitIdle();
+    openFolder(7);
+    QCOMPARE(shown()->count(), 21);
+    m_toasts.clear();
+
+    // Page 2 and an add into the folder shown, both slow.
+    m_favourites->plan(QString::fromLatin1(FakeFavourites::kPage), FakeFavourites::delayed(600));
+    m_favourites->plan(QString::fromLatin1(FakeFavourites::kAdd), FakeFavourites::delayed(600));
+    page()->item_Clicked(-1);
+    chooseInMenu([this] { page()->addCollectMusic(webTrack(2001)); }, QStringLiteral("Party"));
+    QTRY_COMPARE(requestsFor(FakeFavourites::kAdd).size(), 1);
+
+    signOut();
+    QVERIFY(!page()->loadingOverlay()->isVisible());
+    QVERIFY(page()->signInBlock()->isVisible());
+    QCOMPARE(shown()->count(), 0);
+    QCOMPARE(page()->collectNextPage(), 1);
+    QCOMPARE(page()->collectPageCount(), 1);
+    QCOMPARE(page()->collectRecordCount(), 0);
+    QVERIFY(!page()->hasCollectCache());
+    if (anotherMember) {
+        signIn(QStringLiteral("next"));
+        waitIdle();
+    }
+    // The late answers arrive and change nothing.
+    QTest::qWait(1000);
+    QVERIFY(m_toasts.isEmpty());
+    QCOMPARE(page()->collectNextPage(), anotherMember ? 2 : 1);
+    if (anotherMember) {
+        QCOMPARE(rowIds(), (QList<qint64>{5001, 5000}));
+        QCOMPARE(page()->collectCacheIds(), (QList<qint64>{5001, 5000}));
+        QCOMPARE(page()->currentCollectFolderID(), qint64(-1));
+        const RecordedRequest last = requestsFor(FakeFavourites::kPage).last();
+        QCOMPARE(last.queryValue(QStringLiteral("HYname")), QStringLiteral("next"));
+    } else {
+        QVERIFY(page()->signInBlock()->isVisible());
+        QCOMPARE(shown()->count(), 0);
+        QVERIFY(!page()->hasCollectCache());
+    }
+}
+
+QTEST_MAIN(tst_Favourites)
+#include "tst_favourites.moc"
