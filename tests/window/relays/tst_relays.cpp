@@ -120,8 +120,10 @@ void tst_Relays::pageMessagesReachTheirPage()
     // An address of each row's own: the store outlives the rows.
     const QString path = QStringLiteral("/dj/%1/51234.mp3").arg(qHash(QByteArray(QTest::currentDataTag())));
     const QString message = trackMessage(QStringLiteral("51234"), QStringLiteral("舞曲"), path);
+    // Collecting needs a member: nobody is signed in, so the page asks.
+    const bool asks = radioCollects > 0 || bridgeSignal == QLatin1String("addCollectMusic");
     bool signInShown = false;
-    if (radioCollects)
+    if (asks)
         WindowTest::whenModal([&signInShown](QWidget *shown) {
             signInShown = qobject_cast<SigninDialog *>(shown) != nullptr;
             shown->close();
@@ -132,7 +134,7 @@ void tst_Relays::pageMessagesReachTheirPage()
         QCOMPARE(WindowTest::toastText(), musicToast);
     QCOMPARE(!WindowTest::store()->findLocalMusicKey(path).isEmpty(), stored);
     QCOMPARE(WindowTest::store()->checkIsExistRadio(51234), radioAdds > 0);
-    QCOMPARE(signInShown, radioCollects > 0);
+    QCOMPARE(signInShown, asks);
     if (radioAdds) {
         const RadioModel *radios = strip()->radioPage()->manager()->selectedPlayList();
         QCOMPARE(radios->item(radios->count() - 2)->radioID(), QStringLiteral("51234"));
