@@ -6,6 +6,11 @@
 //   musicpage-listmenu.png      the title bar's local-list menu
 //   musicpage-recentmenu.png    the title bar's recent-plays menu
 //   musicpage-trackmenu.png     the track list's menu on selected rows
+//   musicpage-favourites.png    a favourites folder ending in the next-page row
+//   musicpage-loading.png       the loading overlay while a page is on its way
+//   musicpage-cloudmenu.png     the title bar's favourites menu, a folder with "&"
+//   musicpage-cloudtrackmenu.png the track list's favourites menu
+//   musicpage-collectmenu.png   the folder menu "添加云收藏" of a web page's track
 //
 //   sonvi_musicpage_screenshots <output folder>
 //
@@ -20,6 +25,7 @@
 #include <QTranslator>
 
 #include "windowtestsupport.h"
+#include "fakefavourites.h"
 #include "database/entity_folder.h"
 #include "pages/m_music_widget3.h"
 #include "pages/playlisttitlebar.h"
@@ -157,6 +163,56 @@ int main(int argc, char **argv)
     QTest::mouseClick(strip->collectButton(), Qt::LeftButton);
     QTest::qWait(500);
     ok = grabScreen(out + QStringLiteral("/musicpage-signin.png")) && ok;
+
+    // The favourites of a member: folders, one of them with "&" in its name.
+    FakeFavourites favourites(env.service());
+    const QString member = QStringLiteral("dj");
+    favourites.addFolder(member, 5, QStringLiteral("默认歌单"));
+    favourites.addFolder(member, 7, QStringLiteral("夜店 & 车载"));
+    favourites.addFolder(member, 8, QStringLiteral("Party 2024"));
+    const QStringList cloudNames{QStringLiteral("Animals (Martin Garrix Remix)"), QStringLiteral("最美的期待 DJ 版"),
+                                 QStringLiteral("Faded (Club Mix)"), QStringLiteral("野狼 Disco 加长版"),
+                                 QStringLiteral("Tremor 2024 Bootleg"), QStringLiteral("午夜慢摇 Deep House")};
+    for (int i = 0; i < 45; ++i)
+        favourites.setTrackName(7000 + i, cloudNames.at(i % cloudNames.size()) + QStringLiteral(" #%1").arg(i + 1));
+    favourites.addTracks(member, 7, 45, 7000);
+    favourites.setPageSize(12);
+    GlobalVariables::currentUserInfo->HYname = member;
+    window->slot_logIned(member);
+    QTest::qWait(1500);
+    page->GetCollectFolderMusicData(7);
+    QTest::qWait(1000);
+    ok = grabScreen(out + QStringLiteral("/musicpage-favourites.png")) && ok;
+
+    grabMenu(out + QStringLiteral("/musicpage-cloudmenu.png"), QString(), &ok);
+    QTest::mouseClick(page->titleBar()->menuButton(), Qt::LeftButton);
+    QTest::qWait(300);
+
+    shown = PlayListManager::instance()->selectedPlayList();
+    shown->clearSelection();
+    shown->setSelected(1, true);
+    shown->setSelected(2, true);
+    grabMenu(out + QStringLiteral("/musicpage-cloudtrackmenu.png"), QStringLiteral("转移到"), &ok);
+    {
+        ListWidget *view = page->trackView();
+        const QPoint at(60, 26 * 2 + 10);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->mapToGlobal(at));
+        QApplication::sendEvent(view, &event);
+    }
+    QTest::qWait(300);
+
+    grabMenu(out + QStringLiteral("/musicpage-collectmenu.png"), QString(), &ok);
+    page->addCollectMusic(QStringLiteral("{\"a\":\"9001\",\"b\":\"%E5%A4%9C%E5%BA%97\",\"c\":\"%2Fdj%2F9001.mp3\","
+                                         "\"d\":\"03%3A05\",\"e\":\"2.9M\",\"f\":\"dj\",\"g\":\"1\",\"h\":\"77\","
+                                         "\"i\":\"3\",\"j\":\"0\"}"));
+    QTest::qWait(300);
+
+    // The next page, slow to come: the overlay covers the page meanwhile.
+    favourites.setDelay(QString::fromLatin1(FakeFavourites::kPage), 3000);
+    page->item_Clicked(-1);
+    QTest::qWait(800);
+    ok = grabScreen(out + QStringLiteral("/musicpage-loading.png")) && ok;
+    QTest::qWait(3000);
 
     window.reset();
     return ok ? 0 : 1;
