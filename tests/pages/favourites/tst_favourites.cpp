@@ -775,8 +775,11 @@ void tst_Favourites::downloads()
     shown()->setSelected(shown()->count() - 1, true);
     page()->slot_Act_DownloadInternetList();
     QVERIFY(page()->downloadBatchDialog());
-    QCOMPARE(page()->downloadBatchDialog()->list(), QStringLiteral("part"));
-    QVERIFY(page()->downloadBatchDialog()->isVisible());
+    DownloadBatchDialog *batch = page()->downloadBatchDialog();
+    QVERIFY(batch->isVisible());
+    QCOMPARE(batch->trackCount(), 2);
+    QCOMPARE(batch->track(0)->musicid, qint64(1001));
+    QCOMPARE(batch->track(1)->musicid, qint64(1002));
     QList<qint64> selected;
     for (int row : shown()->selectedIndexes())
         selected << shown()->item(row)->value(PlayListItem::MusicId).toLongLong();
