@@ -246,6 +246,9 @@ public:
     QList<Entity_Skin *> *getColorSkinList();
     bool insertSkin(QString skin_name, QString skin_path);
     bool deleteSkin(QString skin_name);
+    // The member's picture with this thumbnail path only: two imports of
+    // the same second share a name, never a path.
+    bool deleteSkinByPath(QString skin_path);
 
     // --- radio stations (databasemanager_radio.cpp) --------------------------
     bool checkIsExistRadio(int rid);

@@ -53,3 +53,8 @@ bool DatabaseManager::deleteSkin(QString skin_name)
 {
     return execute(QStringLiteral("DELETE FROM skin WHERE skin_name = ?"), {text(skin_name)});
 }
+
+bool DatabaseManager::deleteSkinByPath(QString skin_path)
+{
+    return execute(QStringLiteral("DELETE FROM skin WHERE skin_path = ?"), {text(skin_path)});
+}

@@ -1,69 +1,339 @@
 #include "dialogs/changeskin_dialog.h"
 
+#include <QDateTime>
 #include <QEvent>
-#include <QGridLayout>
-#include <QIcon>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QImageReader>
 #include <QLabel>
-#include <QPushButton>
+#include <QListWidget>
+#include <QMenu>
+#include <QPainter>
+#include <QPointer>
+#include <QSignalBlocker>
 #include <QSlider>
+#include <QStackedWidget>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
+#include <memory>
+
+#include "database/databasemanager.h"
+#include "database/entity_skin.h"
+#include "filedialog/filedialog.h"
 #include "utility/entity_setting.h"
 #include "utility/globalvariables.h"
+#include "widgets/globalwidgets.h"
+#include "widgets/popupwidget.h"
+#include "widgets/pushbutton.h"
 
-ChangeSkin_Dialog::ChangeSkin_Dialog(QWidget *parent)
-    : DropShadowDialog(parent)
+namespace {
+const QSize kTile(69, 41);
+const int kLargestWidth = 1280;
+const int kThumbnailWidth = 69;
+
+void toast(const QString &text)
 {
-    setObjectName(QStringLiteral("ChangeSkin_Dialog"));
-    setFixedSize(330, 230);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(20, 18, 20, 18);
-    layout->addWidget(new QLabel(QStringLiteral("换肤")));
-
-    auto *grid = new QGridLayout;
-    for (int i = 1; i <= 8; ++i) {
-        const QString name = QStringLiteral(":/skin/skin_%0").arg(i);
-        auto *button = new QPushButton;
-        button->setIcon(QIcon(name));
-        button->setIconSize(QSize(60, 36));
-        button->setFixedSize(66, 40);
-        connect(button, &QPushButton::clicked, this, [this, name]() {
-            if (!ignoreSelection)
-                emit skinClicked(name);
-        });
-        grid->addWidget(button, (i - 1) / 4, (i - 1) % 4);
-    }
-    for (int i = 1; i <= 4; ++i) {
-        const QString name = QStringLiteral(":/skin/color%0").arg(i * 7);
-        auto *button = new QPushButton;
-        button->setIcon(QIcon(name));
-        button->setIconSize(QSize(60, 18));
-        button->setFixedSize(66, 22);
-        connect(button, &QPushButton::clicked, this, [this, name]() {
-            if (!ignoreSelection)
-                emit skinColorClicked(name);
-        });
-        grid->addWidget(button, 2, i - 1);
-    }
-    layout->addLayout(grid);
-
-    m_opacity = new QSlider(Qt::Horizontal);
-    m_opacity->setRange(0, 80);
-    if (GlobalVariables::systemSetting)
-        m_opacity->setValue(GlobalVariables::systemSetting->opacity);
-    connect(m_opacity, &QSlider::valueChanged, this, [this](int value) {
-        if (!ignoreSelection)
-            emit skinOpacity(value);
-    });
-    layout->addWidget(m_opacity);
+    if (GlobalVariables::g_PopupWidget)
+        GlobalVariables::g_PopupWidget->showMetaData(text);
 }
 
-ChangeSkin_Dialog::~ChangeSkin_Dialog() = default;
-
-void ChangeSkin_Dialog::changeEvent(QEvent *event)
+QString currentSkin()
 {
-    DropShadowDialog::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isVisible() && !isActiveWindow())
+    return GlobalVariables::systemSetting ? GlobalVariables::systemSetting->skin_name : QString();
+}
+
+QListWidget *iconList(int spacing)
+{
+    auto *list = new QListWidget;
+    list->setViewMode(QListView::IconMode);
+    list->setResizeMode(QListView::Adjust);
+    list->setMovement(QListView::Static);
+    list->setSpacing(spacing);
+    list->setAutoScroll(false);
+    list->setContentsMargins(0, 0, 0, 0);
+    list->setStyleSheet(QStringLiteral("background-color:transparent; border:0; margin-top:5px;"));
+    list->setFixedSize(333, 143);
+    return list;
+}
+
+// Scaled to at most width px wide, keeping the aspect ratio; false when it
+// could not be written.
+bool saveScaled(const QImage &image, int width, const QString &path)
+{
+    const float factor = image.width() > width ? float(width) / float(image.width()) : 1.0f;
+    const QImage scaled = image.scaled(int(float(image.width()) * factor), int(float(image.height()) * factor),
+                                       Qt::KeepAspectRatio, Qt::FastTransformation);
+    return scaled.save(path);
+}
+} // namespace
+
+ChangeSkin_Dialog::ChangeSkin_Dialog(QWidget *parent)
+    : QWidget(parent, Qt::Dialog | Qt::FramelessWindowHint)
+    , m_bntPic(new PushButton)
+    , m_bntColor(new PushButton)
+    , m_pages(new QStackedWidget)
+    , m_picList(iconList(5))
+    , m_netList(iconList(5))
+    , m_colorList(iconList(2))
+    , m_opacity(new QSlider(Qt::Horizontal))
+    , m_opacityLabel(new QLabel)
+{
+    ignoreSelection = true;
+    setObjectName(QStringLiteral("ChangeSkin_Dialog"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFixedSize(353, 252);
+    setStyleSheet(QStringLiteral("font-size:12px;"));
+
+    m_bntPic->setPicName(QStringLiteral(":/dialogui/bnt_skin_1"));
+    m_bntColor->setPicName(QStringLiteral(":/dialogui/bnt_skin_2"));
+    m_bntPic->setSelected(true);
+    m_bntColor->setSelected(false);
+    auto *topRow = new QHBoxLayout;
+    topRow->setContentsMargins(10, 20, 0, 0);
+    topRow->setSpacing(0);
+    topRow->addWidget(m_bntPic, 0, Qt::AlignLeft);
+    topRow->addSpacing(5);
+    topRow->addWidget(m_bntColor, 0, Qt::AlignLeft);
+    topRow->addStretch();
+
+    m_colorList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_colorList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_picList->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_pages->setFixedSize(333, 143);
+    m_pages->addWidget(m_picList);
+    m_pages->addWidget(m_netList);  // a page nothing offers
+    m_pages->addWidget(m_colorList);
+    m_picList->setMaximumWidth(347);
+    m_colorList->setFixedWidth(340);
+    auto *middleRow = new QHBoxLayout;
+    middleRow->setContentsMargins(20, 0, 10, 0);
+    middleRow->addWidget(m_pages);
+
+    m_opacity->setObjectName(QStringLiteral("skinSlider"));
+    m_opacity->setFixedSize(233, 26);
+    auto *bottomRow = new QHBoxLayout;
+    bottomRow->setContentsMargins(20, 0, 20, 0);
+    bottomRow->addWidget(new QLabel(QStringLiteral("透明度：")));
+    bottomRow->addWidget(m_opacity);
+    bottomRow->addWidget(m_opacityLabel);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(topRow);
+    layout->addLayout(middleRow);
+    layout->addLayout(bottomRow);
+    layout->addStretch();
+
+    refreshData();
+
+    DatabaseManager *store = GlobalVariables::g_databaseManager;
+    if (store) {
+        const std::unique_ptr<QList<Entity_Skin *>> colours(store->getColorSkinList());
+        if (colours)
+            m_colours = *colours;
+    }
+    for (const Entity_Skin *colour : qAsConst(m_colours)) {
+        auto *item = new QListWidgetItem;
+        item->setIcon(QIcon(colour->skin_name + QStringLiteral("_big")));
+        item->setSizeHint(QSize(21, 21));
+        m_colorList->addItem(item);
+    }
+    m_colorList->setIconSize(QSize(21, 21));
+
+    m_opacity->setRange(0, 50);
+    m_opacity->setValue(GlobalVariables::systemSetting ? GlobalVariables::systemSetting->opacity : 0);
+    connect(m_opacity, &QSlider::valueChanged, this, &ChangeSkin_Dialog::prgbarOpacy_ValueChanged);
+    m_opacityLabel->setText(QStringLiteral("%0%").arg(m_opacity->value()));
+    connect(m_colorList, &QListWidget::currentRowChanged, this, &ChangeSkin_Dialog::selectedSkinColor);
+    connect(m_bntPic, &PushButton::clicked, this, &ChangeSkin_Dialog::bntPic_Click);
+    connect(m_bntColor, &PushButton::clicked, this, &ChangeSkin_Dialog::bntColor_Click);
+
+    installEventFilter(this);
+    hide();
+    ignoreSelection = false;
+}
+
+ChangeSkin_Dialog::~ChangeSkin_Dialog()
+{
+    qDeleteAll(m_skins);
+    qDeleteAll(m_colours);
+}
+
+void ChangeSkin_Dialog::refreshData()
+{
+    m_picList->disconnect(this);
+    m_marked = nullptr;
+    m_picList->clear();
+    qDeleteAll(m_skins);
+    m_skins.clear();
+    connect(m_picList, &QListWidget::currentRowChanged, this, &ChangeSkin_Dialog::selectedSkin);
+    connect(m_picList, &QListWidget::customContextMenuRequested, this,
+            &ChangeSkin_Dialog::on_picList_customContextMenuRequested);
+
+    DatabaseManager *store = GlobalVariables::g_databaseManager;
+    if (store) {
+        const std::unique_ptr<QList<Entity_Skin *>> skins(store->getSkinList());
+        if (skins)
+            m_skins = *skins;
+    }
+    const QString skin = currentSkin();
+    for (const Entity_Skin *entry : qAsConst(m_skins)) {
+        auto *item = new QListWidgetItem;
+        if (entry->skin_path == skin) {
+            item->setIcon(QIcon(QStringLiteral(":/dialogui/skin_selected")));
+            m_marked = item;
+        }
+        const bool ownOrImport = entry->skin_name.contains(QLatin1String("local_"))
+                                 || entry->skin_name == QLatin1String("customize");
+        const QPixmap tile(ownOrImport ? entry->skin_path : entry->skin_path + QStringLiteral("_small"));
+        item->setBackground(QBrush(tile.scaled(kTile, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+        item->setSizeHint(kTile);
+        m_picList->addItem(item);
+    }
+}
+
+bool ChangeSkin_Dialog::offersDelete() const
+{
+    return m_chosenName.contains(QLatin1String("local_"));
+}
+
+void ChangeSkin_Dialog::selectedSkin(int row)
+{
+    if (ignoreSelection || row < 0 || row >= m_skins.size())
+        return;
+    m_chosenName = m_skins.at(row)->skin_name;
+    m_chosenPath = m_skins.at(row)->skin_path;
+    if (m_chosenName == QLatin1String("customize")) {
+        const QPointer<ChangeSkin_Dialog> self(this);
+        importPicture();
+        if (!self)
+            return;
+        // The import tile stays a button: the next click on it imports again.
+        const QSignalBlocker blocker(m_picList);
+        m_picList->setCurrentRow(-1);
+        return;
+    }
+    if (GlobalVariables::systemSetting)
+        GlobalVariables::systemSetting->opacity = m_opacity->value();
+    if (m_marked)
+        m_marked->setIcon(QIcon());
+    m_marked = m_picList->item(row);
+    m_marked->setIcon(QIcon(QStringLiteral(":/dialogui/skin_selected")));
+    emit skinClicked(m_chosenPath);
+}
+
+void ChangeSkin_Dialog::importPicture()
+{
+    FileDialog *dialogs = FileDialog::instance();
+    if (!dialogs)
+        return;
+    const QPointer<ChangeSkin_Dialog> self(this);
+    const QStringList files =
+        dialogs->openFileNames(this, QStringLiteral("请选择图片"),
+                               QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
+                               QStringLiteral("图片文件(*png *jpg)"), nullptr);
+    if (!self || files.isEmpty())
+        return;
+    const QString chosen = files.first();
+    const QString fileName = QFileInfo(chosen).fileName();
+    const QString folder = GlobalVariables::folder_root_images_background;
+    const QString full = folder + QLatin1Char('/') + fileName;
+    const QString thumbnail = folder + QStringLiteral("/thumbnail_") + fileName;
+
+    // The header first: a picture too large to hold is never decoded.
+    QImageReader reader(chosen);
+    const QSize size = reader.size();
+    QImage image;
+    if (size.isValid() && size.width() <= kLargestSide && size.height() <= kLargestSide)
+        image = reader.read();
+    if (image.isNull() || image.width() > kLargestSide || image.height() > kLargestSide
+        || !saveScaled(image, kLargestWidth, full) || !saveScaled(image, kThumbnailWidth, thumbnail)) {
+        toast(QStringLiteral("图片无法使用."));
+        return;
+    }
+
+    const QString name = QStringLiteral("local_") + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    if (GlobalVariables::g_databaseManager)
+        GlobalVariables::g_databaseManager->insertSkin(name, thumbnail);
+    emit skinClicked(thumbnail);
+}
+
+void ChangeSkin_Dialog::selectedSkinColor(int row)
+{
+    if (ignoreSelection || row < 0 || row >= m_colours.size())
+        return;
+    if (GlobalVariables::systemSetting)
+        GlobalVariables::systemSetting->opacity = m_opacity->value();
+    emit skinColorClicked(m_colours.at(row)->skin_name);
+}
+
+void ChangeSkin_Dialog::bntPic_Click()
+{
+    m_bntPic->setSelected(true);
+    m_bntColor->setSelected(false);
+    m_pages->setCurrentIndex(0);
+}
+
+void ChangeSkin_Dialog::bntColor_Click()
+{
+    m_bntColor->setSelected(true);
+    m_bntPic->setSelected(false);
+    m_pages->setCurrentIndex(2);
+}
+
+void ChangeSkin_Dialog::prgbarOpacy_ValueChanged()
+{
+    const int value = m_opacity->value();
+    m_opacityLabel->setText(QStringLiteral("%0%").arg(value));
+    emit skinOpacity(value);
+}
+
+void ChangeSkin_Dialog::on_picList_customContextMenuRequested(QPoint pos)
+{
+    if (!offersDelete() || !m_picList->itemAt(pos))
+        return;
+    QMenu menu;
+    QAction *remove = menu.addAction(tr("Delete"));
+    connect(remove, &QAction::triggered, this, &ChangeSkin_Dialog::deleteSeedSlot);
+    menu.exec(m_picList->viewport()->mapToGlobal(pos));
+}
+
+void ChangeSkin_Dialog::deleteSeedSlot()
+{
+    if (m_chosenName.isEmpty() || m_chosenName == QLatin1String("customize") || !offersDelete())
+        return;
+    const QString path = m_chosenPath;
+    DatabaseManager *store = GlobalVariables::g_databaseManager;
+    if (!store || !store->deleteSkinByPath(path)) {
+        toast(QStringLiteral("删除失败."));
+        return;
+    }
+    if (currentSkin() == path)
+        emit skinClicked(QStringLiteral(":/skin/skin_3"));
+    QString full = path;
+    full.remove(QStringLiteral("thumbnail_"));
+    QFile::remove(full);
+    QFile::remove(path);
+    close();
+}
+
+bool ChangeSkin_Dialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == this && event->type() == QEvent::WindowDeactivate)
         hide();
+    return QWidget::eventFilter(watched, event);
+}
+
+void ChangeSkin_Dialog::mousePressEvent(QMouseEvent *event)
+{
+    QWidget::mousePressEvent(event);
+}
+
+void ChangeSkin_Dialog::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.drawPixmap(QRect(1, 1, width() - 2, height() - 2), QPixmap(QStringLiteral(":/dialogui/changeskin_bg")));
 }

@@ -1,33 +1,92 @@
 #pragma once
 
-#include "widgets/dropshadowdialog.h"
+#include <QList>
+#include <QString>
+#include <QWidget>
 
+class PushButton;
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
 class QSlider;
+class QStackedWidget;
+struct Entity_Skin;
 
-// STAND-IN for the skin chooser that the settings dialogs build later (it
-// will replace this file). Like the real chooser it is a frameless popup
-// shown with show() that hides itself when its window loses activation, and
-// it reports a picture skin, a colour skin or a transparency by the real
-// signals; it offers the built-in skins only. GUI thread only.
-class ChangeSkin_Dialog : public DropShadowDialog
+// The skin chooser of the title bar: the built-in picture skins and the
+// member's own pictures (page 0, the last tile imports a picture), the
+// colour skins (page 2) and the opacity slider. It applies nothing itself:
+// skinClicked(path), skinColorClicked(name) and skinOpacity(value) go to
+// its opener, which relays them to the main window. It hides when its
+// window is deactivated.
+//
+// An imported picture is refused ("图片无法使用.") when it does not load
+// or its header names a side above 16384 px; otherwise it is kept at most
+// 1280 px wide, with a thumbnail at most 69 px wide, in the background
+// folder. A picture of the member's own is deleted by its path.
+//
+// GUI thread only; the picture chooser runs modally.
+class ChangeSkin_Dialog : public QWidget
 {
     Q_OBJECT
 public:
     explicit ChangeSkin_Dialog(QWidget *parent = nullptr);
     ~ChangeSkin_Dialog() override;
 
-    // While true, choices are ignored: the opener sets it around show(), so
-    // that showing the chooser never applies a skin by itself.
+    // While true, choosing a picture or a colour does nothing; the openers
+    // set it around show().
     bool ignoreSelection = false;
 
+    // The largest side an imported picture's header may name.
+    static const int kLargestSide = 16384;
+
+    void refreshData();
+
+    QListWidget *pictureList() const { return m_picList; }
+    QListWidget *colourList() const { return m_colorList; }
+    QStackedWidget *pages() const { return m_pages; }
+    PushButton *pictureButton() const { return m_bntPic; }
+    PushButton *colourButton() const { return m_bntColor; }
+    QSlider *opacitySlider() const { return m_opacity; }
+    QLabel *opacityLabel() const { return m_opacityLabel; }
+    QListWidgetItem *markedItem() const { return m_marked; }
+    QString chosenName() const { return m_chosenName; }
+    QString chosenPath() const { return m_chosenPath; }
+    // Whether a right-click now offers "Delete".
+    bool offersDelete() const;
+
 signals:
-    void skinClicked(QString skinName);
-    void skinColorClicked(QString skinName);
-    void skinOpacity(int percent);
+    void skinClicked(QString path);
+    void skinColorClicked(QString name);
+    void skinOpacity(int value);
 
 protected:
-    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private slots:
+    void selectedSkin(int row);
+    void selectedSkinColor(int row);
+    void bntPic_Click();
+    void bntColor_Click();
+    void prgbarOpacy_ValueChanged();
+    void on_picList_customContextMenuRequested(QPoint pos);
+    void deleteSeedSlot();
 
 private:
+    void importPicture();
+
+    QString m_chosenName;
+    QString m_chosenPath;
+    QList<Entity_Skin *> m_skins;
+    QList<Entity_Skin *> m_colours;
+    QListWidgetItem *m_marked = nullptr;
+    PushButton *m_bntPic = nullptr;
+    PushButton *m_bntColor = nullptr;
+    QStackedWidget *m_pages = nullptr;
+    QListWidget *m_picList = nullptr;
+    QListWidget *m_netList = nullptr;
+    QListWidget *m_colorList = nullptr;
     QSlider *m_opacity = nullptr;
+    QLabel *m_opacityLabel = nullptr;
 };

@@ -1,0 +1,334 @@
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QStackedWidget>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include <memory>
+
+#include "../support/dialogtestsupport.h"
+#include "database/entity_skin.h"
+#include "dialogs/changeskin_dialog.h"
+#include "widgets/pushbutton.h"
+
+using namespace DialogTest;
+
+// The skin chooser against the real store and background folder: the
+// tiles and the mark, choosing, the quiet flag, the opacity, importing a
+// picture (scaled, refused when unusable), and deleting one of the member's
+// own by its path.
+class tst_Skins : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void tilesAndMark();
+    void choosing();
+    void quietFlagSendsNothing();
+    void opacity_data();
+    void opacity();
+    void importScales_data();
+    void importScales();
+    void importSameNameTwice();
+    void unusablePictureRefused_data();
+    void unusablePictureRefused();
+    void deleteOfferedOnlyForOwnSkins();
+    void deleteTheOwnSkinInUse();
+
+private:
+    // Imports file through the picture chooser; the folder it opened in.
+    QString import(ChangeSkin_Dialog &chooser, const QString &file);
+    QString picture(const QString &name, const QSize &size, const char *format = "PNG");
+    QList<Entity_Skin> rows() const;
+
+    std::unique_ptr<WebTest::Environment> m_env;
+    QString m_pictures;
+};
+
+void tst_Skins::initTestCase()
+{
+    m_env = std::make_unique<WebTest::Environment>();
+    QVERIFY(m_env->isValid());
+    m_pictures = m_env->path() + QStringLiteral("/own pictures");
+    QVERIFY(QDir().mkpath(m_pictures));
+    QVERIFY(QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)));
+}
+
+void tst_Skins::init()
+{
+    hideToast();
+    runSql(QStringLiteral("DELETE FROM skin WHERE skin_name LIKE 'local_%'"));
+    setting()->skin_name = QStringLiteral(":/skin/skin_3");
+    setting()->opacity = 10;
+    QDir background(GlobalVariables::folder_root_images_background);
+    for (const QString &name : background.entryList(QDir::Files))
+        background.remove(name);
+}
+
+QString tst_Skins::picture(const QString &name, const QSize &size, const char *format)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(QColor(0x30, 0x80, 0xc0));
+    const QString path = m_pictures + QLatin1Char('/') + name;
+    return image.save(path, format) ? path : QString();
+}
+
+QString tst_Skins::import(ChangeSkin_Dialog &chooser, const QString &file)
+{
+    QString folder;
+    const int importRow = chooser.pictureList()->count() - 1;
+    answerModal<QFileDialog>([&]() { chooser.pictureList()->setCurrentRow(importRow); },
+                             [&](QFileDialog *files) {
+                                 folder = files->directory().absolutePath();
+                                 auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                                 if (file.isEmpty() || !name) {
+                                     files->reject();
+                                     return;
+                                 }
+                                 name->setText(file);
+                                 QMetaObject::invokeMethod(files, "accept");
+                             });
+    return folder;
+}
+
+QList<Entity_Skin> tst_Skins::rows() const
+{
+    QList<Entity_Skin> out;
+    const std::unique_ptr<QList<Entity_Skin *>> list(store()->getSkinList());
+    for (const Entity_Skin *skin : qAsConst(*list))
+        out << *skin;
+    qDeleteAll(*list);
+    return out;
+}
+
+void tst_Skins::tilesAndMark()
+{
+    ChangeSkin_Dialog chooser;
+    QVERIFY(chooser.isHidden());
+    QCOMPARE(chooser.size(), QSize(353, 252));
+    QCOMPARE(chooser.pictureList()->count(), 9);  // eight skins and the import tile
+    QListWidgetItem *marked = chooser.markedItem();
+    QVERIFY(marked);
+    QCOMPARE(chooser.pictureList()->row(marked), 2);
+    QCOMPARE(chooser.colourList()->count(), 84);
+    QCOMPARE(chooser.pages()->currentIndex(), 0);
+    QVERIFY(chooser.pictureButton()->isSelected());
+    QCOMPARE(chooser.opacitySlider()->value(), 10);
+    QCOMPARE(chooser.opacityLabel()->text(), QStringLiteral("10%"));
+
+    QTest::mouseClick(chooser.colourButton(), Qt::LeftButton);
+    QCOMPARE(chooser.pages()->currentIndex(), 2);
+    QVERIFY(chooser.colourButton()->isSelected());
+    QVERIFY(!chooser.pictureButton()->isSelected());
+}
+
+void tst_Skins::choosing()
+{
+    ChangeSkin_Dialog chooser;
+    QSignalSpy skins(&chooser, &ChangeSkin_Dialog::skinClicked);
+    QSignalSpy colours(&chooser, &ChangeSkin_Dialog::skinColorClicked);
+    chooser.opacitySlider()->setValue(20);
+    setting()->opacity = 10;
+
+    chooser.pictureList()->setCurrentRow(4);
+    QCOMPARE(skins.size(), 1);
+    QCOMPARE(skins.first().first().toString(), QStringLiteral(":/skin/skin_5"));
+    QCOMPARE(chooser.pictureList()->row(chooser.markedItem()), 4);
+    QCOMPARE(setting()->opacity, 20);
+
+    chooser.colourList()->setCurrentRow(6);
+    QCOMPARE(colours.size(), 1);
+    QCOMPARE(colours.first().first().toString(), QStringLiteral(":/skin/color7"));
+
+    // The import tile, cancelled: no mark moved, nothing sent.
+    setting()->opacity = 3;
+    import(chooser, QString());
+    QCOMPARE(skins.size(), 1);
+    QCOMPARE(chooser.pictureList()->row(chooser.markedItem()), 4);
+    QCOMPARE(setting()->opacity, 3);
+}
+
+void tst_Skins::quietFlagSendsNothing()
+{
+    ChangeSkin_Dialog chooser;
+    QSignalSpy skins(&chooser, &ChangeSkin_Dialog::skinClicked);
+    QSignalSpy colours(&chooser, &ChangeSkin_Dialog::skinColorClicked);
+    chooser.ignoreSelection = true;
+    chooser.pictureList()->setCurrentRow(1);
+    chooser.colourList()->setCurrentRow(1);
+    chooser.ignoreSelection = false;
+    QCOMPARE(skins.size() + colours.size(), 0);
+    QCOMPARE(chooser.pictureList()->row(chooser.markedItem()), 2);
+}
+
+void tst_Skins::opacity_data()
+{
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("0") << 0 << "0%";
+    QTest::newRow("37") << 37 << "37%";
+    QTest::newRow("50") << 50 << "50%";
+    QTest::newRow("above the range") << 80 << "50%";
+}
+
+void tst_Skins::opacity()
+{
+    QFETCH(int, value);
+    QFETCH(QString, label);
+    ChangeSkin_Dialog chooser;
+    QSignalSpy sent(&chooser, &ChangeSkin_Dialog::skinOpacity);
+    chooser.opacitySlider()->setValue(value);
+    QCOMPARE(chooser.opacityLabel()->text(), label);
+    QCOMPARE(sent.last().first().toInt(), qMin(value, 50));
+}
+
+void tst_Skins::importScales_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QSize>("full");
+    QTest::addColumn<QSize>("thumbnail");
+    QTest::newRow("2000 x 1000") << QSize(2000, 1000) << "wide.png" << QSize(1280, 640) << QSize(69, 34);
+    QTest::newRow("800 x 600") << QSize(800, 600) << "small.jpg" << QSize(800, 600) << QSize(69, 51);
+    QTest::newRow("tall 300 x 4000") << QSize(300, 4000) << "tall.png" << QSize(300, 4000) << QSize(69, 920);
+}
+
+void tst_Skins::importScales()
+{
+    QFETCH(QSize, size);
+    QFETCH(QString, name);
+    QFETCH(QSize, full);
+    QFETCH(QSize, thumbnail);
+    const QString file = picture(name, size, name.endsWith(QLatin1String("jpg")) ? "JPG" : "PNG");
+    QVERIFY(!file.isEmpty());
+
+    ChangeSkin_Dialog chooser;
+    QSignalSpy skins(&chooser, &ChangeSkin_Dialog::skinClicked);
+    const QString opened = import(chooser, file);
+    QCOMPARE(opened, QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
+
+    const QString background = GlobalVariables::folder_root_images_background;
+    const QString thumbPath = background + QStringLiteral("/thumbnail_") + name;
+    QCOMPARE(skins.size(), 1);
+    QCOMPARE(skins.first().first().toString(), thumbPath);
+    QCOMPARE(QImage(background + QLatin1Char('/') + name).size(), full);
+    const QSize thumb = QImage(thumbPath).size();
+    QVERIFY2(qAbs(thumb.width() - thumbnail.width()) <= 1 && qAbs(thumb.height() - thumbnail.height()) <= 1,
+             qPrintable(QStringLiteral("%1x%2").arg(thumb.width()).arg(thumb.height())));
+    const QList<Entity_Skin> stored = rows();
+    QCOMPARE(stored.size(), 10);
+    QCOMPARE(stored.at(8).skin_path, thumbPath);
+    QVERIFY(stored.at(8).skin_name.startsWith(QLatin1String("local_")));
+    QCOMPARE(stored.at(8).skin_name.size(), int(qstrlen("local_yyyy-MM-dd hh:mm:ss")));
+}
+
+void tst_Skins::importSameNameTwice()
+{
+    ChangeSkin_Dialog chooser;
+    import(chooser, picture(QStringLiteral("same.png"), QSize(400, 300)));
+    import(chooser, picture(QStringLiteral("same.png"), QSize(600, 200)));
+    const QString background = GlobalVariables::folder_root_images_background;
+    QCOMPARE(QImage(background + QStringLiteral("/same.png")).size(), QSize(600, 200));
+    QCOMPARE(QImage(background + QStringLiteral("/thumbnail_same.png")).size(), QSize(69, 23));
+    QCOMPARE(rows().size(), 10);
+}
+
+void tst_Skins::unusablePictureRefused_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("not a picture") << "text";
+    QTest::newRow("side above 16384") << "huge";
+    QTest::newRow("cut short") << "truncated";
+}
+
+void tst_Skins::unusablePictureRefused()
+{
+    QFETCH(QString, kind);
+    QString file;
+    if (kind == QLatin1String("huge")) {
+        file = picture(QStringLiteral("huge.png"), QSize(ChangeSkin_Dialog::kLargestSide + 1, 2));
+    } else {
+        file = m_pictures + QStringLiteral("/bad.png");
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        if (kind == QLatin1String("text")) {
+            out.write("not a picture at all");
+        } else {
+            QFile whole(picture(QStringLiteral("whole.png"), QSize(300, 200)));
+            QVERIFY(whole.open(QIODevice::ReadOnly));
+            out.write(whole.read(40));
+        }
+    }
+    QVERIFY(!file.isEmpty());
+
+    ChangeSkin_Dialog chooser;
+    QSignalSpy skins(&chooser, &ChangeSkin_Dialog::skinClicked);
+    import(chooser, file);
+    QCOMPARE(toastText(), QStringLiteral("图片无法使用."));
+    QCOMPARE(skins.size(), 0);
+    QCOMPARE(rows().size(), 9);
+    QVERIFY(QDir(GlobalVariables::folder_root_images_background).entryList(QDir::Files).isEmpty());
+}
+
+void tst_Skins::deleteOfferedOnlyForOwnSkins()
+{
+    {
+        ChangeSkin_Dialog chooser;
+        import(chooser, picture(QStringLiteral("mine.png"), QSize(200, 100)));
+    }
+    ChangeSkin_Dialog chooser;
+    QCOMPARE(chooser.pictureList()->count(), 10);
+    chooser.pictureList()->setCurrentRow(1);
+    QVERIFY(!chooser.offersDelete());
+    chooser.pictureList()->setCurrentRow(8);
+    QVERIFY(chooser.offersDelete());
+    // Deleting while a built-in skin is chosen does nothing.
+    chooser.pictureList()->setCurrentRow(0);
+    QMetaObject::invokeMethod(&chooser, "deleteSeedSlot");
+    QCOMPARE(rows().size(), 10);
+}
+
+void tst_Skins::deleteTheOwnSkinInUse()
+{
+    const QString background = GlobalVariables::folder_root_images_background;
+    {
+        ChangeSkin_Dialog chooser;
+        import(chooser, picture(QStringLiteral("used.png"), QSize(200, 100)));
+    }
+    const QString used = background + QStringLiteral("/thumbnail_used.png");
+    const QString name = rows().at(8).skin_name;
+    // Another import of the same second: the same name, its own path.
+    QVERIFY(store()->insertSkin(name, background + QStringLiteral("/thumbnail_other.png")));
+
+    // The opener relays the chooser's skin to the window, which stores it.
+    QWidget opener;
+    auto *chooser = new ChangeSkin_Dialog(&opener);
+    connect(chooser, &ChangeSkin_Dialog::skinClicked, &opener, [](const QString &path) {
+        setting()->skin_name = path;
+        store()->updateSetting_Field(QStringLiteral("skin_name"), path);
+    });
+    chooser->pictureList()->setCurrentRow(8);
+    QCOMPARE(settingColumn(QStringLiteral("skin_name")).toString(), used);
+    chooser->show();
+    QMetaObject::invokeMethod(chooser, "deleteSeedSlot");
+
+    QCOMPARE(settingColumn(QStringLiteral("skin_name")).toString(), QStringLiteral(":/skin/skin_3"));
+    QVERIFY(!QFile::exists(used));
+    QVERIFY(!QFile::exists(background + QStringLiteral("/used.png")));
+    const QList<Entity_Skin> left = rows();
+    QCOMPARE(left.size(), 10);
+    QCOMPARE(left.at(8).skin_path, background + QStringLiteral("/thumbnail_other.png"));
+    QVERIFY(!chooser->isVisible());
+}
+
+QTEST_MAIN(tst_Skins)
+#include "tst_skins.moc"
