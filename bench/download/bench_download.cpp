@@ -6,7 +6,6 @@
 //
 // Usage: bench_download DOWNLOAD_SERVER DOWNLOAD_CLIENT
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -20,37 +19,6 @@ namespace {
 
 constexpr qint64 MiB = 1024 * 1024;
 constexpr int kRuns = 3;
-
-bool makeFile(const QString &path, qint64 size, quint32 seed)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    QByteArray block(int(MiB), Qt::Uninitialized);
-    quint64 x = 0x9e3779b97f4a7c15ULL ^ seed;
-    for (qint64 done = 0; done < size; done += MiB) {
-        auto *words = reinterpret_cast<quint64 *>(block.data());
-        for (int i = 0; i < block.size() / 8; ++i) {
-            x ^= x << 13;
-            x ^= x >> 7;
-            x ^= x << 17;
-            words[i] = x;
-        }
-        if (file.write(block.constData(), qMin<qint64>(MiB, size - done)) < 0)
-            return false;
-    }
-    return true;
-}
-
-QByteArray fileSha(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(&file);
-    return hash.result();
-}
 
 struct Best
 {

@@ -1,9 +1,12 @@
 #pragma once
 
 // Runs a program as a child process and measures it: wall time, user and
-// system CPU and peak resident memory, from wait4().
+// system CPU and peak resident memory, from wait4(); makes the files the
+// download server serves and checks what arrived.
 
 #include <QByteArray>
+#include <QCryptographicHash>
+#include <QFile>
 #include <QStringList>
 
 #include <sys/resource.h>
@@ -72,4 +75,36 @@ inline ChildRun runChild(const QStringList &argv)
 {
     const double started = nowSeconds();
     return waitChild(startChild(argv), started);
+}
+
+// A file of size pseudo-random bytes, the same for the same seed.
+inline bool makeFile(const QString &path, qint64 size, quint32 seed)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    QByteArray block(1 << 20, Qt::Uninitialized);
+    quint64 x = 0x9e3779b97f4a7c15ULL ^ seed;
+    for (qint64 done = 0; done < size; done += block.size()) {
+        auto *words = reinterpret_cast<quint64 *>(block.data());
+        for (int i = 0; i < block.size() / 8; ++i) {
+            x ^= x << 13;
+            x ^= x >> 7;
+            x ^= x << 17;
+            words[i] = x;
+        }
+        if (file.write(block.constData(), qMin<qint64>(block.size(), size - done)) < 0)
+            return false;
+    }
+    return true;
+}
+
+inline QByteArray fileSha(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&file);
+    return hash.result();
 }

@@ -8,7 +8,6 @@
 //
 // Usage: crash_resume DOWNLOAD_SERVER CRASH_RESUME_DRIVER [SEED...]
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -25,49 +24,13 @@
 #include <cstdlib>
 
 #include "benchprocess.h"
+#include "benchsupport.h"
 
 namespace {
 
 constexpr qint64 kSize = 64 * 1024 * 1024;
 constexpr int kBytesPerSecond = 2 * 1024 * 1024;
 constexpr int kRandomKills = 20;
-
-QByteArray fileSha(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(&file);
-    return hash.result().toHex();
-}
-
-bool makeFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    QByteArray block(1 << 20, Qt::Uninitialized);
-    quint32 x = 2463534242u;
-    for (qint64 done = 0; done < kSize; done += block.size()) {
-        for (int i = 0; i < block.size(); ++i) {
-            x ^= x << 13;
-            x ^= x >> 17;
-            x ^= x << 5;
-            block[i] = char(x);
-        }
-        if (file.write(block) != block.size())
-            return false;
-    }
-    return true;
-}
-
-void useHome(const QString &home)
-{
-    setenv("HOME", QFile::encodeName(home).constData(), 1);
-    setenv("XDG_DATA_HOME", QFile::encodeName(home + QStringLiteral("/data")).constData(), 1);
-    setenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("/config")).constData(), 1);
-}
 
 // Reads the child's lines until one equals want; false when the child
 // ends first or nothing comes for timeoutMs.
@@ -121,7 +84,7 @@ bool runSeed(quint32 seed, const QString &driver, const QString &base, const QSt
     std::printf("seed: %u\n", seed);
     std::fflush(stdout);
     QRandomGenerator random(seed);
-    useHome(home);
+    BenchSupport::usePrivateHome(home);
     unsetenv("SONVI_CRASH_PAUSE");
     int kills = 0;
     for (int i = 0; i < kRandomKills; ++i) {
@@ -190,7 +153,7 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     const QString served = dir.filePath(QStringLiteral("served"));
     QDir().mkpath(served);
-    if (!makeFile(served + QStringLiteral("/track.bin")))
+    if (!makeFile(served + QStringLiteral("/track.bin"), kSize, 1))
         return 1;
     const QByteArray wantSha = fileSha(served + QStringLiteral("/track.bin"));
 

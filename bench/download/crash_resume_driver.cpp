@@ -18,26 +18,12 @@
 #include "downloads/engine/downloadmanager.h"
 #include "downloads/engine/downloadmodel.h"
 #include "downloads/engine/downloadscheduler.h"
+#include "oneserver.h"
 #include "playback/entity_music.h"
 #include "playback/playlistitem.h"
-#include "utility/entity_server.h"
 #include "utility/entity_setting.h"
 #include "utility/entity_userinfo.h"
 #include "utility/globalvariables.h"
-
-namespace {
-
-QList<Entity_Server *> *serverList(const QString &base)
-{
-    auto *list = new QList<Entity_Server *>;
-    auto *server = new Entity_Server;
-    server->max_n = 1000000;
-    server->key_name = base;
-    list->append(server);
-    return list;
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -50,8 +36,7 @@ int main(int argc, char **argv)
     }
     const QString base = args.at(1) + QStringLiteral("/files/");
     const QString home = args.at(2);
-    GlobalVariables::replaceServerLists(serverList(base), serverList(base), serverList(base), serverList(base),
-                                        serverList(base));
+    useOneServer(base);
     GlobalVariables::systemSetting = new Entity_Setting;
     GlobalVariables::systemSetting->download_thread_count = 1;
     GlobalVariables::currentUserInfo = new Entity_Userinfo;

@@ -11,23 +11,9 @@
 #include <memory>
 
 #include "downloads/engine/httptask.h"
+#include "oneserver.h"
 #include "playback/playlistitem.h"
-#include "utility/entity_server.h"
 #include "utility/globalvariables.h"
-
-namespace {
-
-QList<Entity_Server *> *serverList(const QString &base)
-{
-    auto *list = new QList<Entity_Server *>;
-    auto *server = new Entity_Server;
-    server->max_n = 1000000;
-    server->key_name = base;
-    list->append(server);
-    return list;
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -38,8 +24,7 @@ int main(int argc, char **argv)
         return 2;
     }
     const QString base = args.at(1) + QStringLiteral("/files/");
-    GlobalVariables::replaceServerLists(serverList(base), serverList(base), serverList(base), serverList(base),
-                                        serverList(base));
+    useOneServer(base);
     std::vector<std::unique_ptr<PlayListItem>> rows;
     std::vector<std::unique_ptr<HttpTask>> tasks;
     int left = args.size() - 3;

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "benchsupport.h"
 #include "playback/playlistitem.h"
 #include "player/playlistmodel.h"
 #include "utility/globalvariables.h"
@@ -93,10 +94,7 @@ qint64 refreshAndPaint(int rows)
 int main(int argc, char **argv)
 {
     QTemporaryDir home;
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toLocal8Bit());
-    qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/cache")).toLocal8Bit());
+    BenchSupport::usePrivateHome(home.path());
     QApplication app(argc, argv);
     Skin::instance();
     GlobalVariables::g_WindowRatio = 1.0f;

@@ -18,6 +18,8 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include "benchstore.h"
+#include "benchsupport.h"
 #include "database/databasemanager.h"
 #include "database/entity_folder.h"
 #include "database/musicrows.h"
@@ -33,18 +35,17 @@
 
 namespace {
 
+using BenchSupport::fillList;
+using BenchSupport::msSince;
+using BenchSupport::timePeer;
+
 constexpr int kTracks = 50000;
 constexpr int kMessageTracks = 500;
-
-double msSince(const QElapsedTimer &timer)
-{
-    return timer.nsecsElapsed() / 1e6;
-}
 
 // Bytes the allocator has handed out and not had back.
 double heapMegabytes()
 {
-    return double(mallinfo2().uordblks) / (1024 * 1024);
+    return double(BenchSupport::heapInUse()) / (1024 * 1024);
 }
 
 double residentMegabytes()
@@ -54,66 +55,6 @@ double residentMegabytes()
         return 0;
     const QList<QByteArray> fields = statm.readAll().split(' ');
     return fields.size() > 1 ? fields.at(1).toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024 * 1024) : 0;
-}
-
-// Runs a peer tool with its output thrown away; -1 when it cannot run.
-double timePeer(const QString &program, const QStringList &arguments, const QString &input = QString())
-{
-    QProcess process;
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    if (!input.isEmpty())
-        process.setStandardInputFile(input);
-    QElapsedTimer timer;
-    timer.start();
-    process.start(program, arguments);
-    if (!process.waitForFinished(600000) || process.exitCode() != 0)
-        return -1;
-    return msSince(timer);
-}
-
-// Fills list folderId in one transaction on a connection of its own, as the
-// playlist benchmark does: the set-up is not what is measured.
-bool fillList(int folderId, int tracks)
-{
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench_fill"));
-    db.setDatabaseName(DatabaseManager::databaseFilePath());
-    bool ok = db.open() && db.transaction();
-    {
-        QSqlQuery song(db);
-        QSqlQuery link(db);
-        ok = ok
-            && song.prepare(QStringLiteral("INSERT INTO local_music_list (%1) VALUES (%2)")
-                                .arg(MusicRows::insertColumns(), MusicRows::placeholders(MusicRows::WriteColumnCount)))
-            && link.prepare(QStringLiteral("INSERT INTO folder_music_list (musickey, folderid) VALUES (?, ?)"));
-        for (int i = 0; ok && i < tracks; ++i) {
-            const QString key = QString::number(Q_INT64_C(2016030112000000) + i);
-            const QString name = QStringLiteral("track %1 mix").arg((i * 7919) % tracks, 6, 10, QLatin1Char('0'));
-            const QString path = QStringLiteral("/home/dj/music/%1.mp3").arg(name);
-            PlayListItem item;
-            item.setValue(PlayListItem::Name, name);
-            item.setValue(PlayListItem::MusicId, key);
-            item.setValue(PlayListItem::PlayTime, QStringLiteral("05:07"));
-            item.setValue(PlayListItem::FileSize, QStringLiteral("11.7 MB"));
-            item.setValue(PlayListItem::UploadHy, QStringLiteral("System"));
-            item.setValue(PlayListItem::UploadUrl, path);
-            item.setValue(PlayListItem::LocalUrl, path);
-            item.setValue(PlayListItem::MusicKey, key);
-            item.setValue(PlayListItem::MusicType, QStringLiteral("1"));
-            QVariantList values;
-            ok = MusicRows::valuesFromItem(item, &values);
-            for (const QVariant &value : qAsConst(values))
-                song.addBindValue(value);
-            link.addBindValue(key);
-            link.addBindValue(folderId);
-            ok = ok && song.exec() && link.exec();
-        }
-    }
-    ok = ok && db.commit();
-    db.close();
-    db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(QStringLiteral("bench_fill"));
-    return ok;
 }
 
 // A page message of `count` tracks whose addresses start with prefix.
@@ -160,9 +101,7 @@ void paintNow(M_Music_Widget3 *page)
 int main(int argc, char **argv)
 {
     QTemporaryDir home;
-    qputenv("HOME", QFile::encodeName(home.path()));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + QStringLiteral("/data")));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/config")));
+    BenchSupport::usePrivateHome(home.path());
     qputenv("SONVI_SERVICE_BASE", "http://127.0.0.1:9");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -30,6 +30,8 @@
 #include <sqlite3.h>
 #include <sys/resource.h>
 
+#include "benchstore.h"
+#include "benchsupport.h"
 #include "database/databasemanager.h"
 #include "database/entity_folder.h"
 #include "database/musicrows.h"
@@ -40,17 +42,16 @@
 
 namespace {
 
+using BenchSupport::fillList;
+using BenchSupport::heapInUse;
+using BenchSupport::msSince;
+using BenchSupport::timePeer;
+
 constexpr int kTracks = 50000;
 constexpr int kLargeTracks = 200000;
 constexpr int kRemoved = 1000;
 constexpr int kFiles = 5000;
 constexpr int kManyFiles = 20000;
-
-// Bytes the allocator has handed out and not had back.
-qint64 heapInUse()
-{
-    return qint64(mallinfo2().uordblks);
-}
 
 double peakMegabytes()
 {
@@ -64,25 +65,6 @@ void report(const char *name, double ms)
     std::printf("%s: %.1f ms\n", name, ms);
     std::printf("%s peak memory: %.1f MB\n", name, peakMegabytes());
     std::fflush(stdout);
-}
-
-double msSince(const QElapsedTimer &timer)
-{
-    return timer.nsecsElapsed() / 1e6;
-}
-
-// Runs a peer tool with its output thrown away; -1 when it cannot run.
-double timePeer(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    QElapsedTimer timer;
-    timer.start();
-    process.start(program, arguments);
-    if (!process.waitForFinished(600000) || process.exitCode() != 0)
-        return -1;
-    return msSince(timer);
 }
 
 // The smallest WAV the engine reads: 50 ms of silence, mono, 8 kHz.
@@ -101,52 +83,6 @@ QByteArray silentWav()
     for (int i = 0; i < samples; ++i)
         out << qint16(0);
     return data;
-}
-
-// Fills list folderId with `tracks` songs in one transaction on a connection
-// of its own: the set-up is not what is measured.
-bool fillList(int folderId, int tracks, int firstKey)
-{
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench_fill"));
-    db.setDatabaseName(DatabaseManager::databaseFilePath());
-    bool ok = db.open() && db.transaction();
-    QSqlQuery song(db);
-    QSqlQuery link(db);
-    ok = ok
-        && song.prepare(QStringLiteral("INSERT INTO local_music_list (%1) VALUES (%2)")
-                            .arg(MusicRows::insertColumns(), MusicRows::placeholders(MusicRows::WriteColumnCount)))
-        && link.prepare(QStringLiteral("INSERT INTO folder_music_list (musickey, folderid) VALUES (?, ?)"));
-    for (int i = 0; ok && i < tracks; ++i) {
-        // Names in a scattered order, so that the sort has work to do.
-        const QString key = QString::number(Q_INT64_C(2016030112000000) + firstKey + i);
-        const QString name = QStringLiteral("track %1 mix").arg((i * 7919) % tracks, 6, 10, QLatin1Char('0'));
-        const QString path = QStringLiteral("/home/dj/music/%1.mp3").arg(name);
-        PlayListItem item;
-        item.setValue(PlayListItem::Name, name);
-        item.setValue(PlayListItem::MusicId, key);
-        item.setValue(PlayListItem::PlayTime, QStringLiteral("05:07"));
-        item.setValue(PlayListItem::FileSize, QStringLiteral("11.7 MB"));
-        item.setValue(PlayListItem::UploadHy, QStringLiteral("System"));
-        item.setValue(PlayListItem::UploadUrl, path);
-        item.setValue(PlayListItem::LocalUrl, path);
-        item.setValue(PlayListItem::LocalFolder, QStringLiteral("/home/dj/music"));
-        item.setValue(PlayListItem::MusicKey, key);
-        item.setValue(PlayListItem::MusicType, QStringLiteral("1"));
-        QVariantList values;
-        ok = MusicRows::valuesFromItem(item, &values);
-        for (const QVariant &value : qAsConst(values))
-            song.addBindValue(value);
-        link.addBindValue(key);
-        link.addBindValue(folderId);
-        ok = ok && song.exec() && link.exec();
-    }
-    ok = ok && db.commit();
-    song.clear();
-    link.clear();
-    db.close();
-    db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(QStringLiteral("bench_fill"));
-    return ok;
 }
 
 // What one load of a list into a model cost, in a process of its own.
@@ -246,9 +182,7 @@ int main(int argc, char **argv)
         return loadList(QByteArray(argv[2]).toInt(), QByteArray(argv[3]).toInt());
     }
     QTemporaryDir home;
-    qputenv("HOME", QFile::encodeName(home.path()));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + QStringLiteral("/data")));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/config")));
+    BenchSupport::usePrivateHome(home.path());
     qputenv("SONVI_SERVICE_BASE", "http://127.0.0.1:9");
     QCoreApplication app(argc, argv);
     GlobalVariables::initServiceAddresses();
@@ -311,7 +245,7 @@ int main(int argc, char **argv)
         Entity_Folder folder;
         folder.folder_name = QString::fromLatin1(name);
         const int id = store.insertFolder(&folder);
-        return id > 0 && fillList(id, tracks, firstKey) ? id : 0;
+        return id > 0 && fillList(id, tracks, firstKey, QStringLiteral("/home/dj/music")) ? id : 0;
     };
     const int bigId = makeList("big", kTracks, 0);
     const int largeId = makeList("large", kLargeTracks, kTracks);

@@ -14,9 +14,12 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "benchsupport.h"
 #include "fakeservice.h"
 
 namespace {
+
+using BenchSupport::median;
 
 constexpr int kRuns = 7;
 const char kShown[] = "MainWidget: shown";
@@ -72,12 +75,6 @@ Times timeToWindow(const QString &binary, const QProcessEnvironment &env, bool w
             return times;
     }
     return times;
-}
-
-double median(QVector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? -1 : values.at(values.size() / 2);
 }
 
 void stop(QProcess *process)

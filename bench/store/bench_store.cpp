@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "benchsupport.h"
 #include "database/databasemanager.h"
 #include "database/entity_folder.h"
 #include "database/musicrows.h"
@@ -19,6 +20,8 @@
 #include "utility/globalvariables.h"
 
 namespace {
+
+using BenchSupport::median;
 
 constexpr int kTracks = 10000;
 // The medians of a few runs, each beside a floor measured on the same data
@@ -124,12 +127,6 @@ double sqlite3(const QString &file, const QByteArray &script)
     return timer.nsecsElapsed() / 1e6;
 }
 
-double median(QVector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? -1 : v.at(v.size() / 2);
-}
-
 void print(const char *name, double ms)
 {
     std::printf("%s: %.1f ms\n", name, ms);
@@ -142,9 +139,7 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir home;
-    qputenv("HOME", QFile::encodeName(home.path()));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + QStringLiteral("/data")));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/config")));
+    BenchSupport::usePrivateHome(home.path());
     qputenv("SONVI_SERVICE_BASE", "http://127.0.0.1:9");
     GlobalVariables::initServiceAddresses();
 
