@@ -24,6 +24,7 @@
 
 #include <cstdio>
 
+#include "../../support/screenshotsupport.h"
 #include "../support/accounttestsupport.h"
 #include "account/accountclock.h"
 #include "account/alert_dialog.h"
@@ -39,19 +40,6 @@ using namespace AccountTest;
 
 namespace {
 
-class Desktop : public QWidget
-{
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        QLinearGradient gradient(0, 0, width(), height());
-        gradient.setColorAt(0, QColor(0x2b, 0x3a, 0x55));
-        gradient.setColorAt(1, QColor(0x6a, 0x4c, 0x7d));
-        painter.fillRect(rect(), gradient);
-    }
-};
-
 void settle(int ms)
 {
     QTest::qWait(ms);
@@ -59,10 +47,7 @@ void settle(int ms)
 
 bool save(const QRect &area, const QString &path)
 {
-    const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
-    const bool ok = shot.save(path);
-    std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
-    return ok;
+    return Screenshot::save(path, area);
 }
 
 bool saveWidget(QWidget *widget, const QString &path, int margin = 20)
@@ -87,16 +72,10 @@ QByteArray partnerPage()
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
+    const QString out = Screenshot::outputFolder(argc, argv);
+    if (out.isEmpty())
         return 2;
-    }
-    const QString out = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(out);
-
-    QFile styleSheet(QStringLiteral(":/qss/sonvi"));
-    if (styleSheet.open(QIODevice::ReadOnly))
-        app.setStyleSheet(QString::fromUtf8(styleSheet.readAll()));
+    Screenshot::dressAsProgram(&app);
 
     WebTest::Environment env;
     if (!env.isValid())
@@ -110,7 +89,7 @@ int main(int argc, char *argv[])
     store()->insertAccount(QStringLiteral("夜店阿杰"), QStringLiteral("b"));
     store()->insertAccount(QStringLiteral("clubmix88"), QStringLiteral("c"));
 
-    Desktop desktop;
+    Screenshot::Desktop desktop;
     desktop.setGeometry(QGuiApplication::primaryScreen()->geometry());
     desktop.show();
     bool ok = QTest::qWaitForWindowExposed(&desktop);

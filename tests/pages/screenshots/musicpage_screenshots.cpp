@@ -21,10 +21,10 @@
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QMenu>
-#include <QScreen>
 #include <QTranslator>
 
-#include "windowtestsupport.h"
+#include "../../support/screenshotsupport.h"
+#include "windowpictures.h"
 #include "fakefavourites.h"
 #include "database/entity_folder.h"
 #include "pages/m_music_widget3.h"
@@ -41,12 +41,6 @@
 #include "window/mainrightwidget.h"
 
 namespace {
-
-bool grabScreen(const QString &path)
-{
-    QScreen *screen = QGuiApplication::primaryScreen();
-    return screen && screen->grabWindow(0).save(path);
-}
 
 void showList(MainLeftMiddleWidget *strip, const QString &name)
 {
@@ -78,7 +72,7 @@ void grabMenu(const QString &path, const QString &submenu, bool *ok)
             }
         }
         QTest::qWait(600);
-        *ok = grabScreen(path) && *ok;
+        *ok = Screenshot::save(path) && *ok;
         if (QMenu *sub = submenu.isEmpty() ? nullptr : qobject_cast<QMenu *>(QApplication::activePopupWidget()))
             sub->close();
         menu->close();
@@ -90,14 +84,11 @@ void grabMenu(const QString &path, const QString &submenu, bool *ok)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp");
-
+    const QString out = Screenshot::outputFolder(argc, argv);
+    if (out.isEmpty())
+        return 2;
     QTranslator translator;
-    translator.load(QStringLiteral(":/qm/sonvi_zh"));
-    app.installTranslator(&translator);
-    QFile styleSheet(QStringLiteral(":/qss/sonvi"));
-    if (styleSheet.open(QIODevice::ReadOnly))
-        app.setStyleSheet(QString::fromUtf8(styleSheet.readAll()));
+    Screenshot::dressAsProgram(&app, &translator);
 
     WindowTest::Environment env;
     if (!env.isValid()) {
@@ -105,24 +96,12 @@ int main(int argc, char **argv)
         return 1;
     }
     WindowTest::resetSettings();
-    const QStringList names{QStringLiteral("Animals (Martin Garrix Remix)"), QStringLiteral("最美的期待 DJ 版"),
-                            QStringLiteral("Faded (Club Mix)"),           QStringLiteral("野狼 Disco 加长版"),
-                            QStringLiteral("Tremor 2024 Bootleg"),         QStringLiteral("午夜慢摇 Deep House"),
-                            QStringLiteral("Levels (Avicii Edit)"),        QStringLiteral("夜店热播 Electro 串烧")};
-    if (WindowTest::seedTracks(env.path() + QStringLiteral("/music"), names, 1, 180.0).size() != names.size()) {
-        qWarning("screenshot: could not make the tracks");
+    if (!WindowTest::seedPictureTracks(env))
         return 1;
-    }
     Entity_Folder party{0, QStringLiteral("派对 & 夜店"), 0};
     WindowTest::store()->insertFolder(&party);
 
-    auto window = WindowTest::makeWindow();
-    window->move(30, 30);
-    window->resize(1120, 700);
-    QElapsedTimer clock;
-    clock.start();
-    while (!window->rightWidget()->firstPageLoaded() && clock.elapsed() < 15000)
-        QTest::qWait(50);
+    auto window = WindowTest::makePictureWindow();
     MainLeftMiddleWidget *strip = window->leftWidget()->middleWidget();
     M_Music_Widget3 *page = strip->musicPage();
 
@@ -133,7 +112,7 @@ int main(int argc, char **argv)
     shown->setCurrent(1);
     page->item_Clicked(shown->item(1)->value(PlayListItem::MusicId).toInt());
     QTest::qWait(3000);
-    ok = grabScreen(out + QStringLiteral("/musicpage-list.png")) && ok;
+    ok = Screenshot::save(out + QStringLiteral("/musicpage-list.png")) && ok;
 
     grabMenu(out + QStringLiteral("/musicpage-listmenu.png"), QStringLiteral("排序"), &ok);
     QTest::mouseClick(page->titleBar()->menuButton(), Qt::LeftButton);
@@ -158,11 +137,11 @@ int main(int argc, char **argv)
 
     showList(strip, QStringLiteral("派对 & 夜店"));
     QTest::qWait(500);
-    ok = grabScreen(out + QStringLiteral("/musicpage-hint.png")) && ok;
+    ok = Screenshot::save(out + QStringLiteral("/musicpage-hint.png")) && ok;
 
     QTest::mouseClick(strip->collectButton(), Qt::LeftButton);
     QTest::qWait(500);
-    ok = grabScreen(out + QStringLiteral("/musicpage-signin.png")) && ok;
+    ok = Screenshot::save(out + QStringLiteral("/musicpage-signin.png")) && ok;
 
     // The favourites of a member: folders, one of them with "&" in its name.
     FakeFavourites favourites(env.service());
@@ -182,7 +161,7 @@ int main(int argc, char **argv)
     QTest::qWait(1500);
     page->GetCollectFolderMusicData(7);
     QTest::qWait(1000);
-    ok = grabScreen(out + QStringLiteral("/musicpage-favourites.png")) && ok;
+    ok = Screenshot::save(out + QStringLiteral("/musicpage-favourites.png")) && ok;
 
     grabMenu(out + QStringLiteral("/musicpage-cloudmenu.png"), QString(), &ok);
     QTest::mouseClick(page->titleBar()->menuButton(), Qt::LeftButton);
@@ -211,7 +190,7 @@ int main(int argc, char **argv)
     favourites.setDelay(QString::fromLatin1(FakeFavourites::kPage), 3000);
     page->item_Clicked(-1);
     QTest::qWait(800);
-    ok = grabScreen(out + QStringLiteral("/musicpage-loading.png")) && ok;
+    ok = Screenshot::save(out + QStringLiteral("/musicpage-loading.png")) && ok;
     QTest::qWait(3000);
 
     window.reset();

@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "../../support/screenshotsupport.h"
 #include "accountbartestsupport.h"
 #include "player/mediaplayer.h"
 #include "service/entity_comment.h"
@@ -45,20 +46,6 @@ protected:
         QPainter painter(this);
         const QPixmap picture(QStringLiteral(":/skin/skin_3_big"));
         painter.drawPixmap(rect(), picture, picture.rect());
-    }
-};
-
-// A desktop behind the mini window.
-class Desktop : public QWidget
-{
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        QLinearGradient gradient(0, 0, width(), height());
-        gradient.setColorAt(0, QColor(0x2b, 0x3a, 0x55));
-        gradient.setColorAt(1, QColor(0x6a, 0x4c, 0x7d));
-        painter.fillRect(rect(), gradient);
     }
 };
 
@@ -119,12 +106,7 @@ QByteArray avatar()
 
 bool save(const QWidget *window, const QRect &area, const QString &path)
 {
-    QScreen *screen = QGuiApplication::primaryScreen();
-    const QPoint origin = window->mapToGlobal(area.topLeft());
-    const QPixmap shot = screen->grabWindow(0, origin.x(), origin.y(), area.width(), area.height());
-    const bool ok = shot.save(path);
-    std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
-    return ok;
+    return Screenshot::save(path, QRect(window->mapToGlobal(area.topLeft()), area.size()));
 }
 
 void settle(int ms)
@@ -140,16 +122,10 @@ void settle(int ms)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
+    const QString out = Screenshot::outputFolder(argc, argv);
+    if (out.isEmpty())
         return 2;
-    }
-    const QString out = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(out);
-
-    QFile styleSheet(QStringLiteral(":/qss/sonvi"));
-    if (styleSheet.open(QIODevice::ReadOnly))
-        app.setStyleSheet(QString::fromUtf8(styleSheet.readAll()));
+    Screenshot::dressAsProgram(&app);
 
     Environment env;
     if (!env.isValid())
@@ -231,7 +207,7 @@ int main(int argc, char *argv[])
 
     // --- the mini window --------------------------------------------------------------------
     skinned->hide();
-    Desktop desktop;
+    Screenshot::Desktop desktop;
     desktop.setWindowFlags(Qt::FramelessWindowHint);
     desktop.setGeometry(QGuiApplication::primaryScreen()->geometry());
     desktop.show();

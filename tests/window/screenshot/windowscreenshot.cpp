@@ -10,11 +10,11 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QScreen>
 #include <QTranslator>
 #include <QWebView>
 
-#include "../windowtestsupport.h"
+#include "../../support/screenshotsupport.h"
+#include "../windowpictures.h"
 #include "player/playlistmanager.h"
 #include "player/playlistmodel.h"
 #include "web/mainrightmiddlewidget.h"
@@ -75,12 +75,6 @@ QByteArray servicePage()
            + QByteArrayLiteral("</table></body></html>");
 }
 
-bool grabScreen(const QString &path)
-{
-    QScreen *screen = QGuiApplication::primaryScreen();
-    return screen && screen->grabWindow(0).save(path);
-}
-
 void wait(int ms)
 {
     QTest::qWait(ms);
@@ -91,15 +85,11 @@ void wait(int ms)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp");
-
-    // As main() does before the window exists.
+    const QString out = Screenshot::outputFolder(argc, argv);
+    if (out.isEmpty())
+        return 2;
     QTranslator translator;
-    translator.load(QStringLiteral(":/qm/sonvi_zh"));
-    app.installTranslator(&translator);
-    QFile styleSheet(QStringLiteral(":/qss/sonvi"));
-    if (styleSheet.open(QIODevice::ReadOnly))
-        app.setStyleSheet(QString::fromUtf8(styleSheet.readAll()));
+    Screenshot::dressAsProgram(&app, &translator);
 
     WindowTest::Environment env;
     if (!env.isValid()) {
@@ -108,22 +98,10 @@ int main(int argc, char **argv)
     }
     env.service().setRoute(QString::fromLatin1(WindowTest::kHomePath), servicePage(), 200, "text/html; charset=utf-8");
     WindowTest::resetSettings();
-    const QStringList names{QStringLiteral("Animals (Martin Garrix Remix)"), QStringLiteral("最美的期待 DJ 版"),
-                            QStringLiteral("Faded (Club Mix)"),           QStringLiteral("野狼 Disco 加长版"),
-                            QStringLiteral("Tremor 2024 Bootleg"),         QStringLiteral("午夜慢摇 Deep House"),
-                            QStringLiteral("Levels (Avicii Edit)"),        QStringLiteral("夜店热播 Electro 串烧")};
-    if (WindowTest::seedTracks(env.path() + QStringLiteral("/music"), names, 1, 180.0).size() != names.size()) {
-        qWarning("screenshot: could not make the tracks");
+    if (!WindowTest::seedPictureTracks(env))
         return 1;
-    }
 
-    auto window = WindowTest::makeWindow();
-    window->move(30, 30);
-    window->resize(1120, 700);
-    QElapsedTimer clock;
-    clock.start();
-    while (!window->rightWidget()->firstPageLoaded() && clock.elapsed() < 15000)
-        wait(50);
+    auto window = WindowTest::makePictureWindow();
 
     // The second track plays, as after a double click.
     PlayListModel *shown = PlayListManager::instance()->selectedPlayList();
@@ -131,10 +109,10 @@ int main(int argc, char **argv)
     window->leftWidget()->replay();
     wait(3500);
 
-    bool ok = grabScreen(out + QStringLiteral("/sonvi-window.png"));
+    bool ok = Screenshot::save(out + QStringLiteral("/sonvi-window.png"));
     window->clickShink();
     wait(800);
-    ok = grabScreen(out + QStringLiteral("/sonvi-window-shrunk.png")) && ok;
+    ok = Screenshot::save(out + QStringLiteral("/sonvi-window-shrunk.png")) && ok;
     window.reset();
     return ok ? 0 : 1;
 }
