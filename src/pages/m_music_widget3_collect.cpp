@@ -455,6 +455,9 @@ void M_Music_Widget3::applyPage(quint64 member, quint64 folder, int page, const 
     }
     QList<Entity_Music *> fresh;
     for (const Entity_Music &music : answer.tracks) {
+        // A track added here meanwhile may come again with a later page.
+        if (page > 1 && holdsMusic(m_collectMusicList, music.musicid))
+            continue;
         auto *copy = new Entity_Music(music);
         m_collectMusicList->append(copy);
         fresh << copy;

@@ -84,6 +84,10 @@ private slots:
     void trackActions_data();
     void trackActions();
     void downloads();
+    void webCollectRefusesBadTexts_data();
+    void webCollectRefusesBadTexts();
+    void placeholderStaysLast();
+    void folderListFailureKeepsTheList();
     void folderActions_data();
     void folderActions();
     void deleteAndClearActOnTheFolderShown();
@@ -787,6 +791,114 @@ void tst_Favourites::downloads()
     // The window stays on the page.
     QCOMPARE(GlobalVariables::g_CurrentPage, int(GlobalVariables::Page_Collect));
     page()->downloadBatchDialog()->close();
+}
+
+void tst_Favourites::webCollectRefusesBadTexts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("not JSON") << "{\"a\":";
+    QTest::newRow("empty") << "";
+    QTest::newRow("id 0") << "{\"a\":\"0\",\"b\":\"x\"}";
+    QTest::newRow("id not a number") << "{\"a\":\"abc\",\"b\":\"x\"}";
+    QTest::newRow("last object without id") << webTrack(2001) + ",{\"b\":\"x\"}";
+}
+
+void tst_Favourites::webCollectRefusesBadTexts()
+{
+    QFETCH(QString, text);
+
+    m_favourites->addFolder(kMember, 7, QStringLiteral("Party"));
+    signIn(kMember);
+    openTab();
+    waitIdle();
+    service().clearRequests();
+    m_toasts.clear();
+    bool menuShown = false;
+    WindowTest::whenModal(
+        [&menuShown](QWidget *popup) {
+            menuShown = true;
+            popup->close();
+        },
+        500);
+    page()->addCollectMusic(text);
+    QTest::qWait(600);
+    QVERIFY(!menuShown);
+    QCOMPARE(m_toasts, QStringList{QStringLiteral("音乐收藏失败.")});
+    QVERIFY(pageRequests().isEmpty());
+}
+
+void tst_Favourites::placeholderStaysLast()
+{
+    m_favourites->addFolder(kMember, 7, QStringLiteral("Party"));
+    m_favourites->addFolder(kMember, 8, QStringLiteral("Car"));
+    m_favourites->addTracks(kMember, 7, 25, 1000);
+    signIn(kMember);
+    openTab();
+    waitIdle();
+    openFolder(7);
+    const QString more = QStringLiteral("共25首 双击查看更多...");
+    QCOMPARE(rowNames().last(), more);
+
+    // An added track goes before the next-page row, in the list and the cache.
+    chooseInMenu([this] { page()->addCollectMusic(webTrack(2001)); }, QStringLiteral("Party"));
+    QTRY_COMPARE(shown()->count(), 22);
+    QCOMPARE(rowIds().at(20), qint64(2001));
+    QCOMPARE(rowNames().last(), more);
+    QCOMPARE(page()->collectCacheIds().at(20), qint64(2001));
+    QCOMPARE(page()->collectCacheIds().last(), qint64(-1));
+
+    // Filing, removing and the row buttons leave the next-page row out.
+    service().clearRequests();
+    selectRows({1000});
+    shown()->setSelected(shown()->count() - 1, true);
+    page()->slot_Act_AddInternetCollect(QStringLiteral("8"));
+    QTRY_COMPARE(requestsFor(FakeFavourites::kAdd).size(), 1);
+    QCOMPARE(requestsFor(FakeFavourites::kAdd).at(0).queryValue(QStringLiteral("music_ID")), QStringLiteral("1000"));
+    selectRows({});
+    shown()->setSelected(shown()->count() - 1, true);
+    page()->slot_Act_DeleteInternetList();
+    emit list()->signal_DeleteCollect_Clicked(shown()->count() - 1);
+    bool menuShown = false;
+    WindowTest::whenModal(
+        [&menuShown](QWidget *popup) {
+            menuShown = true;
+            popup->close();
+        },
+        500);
+    emit list()->signal_Move_Clicked(shown()->count() - 1, 10, 10);
+    QTest::qWait(600);
+    QVERIFY(!menuShown);
+    QCOMPARE(requestsFor(FakeFavourites::kRemove).size(), 0);
+
+    // The next page still replaces it.
+    page()->item_Clicked(-1);
+    waitIdle();
+    QCOMPARE(rowNames().count(more), 0);
+    QCOMPARE(shown()->count(), 26);
+}
+
+void tst_Favourites::folderListFailureKeepsTheList()
+{
+    m_favourites->addFolder(kMember, 7, QStringLiteral("Party"));
+    m_favourites->addFolder(kMember, 8, QStringLiteral("Car"));
+    m_favourites->addTracks(kMember, 7, 2, 1000);
+    signIn(kMember);
+    openTab();
+    waitIdle();
+    QCOMPARE(GlobalVariables::g_CollectFolderList->size(), 2);
+
+    FakeFavourites::Plan plan;
+    plan.failure = FakeService::Status;
+    plan.param = 500;
+    m_favourites->plan(QString::fromLatin1(FakeFavourites::kFolders), plan);
+    service().clearRequests();
+    emit page()->titleBar()->collectLatestWanted();
+    waitIdle();
+    QCOMPARE(requestsFor(FakeFavourites::kFolders).size(), 1);
+    QCOMPARE(GlobalVariables::g_CollectFolderList->size(), 2);
+    // The latest favourites come all the same.
+    QCOMPARE(requestsFor(FakeFavourites::kPage).size(), 1);
+    QCOMPARE(rowIds(), (QList<qint64>{1001, 1000}));
 }
 
 // --- folder actions ----------------------------------------------------------------------
