@@ -415,6 +415,8 @@ void M_Music_Widget3::reloadShown()
 
 void M_Music_Widget3::loadLocalFolderList(QString name)
 {
+    // A favourites request still on its way covers nothing here.
+    m_lightBox->hide();
     reloadShown();
     m_shownFolderId = GlobalVariables::g_CurrentFolderID;
     m_countTitle = name;

@@ -196,6 +196,7 @@ private:
     bool startPage(int page);
     void applyPage(quint64 member, quint64 folder, int page, const PageAnswer &answer);
     void browsingEnded(quint64 folder);
+    void showOverlay();
     void openLatest();
     void showCloudRows(const QString &title);
     void dropCloudState();

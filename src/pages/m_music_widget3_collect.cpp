@@ -234,7 +234,14 @@ void M_Music_Widget3::dropCloudState()
 void M_Music_Widget3::childEvent(QChildEvent *event)
 {
     QWidget::childEvent(event);
-    if (event->added() && m_lightBox && event->child() != m_lightBox && m_browsingJobs > 0)
+    if (event->added() && m_lightBox && event->child() != m_lightBox)
+        showOverlay();
+}
+
+void M_Music_Widget3::showOverlay()
+{
+    // It covers the favourites only, never a local list shown meanwhile.
+    if (m_browsingJobs > 0 && GlobalVariables::g_CurrentPage == GlobalVariables::Page_Collect)
         m_lightBox->show();
 }
 
@@ -261,14 +268,16 @@ void M_Music_Widget3::loadCollectList()
     showView(View::List);
     setShownMenuIds();
     if (m_collectMusicList) {
-        // Shown again as it was left, without a request.
+        // Shown again as it was left, without a request (one still on its
+        // way keeps the overlay).
         showCloudRows(m_collectFolderName);
+        showOverlay();
         return;
     }
     // No rows of another list stay under the favourites' commands.
     showCloudRows(m_collectFolderName);
     if (m_browsingJobs > 0) {
-        m_lightBox->show();
+        showOverlay();
         return;
     }
     startFolderList();
@@ -283,7 +292,7 @@ void M_Music_Widget3::startFolderList()
     const quint64 folder = m_folderGeneration;
     const QString url = ServiceQuery::collectFolders(name, true);
     ++m_browsingJobs;
-    m_lightBox->show();
+    showOverlay();
     const bool started = startWatchedJob(
         m_jobs, this,
         [url]() {
@@ -398,7 +407,7 @@ bool M_Music_Widget3::startPage(int page)
     const quint64 folder = m_folderGeneration;
     m_pageFetching = true;
     ++m_browsingJobs;
-    m_lightBox->show();
+    showOverlay();
     const bool started = startWatchedJob(
         m_jobs, this,
         [url]() {

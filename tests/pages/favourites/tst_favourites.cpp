@@ -1290,11 +1290,16 @@ void tst_Favourites::signOutWhileRequestsPend()
     m_toasts.clear();
 
     // Page 2 and an add into the folder shown, both slow.
-    m_favourites->plan(QString::fromLatin1(FakeFavourites::kPage), FakeFavourites::delayed(600));
-    m_favourites->plan(QString::fromLatin1(FakeFavourites::kAdd), FakeFavourites::delayed(600));
+    m_favourites->plan(QString::fromLatin1(FakeFavourites::kPage), FakeFavourites::delayed(1500));
+    m_favourites->plan(QString::fromLatin1(FakeFavourites::kAdd), FakeFavourites::delayed(1500));
     page()->item_Clicked(-1);
     chooseInMenu([this] { page()->addCollectMusic(webTrack(2001)); }, QStringLiteral("Party"));
     QTRY_COMPARE(requestsFor(FakeFavourites::kAdd).size(), 1);
+    // A local list shown meanwhile is not covered; the tab is again.
+    showDefaultList();
+    QVERIFY(!page()->loadingOverlay()->isVisible());
+    openTab();
+    QVERIFY(page()->loadingOverlay()->isVisible());
 
     signOut();
     QVERIFY(!page()->loadingOverlay()->isVisible());
@@ -1309,7 +1314,7 @@ void tst_Favourites::signOutWhileRequestsPend()
         waitIdle();
     }
     // The late answers arrive and change nothing.
-    QTest::qWait(1000);
+    QTest::qWait(2000);
     QVERIFY(m_toasts.isEmpty());
     QCOMPARE(page()->collectNextPage(), anotherMember ? 2 : 1);
     if (anotherMember) {
