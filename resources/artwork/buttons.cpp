@@ -235,6 +235,20 @@ void buildSystemButtons(Catalogue &c)
     c.add(sys("popicon"), roundIcon(16, Qt::transparent, Glyph::Comment, Colors::Muted, 1.0));
     c.add(sys("ico_pause"), roundIcon(30, Qt::transparent, Glyph::Bars, Colors::Accent, 0.7));
     {
+        // The listeners card's "more" mark: three dots in a ring.
+        QImage image = canvas(20, 20);
+        QPainter p(&image);
+        setupPainter(p);
+        p.setPen(QPen(Colors::Muted, 1));
+        p.setBrush(Colors::PanelLight);
+        p.drawEllipse(QRectF(0.5, 0.5, 19, 19));
+        p.setPen(Qt::NoPen);
+        p.setBrush(Colors::Text);
+        for (int i = 0; i < 3; ++i)
+            p.drawEllipse(QRectF(4.5 + i * 4.5, 8.75, 2.5, 2.5));
+        c.add(sys("more"), image);
+    }
+    {
         QImage image = canvas(8, 8);
         QPainter p(&image);
         setupPainter(p);

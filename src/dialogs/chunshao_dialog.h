@@ -5,18 +5,16 @@
 
 class QListWidget;
 class QListWidgetItem;
+class QMovie;
 struct Entity_ChunShao;
 
-// STAND-IN for the mix-segment list that the settings dialogs build later
-// (it will replace this file). It has the real popup's name, constructor,
-// loadData(), resetData() and sign_Seeking(), so that the player bar can
-// show it beside its mix button and seek from it.
+// The mix-segment list of the player bar: one row per segment ("[showTime]"
+// and the title), the segment now playing marked with an animated picture.
+// A click on a row emits sign_Seeking(start in ms, row). It shows the
+// player bar's list, which it does not own, and hides when its window is
+// deactivated.
 //
-// One 300 x 35 row per piece ("[showTime] QSmusicName"); the piece whose
-// current flag is set carries the playing mark. A click on a row emits
-// sign_Seeking(start second * 1000, row). The popup hides itself when its
-// window loses activation. It does not own the list it shows (the player
-// bar keeps it alive). GUI thread only.
+// GUI thread only.
 class ChunShao_Dialog : public QWidget
 {
     Q_OBJECT
@@ -24,25 +22,29 @@ public:
     explicit ChunShao_Dialog(QWidget *parent = nullptr);
     ~ChunShao_Dialog() override;
 
-    void loadData(QList<Entity_ChunShao *> *segments);
-    // Moves the playing mark to row.
+    // Keeps the list and rebuilds the rows.
+    void loadData(QList<Entity_ChunShao *> *list);
+    // Moves the marker to row.
     void resetData(int row);
 
-    QList<Entity_ChunShao *> *segments() const { return m_segments; }
-    // Row with the playing mark, -1 for none.
-    int markedRow() const { return m_markedRow; }
-    QListWidget *listWidget() const { return m_list; }
+    QList<Entity_ChunShao *> *segments() const { return m_list; }
+    QListWidget *listWidget() const { return m_listWidget; }
+    // The row whose marker shows the animation, -1 for none.
+    int markedRow() const;
+    QMovie *marker() const { return m_marker; }
 
 signals:
     void sign_Seeking(qint64 ms, int row);
 
 protected:
-    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private slots:
+    void singleclicked(QListWidgetItem *item);
 
 private:
-    void rowClicked(QListWidgetItem *item);
-
-    QListWidget *m_list;
-    QList<Entity_ChunShao *> *m_segments = nullptr;
-    int m_markedRow = -1;
+    QList<Entity_ChunShao *> *m_list = nullptr;
+    QMovie *m_marker = nullptr;
+    QListWidget *m_listWidget;
 };

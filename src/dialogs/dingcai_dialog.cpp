@@ -1,6 +1,7 @@
 #include "dialogs/dingcai_dialog.h"
 
 #include <QHBoxLayout>
+#include <QPainter>
 
 #include "service/entity_musicifo.h"
 #include "service/servicequery.h"
@@ -8,51 +9,54 @@
 #include "widgets/roundimageview.h"
 
 namespace {
-const int kMostListeners = 5;
-const int kPictureSize = 40;
-}
+const int kAvatars = 5;
+const int kAvatarSize = 40;
+} // namespace
 
 Dingcai_Dialog::Dingcai_Dialog(QWidget *parent)
-    : QWidget(parent, Qt::ToolTip | Qt::FramelessWindowHint)
+    : QWidget(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("Dingcai_Dialog"));
-    setStyleSheet(QStringLiteral("#Dingcai_Dialog{background:#1f2a33;border:1px solid #3a4a55;}"));
-    setAttribute(Qt::WA_StyledBackground);
+    setAttribute(Qt::WA_TranslucentBackground);
+    resize(290, 73);
+    setStyleSheet(QStringLiteral("font-size:12px;"));
     auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(8, 8, 8, 8);
-    layout->setSpacing(6);
-    for (int i = 0; i < kMostListeners; ++i) {
-        auto *picture = new RoundImageView(this);
-        picture->setFixedSize(kPictureSize, kPictureSize);
-        picture->hide();
-        layout->addWidget(picture);
-        m_pictures.append(picture);
+    layout->setContentsMargins(5, 10, 10, 0);
+    for (int i = 0; i <= kAvatars; ++i) {
+        auto *place = new RoundImageView;
+        layout->addWidget(place, 0, Qt::AlignVCenter);
+        m_places << place;
     }
     hide();
 }
 
 Dingcai_Dialog::~Dingcai_Dialog() = default;
 
-void Dingcai_Dialog::loadData(Entity_MusicIfo *record)
+void Dingcai_Dialog::loadData(Entity_MusicIfo *info)
 {
     m_ids.clear();
-    for (RoundImageView *picture : qAsConst(m_pictures))
-        picture->hide();
-    if (!record || !record->homeID)
-        return;
-    for (const QString &id : qAsConst(*record->homeID)) {
-        if (m_ids.size() == kMostListeners)
-            break;
-        RoundImageView *picture = m_pictures.at(m_ids.size());
-        // A home id goes into the picture's address; anything but digits
-        // gets the default picture.
-        if (ServiceQuery::isDecimalId(id))
-            picture->setPicName(GlobalVariables::dj_dj_image120_url + id + QStringLiteral(".jpg"), kPictureSize,
-                                kPictureSize);
-        else
-            picture->setPicName(QStringLiteral(":/sysButton/user"), kPictureSize, kPictureSize);
-        picture->show();
-        m_ids.append(id);
+    for (int i = 0; i < kAvatars; ++i)
+        m_places.at(i)->setPicName(QString(), kAvatarSize, kAvatarSize);
+    const QList<QString> ids = (info && info->homeID) ? *info->homeID : QList<QString>();
+    for (int i = 0; i < ids.size() && i < kAvatars; ++i) {
+        // A home id becomes part of an address: anything but decimal digits
+        // leaves its place empty.
+        const QString &id = ids.at(i);
+        if (!ServiceQuery::isDecimalId(id))
+            continue;
+        m_places.at(i)->setPicName(QStringLiteral("%0%1.jpg").arg(GlobalVariables::dj_dj_image120_url, id), kAvatarSize,
+                                   kAvatarSize);
+        m_ids << id;
     }
-    adjustSize();
+    // The mark follows the track shown, so it never outlives a longer list.
+    if (ids.size() >= kAvatars)
+        m_places.at(kAvatars)->setPicName(QStringLiteral(":sysButton/more"), 20, 20);
+    else
+        m_places.at(kAvatars)->setPicName(QString(), 20, 20);
+}
+
+void Dingcai_Dialog::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.drawPixmap(QRect(1, 1, width() - 2, height() - 2), QPixmap(QStringLiteral(":/sysButton/dingcai_block")));
 }

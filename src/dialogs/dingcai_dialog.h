@@ -1,17 +1,17 @@
 #pragma once
 
+#include <QList>
 #include <QStringList>
 #include <QWidget>
 
 class RoundImageView;
 struct Entity_MusicIfo;
 
-// STAND-IN for the listeners card that the settings dialogs build later
-// (it will replace this file). It has the real card's name, constructor and
-// loadData(), so that the player bar can show it under its listener count.
+// The listeners card under the player bar's listen count: the circular
+// pictures of up to five listeners of a track (by their home ids) and a
+// "more" mark when there are five or more. The player bar shows and hides
+// it; the record is read at once and not kept.
 //
-// Shows the 120-pixel pictures of up to five listeners of a statistics
-// record (by their home ids); the record is read at once and not kept.
 // GUI thread only.
 class Dingcai_Dialog : public QWidget
 {
@@ -20,12 +20,17 @@ public:
     explicit Dingcai_Dialog(QWidget *parent = nullptr);
     ~Dingcai_Dialog() override;
 
-    void loadData(Entity_MusicIfo *record);
+    void loadData(Entity_MusicIfo *info);
 
-    // Home ids whose pictures the card shows, in order.
+    // The home ids whose pictures the card asked for, in order.
     QStringList shownIds() const { return m_ids; }
+    // The five avatar places and the "more" place.
+    QList<RoundImageView *> places() const { return m_places; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 
 private:
-    QList<RoundImageView *> m_pictures;
+    QList<RoundImageView *> m_places;
     QStringList m_ids;
 };
