@@ -242,13 +242,28 @@ void tst_SoundCoreStream::seekWithinADownloadedStream()
     // few frames.
     QTRY_VERIFY2_WITH_TIMEOUT(qAbs(m_core->totalTime() - 6000) <= 300, qPrintable(QString::number(m_core->totalTime())), 3000);
 
+    // The jump must be far larger than a tick's worth of playback, so that
+    // counting it as played time would show.
+    const qint64 before = m_core->elapsed();
+    QVERIFY2(before <= 2500, qPrintable(QString::number(before)));
     m_core->seek(4000);
     elapsed.clear();
-    QVERIFY(elapsed.wait(2500));
-    const qint64 landed = elapsed.first().at(0).toLongLong();
-    QVERIFY2(landed >= 4700 && landed <= 6000, qPrintable(QString::number(landed)));
-    QVERIFY(finished.wait(4000));
+    QVERIFY(finished.wait(15000));
     QCOMPARE(finished.count(), 1);
+    // Reports count seconds of real playback, and the part of a second
+    // played before the seek carries over, so the first report after it may
+    // come at any point of the second after 4000. Up to the end, 2 s are
+    // played: with under a second carried over, one or two reports, each at
+    // the new place. The jump counted as playback would add two more, at
+    // once.
+    QStringList landed;
+    for (const QList<QVariant> &arguments : qAsConst(elapsed))
+        landed << arguments.at(0).toString();
+    QVERIFY2(elapsed.count() >= 1 && elapsed.count() <= 2, qPrintable(landed.join(QLatin1Char(' '))));
+    for (const QList<QVariant> &arguments : qAsConst(elapsed)) {
+        const qint64 at = arguments.at(0).toLongLong();
+        QVERIFY2(at >= 4000 && at <= 6300, qPrintable(landed.join(QLatin1Char(' '))));
+    }
 }
 
 void tst_SoundCoreStream::slowStreamBuffersAgainWithoutCounting()
