@@ -1,5 +1,8 @@
+#include <QDeadlineTimer>
 #include <QDirIterator>
+#include <QLocalSocket>
 #include <QProcess>
+#include <QtEndian>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -26,6 +29,9 @@ private slots:
 private:
     QProcess *startCopy(const QString &tmpdir = QString());
     bool waitForOutput(QProcess *process, const QByteArray &text, int timeoutMs);
+    // Sends message to the running copy as a second start does, and says
+    // whether it was acknowledged.
+    bool handOverAcknowledged(const QByteArray &message);
     int runSecondStart(qint64 *elapsedMs, const QString &tmpdir = QString());
     QString dataFolder() const { return m_home->path() + "/data/sonviplayer"; }
     QStringList snapshot() const;
@@ -137,10 +143,37 @@ void tst_Startup::secondStartHandsOverAndLeavesDataAlone()
 
     qint64 elapsed = 0;
     QCOMPARE(runSecondStart(&elapsed), 0);
-    QVERIFY2(elapsed < 5000, qPrintable(QString::number(elapsed)));
     QVERIFY(waitForOutput(first, "MainWidget: brought forward by another start", 15000));
     QCOMPARE(first->state(), QProcess::Running);
     QCOMPARE(snapshot(), before);
+
+    // The running copy acknowledges a hand-over at once, so a second start
+    // leaves without waiting for its time-out. Seen from outside, the
+    // second start's run time says that only on an idle machine; the
+    // acknowledgement itself is what a start waits for.
+    QVERIFY(handOverAcknowledged("bzxbb_hjtppj_dzcw"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_output.value(first).count("MainWidget: brought forward by another start"), 2, 15000);
+}
+
+bool tst_Startup::handOverAcknowledged(const QByteArray &message)
+{
+    QLocalSocket socket;
+    socket.connectToServer(dataFolder() + "/sonviplayer.socket");
+    if (!socket.waitForConnected(15000))
+        return false;
+    // A 32-bit big-endian length, then the text.
+    QByteArray frame(4, '\0');
+    qToBigEndian<quint32>(quint32(message.size()), frame.data());
+    socket.write(frame + message);
+    if (!socket.waitForBytesWritten(15000))
+        return false;
+    QDeadlineTimer deadline(15000);
+    while (socket.bytesAvailable() < 1) {
+        if (deadline.hasExpired() || socket.state() != QLocalSocket::ConnectedState)
+            return false;
+        socket.waitForReadyRead(200);
+    }
+    return socket.read(1) == QByteArray(1, '\x06');
 }
 
 void tst_Startup::killedCopyDoesNotBlockNextStart()
@@ -151,9 +184,12 @@ void tst_Startup::killedCopyDoesNotBlockNextStart()
     ::kill(pid_t(first->processId()), SIGKILL);
     QVERIFY(first->waitForFinished(5000));
 
+    // The next copy takes the stale lock and comes up; it listens for
+    // other starts before its window shows. A start made earlier would try
+    // for a few seconds only, and a copy slowed by a busy machine may take
+    // longer than that to build its window.
     QProcess *next = startCopy();
-    QVERIFY(waitForOutput(next, "start", 10000));
-    QTest::qWait(500);
+    QVERIFY(waitForOutput(next, "MainWidget: shown", 20000));
     QCOMPARE(next->state(), QProcess::Running);
 
     qint64 elapsed = 0;
