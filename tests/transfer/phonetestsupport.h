@@ -7,9 +7,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QScopedPointer>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -121,6 +123,50 @@ public:
         while (phone.received(id) != "connected" && clock.elapsed() < 5000)
             QTest::qWait(5);
         return phone.received(id) == "connected" ? id : -1;
+    }
+
+    // Sends the parts one by one, each only once the link has read and
+    // handled the one before, and returns once it has handled the last: each
+    // part reaches the link as a read of its own (a word counts only so),
+    // and what follows sees everything sent handled, however busy the
+    // machine. False when the link's end of the paired connection is not
+    // found or a part is not read in time; a connection the link has closed
+    // takes no more parts.
+    bool sendEachAlone(int id, const QList<QByteArray> &parts)
+    {
+        QList<QTcpSocket *> ends;
+        for (QTcpSocket *socket : server->findChildren<QTcpSocket *>()) {
+            if (socket->state() == QAbstractSocket::ConnectedState && socket->localPort() == server->listenPort())
+                ends << socket;
+        }
+        if (ends.size() != 1)
+            return false;
+        const QPointer<QTcpSocket> end = ends.first();
+        // Connected after the link's own handler, so it counts reads the
+        // link has handled.
+        int reads = 0;
+        const QMetaObject::Connection counting =
+            QObject::connect(end.data(), &QTcpSocket::readyRead, end.data(), [&reads] { ++reads; });
+        bool ok = true;
+        for (const QByteArray &part : parts) {
+            if (!end || end->state() != QAbstractSocket::ConnectedState)
+                break;
+            const int before = reads;
+            phone.send(id, part);
+            QElapsedTimer clock;
+            clock.start();
+            while (reads == before && end && end->state() == QAbstractSocket::ConnectedState) {
+                if (clock.elapsed() > 15000) {
+                    ok = false;
+                    break;
+                }
+                QTest::qWait(5);
+            }
+            if (!ok)
+                break;
+        }
+        QObject::disconnect(counting);
+        return ok;
     }
 
     QStringList deviceFiles() const

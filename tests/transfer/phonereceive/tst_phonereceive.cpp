@@ -44,7 +44,6 @@ private slots:
     {
         QTest::addColumn<Setup>("setup");
         QTest::addColumn<QList<QByteArray>>("parts");
-        QTest::addColumn<int>("pauseMs");
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<QList<QByteArray>>("contents");
         QTest::addColumn<QByteArray>("replies");
@@ -53,33 +52,33 @@ private slots:
         const QByteArray h = header(QStringLiteral("Night Drive"), QStringLiteral("night.mp3"), QStringLiteral("5000"));
 
         QTest::newRow("header and data in one read")
-            << Plain << QList<QByteArray>{h + small} << 0 << QStringList{QStringLiteral("night.mp3")}
+            << Plain << QList<QByteArray>{h + small} << QStringList{QStringLiteral("night.mp3")}
             << QList<QByteArray>{small} << QByteArray("gotheaderfinished");
         QTest::newRow("header over three reads")
-            << Plain << QList<QByteArray>{h.left(20), h.mid(20, 30), h.mid(50), small} << 60
+            << Plain << QList<QByteArray>{h.left(20), h.mid(20, 30), h.mid(50), small}
             << QStringList{QStringLiteral("night.mp3")} << QList<QByteArray>{small} << QByteArray("gotheaderfinished");
         QTest::newRow("encoded header")
             << Plain << QList<QByteArray>{encoded(header(QStringLiteral("夜 100%+"), QStringLiteral("夜.mp3"), QStringLiteral("5000"))), small}
-            << 60 << QStringList{QStringLiteral("夜.mp3")} << QList<QByteArray>{small} << QByteArray("gotheaderfinished");
+            << QStringList{QStringLiteral("夜.mp3")} << QList<QByteArray>{small} << QByteArray("gotheaderfinished");
         QTest::newRow("title holding stop")
             << Plain << QList<QByteArray>{header(QStringLiteral("don't stop testconnect"), QStringLiteral("s.mp3"), QStringLiteral("5000")), small}
-            << 60 << QStringList{QStringLiteral("s.mp3")} << QList<QByteArray>{small} << QByteArray("gotheaderfinished");
+            << QStringList{QStringLiteral("s.mp3")} << QList<QByteArray>{small} << QByteArray("gotheaderfinished");
         QTest::newRow("data plus the next header in one read")
             << Plain
             << QList<QByteArray>{h + small.left(1000), small.mid(1000) + header(QStringLiteral("B"), QStringLiteral("b.mp3"), QStringLiteral("3")), "xyz"}
-            << 60 << QStringList{QStringLiteral("b.mp3"), QStringLiteral("night.mp3")} << QList<QByteArray>{"xyz", small}
+            << QStringList{QStringLiteral("b.mp3"), QStringLiteral("night.mp3")} << QList<QByteArray>{"xyz", small}
             << QByteArray("gotheaderfinishedgotheaderfinished");
         QTest::newRow("stop mid-file")
-            << Plain << QList<QByteArray>{h + small.left(2000), "stop"} << 60 << QStringList() << QList<QByteArray>()
+            << Plain << QList<QByteArray>{h + small.left(2000), "stop"} << QStringList() << QList<QByteArray>()
             << QByteArray("gotheader");
         QTest::newRow("encoded stop mid-file")
-            << Plain << QList<QByteArray>{h + small.left(2000), " %73top\r\n"} << 60 << QStringList() << QList<QByteArray>()
+            << Plain << QList<QByteArray>{h + small.left(2000), " %73top\r\n"} << QStringList() << QList<QByteArray>()
             << QByteArray("gotheader");
         QTest::newRow("disconnect mid-file")
-            << Plain << QList<QByteArray>{h + small.left(2000), "disconnect"} << 60 << QStringList() << QList<QByteArray>()
+            << Plain << QList<QByteArray>{h + small.left(2000), "disconnect"} << QStringList() << QList<QByteArray>()
             << QByteArray("gotheaderdisconnected");
         QTest::newRow("disconnected mid-file")
-            << Plain << QList<QByteArray>{h + small.left(2000), "disconnected"} << 60 << QStringList() << QList<QByteArray>()
+            << Plain << QList<QByteArray>{h + small.left(2000), "disconnected"} << QStringList() << QList<QByteArray>()
             << QByteArray("gotheaderdisconnected");
 
         const struct { const char *row; QString field; QString stored; } names[] = {
@@ -92,17 +91,17 @@ private slots:
         };
         for (const auto &n : names) {
             QTest::newRow(n.row) << Plain
-                                 << QList<QByteArray>{header(QStringLiteral("T"), n.field, QStringLiteral("5000")), small} << 60
+                                 << QList<QByteArray>{header(QStringLiteral("T"), n.field, QStringLiteral("5000")), small}
                                  << QStringList{n.stored} << QList<QByteArray>{small} << QByteArray("gotheaderfinished");
         }
         QTest::newRow("name of 400 bytes of Chinese keeps whole characters")
             << Plain << QList<QByteArray>{header(QStringLiteral("T"), QString(140, QChar(0x591c)) + QStringLiteral(".flac"), QStringLiteral("5000")), small}
-            << 60 << QStringList{QString(81, QChar(0x591c)) + QStringLiteral(".flac")} << QList<QByteArray>{small}
+            << QStringList{QString(81, QChar(0x591c)) + QStringLiteral(".flac")} << QList<QByteArray>{small}
             << QByteArray("gotheaderfinished");
         QTest::newRow("lossless name falls back to .flac")
             << Plain << QList<QByteArray>{header(QStringLiteral("T"), QStringLiteral("/"), QStringLiteral("5000"), QStringLiteral("x1"),
                                                 QStringLiteral("k"), QStringLiteral("flac")), small}
-            << 60 << QStringList{QStringLiteral("track_0.flac")} << QList<QByteArray>{small} << QByteArray("gotheaderfinished");
+            << QStringList{QStringLiteral("track_0.flac")} << QList<QByteArray>{small} << QByteArray("gotheaderfinished");
 
         const struct { const char *row; Setup setup; QString length; } refused[] = {
             {"length 0", Plain, QStringLiteral("0")},
@@ -115,13 +114,13 @@ private slots:
         for (const auto &r : refused) {
             QTest::newRow(r.row) << r.setup
                                  << QList<QByteArray>{header(QStringLiteral("Refused"), QStringLiteral("r.mp3"), r.length), small}
-                                 << 60 << QStringList() << QList<QByteArray>() << QByteArray();
+                                 << QStringList() << QList<QByteArray>() << QByteArray();
         }
         QTest::newRow("time-out mid-file")
-            << ShortTimeout << QList<QByteArray>{h + small.left(2000)} << 0 << QStringList() << QList<QByteArray>()
+            << ShortTimeout << QList<QByteArray>{h + small.left(2000)} << QStringList() << QList<QByteArray>()
             << QByteArray("gotheader");
         QTest::newRow("device list missing: list 1")
-            << NoDeviceList << QList<QByteArray>{h + small} << 0 << QStringList{QStringLiteral("night.mp3")}
+            << NoDeviceList << QList<QByteArray>{h + small} << QStringList{QStringLiteral("night.mp3")}
             << QList<QByteArray>{small} << QByteArray("gotheaderfinished");
     }
 
@@ -129,7 +128,6 @@ private slots:
     {
         QFETCH(Setup, setup);
         QFETCH(QList<QByteArray>, parts);
-        QFETCH(int, pauseMs);
         QFETCH(QStringList, names);
         QFETCH(QList<QByteArray>, contents);
         QFETCH(QByteArray, replies);
@@ -151,7 +149,9 @@ private slots:
         QSignalSpy toasts(world.server.data(), &MusicFileSenderServer::signal_toast);
         const int id = world.pair();
         QVERIFY(id > 0);
-        world.phone.sendParts(id, parts, pauseMs);
+        // Each part is a read of its own, and everything sent has been
+        // handled before anything is looked at.
+        QVERIFY(world.sendEachAlone(id, parts));
         QTRY_VERIFY(world.phone.sent(id));
 
         if (!replies.isEmpty())
