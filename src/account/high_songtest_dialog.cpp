@@ -35,7 +35,7 @@ QString sliderStyle(const QString &groove, const QString &filled)
 
 const char kButtonStyle[] = "QPushButton:hover{background-color:rgb(250,115,44);}"
                             "QPushButton:pressed{background-color:rgb(250,115,136);}"
-                            "QPushButton{background-color:rgb(136,136,138);color:white;border-radius:3px;}";
+                            "QPushButton{background-color:rgb(136,136,138);color:white;border-radius:3px;padding:0px;}";
 
 int storedVolume()
 {
