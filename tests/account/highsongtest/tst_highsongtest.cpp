@@ -27,6 +27,7 @@ private slots:
     void seekRule_data();
     void seekRule();
     void sampleResetsSizesAndPlays();
+    void seekOnThrottledSample();
     void muteTurns();
     void sliderHoldSilences();
     void upgradeEmitsThenCloses();
@@ -138,6 +139,32 @@ void tst_HighSongTest::sampleResetsSizesAndPlays()
     QTRY_COMPARE(m_core->state(), Qmmp::Playing);
     m_dialog->close();
     QCOMPARE(m_core->state(), Qmmp::Stopped);
+}
+
+void tst_HighSongTest::seekOnThrottledSample()
+{
+    // 60 s of sound (44100 bytes a second) arriving at 150000 bytes a second.
+    FakeRadio::serveTone(m_env->service(), QStringLiteral("/sample/slow.wav"), 60.0, 550.0, 150000);
+    const QString address = m_env->service().baseUrl() + QStringLiteral("/sample/slow.wav");
+    Entity_HighSong slow{QStringLiteral("慢"), address, address, QStringLiteral("01:00")};
+    m_dialog->fillRows({&slow});
+    m_dialog->sampleList()->itemWidget(m_dialog->sampleList()->item(0))->findChildren<QPushButton *>().at(0)->click();
+    QTRY_COMPARE_WITH_TIMEOUT(m_core->state(), Qmmp::Playing, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_dialog->positionSlider()->maximum() > 50000, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_dialog->downloadedSize() > 600000 && m_dialog->totalSize() > 2000000, 20000);
+    const qint64 max = m_dialog->positionSlider()->maximum();
+
+    // Far past what has arrived: the sound goes on where it was.
+    const int far = int(max * 95 / 100);
+    m_dialog->positionSlider()->setValue(far);
+    QTest::qWait(600);
+    QVERIFY2(m_core->elapsed() < far / 2, qPrintable(QString::number(m_core->elapsed())));
+
+    // Inside what has arrived: it jumps there.
+    const int near = int(m_dialog->downloadedSize() * max / m_dialog->totalSize() * 8 / 10);
+    QVERIFY(near > m_core->elapsed() + 3000);
+    m_dialog->positionSlider()->setValue(near);
+    QTRY_VERIFY_WITH_TIMEOUT(m_core->elapsed() >= near - 1000, 10000);
 }
 
 void tst_HighSongTest::muteTurns()

@@ -321,6 +321,16 @@ void tst_Relays::soundQualityTestKeepsOnlyNewestConnected()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!first);
 
+    // Ten more openings leave one dialog.
+    for (int i = 0; i < 10; ++i) {
+        WindowTest::whenModal([](QWidget *shown) { shown->close(); });
+        m_window->slot_HighSongTest();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(m_window->findChildren<High_SongTest_Dialog *>().count(), 1);
+    QVERIFY(!second);
+    second = m_window->highSongTestDialog();
+
     m_env->service().clearRequests();
     emit second->vipUpgrade();
     QVERIFY(m_env->service().waitForRequests(1, 10000, QStringLiteral("/pay.asp")));
