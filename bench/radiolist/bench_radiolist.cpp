@@ -9,10 +9,9 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
-#include <vector>
 
+#include "benchsupport.h"
 #include "pages/radiolistwidget.h"
 #include "pages/radiomodel.h"
 #include "utility/globalvariables.h"
@@ -22,16 +21,12 @@ namespace {
 constexpr int kRows = 12;
 constexpr int kRuns = 300;
 
-double median(std::vector<qint64> &ns)
-{
-    std::sort(ns.begin(), ns.end());
-    return ns[ns.size() / 2] / 1e6;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
+    QTemporaryDir home;
+    BenchSupport::usePrivateHome(home.path());
     QApplication app(argc, argv);
     QTemporaryDir dir;
     GlobalVariables::folder_root_images_cache_zhuoZhe = dir.path();
@@ -62,14 +57,14 @@ int main(int argc, char **argv)
     view.mouseDoubleClickEvent(2);
     QImage canvas(view.size(), QImage::Format_ARGB32_Premultiplied);
 
-    std::vector<qint64> paint;
-    std::vector<qint64> floor;
+    QVector<double> paint;
+    QVector<double> floor;
     QElapsedTimer clock;
     for (int run = 0; run < kRuns; ++run) {
         canvas.fill(Qt::black);
         clock.start();
         view.render(&canvas);
-        paint.push_back(clock.nsecsElapsed());
+        paint << BenchSupport::msSince(clock);
 
         canvas.fill(Qt::black);
         clock.start();
@@ -82,13 +77,13 @@ int main(int argc, char **argv)
                 y += big ? 84 : 43;
             }
         }
-        floor.push_back(clock.nsecsElapsed());
+        floor << BenchSupport::msSince(clock);
     }
     int onDisk = 0;
     for (const QPixmap &pixmap : decoded)
         onDisk += pixmap.isNull() ? 0 : 1;
     std::printf("radiolist pictures on disk: %d of %d\n", onDisk, kRows);
-    std::printf("radiolist paint (10 rows, pictures on disk): %.3f ms\n", median(paint));
-    std::printf("radiolist floor (same pictures decoded): %.3f ms\n", median(floor));
+    std::printf("radiolist paint (10 rows, pictures on disk): %.3f ms\n", BenchSupport::median(paint));
+    std::printf("radiolist floor (same pictures decoded): %.3f ms\n", BenchSupport::median(floor));
     return 0;
 }

@@ -20,6 +20,7 @@
 #include <QTranslator>
 
 #include "fakeradio.h"
+#include "../../support/screenshotsupport.h"
 #include "windowtestsupport.h"
 #include "account/high_songtest_dialog.h"
 #include "database/entity_radio.h"
@@ -36,8 +37,7 @@ namespace {
 
 bool grabScreen(const QString &path)
 {
-    QScreen *screen = QGuiApplication::primaryScreen();
-    return screen && screen->grabWindow(0).save(path);
+    return Screenshot::save(path);
 }
 
 } // namespace
@@ -45,14 +45,11 @@ bool grabScreen(const QString &path)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp");
-
+    const QString out = Screenshot::outputFolder(argc, argv);
+    if (out.isEmpty())
+        return 1;
     QTranslator translator;
-    translator.load(QStringLiteral(":/qm/sonvi_zh"));
-    app.installTranslator(&translator);
-    QFile styleSheet(QStringLiteral(":/qss/sonvi"));
-    if (styleSheet.open(QIODevice::ReadOnly))
-        app.setStyleSheet(QString::fromUtf8(styleSheet.readAll()));
+    Screenshot::dressAsProgram(&app, &translator);
 
     WindowTest::Environment env;
     if (!env.isValid()) {
