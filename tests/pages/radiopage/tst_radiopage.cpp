@@ -5,6 +5,7 @@
 
 #include "fakeradio.h"
 #include "windowtestsupport.h"
+#include "account/register_dialog.h"
 #include "account/signindialog.h"
 #include "database/entity_folder.h"
 #include "database/entity_radio.h"
@@ -53,6 +54,7 @@ private slots:
     void answerToasts_data();
     void answerToasts();
     void severalStationsInOneMessage();
+    void registerFromSignIn();
     void exitStoresCurrentRow();
 
 private:
@@ -588,6 +590,26 @@ void tst_RadioPage::severalStationsInOneMessage()
     page()->collectRadioAuthor(QStringLiteral("{\"a\":"));
     QTest::qWait(200);
     QCOMPARE(m_env->service().requestsFor(FakeRadio::collectRadioPath()).count(), 3);
+}
+
+void tst_RadioPage::registerFromSignIn()
+{
+    auto registered = std::make_shared<bool>(false);
+    auto signInClosed = std::make_shared<bool>(false);
+    WindowTest::whenModal([registered, signInClosed](QWidget *shown) {
+        auto *signin = qobject_cast<SigninDialog *>(shown);
+        if (!signin)
+            return;
+        WindowTest::whenModal([registered, signInClosed, signin = QPointer<SigninDialog>(signin)](QWidget *next) {
+            *registered = qobject_cast<Register_Dialog *>(next) != nullptr;
+            *signInClosed = !signin || !signin->isVisible();
+            next->close();
+        });
+        signin->registerButton()->click();
+    });
+    page()->slot_Heart_Click(rowOf(7));
+    QTRY_VERIFY(*registered);
+    QVERIFY(*signInClosed);
 }
 
 void tst_RadioPage::exitStoresCurrentRow()
