@@ -450,15 +450,19 @@ void MiniWidget::mini_Collect_Click()
 
 void MiniWidget::showFolderMenu(const QString &musicId)
 {
-    QMenu menu(this);
-    menu.addAction(QStringLiteral("添加云收藏"))->setEnabled(false);
-    menu.addSeparator();
+    // On the heap and guarded: the main window may let this window go while
+    // the menu is open, and the menu goes with it.
+    const QPointer<QMenu> menu = new QMenu(this);
+    menu->addAction(QStringLiteral("添加云收藏"))->setEnabled(false);
+    menu->addSeparator();
     for (const Entity_Folder *folder : *GlobalVariables::g_CollectFolderList) {
         const QString choice = QStringLiteral("%0_%1").arg(folder->id).arg(musicId);
-        QAction *action = menu.addAction(folder->folder_name);
+        QAction *action = menu->addAction(folder->folder_name);
         connect(action, &QAction::triggered, this, [this, choice]() { slot_AddCollect(choice); });
     }
-    menu.exec(mapToGlobal(m_collectButton->pos() + QPoint(0, 20)));
+    menu->exec(mapToGlobal(m_collectButton->pos() + QPoint(0, 20)));
+    if (menu)
+        menu->deleteLater();
 }
 
 void MiniWidget::startGetCollectFolderData()

@@ -7,6 +7,8 @@
 
 #include <QDesktopWidget>
 #include <QLabel>
+#include <QMenu>
+#include <QPointer>
 #include <QSlider>
 
 #include <memory>
@@ -54,6 +56,7 @@ private slots:
     void favouriteAnswers();
     void favouriteTrackIds_data();
     void favouriteTrackIds();
+    void closedWhileItsFolderMenuIsOpen();
     void downloadOpensItsDialog();
     void dragDocksToTheMainWindow();
 
@@ -434,6 +437,34 @@ void tst_MiniWindowControls::favouriteTrackIds()
         QVERIFY(service().requestsFor(addPath()).isEmpty());
         QCOMPARE(toastText(), QStringLiteral("音乐收藏失败."));
     }
+}
+
+// The main window lets a closed mini window go later, and that may happen
+// while its favourites menu is open (the tray icon still works then): the
+// window and its menu go in the menu's own event loop, and nothing of
+// them is touched after it.
+void tst_MiniWindowControls::closedWhileItsFolderMenuIsOpen()
+{
+    signIn(QStringLiteral("bob"));
+    GlobalVariables::g_CollectFolderList = new QList<Entity_Folder *>({new Entity_Folder{11, QStringLiteral("默认歌单")}});
+    const QPointer<MiniWidget> mini = m_mini.release();
+    QPointer<QMenu> openMenu;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu || openMenu)
+            return;
+        openMenu = menu;
+        poll.stop();
+        mini->close();
+        mini->deleteLater();
+    });
+    poll.start(10);
+    QTest::mouseClick(mini->collectButton(), Qt::LeftButton);
+    QVERIFY(openMenu.isNull());
+    QVERIFY(mini.isNull());
+    QTest::qWait(50);
+    QVERIFY(service().requestsFor(addPath()).isEmpty());
 }
 
 void tst_MiniWindowControls::downloadOpensItsDialog()
