@@ -22,6 +22,7 @@
 #include "dialogs/addfolderdialog.h"
 #include "dialogs/settingdialog.h"
 #include "dialogs/musicinfo2_dialog.h"
+#include "dialogs/widget.h"
 #include "downloads/downloaddialog.h"
 #include "downloads/downloadlistwidget.h"
 #include "downloads/engine/downloadmanager.h"
@@ -88,7 +89,7 @@ QLabel *hintLine(const char *text)
 M_Download_Widget3::M_Download_Widget3(QWidget *parent)
     : QWidget(parent), m_skin(Skin::instance()), m_downloadManager(DownloadManager::instance()),
       m_playListManager(PlayListManager::instance()), m_scheduler(new DownloadScheduler(this)),
-      m_timer(new QTimer(this))
+      m_timer(new QTimer(this)), m_newsPopup(std::make_unique<Widget>())
 {
     m_downloadList = new DownloadListWidget(this);
     m_downloadSlider = new PlayListSlider(this);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <QLabel>
 #include <QPointer>
 #include <QWidget>
@@ -11,6 +13,7 @@ class DownloadManager;
 class DownloadScheduler;
 class ListWidget;
 class Musicinfo2_Dialog;
+class Widget;
 class PlayListItem;
 class PlayListManager;
 class PlayListModel;
@@ -73,6 +76,7 @@ public:
     SigninDialog *signinDialog() const;
     AddfolderDialog *listNameDialog() const;
     Musicinfo2_Dialog *musicInfoDialog() const;
+    Widget *newsPopup() const { return m_newsPopup.get(); }
     SettingDialog *settingDialog() const;
     // The account bar's VIP mark, handed over by the window that owns both.
     void setVipMark(QLabel *mark) { m_vipMark = mark; }
@@ -162,6 +166,8 @@ private:
 
     QPointer<SettingDialog> m_settingDialog;
     QPointer<Musicinfo2_Dialog> m_musicInfoDialog;
+    // The news popup: a window of its own, kept hidden for the page's life.
+    std::unique_ptr<Widget> m_newsPopup;
     QPointer<AddfolderDialog> m_listNameDialog;
     QPointer<SigninDialog> m_signinDialog;
     QPointer<DownloadDialog> m_downloadDialog;

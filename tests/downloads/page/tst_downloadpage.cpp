@@ -11,6 +11,8 @@
 #include <QMovie>
 #include <QPushButton>
 #include <QTimer>
+#include <QWebSettings>
+#include <QWebView>
 #include <QtTest>
 
 #include "../../connectionguard.h"
@@ -18,6 +20,7 @@
 #include "account/signindialog.h"
 #include "database/entity_folder.h"
 #include "dialogs/addfolderdialog.h"
+#include "dialogs/widget.h"
 #include "downloads/downloaddialog.h"
 #include "downloads/downloadlistwidget.h"
 #include "downloads/engine/downloadmanager.h"
@@ -124,6 +127,7 @@ private slots:
 
     // The scheduler's host.
     void constructionLoadsAndStartsTheTimer();
+    void newsPopupStaysHiddenAndSilent();
     void timerRunsTheQueue();
     void commandsReachTheScheduler();
     void deleteAllAsksFirst_data();
@@ -218,6 +222,34 @@ private:
     QScopedPointer<LinkWindow> m_window;
     M_Download_Widget3 *m_page = nullptr;
 };
+
+// The page keeps the news popup for its whole life: a window of its own,
+// hidden, whose page is never asked for.
+void tst_DownloadPage::newsPopupStaysHiddenAndSilent()
+{
+    m_env.service().clearRequests();
+    m_manager.reset(new DownloadManager);
+    m_lists.reset(new PlayListManager);
+    m_window.reset(new LinkWindow);
+    m_page = new M_Download_Widget3(m_window.data());
+    m_window->show();
+    QPointer<Widget> popup = m_page->newsPopup();
+    QVERIFY(popup);
+    QVERIFY(popup->isWindow());
+    QVERIFY(!popup->parentWidget());
+    QVERIFY(popup->isHidden());
+    QVERIFY(popup->windowFlags() & Qt::FramelessWindowHint);
+    QVERIFY(popup->windowFlags() & Qt::WindowStaysOnTopHint);
+    QCOMPARE(popup->webView()->size(), QSize(300, 200));
+    QVERIFY(!popup->webView()->settings()->testAttribute(QWebSettings::JavascriptCanOpenWindows));
+    QVERIFY(!popup->webView()->settings()->testAttribute(QWebSettings::DeveloperExtrasEnabled));
+    QCOMPARE(Widget::pageAddress().path(), QStringLiteral("/miniweb/pop.htm"));
+    QTest::qWait(300);
+    QVERIFY(m_env.service().requestsFor(QStringLiteral("/miniweb/pop.htm")).isEmpty());
+    QVERIFY(popup->isHidden());
+    m_window.reset();
+    QVERIFY(!popup);
+}
 
 void tst_DownloadPage::constructionLoadsAndStartsTheTimer()
 {
