@@ -49,10 +49,10 @@ Aboutus_Dialog::Aboutus_Dialog(QWidget *parent)
     const QSettings settings(ConfigFile::path(), QSettings::IniFormat);
     const QString siteText = aboutValue(settings, "site_text", "访问官方网站 www.sonvi.example");
     m_siteAddress = aboutValue(settings, "site_address", "https://www.sonvi.example/");
-    const QString support1 = aboutValue(settings, "support_1", "sonvi-support-1");
-    const QString support2 = aboutValue(settings, "support_2", "sonvi-support-2");
+    const QString support1 = aboutValue(settings, "support_1", "10001");
+    const QString support2 = aboutValue(settings, "support_2", "10002");
     const QString telephone = aboutValue(settings, "telephone", "000-0000-0000");
-    const QString email = aboutValue(settings, "email", "support@sonvi.example");
+    const QString email = aboutValue(settings, "email", "kefu@sonvi.example");
 
     QHBoxLayout *titleRow = makeTitleRow(QStringLiteral("关于"), 30);
 

@@ -31,7 +31,7 @@ ChunShao_Dialog::ChunShao_Dialog(QWidget *parent)
     m_listWidget->setFixedSize(350, 250);
     m_listWidget->setStyleSheet(QStringLiteral("QListWidget::item::selected:active{background-color:#1f2022;}"
                                                "QListWidget::item:selected{background-color:#1f2022;}"
-                                               "QListWidget{outline:0px;}"));
+                                               "QListWidget{outline:0px;background-color:transparent;border:0;}"));
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(15, 10, 10, 10);
     layout->addWidget(m_listWidget, 0, Qt::AlignVCenter);

@@ -128,14 +128,18 @@ EQ_Dialog::EQ_Dialog(QWidget *parent)
     preampLayout->addWidget(m_preamp, 0, Qt::AlignLeft | Qt::AlignTop);
     preampLayout->addStretch();
 
+    // Ten 26 px sliders share the 326 px panel evenly, under them the band
+    // names, beside them the gain scale.
     QWidget *bandPanel = panel(QStringLiteral(":/dialogui/eq_bg2"), QSize(326, 213));
     auto *bandLayout = new QHBoxLayout(bandPanel);
-    bandLayout->setContentsMargins(0, 12, 0, 0);
-    bandLayout->setSpacing(0);
-    for (QSlider *slider : qAsConst(m_bands)) {
+    bandLayout->setContentsMargins(3, 12, 3, 0);
+    bandLayout->setSpacing(6);
+    for (QSlider *slider : qAsConst(m_bands))
         bandLayout->addWidget(slider, 0, Qt::AlignTop);
-        bandLayout->addSpacing(21);
-    }
+    auto *bandColumn = new QVBoxLayout;
+    bandColumn->setSpacing(0);
+    bandColumn->addWidget(bandPanel);
+    bandColumn->addWidget(picture(QStringLiteral(":/dialogui/eq_bg4")));
 
     auto *right = new QVBoxLayout;
     right->setSpacing(0);
@@ -146,40 +150,36 @@ EQ_Dialog::EQ_Dialog(QWidget *parent)
     balanceRow->addWidget(m_balance);
     balanceRow->addStretch();
     right->addLayout(balanceRow);
-    right->addSpacing(5);
-    right->addWidget(picture(QStringLiteral(":/dialogui/eq_bg3")), 0, Qt::AlignRight);
-    right->addSpacing(10);
+    right->addSpacing(15);
     auto *surroundRow = new QHBoxLayout;
     surroundRow->addWidget(new QLabel(QStringLiteral("环绕音效")));
     surroundRow->addSpacing(3);
     surroundRow->addWidget(m_surround);
     surroundRow->addStretch();
     right->addLayout(surroundRow);
-    right->addSpacing(5);
-    right->addWidget(picture(QStringLiteral(":/dialogui/eq_bg4")), 0, Qt::AlignRight);
     right->addStretch();
     m_save->setPicName(QStringLiteral(":/dialogui/eq_save"));
     m_delete->setPicName(QStringLiteral(":/dialogui/eq_delete"));
     m_reset->setPicName(QStringLiteral(":/dialogui/eq_reset"));
     auto *buttonRow = new QHBoxLayout;
     buttonRow->setSpacing(4);
-    buttonRow->addSpacing(10);
     buttonRow->addWidget(m_save);
     buttonRow->addWidget(m_delete);
     buttonRow->addWidget(m_reset);
     buttonRow->addStretch();
     right->addLayout(buttonRow);
-    right->addSpacing(10);
+    right->addSpacing(30);
 
     auto *bottomRow = new QHBoxLayout;
     bottomRow->setSpacing(0);
-    bottomRow->addSpacing(20);
-    bottomRow->addWidget(preampPanel);
     bottomRow->addSpacing(10);
-    bottomRow->addWidget(bandPanel);
-    bottomRow->addStretch();
+    bottomRow->addWidget(preampPanel, 0, Qt::AlignTop);
+    bottomRow->addSpacing(8);
+    bottomRow->addLayout(bandColumn);
+    bottomRow->addWidget(picture(QStringLiteral(":/dialogui/eq_bg3")), 0, Qt::AlignTop);
+    bottomRow->addSpacing(10);
     bottomRow->addLayout(right);
-    bottomRow->addSpacing(10);
+    bottomRow->addSpacing(5);
 
     auto *center = new QVBoxLayout;
     center->setContentsMargins(10, 10, 10, 10);

@@ -57,6 +57,7 @@ Musicinfo2_Dialog::Musicinfo2_Dialog(Entity_Music *music, QWidget *parent)
     grid->addWidget(plainLabel(QStringLiteral("所在目录：")), 1, 0);
     grid->addWidget(m_placeEdit, 1, 1);
     m_revealButton->setFixedSize(35, 20);
+    m_revealButton->setStyleSheet(QStringLiteral("padding:0px;"));
     grid->addWidget(m_revealButton, 1, 2);
     grid->addWidget(plainLabel(QStringLiteral("文件大小：")), 2, 0);
     grid->addWidget(m_sizeLabel, 2, 1);
@@ -80,7 +81,6 @@ Musicinfo2_Dialog::Musicinfo2_Dialog(Entity_Music *music, QWidget *parent)
     layout->setContentsMargins(6, 0, 6, 6);
     layout->addSpacing(5);
     layout->addLayout(titleRow);
-    layout->addSpacing(-20);
     layout->addLayout(center);
     layout->addWidget(m_returnButton, 0, Qt::AlignHCenter);
     layout->addLayout(bottomRow);

@@ -25,7 +25,8 @@ timeCountDown_dialog::timeCountDown_dialog(QWidget *parent)
     setObjectName(QStringLiteral("timeCountDown_dialog"));
     setAttribute(Qt::WA_TranslucentBackground);
     resize(214, 253);
-    setStyleSheet(QStringLiteral("font-size:12px;"));
+    // Light texts on the dark panel.
+    setStyleSheet(QStringLiteral("*{font-size:12px;} QLabel, QRadioButton{color:#dfdfdf;}"));
 
     const QList<QPair<QString, QString>> entries = {
         {QStringLiteral("取消定时"), QStringLiteral("0")}, {QStringLiteral("10分钟"), QStringLiteral("10")},

@@ -81,9 +81,9 @@ void tst_About::textsComeFromTheSettings_data()
     QTest::addColumn<QString>("siteText");
     QTest::addColumn<QStringList>("contacts");
     QTest::newRow("defaults") << false << QStringLiteral("访问官方网站 www.sonvi.example")
-                              << QStringList{QStringLiteral("一号客服：sonvi-support-1"), QStringLiteral("000-0000-0000"),
-                                             QStringLiteral("二号客服：sonvi-support-2"),
-                                             QStringLiteral("support@sonvi.example")};
+                              << QStringList{QStringLiteral("一号客服：10001"), QStringLiteral("000-0000-0000"),
+                                             QStringLiteral("二号客服：10002"),
+                                             QStringLiteral("kefu@sonvi.example")};
     QTest::newRow("configured") << true << QStringLiteral("<b>Site</b>")
                                 << QStringList{QStringLiteral("一号客服：111"), QStringLiteral("+1 555 0100"),
                                                QStringLiteral("二号客服：<i>222</i>"), QStringLiteral("help@dj.test")};
