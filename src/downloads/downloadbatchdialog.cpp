@@ -106,7 +106,8 @@ void DownloadBatchDialog::initTitle()
 void DownloadBatchDialog::initCenter()
 {
     auto *panel = new QWidget;
-    panel->setFixedSize(673, 55);
+    // As wide as the dialog's inside, and the list as wide as that allows.
+    panel->setFixedHeight(55);
     panel->setStyleSheet(QStringLiteral("background-color:#daede7;"));
     auto *panelRow = new QHBoxLayout(panel);
     panelRow->setContentsMargins(0, 0, 0, 0);
@@ -153,7 +154,7 @@ void DownloadBatchDialog::initCenter()
     qualityRow->addSpacing(30);
 
     m_trackList = new QListWidget;
-    m_trackList->setFixedSize(658, 186);
+    m_trackList->setFixedSize(645, 186);
     auto *listRow = new QHBoxLayout;
     listRow->addSpacing(10);
     listRow->addWidget(m_trackList);
@@ -199,7 +200,6 @@ void DownloadBatchDialog::initCenter()
     outer->setContentsMargins(6, 0, 6, 6);
     outer->addSpacing(5);
     outer->addLayout(makeTitleRow(QStringLiteral("批量下载")));
-    outer->addSpacing(-20);
     outer->addLayout(centre);
 }
 
@@ -288,7 +288,7 @@ void DownloadBatchDialog::setList(QString musicList)
 void DownloadBatchDialog::addRow(const Entity_Download_Info &info)
 {
     auto *rowWidget = new QWidget;
-    rowWidget->setFixedSize(658, 25);
+    rowWidget->setFixedSize(640, 25);
     auto *row = new QHBoxLayout(rowWidget);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
@@ -303,7 +303,7 @@ void DownloadBatchDialog::addRow(const Entity_Download_Info &info)
     auto *vip = new QLabel;
     vip->setFixedSize(23, 12);
     if (isVipOnly(info.tuiJian)) {
-        const QPixmap picture(QStringLiteral(":/sysButton/vip_button"));
+        const QPixmap picture = vipPicture(16);
         vip->setPixmap(picture);
         vip->setFixedSize(picture.size());
     }

@@ -120,7 +120,7 @@ DownloadDialog::Option DownloadDialog::makeOption(const QString &text, const QSt
     }
     if (vipMark) {
         option.vip = new QLabel;
-        const QPixmap vip(QStringLiteral(":/sysButton/vip_button"));
+        const QPixmap vip = vipPicture(16);
         option.vip->setPixmap(vip);
         option.vip->setFixedSize(vip.size());
         option.vip->setProperty("vip", QStringLiteral("0"));
@@ -285,7 +285,6 @@ void DownloadDialog::initCenter()
     outer->setContentsMargins(6, 0, 6, 6);
     outer->addSpacing(5);
     outer->addLayout(makeTitleRow(QStringLiteral("下载提示")));
-    outer->addSpacing(-20);
     outer->addWidget(scroll);
     outer->addStretch();
 }

@@ -85,6 +85,12 @@ bool PurchaseDialog::isVipOnly(const QString &code)
     return codes.contains(code);
 }
 
+QPixmap PurchaseDialog::vipPicture(int side)
+{
+    return QPixmap(QStringLiteral(":/sysButton/vip_button"))
+        .scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
 void PurchaseDialog::toast(const QString &text)
 {
     if (GlobalVariables::g_PopupWidget)
@@ -129,7 +135,7 @@ void PurchaseDialog::makeMemberWidgets(int labelWidth, int djWidth)
     m_nameLabel->setFixedWidth(labelWidth);
     m_nameLabel->setTextFormat(Qt::PlainText);
     m_vipMark = new QLabel;
-    const QPixmap vip(QStringLiteral(":/sysButton/vip_button"));
+    const QPixmap vip = vipPicture(18);
     m_vipMark->setPixmap(vip);
     m_vipMark->setFixedSize(vip.size());
     m_vipMark->hide();

@@ -85,6 +85,9 @@ public:
 
     // "2" to "9", "12", "13": only VIP members may download the work.
     static bool isVipOnly(const QString &code);
+    // The VIP mark at side x side: the account bar's picture, which is
+    // drawn for a bigger place than the dialogs' rows.
+    static QPixmap vipPicture(int side);
 
 signals:
     void signal_ChongJi();
