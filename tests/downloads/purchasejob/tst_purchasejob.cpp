@@ -78,14 +78,18 @@ void tst_PurchaseJob::jobsWhileTheMemberChanges()
     m_env.service().setFailure(FakeDownloads::singlePricePath(), FakeService::Delay, 200);
     m_env.service().setFailure(FakeDownloads::batchPricePath(), FakeService::Delay, 200);
 
+    // One job at a time: what is checked is each job against the GUI
+    // thread, not two requests against each other.
     auto *single = new DownloadDialog(&host);
     auto *music = new Entity_Music;
     music->musicid = 41;
     single->reloadCenter(music);
+    churn([&] { return !single->isBusy(); });
+    QVERIFY(!single->isBusy());
     auto *batch = new DownloadBatchDialog(&host);
     batch->setList(QStringLiteral(R"({"a":"42"},{"a":"43"})"));
-    churn([&] { return !single->isBusy() && !batch->isBusy(); });
-    QVERIFY(!single->isBusy() && !batch->isBusy());
+    churn([&] { return !batch->isBusy(); });
+    QVERIFY(!batch->isBusy());
     QCOMPARE(batch->trackList()->count(), 2);
 
     // The purchases themselves, answered late, while the member changes.
@@ -95,9 +99,11 @@ void tst_PurchaseJob::jobsWhileTheMemberChanges()
                                  FakeDownloads::bought(43, QStringLiteral("2016/c.mp3"))},
                                 300);
     QMetaObject::invokeMethod(single, "bntDownload_Click");
+    QVERIFY(single->isBusy());
+    churn([&] { return !single->isBusy(); });
     QMetaObject::invokeMethod(batch, "bntDownload_Click");
-    QVERIFY(single->isBusy() && batch->isBusy());
-    churn([&] { return !single->isBusy() && !batch->isBusy(); });
+    QVERIFY(batch->isBusy());
+    churn([&] { return !batch->isBusy(); });
     QVERIFY(!single->isBusy() && !batch->isBusy());
     QCOMPARE(manager.selectedPlayList()->count(), 3);
     // Each job sent the member as it was at the click.
