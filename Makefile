@@ -36,14 +36,13 @@ tsan: deps
 # Leak checking is off: Qt, QtWebKit, fontconfig and GStreamer keep their
 # process-wide caches, registries and threads until exit on purpose, so the
 # leak report would be theirs; use-after-free, overflows and undefined
-# behaviour in our code are what this run is for. The build needs the same
-# options, as it runs a program of ours (the artwork generator).
+# behaviour in our code are what this run is for.
 ASAN_ENV = QT_QPA_PLATFORM=offscreen SONVI_AUDIO_SINK=fakesink \
   ASAN_OPTIONS="detect_leaks=0" \
   UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 asan: deps
 	cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DSONVI_ASAN=ON -DSONVI_WERROR=$(WERROR)
-	$(ASAN_ENV) cmake --build $(BUILD)-asan -j $(JOBS)
+	cmake --build $(BUILD)-asan -j $(JOBS)
 	cd $(BUILD)-asan && $(ASAN_ENV) ctest --output-on-failure -j $(JOBS) --timeout 900
 
 bench: deps

@@ -119,7 +119,7 @@ endfunction()
 # Walks the targets that compile code in dir and below. Those built into
 # tests/ get the test options; with SONVI_PCH every one gets its group's
 # header, except those built with other visibility (the relay, the test
-# plug-ins), which parse their own.
+# plug-ins) or that turn precompiled headers off, which parse their own.
 function(sonvi_speed_up dir)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
   foreach(t ${targets})
@@ -136,7 +136,8 @@ function(sonvi_speed_up dir)
       set(tree src)
     endif()
     get_target_property(visibility ${t} CXX_VISIBILITY_PRESET)
-    if(SONVI_PCH AND NOT visibility)
+    get_target_property(no_pch ${t} DISABLE_PRECOMPILE_HEADERS)
+    if(SONVI_PCH AND NOT visibility AND NOT no_pch)
       sonvi_use_pch(${t} ${tree})
     endif()
   endforeach()
