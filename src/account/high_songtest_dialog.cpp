@@ -117,6 +117,9 @@ High_SongTest_Dialog::High_SongTest_Dialog(QWidget *parent)
     m_list = new QListWidget(mask);
     m_list->setObjectName(QStringLiteral("lstHighSong"));
     m_list->setGeometry(6, 44, 533, 209);
+    // The rows are drawn wider than the list, but what they show fits: no
+    // sideways scrolling.
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     auto *picture = new QLabel(mask);
     picture->setObjectName(QStringLiteral("label"));
