@@ -117,7 +117,7 @@ PlayListModel *MediaPlayer::playingList() const
     return m_pl_manager ? m_pl_manager->currentPlayList() : nullptr;
 }
 
-MediaPlayer::Source MediaPlayer::chooseSource(const QString &playAddress, int musicId, int musicType)
+MediaPlayer::Source MediaPlayer::chooseSource(const QString &playAddress, qint64 musicId, int musicType)
 {
     Source source;
     if (musicType != 0 && !hasDrivePrefix(playAddress)) {
@@ -188,7 +188,7 @@ void MediaPlayer::play(qint64 offset)
     item = nullptr;
 
     const QString playAddress = track.url();
-    const int musicId = track.value(PlayListItem::MusicId).toInt();
+    const qint64 musicId = track.value(PlayListItem::MusicId).toLongLong();
     const QString name = track.value(PlayListItem::Name);
     const QString playTime = track.value(PlayListItem::PlayTime);
     const int musicType = track.value(PlayListItem::MusicType).toInt();
@@ -247,7 +247,7 @@ void MediaPlayer::emptyCommentList()
     parser_music_comment::deleteComments(old);
 }
 
-void MediaPlayer::startCommentFetch(int musicId)
+void MediaPlayer::startCommentFetch(qint64 musicId)
 {
     m_commentTrack = QString::number(musicId);
     auto *thread = new GetPopMessageThread(m_commentTrack);

@@ -59,7 +59,7 @@ public:
     };
     // The choice for a play address, track id and music type. A catalogue
     // track with no local copy and no media server gives an empty address.
-    static Source chooseSource(const QString &playAddress, int musicId, int musicType);
+    static Source chooseSource(const QString &playAddress, qint64 musicId, int musicType);
 
 public slots:
     // offset: start position in ms, -1 for the beginning.
@@ -85,7 +85,7 @@ private slots:
 
 private:
     PlayListModel *playingList() const;
-    void startCommentFetch(int musicId);
+    void startCommentFetch(qint64 musicId);
     static void emptyCommentList();
 
     static MediaPlayer *m_instance;

@@ -174,12 +174,12 @@ QString channelCodeFromLine(const QString &line);
 
 // --- media servers ----------------------------------------------------------
 bool InsertServerPath();
-QString getLowServerPath(int id);
-QString getHighServerPath(int id);
-QString getHighDownloadServerPath(int id);
+QString getLowServerPath(qint64 id);
+QString getHighServerPath(qint64 id);
+QString getHighDownloadServerPath(qint64 id);
 // Base address of the first server of a list whose range holds the id;
 // empty text when none does. Takes serverListLock.
-QString lookupServer(ServerListKind kind, int id);
+QString lookupServer(ServerListKind kind, qint64 id);
 int serverListSize(ServerListKind kind);
 // Publishes five new lists at once (ownership passes here); the previous
 // lists are deleted once no reader can see them.
@@ -191,14 +191,14 @@ void replaceServerLists(QList<Entity_Server *> *low, QList<Entity_Server *> *hig
 bool isAcceptableServerAddress(const QString &address);
 
 // --- play and download addresses ---------------------------------------------
-QString getActualPlayUrl(QString path, int id);
-QString getActualPlayUrl_X(QString path, int id);
-QString getDownloadUrl(QString path, int quality, int id);
-QString getDownloadUrl_X(QString path, int quality, int id);
-QString getActualPlayUrl_NoEncry(QString path, int id);
-QString getDownloadUrl_NoEncry(QString path, int quality, int id);
-QString getLowServerPath_NoEncry(int id);
-QString getHighServerPath_NoEncry(int id);
+QString getActualPlayUrl(QString path, qint64 id);
+QString getActualPlayUrl_X(QString path, qint64 id);
+QString getDownloadUrl(QString path, int quality, qint64 id);
+QString getDownloadUrl_X(QString path, int quality, qint64 id);
+QString getActualPlayUrl_NoEncry(QString path, qint64 id);
+QString getDownloadUrl_NoEncry(QString path, int quality, qint64 id);
+QString getLowServerPath_NoEncry(qint64 id);
+QString getHighServerPath_NoEncry(qint64 id);
 QString getDecryCodeHigh(QString code);
 QString getDecryCodeLow(QString code);
 

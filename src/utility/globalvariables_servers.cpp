@@ -65,7 +65,7 @@ ServerList *&listRef(GlobalVariables::ServerListKind kind)
 }
 
 // Caller holds serverListLock.
-QString findLocked(const ServerList *list, int id)
+QString findLocked(const ServerList *list, qint64 id)
 {
     if (!list)
         return QString();
@@ -125,7 +125,7 @@ QString plainHostBase(const QString &keyName)
     return QLatin1String("http://") + keyName + QLatin1Char('/');
 }
 
-QString playUrl(QString path, int id, bool pumpEvents)
+QString playUrl(QString path, qint64 id, bool pumpEvents)
 {
     path = plusToSpace(path);
     ensurePlayLists();
@@ -145,7 +145,7 @@ QString playUrl(QString path, int id, bool pumpEvents)
     return base + path;
 }
 
-QString downloadUrl(QString path, int quality, int id)
+QString downloadUrl(QString path, int quality, qint64 id)
 {
     path = plusToSpace(path);
     ensurePlayLists();
@@ -163,7 +163,7 @@ QString replaceLetters(QString code, const char *const letters[15], const char *
 
 } // namespace
 
-QString GlobalVariables::lookupServer(ServerListKind kind, int id)
+QString GlobalVariables::lookupServer(ServerListKind kind, qint64 id)
 {
     std::lock_guard<std::mutex> locker(serverListLock);
     return findLocked(listRef(kind), id);
@@ -237,21 +237,21 @@ bool GlobalVariables::InsertServerPath()
     return installed;
 }
 
-QString GlobalVariables::getLowServerPath(int id)
+QString GlobalVariables::getLowServerPath(qint64 id)
 {
     if (serverListSize(LowPlay) == 0)
         InsertServerPath();
     return lookupServer(LowPlay, id);
 }
 
-QString GlobalVariables::getHighServerPath(int id)
+QString GlobalVariables::getHighServerPath(qint64 id)
 {
     if (serverListSize(HighPlay) == 0)
         InsertServerPath();
     return lookupServer(HighPlay, id);
 }
 
-QString GlobalVariables::getHighDownloadServerPath(int id)
+QString GlobalVariables::getHighDownloadServerPath(qint64 id)
 {
     return lookupServer(HighDownload, id);
 }
@@ -276,44 +276,44 @@ bool GlobalVariables::isAcceptableServerAddress(const QString &address)
     return hostName.match(address).hasMatch();
 }
 
-QString GlobalVariables::getActualPlayUrl(QString path, int id)
+QString GlobalVariables::getActualPlayUrl(QString path, qint64 id)
 {
     return playUrl(path, id, true);
 }
 
-QString GlobalVariables::getActualPlayUrl_X(QString path, int id)
+QString GlobalVariables::getActualPlayUrl_X(QString path, qint64 id)
 {
     return playUrl(path, id, false);
 }
 
-QString GlobalVariables::getDownloadUrl(QString path, int quality, int id)
+QString GlobalVariables::getDownloadUrl(QString path, int quality, qint64 id)
 {
     return downloadUrl(path, quality, id);
 }
 
-QString GlobalVariables::getDownloadUrl_X(QString path, int quality, int id)
+QString GlobalVariables::getDownloadUrl_X(QString path, int quality, qint64 id)
 {
     return downloadUrl(path, quality, id);
 }
 
-QString GlobalVariables::getActualPlayUrl_NoEncry(QString path, int id)
+QString GlobalVariables::getActualPlayUrl_NoEncry(QString path, qint64 id)
 {
     const QString base = plainHostBase(lookupServer(playsHighQuality() ? HighNoLink : LowNoLink, id));
     return base.isEmpty() ? QString() : base + plusToSpace(path);
 }
 
-QString GlobalVariables::getDownloadUrl_NoEncry(QString path, int quality, int id)
+QString GlobalVariables::getDownloadUrl_NoEncry(QString path, int quality, qint64 id)
 {
     const QString base = plainHostBase(lookupServer(quality == 1 ? HighNoLink : LowNoLink, id));
     return base.isEmpty() ? QString() : base + plusToSpace(path);
 }
 
-QString GlobalVariables::getLowServerPath_NoEncry(int id)
+QString GlobalVariables::getLowServerPath_NoEncry(qint64 id)
 {
     return plainHostBase(lookupServer(LowNoLink, id));
 }
 
-QString GlobalVariables::getHighServerPath_NoEncry(int id)
+QString GlobalVariables::getHighServerPath_NoEncry(qint64 id)
 {
     return plainHostBase(lookupServer(HighNoLink, id));
 }

@@ -2,7 +2,7 @@
 
 #include "utility/globalvariables.h"
 
-Ting_Dialog::Ting_Dialog(int musicId, QWidget *parent)
+Ting_Dialog::Ting_Dialog(qint64 musicId, QWidget *parent)
     : WebPageDialog(QStringLiteral("正在听"), parent)
     , m_musicId(musicId)
 {

@@ -7,11 +7,11 @@ class Ting_Dialog : public WebPageDialog
 {
     Q_OBJECT
 public:
-    explicit Ting_Dialog(int musicId, QWidget *parent = nullptr);
+    explicit Ting_Dialog(qint64 musicId, QWidget *parent = nullptr);
     ~Ting_Dialog() override;
 
-    int musicId() const { return m_musicId; }
+    qint64 musicId() const { return m_musicId; }
 
 private:
-    int m_musicId;
+    qint64 m_musicId;
 };

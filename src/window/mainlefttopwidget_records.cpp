@@ -175,7 +175,7 @@ void MainLeftTopWidget::slot_openTingList()
     PlayListItem *item = currentItem();
     if (!item)
         return;
-    const int id = item->value(PlayListItem::MusicId).toInt();
+    const qint64 id = item->value(PlayListItem::MusicId).toLongLong();
     if (id <= 0)
         return;
     if (m_tingDialog) {

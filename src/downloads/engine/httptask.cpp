@@ -98,7 +98,7 @@ void HttpTask::run()
     m_primaryAddress.clear();
     const int quality = m_item && m_item->value(PlayListItem::Format) == QLatin1String("64k") ? 0 : 1;
     bool numeric = false;
-    const int id = m_item ? m_item->value(PlayListItem::MusicId).toInt(&numeric, 10) : 0;
+    const qint64 id = m_item ? m_item->value(PlayListItem::MusicId).toLongLong(&numeric, 10) : 0;
     int flag = 1;
     {
         // The server-list loader replaces the flags with the lists.
@@ -106,7 +106,7 @@ void HttpTask::run()
         flag = quality == 0 ? GlobalVariables::lowSecurity : GlobalVariables::highSecurity;
     }
     const QString path = m_playPath;
-    const int trackId = numeric ? id : 0;
+    const qint64 trackId = numeric ? id : 0;
     m_primaryAddress = flag == 1 ? GlobalVariables::getDownloadUrl(path, quality, trackId)
                                  : GlobalVariables::getDownloadUrl_X(path, quality, trackId);
     m_noLinkAddress = GlobalVariables::getDownloadUrl_NoEncry(path, quality, trackId);

@@ -108,31 +108,35 @@ void tst_ServerLists::builtinTable()
 void tst_ServerLists::builtinLookup_data()
 {
     QTest::addColumn<int>("kind");
-    QTest::addColumn<int>("id");
+    QTest::addColumn<qint64>("id");
     QTest::addColumn<int>("entry"); // 1-based; 0 means no server
 
-    QTest::newRow("low 0") << int(GlobalVariables::LowPlay) << 0 << 1;
-    QTest::newRow("low 97160") << int(GlobalVariables::LowPlay) << 97160 << 1;
-    QTest::newRow("low 97161") << int(GlobalVariables::LowPlay) << 97161 << 2;
-    QTest::newRow("low 123781") << int(GlobalVariables::LowPlay) << 123781 << 4;
-    QTest::newRow("low 123782") << int(GlobalVariables::LowPlay) << 123782 << 5;
-    QTest::newRow("low 999999") << int(GlobalVariables::LowPlay) << 999999 << 17;
-    QTest::newRow("low 1000000") << int(GlobalVariables::LowPlay) << 1000000 << 0;
-    QTest::newRow("low -1") << int(GlobalVariables::LowPlay) << -1 << 0;
-    QTest::newRow("high 57672") << int(GlobalVariables::HighPlay) << 57672 << 1;
-    QTest::newRow("high 57673") << int(GlobalVariables::HighPlay) << 57673 << 2;
-    QTest::newRow("high 999999") << int(GlobalVariables::HighPlay) << 999999 << 23;
-    QTest::newRow("high 1000000") << int(GlobalVariables::HighPlay) << 1000000 << 0;
-    QTest::newRow("high -1") << int(GlobalVariables::HighPlay) << -1 << 0;
-    QTest::newRow("download 57673") << int(GlobalVariables::HighDownload) << 57673 << 2;
-    QTest::newRow("download 999999") << int(GlobalVariables::HighDownload) << 999999 << 23;
-    QTest::newRow("download -1") << int(GlobalVariables::HighDownload) << -1 << 0;
+    QTest::newRow("low 0") << int(GlobalVariables::LowPlay) << Q_INT64_C(0) << 1;
+    QTest::newRow("low 97160") << int(GlobalVariables::LowPlay) << Q_INT64_C(97160) << 1;
+    QTest::newRow("low 97161") << int(GlobalVariables::LowPlay) << Q_INT64_C(97161) << 2;
+    QTest::newRow("low 123781") << int(GlobalVariables::LowPlay) << Q_INT64_C(123781) << 4;
+    QTest::newRow("low 123782") << int(GlobalVariables::LowPlay) << Q_INT64_C(123782) << 5;
+    QTest::newRow("low 999999") << int(GlobalVariables::LowPlay) << Q_INT64_C(999999) << 17;
+    QTest::newRow("low 1000000") << int(GlobalVariables::LowPlay) << Q_INT64_C(1000000) << 0;
+    QTest::newRow("low -1") << int(GlobalVariables::LowPlay) << Q_INT64_C(-1) << 0;
+    QTest::newRow("high 57672") << int(GlobalVariables::HighPlay) << Q_INT64_C(57672) << 1;
+    QTest::newRow("high 57673") << int(GlobalVariables::HighPlay) << Q_INT64_C(57673) << 2;
+    QTest::newRow("high 999999") << int(GlobalVariables::HighPlay) << Q_INT64_C(999999) << 23;
+    QTest::newRow("high 1000000") << int(GlobalVariables::HighPlay) << Q_INT64_C(1000000) << 0;
+    QTest::newRow("high -1") << int(GlobalVariables::HighPlay) << Q_INT64_C(-1) << 0;
+    QTest::newRow("download 57673") << int(GlobalVariables::HighDownload) << Q_INT64_C(57673) << 2;
+    QTest::newRow("download 999999") << int(GlobalVariables::HighDownload) << Q_INT64_C(999999) << 23;
+    // Service ids run past 32 bits: an id that only its low bits would put
+    // into a range is served by no server.
+    QTest::newRow("low 2^32") << int(GlobalVariables::LowPlay) << Q_INT64_C(4294967296) << 0;
+    QTest::newRow("high 2^32 + 57673") << int(GlobalVariables::HighPlay) << Q_INT64_C(4295024969) << 0;
+    QTest::newRow("download -1") << int(GlobalVariables::HighDownload) << Q_INT64_C(-1) << 0;
 }
 
 void tst_ServerLists::builtinLookup()
 {
     QFETCH(int, kind);
-    QFETCH(int, id);
+    QFETCH(qint64, id);
     QFETCH(int, entry);
     GlobalVariables::InsertServerPath();
     const auto k = GlobalVariables::ServerListKind(kind);
