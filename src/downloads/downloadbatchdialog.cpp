@@ -29,37 +29,12 @@
 
 namespace {
 
+using PurchaseShared::queueModel;
+using PurchaseShared::queuedInModel;
+using PurchaseShared::store;
+using PurchaseShared::styled;
+
 const QString kFormat = QStringLiteral("320k");
-
-DatabaseManager *store()
-{
-    return GlobalVariables::g_databaseManager;
-}
-
-DownloadModel *queueModel()
-{
-    DownloadManager *manager = DownloadManager::instance();
-    return manager ? manager->selectedPlayList() : nullptr;
-}
-
-bool queuedInModel(const QString &musickey)
-{
-    const DownloadModel *queue = queueModel();
-    if (!queue)
-        return false;
-    for (const PlayListItem *row : queue->items()) {
-        if (row->value(PlayListItem::MusicKey) == musickey)
-            return true;
-    }
-    return false;
-}
-
-QLabel *styled(const QString &text, const char *style)
-{
-    auto *label = new QLabel(text);
-    label->setStyleSheet(QLatin1String(style));
-    return label;
-}
 
 QString shortNumber(float value)
 {

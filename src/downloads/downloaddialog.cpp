@@ -29,30 +29,12 @@
 
 namespace {
 
+using PurchaseShared::queueModel;
+using PurchaseShared::queuedInModel;
+using PurchaseShared::store;
+using PurchaseShared::styled;
+
 constexpr int kPictureTimeoutMs = 10000;
-
-DatabaseManager *store()
-{
-    return GlobalVariables::g_databaseManager;
-}
-
-DownloadModel *queueModel()
-{
-    DownloadManager *manager = DownloadManager::instance();
-    return manager ? manager->selectedPlayList() : nullptr;
-}
-
-bool queuedInModel(const QString &musickey)
-{
-    const DownloadModel *queue = queueModel();
-    if (!queue)
-        return false;
-    for (const PlayListItem *row : queue->items()) {
-        if (row->value(PlayListItem::MusicKey) == musickey)
-            return true;
-    }
-    return false;
-}
 
 qint64 number(const QString &text)
 {
@@ -76,13 +58,6 @@ QString badgeFor(const Entity_Download_Info &info, bool low)
     if (ok && low && n == -1)
         return QStringLiteral(":/download/down-1");
     return QStringLiteral(":/download/down0");
-}
-
-QLabel *styled(const QString &text, const char *style)
-{
-    auto *label = new QLabel(text);
-    label->setStyleSheet(QLatin1String(style));
-    return label;
 }
 
 } // namespace

@@ -20,6 +20,9 @@
 #include "account/alert_dialog.h"
 #include "database/databasemanager.h"
 #include "database/entity_folder.h"
+#include "downloads/engine/downloadmanager.h"
+#include "downloads/engine/downloadmodel.h"
+#include "playback/playlistitem.h"
 #include "dialogs/settingdialog.h"
 #include "service/entity_download_req.h"
 #include "service/parser_download.h"
@@ -54,6 +57,36 @@ QString withoutTrailingSlash(QString path)
 }
 
 } // namespace
+
+DatabaseManager *PurchaseShared::store()
+{
+    return GlobalVariables::g_databaseManager;
+}
+
+DownloadModel *PurchaseShared::queueModel()
+{
+    DownloadManager *manager = DownloadManager::instance();
+    return manager ? manager->selectedPlayList() : nullptr;
+}
+
+bool PurchaseShared::queuedInModel(const QString &musickey)
+{
+    const DownloadModel *queue = queueModel();
+    if (!queue)
+        return false;
+    for (const PlayListItem *row : queue->items()) {
+        if (row->value(PlayListItem::MusicKey) == musickey)
+            return true;
+    }
+    return false;
+}
+
+QLabel *PurchaseShared::styled(const QString &text, const char *style)
+{
+    auto *label = new QLabel(text);
+    label->setStyleSheet(QLatin1String(style));
+    return label;
+}
 
 std::function<QString(QWidget *)> PurchaseDialog::directoryChooser = [](QWidget *parent) {
     return QFileDialog::getExistingDirectory(parent, QStringLiteral("请选择文件夹"), QString(),

@@ -11,6 +11,8 @@
 #include "widgets/dropshadowdialog.h"
 
 class Alert_Dialog;
+class DatabaseManager;
+class DownloadModel;
 class ImageView;
 class PushButton;
 class QComboBox;
@@ -24,6 +26,15 @@ struct Entity_Music;
 
 // The service's answer to a purchase as the dialogs keep it: a plain copy
 // of the reader's record, handed from the pool job to the GUI thread.
+// What both purchase dialogs read of the store and the download queue.
+namespace PurchaseShared {
+DatabaseManager *store();
+DownloadModel *queueModel();
+// True when the queue model holds a row of this musickey.
+bool queuedInModel(const QString &musickey);
+QLabel *styled(const QString &text, const char *style);
+} // namespace PurchaseShared
+
 struct PurchaseAnswer
 {
     QString HYVIP;

@@ -203,6 +203,8 @@ private:
     void setShownMenuIds();
     // The folder menu ("添加云收藏") for tracks, adding them or moving one.
     void Collect_Clicked(const QList<Entity_Music> &tracks, bool move, int x, int y);
+    // A row's collect or move button: the row's track, or the sign-in dialog.
+    void collectRowClicked(int row, bool move, int x, int y);
     void startTrackAction(TrackAction action, const QString &folderId, const QList<Entity_Music> &tracks);
     void applyTrackAction(TrackAction action, quint64 member, quint64 folder, qint64 folderId,
                           const QList<Entity_Music> &tracks, const ActionAnswer &answer);

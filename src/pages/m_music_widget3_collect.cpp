@@ -596,23 +596,10 @@ void M_Music_Widget3::Collect_Clicked(const QList<Entity_Music> &tracks, bool mo
 
 void M_Music_Widget3::slot_Collect_Clicked(int row, int x, int y)
 {
-    if (memberName().isEmpty()) {
-        login_button_Click();
-        return;
-    }
-    PlayListItem *item = m_shown ? m_shown->item(row) : nullptr;
-    if (!item || isPlaceholder(item))
-        return;
-    Entity_Music *music = m_shown->itemMusic(row);
-    if (!music)
-        return;
-    const Entity_Music track = *music;
-    delete music;
-    if (track.musicid > 0)
-        Collect_Clicked({track}, false, x, y);
+    collectRowClicked(row, false, x, y);
 }
 
-void M_Music_Widget3::slot_MoveCollect_Clicked(int row, int x, int y)
+void M_Music_Widget3::collectRowClicked(int row, bool move, int x, int y)
 {
     if (memberName().isEmpty()) {
         login_button_Click();
@@ -627,7 +614,12 @@ void M_Music_Widget3::slot_MoveCollect_Clicked(int row, int x, int y)
     const Entity_Music track = *music;
     delete music;
     if (track.musicid > 0)
-        Collect_Clicked({track}, true, x, y);
+        Collect_Clicked({track}, move, x, y);
+}
+
+void M_Music_Widget3::slot_MoveCollect_Clicked(int row, int x, int y)
+{
+    collectRowClicked(row, true, x, y);
 }
 
 void M_Music_Widget3::slot_DeleteCollect_Clicked(int row)
