@@ -1,6 +1,10 @@
 # Thin wrappers over the dependency script, CMake and CTest.
 BUILD ?= build
 JOBS  ?= $(shell nproc)
+# Most test programs wait (on timers, the fake service, the sound sink) far
+# longer than they compute: ctest runs twice as many at once as there are
+# build jobs.
+TEST_JOBS ?= $(shell expr $(JOBS) \* 2)
 # WERROR=ON turns every compiler warning into an error (CI builds so).
 WERROR ?= OFF
 
@@ -19,7 +23,7 @@ run: build
 	$(BUILD)/src/sonviplayer
 
 test: build
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen SONVI_AUDIO_SINK=fakesink ctest --output-on-failure -j $(JOBS) --timeout 600
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen SONVI_AUDIO_SINK=fakesink ctest --output-on-failure -j $(TEST_JOBS) --timeout 600
 
 # The tests whose point is threads, built with ThreadSanitizer, and a race
 # planted on purpose (tests/tsan/plantedrace), which passes only when
@@ -43,7 +47,7 @@ ASAN_ENV = QT_QPA_PLATFORM=offscreen SONVI_AUDIO_SINK=fakesink \
 asan: deps
 	cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DSONVI_ASAN=ON -DSONVI_WERROR=$(WERROR)
 	cmake --build $(BUILD)-asan -j $(JOBS)
-	cd $(BUILD)-asan && $(ASAN_ENV) ctest --output-on-failure -j $(JOBS) --timeout 900
+	cd $(BUILD)-asan && $(ASAN_ENV) ctest --output-on-failure -j $(TEST_JOBS) --timeout 900
 
 bench: deps
 	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DSONVI_BUILD_TESTS=OFF -DSONVI_BUILD_BENCH=ON
