@@ -20,6 +20,7 @@
 #include "utility/util.h"
 #include "widgets/pushbutton.h"
 #include "widgets/qlightboxwidget.h"
+#include "utility/takerecords.h"
 
 namespace {
 
@@ -210,16 +211,8 @@ void High_SongTest_Dialog::setList(QString)
             Qt::UniqueConnection);
     const QString url = ServiceQuery::highSongs();
     m_watcher.setFuture(QtConcurrent::run([url]() {
-        QList<Entity_HighSong> samples;
         parser_highsong reader;
-        QList<Entity_HighSong *> *list = reader.startParser(url);
-        for (const Entity_HighSong *sample : *list) {
-            if (sample)
-                samples << *sample;
-        }
-        qDeleteAll(*list);
-        delete list;
-        return samples;
+        return takeRecords(reader.startParser(url));
     }));
 }
 

@@ -555,26 +555,15 @@ void M_Download_Widget3::slot_Delete_Clicked(int row)
 
 void M_Download_Widget3::slot_Act_DeleteLocalList()
 {
-    PlayListModel *finished = finishedModel();
-    if (!finished)
-        return;
-    const QList<PlayListItem *> selected = finished->selectedItems();
-    if (selected.isEmpty())
-        return;
-    const QString playing = playingPath();
-    for (PlayListItem *item : selected) {
-        const QString path = item->value(PlayListItem::UploadUrl);
-        if (!playing.isEmpty() && path == playing)
-            continue;
-        if (store())
-            store()->deleteMusicDownloaded(path);
-        finished->removeItem(item);
-    }
-    m_finishedList->updateList();
-    toast(QStringLiteral("音乐成功从列表中移除."));
+    deleteSelectedFinished(false);
 }
 
 void M_Download_Widget3::slot_Act_DeleteMusicFile()
+{
+    deleteSelectedFinished(true);
+}
+
+void M_Download_Widget3::deleteSelectedFinished(bool withFiles)
 {
     PlayListModel *finished = finishedModel();
     if (!finished)
@@ -587,13 +576,18 @@ void M_Download_Widget3::slot_Act_DeleteMusicFile()
         const QString path = item->value(PlayListItem::UploadUrl);
         if (!playing.isEmpty() && path == playing)
             continue;
-        if (store())
-            store()->deleteMusicDownloadedAll(path, item->value(PlayListItem::MusicKey));
-        // The row's path comes from the store: only a regular file goes,
-        // never a folder it might name.
-        const QFileInfo file(path);
-        if (!path.isEmpty() && file.isFile())
-            QFile::remove(path);
+        if (!withFiles) {
+            if (store())
+                store()->deleteMusicDownloaded(path);
+        } else {
+            if (store())
+                store()->deleteMusicDownloadedAll(path, item->value(PlayListItem::MusicKey));
+            // The row's path comes from the store: only a regular file goes,
+            // never a folder it might name.
+            const QFileInfo file(path);
+            if (!path.isEmpty() && file.isFile())
+                QFile::remove(path);
+        }
         finished->removeItem(item);
     }
     m_finishedList->updateList();

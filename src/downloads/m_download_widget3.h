@@ -128,6 +128,9 @@ private:
     void loadHeader();
     void updatePositions();
     void applyHint();
+    // Removes the selected finished rows, but never the playing track's: from
+    // the store only, or (withFiles) with their work records and files.
+    void deleteSelectedFinished(bool withFiles);
     void updateCounts();
     void styleTabs(bool queueActive);
     void showVipReminder();

@@ -37,6 +37,7 @@
 #include "widgets/popupwidget.h"
 #include "widgets/pushbutton.h"
 #include "widgets/qlightboxwidget.h"
+#include "utility/takerecords.h"
 
 namespace {
 
@@ -435,14 +436,7 @@ void PurchaseDialog::startPriceQuery(const QString &ids, bool batch,
         this,
         [url] {
             parser_download reader;
-            std::unique_ptr<QList<Entity_Download_Info *>> list(reader.startParser(url));
-            QList<Entity_Download_Info> prices;
-            for (const Entity_Download_Info *info : qAsConst(*list)) {
-                if (info)
-                    prices << *info;
-            }
-            qDeleteAll(*list);
-            return prices;
+            return takeRecords(reader.startParser(url));
         },
         [this, handler](const QList<Entity_Download_Info> &prices) {
             setBusy(false);

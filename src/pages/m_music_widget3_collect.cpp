@@ -45,6 +45,7 @@
 #include "widgets/msgbox.h"
 #include "widgets/popupwidget.h"
 #include "widgets/qlightboxwidget.h"
+#include "utility/takerecords.h"
 
 struct M_Music_Widget3::FolderAnswer
 {
@@ -300,11 +301,7 @@ void M_Music_Widget3::startFolderList()
             const ServiceAnswer reply = ServiceRequest::get(url);
             if (!readable(reply))
                 return answer;
-            QList<Entity_Folder *> *list = parser_collect_folder::readAnswer(reply.body);
-            for (const Entity_Folder *entry : *list)
-                answer.folders << *entry;
-            qDeleteAll(*list);
-            delete list;
+            answer.folders = takeRecords(parser_collect_folder::readAnswer(reply.body));
             answer.ok = true;
             return answer;
         },
@@ -416,11 +413,7 @@ bool M_Music_Widget3::startPage(int page)
             if (!readable(reply))
                 return answer;
             parser_collect_music reader;
-            QList<Entity_Music *> *list = reader.readAnswer(reply.body);
-            for (const Entity_Music *music : *list)
-                answer.tracks << *music;
-            qDeleteAll(*list);
-            delete list;
+            answer.tracks = takeRecords(reader.readAnswer(reply.body));
             answer.pageCount = reader.pagecount;
             answer.recordCount = reader.recordcount;
             answer.ok = true;

@@ -31,6 +31,7 @@
 #include "widgets/pushbutton.h"
 #include "widgets/qprogressindicator.h"
 #include "widgets/skin.h"
+#include "utility/takerecords.h"
 
 namespace {
 const QString kRadioList = QStringLiteral("radio");
@@ -193,14 +194,8 @@ void M_Radio_Widget3::startCatalogRequest()
     startWatchedJob(
         m_jobs, this,
         [url]() {
-            QList<Entity_Radio> radios;
             parser_radio reader;
-            QList<Entity_Radio *> *list = reader.startParser(url);
-            for (const Entity_Radio *radio : *list)
-                radios << *radio;
-            qDeleteAll(*list);
-            delete list;
-            return radios;
+            return takeRecords(reader.startParser(url));
         },
         [this](const QList<Entity_Radio> &radios) { handleCatalog(radios); });
 }
@@ -233,14 +228,8 @@ void M_Radio_Widget3::playRadio(int row, int, int y)
     const bool started = startWatchedJob(
         m_jobs, this,
         [url]() {
-            QList<Entity_Music> tracks;
             parser_collect_music reader;
-            QList<Entity_Music *> *list = reader.startParser(url);
-            for (const Entity_Music *music : *list)
-                tracks << *music;
-            qDeleteAll(*list);
-            delete list;
-            return tracks;
+            return takeRecords(reader.startParser(url));
         },
         [this, request, id](const QList<Entity_Music> &tracks) { handleRadioTracks(request, id, tracks); });
     if (!started) {
