@@ -150,24 +150,7 @@ High_SongTest_Dialog::High_SongTest_Dialog(QWidget *parent)
     title->setStyleSheet(QStringLiteral("color:rgb(255, 255, 255)"));
 
     // The loading overlay.
-    m_lightBox = new QLightBoxWidget(this);
-    auto *grid = new QGridLayout(m_lightBox);
-    grid->setRowStretch(0, 1);
-    grid->setRowStretch(4, 1);
-    grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(3, 1);
-    auto *quindar = new QLabel(QStringLiteral("Quindar"));
-    quindar->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold; color: white"));
-    grid->addWidget(quindar, 1, 1);
-    auto *loader = new QLabel;
-    auto *movie = new QMovie(QStringLiteral(":/dialogui/loader"), QByteArray(), loader);
-    loader->setMovie(movie);
-    movie->start();
-    grid->addWidget(loader, 1, 2, Qt::AlignRight);
-    auto *wait = new QLabel(QStringLiteral("正在从互联网上下载数据 \n请稍后..."));
-    wait->setStyleSheet(QStringLiteral("color: white;font-size: 14px; font-weight: bold;"));
-    grid->addWidget(wait, 2, 1, 1, 2);
-    m_lightBox->hide();
+    m_lightBox = QLightBoxWidget::loadingOverlay(this);
 
     m_list->setStyleSheet(
         QStringLiteral("QListWidget::item{background:transparent;}QListWidget::item:selected{background:transparent;}"));

@@ -136,24 +136,7 @@ M_Music_Widget3::M_Music_Widget3(PlayListManager *manager, QWidget *parent)
     if (m_skin)
         setCursor(m_skin->getSkinCursor(Skin::CurPlaylist));
 
-    m_lightBox = new QLightBoxWidget(this);
-    auto *title = new QLabel(QStringLiteral("Quindar"));
-    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold; color: white"));
-    auto *busy = new QLabel;
-    auto *movie = new QMovie(QStringLiteral(":/dialogui/loader"), QByteArray(), busy);
-    busy->setMovie(movie);
-    movie->start();
-    auto *description = new QLabel(QStringLiteral("正在从互联网上下载数据 \n请稍后..."));
-    description->setStyleSheet(QStringLiteral("color: white;font-size: 14px; font-weight: bold;"));
-    auto *grid = new QGridLayout(m_lightBox);
-    grid->setRowStretch(0, 1);
-    grid->setRowStretch(4, 1);
-    grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(3, 1);
-    grid->addWidget(title, 1, 1);
-    grid->addWidget(busy, 1, 2, Qt::AlignRight);
-    grid->addWidget(description, 2, 1, 1, 2);
-    m_lightBox->hide();
+    m_lightBox = QLightBoxWidget::loadingOverlay(this);
 
     m_noLoginBlock = new QWidget(this);
     m_noLoginBlock->hide();

@@ -186,6 +186,8 @@ private:
     struct FolderAnswer;
     struct PageAnswer;
     struct ActionAnswer;
+    // Sends one favourites command and reads its answer (on a pool thread).
+    static ActionAnswer fetchActionAnswer(const QString &url);
     enum class TrackAction { Add, Move, Remove, RemoveBatch };
     enum class FolderAction { Create, Rename, Delete, Clear };
     // The member name requests carry; empty when nobody is signed in.

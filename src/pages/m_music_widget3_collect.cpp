@@ -149,6 +149,20 @@ bool holdsMusic(const QList<Entity_Music *> *list, qint64 musicId)
 
 } // namespace
 
+M_Music_Widget3::ActionAnswer M_Music_Widget3::fetchActionAnswer(const QString &url)
+{
+    ActionAnswer answer;
+    const ServiceAnswer reply = ServiceRequest::get(url);
+    if (!readable(reply))
+        return answer;
+    if (Entity_Result *result = parser_collect_action::readAnswer(reply.body)) {
+        answer.answered = true;
+        answer.result = *result;
+        delete result;
+    }
+    return answer;
+}
+
 // --- state -----------------------------------------------------------------------
 
 QString M_Music_Widget3::memberName()
@@ -675,18 +689,7 @@ void M_Music_Widget3::startTrackAction(TrackAction action, const QString &folder
     const qint64 target = folderId.toLongLong();
     startWatchedJob(
         m_jobs, this,
-        [url]() {
-            ActionAnswer answer;
-            const ServiceAnswer reply = ServiceRequest::get(url);
-            if (!readable(reply))
-                return answer;
-            if (Entity_Result *result = parser_collect_action::readAnswer(reply.body)) {
-                answer.answered = true;
-                answer.result = *result;
-                delete result;
-            }
-            return answer;
-        },
+        [url]() { return fetchActionAnswer(url); },
         [this, action, member, folder, target, tracks](const ActionAnswer &answer) {
             applyTrackAction(action, member, folder, target, tracks, answer);
         });
@@ -955,18 +958,7 @@ void M_Music_Widget3::startFolderAction(FolderAction action, qint64 folderId, co
     const quint64 generation = m_memberGeneration;
     startWatchedJob(
         m_jobs, this,
-        [url]() {
-            ActionAnswer answer;
-            const ServiceAnswer reply = ServiceRequest::get(url);
-            if (!readable(reply))
-                return answer;
-            if (Entity_Result *result = parser_collect_action::readAnswer(reply.body)) {
-                answer.answered = true;
-                answer.result = *result;
-                delete result;
-            }
-            return answer;
-        },
+        [url]() { return fetchActionAnswer(url); },
         [this, action, generation, folderId, name](const ActionAnswer &answer) {
             applyFolderAction(action, generation, folderId, name, answer);
         });

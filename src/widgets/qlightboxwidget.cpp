@@ -2,6 +2,9 @@
 
 #include <QChildEvent>
 #include <QEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMovie>
 #include <QPainter>
 
 QLightBoxWidget::QLightBoxWidget(QWidget *parent, bool coverTopLevel)
@@ -60,4 +63,27 @@ void QLightBoxWidget::updateSelf()
     resize(parentWidget()->size());
     show();
     m_isInUpdateSelf = false;
+}
+
+QLightBoxWidget *QLightBoxWidget::loadingOverlay(QWidget *parent)
+{
+    auto *overlay = new QLightBoxWidget(parent);
+    auto *title = new QLabel(QStringLiteral("Quindar"));
+    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold; color: white"));
+    auto *busy = new QLabel;
+    auto *movie = new QMovie(QStringLiteral(":/dialogui/loader"), QByteArray(), busy);
+    busy->setMovie(movie);
+    movie->start();
+    auto *text = new QLabel(QStringLiteral("正在从互联网上下载数据 \n请稍后..."));
+    text->setStyleSheet(QStringLiteral("color: white;font-size: 14px; font-weight: bold;"));
+    auto *grid = new QGridLayout(overlay);
+    grid->setRowStretch(0, 1);
+    grid->setRowStretch(4, 1);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(3, 1);
+    grid->addWidget(title, 1, 1);
+    grid->addWidget(busy, 1, 2, Qt::AlignRight);
+    grid->addWidget(text, 2, 1, 1, 2);
+    overlay->hide();
+    return overlay;
 }

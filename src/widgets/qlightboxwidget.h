@@ -14,6 +14,10 @@ public:
     QLightBoxWidget(QWidget *parent, bool coverTopLevel = false);
     ~QLightBoxWidget() override;
 
+    // The loading overlay the pages and dialogs share: "Quindar", the
+    // turning loader and "正在从互联网上下载数据 请稍后...", hidden.
+    static QLightBoxWidget *loadingOverlay(QWidget *parent);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
