@@ -1,40 +1,18 @@
 #include "service/servicerequest.h"
 
-#include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QThreadPool>
 #include <QUrl>
 
-#include <mutex>
-
 #include "service/qreplytimeout.h"
-
-namespace {
-
-// Waits for the pool's jobs while the application object still delivers
-// events. Once its destructor has begun, no event reaches a pool thread any
-// more (not a reply's end, not a timer), so a request still waiting there
-// would never end, and the destructor waits for the pool forever.
-void drainPoolBeforeEventsStop()
-{
-    QThreadPool::globalInstance()->waitForDone();
-}
-
-void registerPoolDrain()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { qAddPostRoutine(drainPoolBeforeEventsStop); });
-}
-
-} // namespace
+#include "utility/pooljobs.h"
 
 ServiceAnswer ServiceRequest::get(const QString &url)
 {
-    registerPoolDrain();
+    registerPoolDrainAtExit();
     ServiceAnswer answer;
     const QUrl address = QUrl::fromEncoded(url.toUtf8(), QUrl::TolerantMode);
     const QString scheme = address.scheme().toLower();

@@ -13,6 +13,7 @@
 #include "utility/entity_setting.h"
 #include "utility/entity_userinfo.h"
 #include "utility/simplecrypt.h"
+#include "utility/pooljobs.h"
 
 // The reports the program sends to the service on its own: the error report
 // of the database start-up, the one-time installer-channel report and the
@@ -47,6 +48,7 @@ QString postReport(const QUrl &url)
 {
     if (!url.isValid())
         return kFailed;
+    registerPoolDrainAtExit();
     QEventLoop loop;
     QNetworkAccessManager manager;
     QObject::connect(&manager, &QNetworkAccessManager::finished, &loop, &QEventLoop::quit);

@@ -1,10 +1,27 @@
 #include "utility/pooljobs.h"
 
+#include <QCoreApplication>
+#include <QThreadPool>
+
 #include <chrono>
+#include <mutex>
 
 namespace {
 // The bound a destructor waits when nobody closed the jobs before.
 const int kDestructorWaitMs = 3000;
+}
+
+namespace {
+void drainPoolBeforeEventsStop()
+{
+    QThreadPool::globalInstance()->waitForDone();
+}
+} // namespace
+
+void registerPoolDrainAtExit()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { qAddPostRoutine(drainPoolBeforeEventsStop); });
 }
 
 PoolJobs::PoolJobs()
@@ -22,6 +39,7 @@ PoolJobs::~PoolJobs()
 
 bool PoolJobs::enter()
 {
+    registerPoolDrainAtExit();
     std::lock_guard<std::mutex> guard(m_state->lock);
     if (m_state->closed)
         return false;

@@ -7,6 +7,14 @@
 #include <memory>
 #include <mutex>
 
+// Makes the application's destructor wait for the global pool's jobs while
+// events are still delivered. Once the destructor has begun, no event
+// reaches a pool thread any more (not a reply's end, not a timer), so a job
+// still waiting in a local event loop would never end and the destructor
+// would wait for the pool forever. Called by whatever starts pool jobs that
+// may wait that way; cheap after the first call.
+void registerPoolDrainAtExit();
+
 // The thread-pool jobs of one part of the program (start-up requests, cache
 // trimming). A job hands its result back through its own future only; it
 // never writes into the part that started it, so a job that is still

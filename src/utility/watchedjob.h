@@ -50,5 +50,6 @@ bool startWatchedJob(PoolJobs &jobs, QObject *context, Job job, Handler handler)
 template <typename Job, typename Handler>
 void startWatchedJob(QObject *context, Job job, Handler handler)
 {
+    registerPoolDrainAtExit();
     WatchedJobDetail::makeWatcher<decltype(job())>(context, handler)->setFuture(QtConcurrent::run(job));
 }
