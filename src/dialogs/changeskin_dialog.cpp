@@ -295,6 +295,9 @@ void ChangeSkin_Dialog::on_picList_customContextMenuRequested(QPoint pos)
 {
     if (!offersDelete() || !m_picList->itemAt(pos))
         return;
+    // The menu has no parent, so the dialog going during the menu's loop
+    // cannot delete it twice; the action reaches the dialog only while it
+    // lives, and nothing is read after the loop.
     QMenu menu;
     QAction *remove = menu.addAction(tr("Delete"));
     connect(remove, &QAction::triggered, this, &ChangeSkin_Dialog::deleteSeedSlot);

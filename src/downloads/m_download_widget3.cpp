@@ -465,6 +465,10 @@ void M_Download_Widget3::showVipReminder()
 }
 
 // --- dialogs ------------------------------------------------------------------
+//
+// Each opener closes its previous dialog, keeps the new one in a guarded
+// member and ends with the dialog's exec(): nothing of the page, the dialog
+// or a row is read after that loop, where any of them may go.
 
 template <class Dialog>
 void M_Download_Widget3::retire(QPointer<Dialog> &dialog)

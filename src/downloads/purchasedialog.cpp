@@ -13,6 +13,7 @@
 #include <QMovie>
 #include <QPainter>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -200,6 +201,17 @@ void PurchaseDialog::makeFolderWidgets(const QSize &comboSize)
     m_downloadButton = new PushButton;
     m_downloadButton->setPicName(QStringLiteral(":/sysButton/bnt_download"));
     m_downloadButton->setCursor(Qt::PointingHandCursor);
+}
+
+QVBoxLayout *PurchaseDialog::bandColumn(QWidget *top, QWidget *bottom)
+{
+    auto *column = new QVBoxLayout;
+    column->addSpacing(10);
+    column->addWidget(top);
+    column->addSpacing(5);
+    column->addWidget(bottom);
+    column->addStretch();
+    return column;
 }
 
 void PurchaseDialog::makeOverlay()

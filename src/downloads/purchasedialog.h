@@ -21,6 +21,7 @@ class QLabel;
 class QLightBoxWidget;
 class QListWidget;
 class QPushButton;
+class QVBoxLayout;
 class SettingDialog;
 struct Entity_Music;
 
@@ -125,6 +126,9 @@ protected:
     void makeMemberWidgets(int labelWidth, int djWidth);
     void makeFolderWidgets(const QSize &comboSize);
     void makeOverlay();
+    // A column of the member band: top and bottom under a 10 px margin,
+    // 5 px apart.
+    static QVBoxLayout *bandColumn(QWidget *top, QWidget *bottom);
     void addComboxData();
     // The member band from the signed-in member.
     void fillMemberBand();

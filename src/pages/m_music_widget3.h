@@ -207,6 +207,9 @@ private:
     void Collect_Clicked(const QList<Entity_Music> &tracks, bool move, int x, int y);
     // A row's collect or move button: the row's track, or the sign-in dialog.
     void collectRowClicked(int row, bool move, int x, int y);
+    // A copy of a cloud row's track: false for the next-page row, a missing
+    // row or a track without a catalogue id.
+    bool cloudRowTrack(int row, Entity_Music *track) const;
     void startTrackAction(TrackAction action, const QString &folderId, const QList<Entity_Music> &tracks);
     void applyTrackAction(TrackAction action, quint64 member, quint64 folder, qint64 folderId,
                           const QList<Entity_Music> &tracks, const ActionAnswer &answer);

@@ -11,6 +11,8 @@
 
 #include "pages/m_music_widget3.h"
 
+#include <memory>
+
 #include <QAction>
 #include <QChildEvent>
 #include <QGuiApplication>
@@ -606,21 +608,26 @@ void M_Music_Widget3::slot_Collect_Clicked(int row, int x, int y)
     collectRowClicked(row, false, x, y);
 }
 
+bool M_Music_Widget3::cloudRowTrack(int row, Entity_Music *track) const
+{
+    PlayListItem *item = m_shown ? m_shown->item(row) : nullptr;
+    if (!item || isPlaceholder(item))
+        return false;
+    const std::unique_ptr<Entity_Music> music(m_shown->itemMusic(row));
+    if (!music || music->musicid <= 0)
+        return false;
+    *track = *music;
+    return true;
+}
+
 void M_Music_Widget3::collectRowClicked(int row, bool move, int x, int y)
 {
     if (memberName().isEmpty()) {
         login_button_Click();
         return;
     }
-    PlayListItem *item = m_shown ? m_shown->item(row) : nullptr;
-    if (!item || isPlaceholder(item))
-        return;
-    Entity_Music *music = m_shown->itemMusic(row);
-    if (!music)
-        return;
-    const Entity_Music track = *music;
-    delete music;
-    if (track.musicid > 0)
+    Entity_Music track;
+    if (cloudRowTrack(row, &track))
         Collect_Clicked({track}, move, x, y);
 }
 
@@ -633,15 +640,8 @@ void M_Music_Widget3::slot_DeleteCollect_Clicked(int row)
 {
     if (memberName().isEmpty())
         return;
-    PlayListItem *item = m_shown ? m_shown->item(row) : nullptr;
-    if (!item || isPlaceholder(item))
-        return;
-    Entity_Music *music = m_shown->itemMusic(row);
-    if (!music)
-        return;
-    const Entity_Music track = *music;
-    delete music;
-    if (track.musicid > 0)
+    Entity_Music track;
+    if (cloudRowTrack(row, &track))
         startTrackAction(TrackAction::Remove, QString(), {track});
 }
 
@@ -878,7 +878,8 @@ void M_Music_Widget3::openFolderPrompt(bool rename)
                                    rename ? QStringLiteral("update") : QStringLiteral("add"));
             });
     centreOnDesktop(dialog);
-    const QPointer<AddfolderDialog> guard(dialog);
+    // Last statement: nothing of the page or the dialog is read after the
+    // dialog's loop, where either may go.
     dialog->exec();
 }
 

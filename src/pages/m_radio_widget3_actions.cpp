@@ -93,6 +93,7 @@ bool M_Radio_Widget3::signInFirst()
     connect(dialog, &SigninDialog::signal_ForgetPwd, this, &M_Radio_Widget3::signal_ForgetPwd);
     connect(dialog, &SigninDialog::signal_userQQLogin, this, &M_Radio_Widget3::signal_userQQLogin);
     centreOnDesktop(dialog);
+    // Nothing of the page or the dialog is read after the dialog's loop.
     dialog->exec();
     return true;
 }
