@@ -71,19 +71,22 @@ QString valuesOf(const PlayListItem &item)
     return out.join(QStringLiteral(", "));
 }
 
-// The statements the store runs for the same work, as one script.
+// The statements the store runs for the same work, as one script: each
+// track's address looked up, the song inserted, its link looked up and
+// inserted.
 QByteArray addScript(const QList<PlayListItem *> &items)
 {
     QString sql = QStringLiteral("BEGIN;\n");
     for (const PlayListItem *item : items) {
         const QString url = quoted(item->url());
         const QString key = quoted(item->value(PlayListItem::MusicKey));
-        sql += QStringLiteral("INSERT INTO local_music_list (%1) SELECT %2 WHERE NOT EXISTS "
-                              "(SELECT 1 FROM local_music_list WHERE upload_url = %3);\n")
-                   .arg(MusicRows::insertColumns(), valuesOf(*item), url);
-        sql += QStringLiteral("INSERT INTO folder_music_list (musickey, folderid) SELECT %1, 3 WHERE NOT EXISTS "
-                              "(SELECT 1 FROM folder_music_list WHERE musickey = %1 AND +folderid = 3);\n")
+        sql += QStringLiteral("SELECT musickey FROM local_music_list WHERE upload_url = %1 ORDER BY id LIMIT 1;\n")
+                   .arg(url);
+        sql += QStringLiteral("INSERT INTO local_music_list (%1) VALUES (%2);\n")
+                   .arg(MusicRows::insertColumns(), valuesOf(*item));
+        sql += QStringLiteral("SELECT 1 FROM folder_music_list WHERE musickey = %1 AND +folderid = 3 LIMIT 1;\n")
                    .arg(key);
+        sql += QStringLiteral("INSERT INTO folder_music_list (musickey, folderid) VALUES (%1, 3);\n").arg(key);
     }
     sql += QStringLiteral("COMMIT;\n");
     return sql.toUtf8();

@@ -7,6 +7,7 @@
 #include "database/entity_folder.h"
 #include "database/musicrows.h"
 #include "database/sqlitereader.h"
+#include "database/sqlitestatement.h"
 #include "database/storetransaction.h"
 #include "playback/entity_music.h"
 #include "playback/playlistitem.h"
@@ -15,42 +16,47 @@
 
 namespace {
 
-// Insert of one song unless a song with the same play address is stored;
-// the test and the insert are one statement, so that the file loader's
-// thread and the GUI thread cannot both add the same address.
-QString insertSongStatement()
+// Inside the store's write transaction (BEGIN IMMEDIATE, or a savepoint of
+// one) no other connection writes between a look-up and the insert that
+// follows it, so a song or a link is looked up first and inserted only when
+// it is missing. An INSERT ... SELECT ... WHERE NOT EXISTS on the same table
+// would do both in one statement, but SQLite copies the selected row into a
+// temporary table first, which made it cost as much as the look-up and the
+// insert together.
+QByteArray insertSongStatement()
 {
-    return QStringLiteral("INSERT INTO local_music_list (%1) SELECT %2 "
-                          "WHERE NOT EXISTS (SELECT 1 FROM local_music_list WHERE upload_url = ?)")
-        .arg(MusicRows::insertColumns(), MusicRows::placeholders(MusicRows::WriteColumnCount));
+    return QStringLiteral("INSERT INTO local_music_list (%1) VALUES (%2)")
+        .arg(MusicRows::insertColumns(), MusicRows::placeholders(MusicRows::WriteColumnCount))
+        .toUtf8();
 }
 
-const QString kFindSongKey =
-    QStringLiteral("SELECT musickey FROM local_music_list WHERE upload_url = ? ORDER BY id LIMIT 1");
+const char kFindSongKey[] = "SELECT musickey FROM local_music_list WHERE upload_url = ? ORDER BY id LIMIT 1";
 // "+folderid" keeps SQLite off the folderid index, which would read every
 // link of the list; the musickey index finds the one row.
-const QString kLinkSong = QStringLiteral("INSERT INTO folder_music_list (musickey, folderid) SELECT ?, ? "
-                                         "WHERE NOT EXISTS (SELECT 1 FROM folder_music_list WHERE musickey = ? "
-                                         "AND +folderid = ?)");
+const char kFindLink[] = "SELECT 1 FROM folder_music_list WHERE musickey = ? AND +folderid = ? LIMIT 1";
+const char kLinkSong[] = "INSERT INTO folder_music_list (musickey, folderid) VALUES (?, ?)";
 
 // The statements that store a song and link it to a list, prepared once on
 // one connection and run for every track of a batch: parsing them again for
-// each track would cost more than running them.
+// each track would cost more than running them. Run them only inside a
+// transaction of the connection (see above).
 //
 // Used on the thread that owns the connection only.
 class SongStatements
 {
 public:
     explicit SongStatements(const QSqlDatabase &db)
-        : m_insert(db)
-        , m_find(db)
-        , m_link(db)
+        : m_insert(db, insertSongStatement().constData())
+        , m_find(db, kFindSongKey)
+        , m_findLink(db, kFindLink)
+        , m_link(db, kLinkSong)
     {
-        m_ready = m_insert.prepare(insertSongStatement()) && m_find.prepare(kFindSongKey) && m_link.prepare(kLinkSong);
-        m_find.setForwardOnly(true);
     }
 
-    bool isReady() const { return m_ready; }
+    bool isReady() const
+    {
+        return m_insert.isValid() && m_find.isValid() && m_findLink.isValid() && m_link.isValid();
+    }
 
     // The key of the stored song with the item's address: the item's own
     // when it is new, the stored one when a song already holds the address
@@ -59,45 +65,38 @@ public:
     QString storeSong(const PlayListItem &item)
     {
         const QString address = MusicRows::bindText(item.value(PlayListItem::UploadUrl));
-        // The guarded insert comes first and the address is looked up only
-        // when a song already holds it: a new song costs one statement.
-        QVariantList values;
+        bool found = false;
+        QString key;
+        if (!m_find.bindText(0, address) || !m_find.firstText(&found, &key))
+            return QString();
+        if (found)
+            return key;
         // Songs are reached only through their key: one without a key could
         // never be linked to a list, nor deleted, and would stay for good.
+        QVariantList values;
         if (!MusicRows::valuesFromItem(item, &values) || values.at(MusicRows::W_musickey).toString().isEmpty())
-            return findKey(address);
-        values << address;
-        for (int i = 0; i < values.size(); ++i)
-            m_insert.bindValue(i, values.at(i));
-        if (!m_insert.exec())
             return QString();
-        if (m_insert.numRowsAffected() == 1)
-            return values.at(MusicRows::W_musickey).toString();
-        return findKey(address);
-    }
-
-    QString findKey(const QString &address)
-    {
-        m_find.bindValue(0, address);
-        QString key;
-        if (m_find.exec() && m_find.next())
-            key = MusicRows::cellText(m_find.value(0));
-        m_find.finish();
-        return key;
+        for (int i = 0; i < values.size(); ++i) {
+            if (!m_insert.bindValue(i, values.at(i)))
+                return QString();
+        }
+        if (!m_insert.run() || m_insert.changes() != 1)
+            return QString();
+        return values.at(MusicRows::W_musickey).toString();
     }
 
     // True when a link was made; *failed (when given) tells a statement
     // that failed from a link that was there already.
     bool link(const QString &musickey, int folderid, bool *failed = nullptr)
     {
-        m_link.bindValue(0, musickey);
-        m_link.bindValue(1, folderid);
-        m_link.bindValue(2, musickey);
-        m_link.bindValue(3, folderid);
-        const bool ran = m_link.exec();
+        bool found = false;
+        bool ran = m_findLink.bindText(0, musickey) && m_findLink.bindInteger(1, folderid)
+            && m_findLink.firstText(&found);
+        if (ran && !found)
+            ran = m_link.bindText(0, musickey) && m_link.bindInteger(1, folderid) && m_link.run();
         if (failed)
             *failed = !ran;
-        return ran && m_link.numRowsAffected() == 1;
+        return ran && !found;
     }
 
     // The song stored and linked to the list.
@@ -109,10 +108,10 @@ public:
     }
 
 private:
-    QSqlQuery m_insert;
-    QSqlQuery m_find;
-    QSqlQuery m_link;
-    bool m_ready = false;
+    SqliteStatement m_insert;
+    SqliteStatement m_find;
+    SqliteStatement m_findLink;
+    SqliteStatement m_link;
 };
 
 } // namespace
@@ -241,7 +240,14 @@ bool DatabaseManager::insertFolderMusicList(QList<PlayListItem *> items, int fol
     if (!db.isOpen())
         return false;
     StoreTransaction transaction(db);
-    const bool inTransaction = transaction.isActive();
+    if (!transaction.isActive()) {
+        // The statements need a transaction around them: without one, each
+        // track is stored in one of its own.
+        bool last = false;
+        for (PlayListItem *item : qAsConst(items))
+            last = insertFolderMusicList(item, folderid);
+        return last;
+    }
     bool last = false;
     {
         SongStatements statements(db);
@@ -251,7 +257,7 @@ bool DatabaseManager::insertFolderMusicList(QList<PlayListItem *> items, int fol
             last = item && statements.storeInList(*item, folderid);
     }
     // A commit that fails rolls the whole batch back: nothing was stored.
-    if (inTransaction && !transaction.commit())
+    if (!transaction.commit())
         return false;
     return last;
 }
@@ -304,8 +310,17 @@ QString DatabaseManager::insertLocalMusicList(PlayListItem *item)
     const QSqlDatabase db = connection();
     if (!db.isOpen())
         return QString();
-    SongStatements statements(db);
-    return statements.isReady() ? statements.storeSong(*item) : QString();
+    StoreTransaction transaction(db);
+    if (!transaction.isActive())
+        return QString();
+    QString musickey;
+    {
+        SongStatements statements(db);
+        if (!statements.isReady())
+            return QString();
+        musickey = statements.storeSong(*item);
+    }
+    return transaction.commit() ? musickey : QString();
 }
 
 bool DatabaseManager::deleteFolderMusicList(QString musickey, int folderid)

@@ -1,0 +1,108 @@
+#include "database/sqlitestatement.h"
+
+#include <QSqlDriver>
+
+#include <sqlite3.h>
+
+namespace {
+
+sqlite3 *handleOf(const QSqlDatabase &db)
+{
+    if (!db.isOpen() || !db.driver())
+        return nullptr;
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+} // namespace
+
+SqliteStatement::SqliteStatement(const QSqlDatabase &db, const char *sql)
+    : m_handle(handleOf(db))
+{
+    if (!m_handle)
+        return;
+    if (sqlite3_prepare_v2(m_handle, sql, -1, &m_statement, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(m_statement);
+        m_statement = nullptr;
+        return;
+    }
+    m_texts.resize(sqlite3_bind_parameter_count(m_statement));
+}
+
+SqliteStatement::~SqliteStatement()
+{
+    sqlite3_finalize(m_statement);
+}
+
+bool SqliteStatement::isValid() const
+{
+    return m_statement;
+}
+
+bool SqliteStatement::bindText(int index, const QString &text)
+{
+    if (!m_statement || index < 0 || index >= m_texts.size())
+        return false;
+    // SQLite reads the bytes when the statement runs, so they stay here
+    // until the placeholder is bound again. A null QByteArray's data is "",
+    // so an empty text is bound as text, not as null.
+    QByteArray &bytes = m_texts[index];
+    bytes = text.toUtf8();
+    return sqlite3_bind_text(m_statement, index + 1, bytes.constData(), bytes.size(), SQLITE_STATIC) == SQLITE_OK;
+}
+
+bool SqliteStatement::bindInteger(int index, qint64 value)
+{
+    if (!m_statement || index < 0 || index >= m_texts.size())
+        return false;
+    m_texts[index].clear();
+    return sqlite3_bind_int64(m_statement, index + 1, value) == SQLITE_OK;
+}
+
+bool SqliteStatement::bindValue(int index, const QVariant &value)
+{
+    switch (int(value.type())) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Bool:
+        return bindInteger(index, value.toLongLong());
+    default:
+        return bindText(index, value.toString());
+    }
+}
+
+bool SqliteStatement::run()
+{
+    if (!m_statement)
+        return false;
+    int result = sqlite3_step(m_statement);
+    while (result == SQLITE_ROW)
+        result = sqlite3_step(m_statement);
+    sqlite3_reset(m_statement);
+    return result == SQLITE_DONE;
+}
+
+bool SqliteStatement::firstText(bool *found, QString *text)
+{
+    *found = false;
+    if (!m_statement)
+        return false;
+    const int result = sqlite3_step(m_statement);
+    if (result == SQLITE_ROW) {
+        *found = true;
+        if (text) {
+            const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, 0));
+            *text = QString::fromUtf8(bytes, sqlite3_column_bytes(m_statement, 0));
+        }
+    }
+    sqlite3_reset(m_statement);
+    return result == SQLITE_ROW || result == SQLITE_DONE;
+}
+
+int SqliteStatement::changes() const
+{
+    return m_handle ? sqlite3_changes(m_handle) : 0;
+}
