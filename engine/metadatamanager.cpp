@@ -19,7 +19,17 @@ namespace {
 
 QString toQString(const TagLib::String &value)
 {
-    return QString::fromUtf8(value.toCString(true)).trimmed();
+    // Most files leave most tags empty. TagLib keeps a text as UTF-16 code
+    // units (one per wchar_t), which are copied as they are rather than
+    // through a UTF-8 copy of the text.
+    if (value.isEmpty())
+        return QString();
+    const wchar_t *units = value.toCWString();
+    QString text(int(value.size()), Qt::Uninitialized);
+    QChar *out = text.data();
+    for (int i = 0; i < text.size(); ++i)
+        out[i] = QChar(static_cast<ushort>(units[i]));
+    return text.trimmed();
 }
 
 QString firstProperty(const TagLib::PropertyMap &properties, const char *key)
@@ -120,6 +130,25 @@ QList<FileInfo *> MetaDataManager::createPlayList(const QString &path, bool read
     if (localPath.isEmpty() || !info.isFile() || !info.isReadable() || !supports(localPath))
         return skip();
 
+    FileInfo *record = readFile(localPath, readTags);
+    if (!record)
+        return skip();
+    return {record};
+}
+
+QList<FileInfo *> MetaDataManager::createPlayList(const QFileInfo &listedFile, bool readTags) const
+{
+    const QString localPath = listedFile.absoluteFilePath();
+    if (!supports(localPath))
+        return {};
+    FileInfo *record = readFile(localPath, readTags);
+    if (!record)
+        return {};
+    return {record};
+}
+
+FileInfo *MetaDataManager::readFile(const QString &localPath, bool readTags) const
+{
     auto record = std::make_unique<FileInfo>(localPath);
     {
         QMutexLocker locker(&m_tagLock);
@@ -129,13 +158,13 @@ QList<FileInfo *> MetaDataManager::createPlayList(const QString &path, bool read
         // sample rate: no frame it could read), is not something the player
         // could play either.
         if (ref.isNull() || !ref.audioProperties() || ref.audioProperties()->sampleRate() <= 0)
-            return skip();
+            return nullptr;
         // A Musepack file without the SV7 or SV8 signature is taken by TagLib
         // for an old SV4-SV6 stream, whose header any bytes pass for; the
         // decoder plays only SV7 and SV8.
         if (const auto *musepack = dynamic_cast<const TagLib::MPC::Properties *>(ref.audioProperties())) {
             if (musepack->mpcVersion() != 7 && musepack->mpcVersion() != 8)
-                return skip();
+                return nullptr;
         }
         record->setLength(ref.audioProperties()->lengthInSeconds());
 
@@ -158,5 +187,5 @@ QList<FileInfo *> MetaDataManager::createPlayList(const QString &path, bool read
         }
     }
     record->setMetaData(Qmmp::URL, localPath);
-    return {record.release()};
+    return record.release();
 }

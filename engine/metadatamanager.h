@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class FileInfo;
+class QFileInfo;
 
 // Reads length and tags of local audio files (TagLib) and names the file types
 // the engine plays.
@@ -26,6 +27,11 @@ public:
     // tags out but still reads the length.
     QList<FileInfo *> createPlayList(const QString &path, bool readTags = true,
                                      QStringList *skipped = nullptr) const;
+    // The same for a regular file a folder walk has just listed (not a
+    // link): the walk has learnt its type with its name, so it is not looked
+    // up again. A file that cannot be read gives an empty list, as TagLib
+    // cannot open it.
+    QList<FileInfo *> createPlayList(const QFileInfo &listedFile, bool readTags) const;
 
     // Wildcard patterns of every playable file type ("*.mp3", ...).
     QStringList nameFilters() const;
@@ -41,6 +47,10 @@ public:
 
 private:
     MetaDataManager();
+    // Length and tags of a regular file of a supported type; null when
+    // TagLib cannot read it as audio the player plays.
+    FileInfo *readFile(const QString &localPath, bool readTags) const;
+
     Q_DISABLE_COPY(MetaDataManager)
 
     struct Format {

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 #include <QtTest>
 
@@ -19,7 +20,11 @@ private slots:
 
     void readsLengthAndTags_data();
     void readsLengthAndTags();
+    void readsTextsOutsideTheBasicPlane_data();
+    void readsTextsOutsideTheBasicPlane();
     void leavesTagsOutWhenAsked();
+    void listedFileReadsAsItsPath_data();
+    void listedFileReadsAsItsPath();
     void refusesWhatItCannotPlay_data();
     void refusesWhatItCannotPlay();
     void namesThePlayableTypes();
@@ -41,6 +46,13 @@ void tst_MetaDataManager::initTestCase()
         QVERIFY(ToneFiles::writeTags(file("tagged." + kind), tags));
     }
     QVERIFY(ToneFiles::writeTone(file("UPPER.MP3"), "mp3", 1.2));
+    ToneFiles::Tags wide;
+    wide.title = QStringLiteral("  Night \U0001F3A7 夜 \U0001D11E  ");
+    wide.artist = QStringLiteral("DJ \U0001F525");
+    for (const QString &kind : {QStringLiteral("flac"), QStringLiteral("mp3")}) {
+        QVERIFY(ToneFiles::writeTone(file("wide." + kind), kind, 1.2));
+        QVERIFY(ToneFiles::writeTags(file("wide." + kind), wide));
+    }
 
     QFile noise(file("noise.mp3"));
     QVERIFY(noise.open(QIODevice::WriteOnly));
@@ -84,6 +96,25 @@ void tst_MetaDataManager::readsLengthAndTags()
     qDeleteAll(tagged);
 }
 
+void tst_MetaDataManager::readsTextsOutsideTheBasicPlane_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("flac (Vorbis comment)") << "flac";
+    QTest::newRow("mp3 (ID3v2)") << "mp3";
+}
+
+// Characters beyond U+FFFF arrive whole (as surrogate pairs), and the texts
+// are trimmed.
+void tst_MetaDataManager::readsTextsOutsideTheBasicPlane()
+{
+    QFETCH(QString, kind);
+    QList<FileInfo *> list = MetaDataManager::instance()->createPlayList(file("wide." + kind), true, nullptr);
+    QCOMPARE(list.size(), 1);
+    QCOMPARE(list.first()->metaData(Qmmp::TITLE), QStringLiteral("Night \U0001F3A7 夜 \U0001D11E"));
+    QCOMPARE(list.first()->metaData(Qmmp::ARTIST), QStringLiteral("DJ \U0001F525"));
+    qDeleteAll(list);
+}
+
 void tst_MetaDataManager::leavesTagsOutWhenAsked()
 {
     QList<FileInfo *> list = MetaDataManager::instance()->createPlayList(file("tagged.mp3"), false, nullptr);
@@ -98,6 +129,37 @@ void tst_MetaDataManager::leavesTagsOutWhenAsked()
     QCOMPARE(list.size(), 1);
     QCOMPARE(list.first()->path(), file("UPPER.MP3"));
     qDeleteAll(list);
+}
+
+void tst_MetaDataManager::listedFileReadsAsItsPath_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("wav") << "tone.wav";
+    QTest::newRow("tagged flac") << "tagged.flac";
+    QTest::newRow("upper-case type") << "UPPER.MP3";
+    QTest::newRow("noise named .mp3") << "noise.mp3";
+    QTest::newRow("text file") << "notes.txt";
+    QTest::newRow("type not offered") << "tone.mka";
+    QTest::newRow("missing") << "missing.mp3";
+}
+
+// A folder walk hands over the file as it listed it; the record is the one
+// its path gives.
+void tst_MetaDataManager::listedFileReadsAsItsPath()
+{
+    QFETCH(QString, name);
+    for (const bool readTags : {true, false}) {
+        QList<FileInfo *> byPath = MetaDataManager::instance()->createPlayList(file(name), readTags, nullptr);
+        QList<FileInfo *> listed = MetaDataManager::instance()->createPlayList(QFileInfo(file(name)), readTags);
+        QCOMPARE(listed.size(), byPath.size());
+        if (!listed.isEmpty()) {
+            QCOMPARE(listed.first()->path(), byPath.first()->path());
+            QCOMPARE(listed.first()->length(), byPath.first()->length());
+            QCOMPARE(listed.first()->metaData(), byPath.first()->metaData());
+        }
+        qDeleteAll(byPath);
+        qDeleteAll(listed);
+    }
 }
 
 void tst_MetaDataManager::refusesWhatItCannotPlay_data()
