@@ -1,9 +1,12 @@
 #include "player/fileloader.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
-#include <QRegExp>
 #include <QScopedPointer>
+
+#include <algorithm>
+#include <vector>
 
 #include "database/databasemanager.h"
 #include "fileinfo.h"
@@ -24,22 +27,22 @@ constexpr int kLargestBatch = 512;
 // A batch waits no longer than this, so a slow disk still shows progress.
 constexpr int kBatchWaitMs = 250;
 
-QList<QRegExp> wildcards(const QStringList &patterns)
+// An entry of a folder with its name, which the sort compares many times.
+struct ListedEntry
 {
-    QList<QRegExp> out;
-    for (const QString &pattern : patterns)
-        out << QRegExp(pattern, Qt::CaseInsensitive, QRegExp::Wildcard);
-    return out;
+    QString name;
+    QFileInfo info;
+};
+
+// QDir::Name's order: by file name, character codes compared.
+bool byName(const ListedEntry &a, const ListedEntry &b)
+{
+    return a.name < b.name;
 }
 
-bool matchesAny(const QList<QRegExp> &patterns, const QString &path)
+bool isHidden(const QString &fileName)
 {
-    for (const QRegExp &pattern : patterns) {
-        // Wildcard syntax on the whole absolute path: "*" also crosses "/".
-        if (pattern.exactMatch(path))
-            return true;
-    }
-    return false;
+    return fileName.startsWith(QLatin1Char('.'));
 }
 
 } // namespace
@@ -178,12 +181,14 @@ void FileLoader::run()
         pass.folderId = request.folderId;
         pass.useMetadata = m_settings->useMetadata();
         if (isDirectory) {
+            QStringList nameFilters;
             {
                 std::lock_guard<std::mutex> locker(m_lock);
-                pass.nameFilters = m_filters;
+                nameFilters = m_filters;
             }
-            pass.restrictPatterns = wildcards(m_settings->restrictFilters());
-            pass.excludePatterns = wildcards(m_settings->excludeFilters());
+            pass.nameFilters = WildcardPatterns(nameFilters);
+            pass.restrictPatterns = WildcardPatterns(m_settings->restrictFilters());
+            pass.excludePatterns = WildcardPatterns(m_settings->excludeFilters());
             addDirectory(request.path, &pass);
         } else {
             addFile(request.path, nullptr, &pass);
@@ -264,7 +269,9 @@ void FileLoader::storeBatches()
 void FileLoader::addFile(const QString &path, const QFileInfo *entry, Pass *pass)
 {
     const int folderId = pass->folderId;
-    const QList<FileInfo *> infos = MetaDataManager::instance()->createPlayList(path, pass->useMetadata, nullptr);
+    MetaDataManager *metaData = MetaDataManager::instance();
+    const QList<FileInfo *> infos =
+        entry ? metaData->createPlayList(*entry, pass->useMetadata) : metaData->createPlayList(path, pass->useMetadata, nullptr);
     for (FileInfo *info : infos) {
         auto *item = new PlayListItem(info);
         const QString trackPath = info->path();
@@ -312,29 +319,51 @@ void FileLoader::addDirectory(const QString &path, Pass *pass)
         return;
     pass->walked.insert(canonical);
 
-    const QDir dir(path);
-    const QFileInfoList files =
-        dir.entryInfoList(pass->nameFilters, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name);
-    for (const QFileInfo &file : files) {
-        if (checkRestrictFilters(file, *pass) && checkExcludeFilters(file, *pass))
-            addFile(file.absoluteFilePath(), &file, pass);
+    // One listing gives both the files and the subfolders. The type of each
+    // entry comes with its name, so a regular file or a folder is not looked
+    // up on its own; only a link is followed to what it names.
+    std::vector<ListedEntry> files;
+    std::vector<ListedEntry> folders;
+    QDirIterator entries(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (entries.hasNext()) {
+        entries.next();
+        ListedEntry entry{entries.fileName(), entries.fileInfo()};
+        if (entry.info.isSymLink()) {
+            // Links to folders are followed; links to files are not read.
+            if (!isHidden(entry.name) && entry.info.isDir())
+                folders.push_back(std::move(entry));
+        } else if (entry.info.isDir()) {
+            if (!isHidden(entry.name))
+                folders.push_back(std::move(entry));
+        } else if (entry.info.isFile()
+                   && (pass->nameFilters.isEmpty() || pass->nameFilters.matchesAny(entry.name))) {
+            // Hidden files are read, as the files of hidden folders are not.
+            files.push_back(std::move(entry));
+        }
+    }
+    std::sort(files.begin(), files.end(), byName);
+    std::sort(folders.begin(), folders.end(), byName);
+
+    for (const ListedEntry &file : files) {
+        const QString filePath = file.info.absoluteFilePath();
+        if (checkRestrictFilters(filePath, *pass) && checkExcludeFilters(filePath, *pass))
+            addFile(filePath, &file.info, pass);
         if (m_finish)
             return;
     }
-    const QFileInfoList folders = dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QFileInfo &folder : folders) {
-        addDirectory(folder.absoluteFilePath(), pass);
+    for (const ListedEntry &folder : folders) {
+        addDirectory(folder.info.absoluteFilePath(), pass);
         if (m_finish)
             return;
     }
 }
 
-bool FileLoader::checkRestrictFilters(const QFileInfo &info, const Pass &pass) const
+bool FileLoader::checkRestrictFilters(const QString &absolutePath, const Pass &pass) const
 {
-    return pass.restrictPatterns.isEmpty() || matchesAny(pass.restrictPatterns, info.absoluteFilePath());
+    return pass.restrictPatterns.isEmpty() || pass.restrictPatterns.matchesAny(absolutePath);
 }
 
-bool FileLoader::checkExcludeFilters(const QFileInfo &info, const Pass &pass) const
+bool FileLoader::checkExcludeFilters(const QString &absolutePath, const Pass &pass) const
 {
-    return pass.excludePatterns.isEmpty() || !matchesAny(pass.excludePatterns, info.absoluteFilePath());
+    return pass.excludePatterns.isEmpty() || !pass.excludePatterns.matchesAny(absolutePath);
 }

@@ -2,7 +2,6 @@
 
 #include <QList>
 #include <QElapsedTimer>
-#include <QRegExp>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -13,6 +12,8 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+
+#include "player/wildcardpatterns.h"
 
 class PlayListItem;
 class QFileInfo;
@@ -106,20 +107,21 @@ private:
     {
         int folderId = 0;
         bool useMetadata = false;
-        QStringList nameFilters;
-        QList<QRegExp> restrictPatterns;
-        QList<QRegExp> excludePatterns;
+        WildcardPatterns nameFilters;       // on file names
+        WildcardPatterns restrictPatterns;  // on absolute paths
+        WildcardPatterns excludePatterns;   // on absolute paths
         QSet<QString> walked;   // canonical paths of the folders walked
     };
 
     void enqueue(QList<Request> *queue, const QStringList &paths);
     bool takeRequest(Request *request, bool *isDirectory);
     bool hasRequests() const;
-    // entry, when given, is the walk's own record of the file at path.
+    // entry, when given, is the walk's own record of the regular file at
+    // path, as listed with its folder.
     void addFile(const QString &path, const QFileInfo *entry, Pass *pass);
     void addDirectory(const QString &path, Pass *pass);
-    bool checkRestrictFilters(const QFileInfo &info, const Pass &pass) const;
-    bool checkExcludeFilters(const QFileInfo &info, const Pass &pass) const;
+    bool checkRestrictFilters(const QString &absolutePath, const Pass &pass) const;
+    bool checkExcludeFilters(const QString &absolutePath, const Pass &pass) const;
     // Hands the batch on to the storing thread (waiting while it has enough
     // to do) and starts a new one.
     void storeBatch();

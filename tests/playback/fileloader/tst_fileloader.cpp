@@ -21,6 +21,8 @@
 #include <random>
 #include <thread>
 
+#include <sys/stat.h>
+
 #include "../playbacktestsupport.h"
 #include "deletewatch.h"
 #include "fileinfo.h"
@@ -130,6 +132,11 @@ private slots:
         QFile text(root + QStringLiteral("/notes.txt"));
         QVERIFY(text.open(QIODevice::WriteOnly));
         text.close();
+        // Neither a link to nothing nor a named pipe (which would block a
+        // reader) is read.
+        QVERIFY(QFile::link(root + QStringLiteral("/gone.wav"), root + QStringLiteral("/dangling.wav")));
+        QVERIFY(QFile::link(root + QStringLiteral("/gone"), root + QStringLiteral("/dangling-folder")));
+        QCOMPARE(::mkfifo(QFile::encodeName(root + QStringLiteral("/pipe.wav")).constData(), 0600), 0);
 
         PlayListModel model(QStringLiteral("value"));
         model.add(root);

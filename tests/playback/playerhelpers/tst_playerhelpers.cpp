@@ -1,5 +1,6 @@
 // The player's helpers that need no window: the listen counter's rules,
-// the piece of a DJ mix a second lies in, and the music-cache trim.
+// the piece of a DJ mix a second lies in, the music-cache trim, and the
+// wildcard lists a folder walk matches names and paths with.
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include "player/listencounter.h"
 #include "player/mixsegmenttracker.h"
 #include "player/musiccachetrimmer.h"
+#include "player/wildcardpatterns.h"
 #include "soundcore.h"
 #include "service/entity_chunshao.h"
 
@@ -74,6 +76,50 @@ private slots:
         std::unique_ptr<QList<Entity_ChunShao *>> list(PlaybackTest::mixPieces(starts));
         QCOMPARE(MixSegmentTracker::indexForSecond(*list, second), index);
         qDeleteAll(*list);
+    }
+
+    // The suffix shortcut must answer as QRegExp's Wildcard syntax does,
+    // which each row checks besides the expected answer.
+    void wildcardPatterns_data()
+    {
+        QTest::addColumn<QStringList>("patterns");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("matches");
+        const QStringList types{"*.mp3", "*.flac", "*.wav"};
+        QTest::newRow("type, same case") << types << "track.mp3" << true;
+        QTest::newRow("type, other case") << types << "TRACK.FLAC" << true;
+        QTest::newRow("type, longer suffix") << types << "track.mp3.part" << false;
+        QTest::newRow("type, no dot") << types << "trackmp3" << false;
+        QTest::newRow("the suffix alone") << types << ".wav" << true;
+        QTest::newRow("no patterns") << QStringList() << "track.mp3" << false;
+        QTest::newRow("star crosses slashes") << QStringList{"*/Skip/*"} << "/music/Skip/a.wav" << true;
+        QTest::newRow("folder pattern, other case") << QStringList{"*/skip/*"} << "/music/SKIP/a.wav" << true;
+        QTest::newRow("folder pattern, no such folder") << QStringList{"*/Skip/*"} << "/music/Skipped/a.wav" << false;
+        QTest::newRow("suffix holding a slash") << QStringList{"*/C.WAV"} << "/music/c.wav" << true;
+        QTest::newRow("bare name matches no path") << QStringList{"c.wav"} << "/music/c.wav" << false;
+        QTest::newRow("bare name matches itself") << QStringList{"c.wav"} << "C.WAV" << true;
+        QTest::newRow("question mark") << QStringList{"*.mp?"} << "a.mp4" << true;
+        QTest::newRow("character set") << QStringList{"*.[mw]av"} << "a.wav" << true;
+        QTest::newRow("character set, outside it") << QStringList{"*.[mw]av"} << "a.aav" << false;
+        // QRegExp's own readings, which the suffix test must not take over.
+        QTest::newRow("backslash before a star") << QStringList{"*\\*"} << "a\\*" << true;
+        QTest::newRow("backslash before a letter") << QStringList{"*\\x"} << "a\\x" << false;
+        QTest::newRow("closing bracket") << QStringList{"*]x"} << "a]x" << false;
+        QTest::newRow("dot is plain") << QStringList{"*.cue"} << "axcue" << false;
+        QTest::newRow("star alone") << QStringList{"*"} << "anything at all" << true;
+        QTest::newRow("non-Latin tail") << QStringList{"*混音.wav"} << "/music/夜店混音.WAV" << true;
+    }
+    void wildcardPatterns()
+    {
+        QFETCH(QStringList, patterns);
+        QFETCH(QString, text);
+        QFETCH(bool, matches);
+        QCOMPARE(WildcardPatterns(patterns).matchesAny(text), matches);
+        QCOMPARE(WildcardPatterns(patterns).isEmpty(), patterns.isEmpty());
+        bool byExpression = false;
+        for (const QString &pattern : patterns)
+            byExpression = byExpression || QRegExp(pattern, Qt::CaseInsensitive, QRegExp::Wildcard).exactMatch(text);
+        QCOMPARE(byExpression, matches);
     }
 
     void trimLeavesFolderAtLimit();
