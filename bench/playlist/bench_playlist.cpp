@@ -8,7 +8,9 @@
 // the same rows and columns, find listing the same folder. The loads also
 // print the heap the list holds per track above the empty model; each load
 // runs in a fresh process of its own (the binary started again with
-// --load-list), the two sizes alternately, and the median is printed.
+// --load-list), the two sizes alternately, and the median is printed. Each
+// walk, too, runs in a fresh process with a fresh store (--walk-tree),
+// alternately with its floor, and the medians are compared.
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QDir>
@@ -171,10 +173,90 @@ void reportLoad(int tracks, const LoadFigures &figures)
                 double(figures.held - figures.cache) / tracks);
 }
 
+// What one walk of a tree into a list cost, in a process of its own.
+struct WalkFigures
+{
+    double ms = -1;
+    double cpuMs = 0;   // of every thread of the process, for the walk
+    double peakMb = 0;
+};
+
+double cpuMilliseconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
+        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+constexpr int kWalkRounds = 5;
+const char kWalkArgument[] = "--walk-tree";
+
+// The child's side: opens a fresh store, walks tree into a list model, as a
+// member adds a folder, and prints its figures on one line.
+int walkTree(const QString &tree, int files)
+{
+    GlobalVariables::initServiceAddresses();
+    auto *setting = new Entity_Setting;
+    setting->playmode = 1;
+    GlobalVariables::systemSetting = setting;
+    DatabaseManager store;
+    if (!store.openDB())
+        return 1;
+    store.createSonviTables();
+    store.updateDatabase();
+    GlobalVariables::g_databaseManager = &store;
+    GlobalVariables::g_CurrentFolderID = 1;
+
+    PlayListModel model(QStringLiteral("value"));
+    QEventLoop loop;
+    QObject::connect(&model, &PlayListModel::loaderFinished, &loop, &QEventLoop::quit);
+    const double cpuBefore = cpuMilliseconds();
+    QElapsedTimer timer;
+    timer.start();
+    model.add(tree);
+    loop.exec();
+    QCoreApplication::processEvents();
+    const double ms = msSince(timer);
+    const double cpuMs = cpuMilliseconds() - cpuBefore;
+    if (model.count() != files) {
+        std::fprintf(stderr, "bench_playlist: the walk gave %d of %d files\n", model.count(), files);
+        return 1;
+    }
+    std::printf("%.3f %.3f %.1f\n", ms, cpuMs, peakMegabytes());
+    return 0;
+}
+
+WalkFigures walkInChild(const char *self, const QString &tree, int files)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QString::fromLocal8Bit(self), {QString::fromLatin1(kWalkArgument), tree, QString::number(files)});
+    WalkFigures figures;
+    if (!child.waitForFinished(600000) || child.exitCode() != 0)
+        return figures;
+    const QList<QByteArray> fields = child.readAllStandardOutput().simplified().split(' ');
+    if (fields.size() != 3)
+        return figures;
+    figures.ms = fields.at(0).toDouble();
+    figures.cpuMs = fields.at(1).toDouble();
+    figures.peakMb = fields.at(2).toDouble();
+    return figures;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc == 4 && qstrcmp(argv[1], kWalkArgument) == 0) {
+        // A walk process: a home and a store of its own.
+        QTemporaryDir home;
+        BenchSupport::usePrivateHome(home.path());
+        qputenv("SONVI_SERVICE_BASE", "http://127.0.0.1:9");
+        QCoreApplication app(argc, argv);
+        QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+        return walkTree(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
+    }
     if (argc == 4 && qstrcmp(argv[1], kLoadArgument) == 0) {
         // A load process: the parent's home and store, from its environment.
         QCoreApplication app(argc, argv);
@@ -201,10 +283,13 @@ int main(int argc, char **argv)
     store.updateDatabase();
     GlobalVariables::g_databaseManager = &store;
 
-    // --- folder walks, on the fresh store -----------------------------------
+    // --- folder walks, each in a process with a fresh store ------------------
+    // A walk in this process would start on a heap and a store that earlier
+    // steps have grown, and a single run on a shared machine swings with its
+    // neighbours' load: the walk and its floor each start a fresh process,
+    // alternately, and the medians are compared.
     QTemporaryDir trees;
     const QByteArray wav = silentWav();
-    int listId = 1;
     for (const int files : {kFiles, kManyFiles}) {
         const QString tree = trees.filePath(QStringLiteral("walk%1").arg(files));
         for (int i = 0; i < files; ++i) {
@@ -214,27 +299,33 @@ int main(int argc, char **argv)
             if (!file.open(QIODevice::WriteOnly) || file.write(wav) != wav.size())
                 return 1;
         }
-        GlobalVariables::g_CurrentFolderID = listId++;
-        PlayListModel model(QStringLiteral("value"));
-        QEventLoop loop;
-        QObject::connect(&model, &PlayListModel::loaderFinished, &loop, &QEventLoop::quit);
-        QElapsedTimer timer;
-        timer.start();
-        model.add(tree);
-        loop.exec();
-        QCoreApplication::processEvents();
-        const double ms = msSince(timer);
-        if (model.count() != files) {
-            std::fprintf(stderr, "bench_playlist: the walk gave %d of %d files\n", model.count(), files);
-            return 1;
+        QVector<WalkFigures> walks;
+        QVector<double> floors;
+        for (int round = 0; round < kWalkRounds; ++round) {
+            const bool floorFirst = round % 2 == 1;
+            if (floorFirst)
+                floors.append(timePeer(QStringLiteral(WALK_FLOOR_BINARY), {tree}));
+            walks.append(walkInChild(argv[0], tree, files));
+            if (!floorFirst)
+                floors.append(timePeer(QStringLiteral(WALK_FLOOR_BINARY), {tree}));
+            if (walks.last().ms < 0 || floors.last() < 0) {
+                std::fprintf(stderr, "bench_playlist: a walk process failed\n");
+                return 1;
+            }
         }
-        const QByteArray name = QStringLiteral("playlist walk %1 files").arg(files).toUtf8();
-        report(name.constData(), ms);
-        std::printf("playlist walk %d files per file: %.1f us\n", files, ms * 1000 / files);
-        const double floorMs = timePeer(QStringLiteral(WALK_FLOOR_BINARY), {tree});
-        std::printf("taglib walk %d files (floor): %.1f ms\n", files, floorMs);
+        std::sort(walks.begin(), walks.end(), [](const WalkFigures &a, const WalkFigures &b) { return a.ms < b.ms; });
+        const WalkFigures walk = walks.at(walks.size() / 2);
+        const double floorMs = BenchSupport::median(floors);
+        std::printf("playlist walk %d files: %.1f ms (median of %d, each in a fresh process)\n", files, walk.ms,
+                    kWalkRounds);
+        std::printf("playlist walk %d files peak memory: %.1f MB\n", files, walk.peakMb);
+        // What a machine with no core to spare would wait: the time of every
+        // thread of the walk (the floor runs on one).
+        std::printf("playlist walk %d files CPU time: %.1f ms\n", files, walk.cpuMs);
+        std::printf("playlist walk %d files per file: %.1f us\n", files, walk.ms * 1000 / files);
+        std::printf("taglib walk %d files (floor): %.1f ms (median of %d)\n", files, floorMs, kWalkRounds);
         std::printf("taglib walk %d files per file: %.1f us\n", files, floorMs * 1000 / files);
-        std::printf("playlist walk %d files ratio to floor: %.2f\n", files, ms / floorMs);
+        std::printf("playlist walk %d files ratio to floor: %.2f\n", files, walk.ms / floorMs);
         std::printf("find list %d files: %.1f ms\n", files,
                     timePeer(QStringLiteral("find"), {tree, QStringLiteral("-type"), QStringLiteral("f")}));
         std::fflush(stdout);
