@@ -89,7 +89,7 @@ QLabel *hintLine(const char *text)
 M_Download_Widget3::M_Download_Widget3(QWidget *parent)
     : QWidget(parent), m_skin(Skin::instance()), m_downloadManager(DownloadManager::instance()),
       m_playListManager(PlayListManager::instance()), m_scheduler(new DownloadScheduler(this)),
-      m_timer(new QTimer(this)), m_newsPopup(std::make_unique<Widget>())
+      m_timer(new QTimer(this))
 {
     m_downloadList = new DownloadListWidget(this);
     m_downloadSlider = new PlayListSlider(this);
@@ -148,6 +148,13 @@ M_Download_Widget3::M_Download_Widget3(QWidget *parent)
 }
 
 M_Download_Widget3::~M_Download_Widget3() = default;
+
+Widget *M_Download_Widget3::newsPopup() const
+{
+    if (!m_newsPopup)
+        m_newsPopup = std::make_unique<Widget>();
+    return m_newsPopup.get();
+}
 
 DownloadDialog *M_Download_Widget3::downloadDialog() const
 {

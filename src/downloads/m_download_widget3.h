@@ -76,7 +76,9 @@ public:
     SigninDialog *signinDialog() const;
     AddfolderDialog *listNameDialog() const;
     Musicinfo2_Dialog *musicInfoDialog() const;
-    Widget *newsPopup() const { return m_newsPopup.get(); }
+    // The news popup, made when first asked for: nothing shows it, so the
+    // start does not pay for its web view.
+    Widget *newsPopup() const;
     SettingDialog *settingDialog() const;
     // The account bar's VIP mark, handed over by the window that owns both.
     void setVipMark(QLabel *mark) { m_vipMark = mark; }
@@ -170,7 +172,7 @@ private:
     QPointer<SettingDialog> m_settingDialog;
     QPointer<Musicinfo2_Dialog> m_musicInfoDialog;
     // The news popup: a window of its own, kept hidden for the page's life.
-    std::unique_ptr<Widget> m_newsPopup;
+    mutable std::unique_ptr<Widget> m_newsPopup;
     QPointer<AddfolderDialog> m_listNameDialog;
     QPointer<SigninDialog> m_signinDialog;
     QPointer<DownloadDialog> m_downloadDialog;

@@ -13,6 +13,7 @@
 #include "playback/folderitem.h"
 #include "playback/foldersmodel.h"
 #include "utility/globalvariables.h"
+#include "utility/startupclock.h"
 #include "widgets/folderlistview.h"
 #include "widgets/lazypage.h"
 #include "widgets/playlistslider.h"
@@ -48,8 +49,11 @@ MainLeftMiddleWidget::MainLeftMiddleWidget(QWidget *parent)
     m_musicPage = new M_Music_Widget3(PlayListManager::instance(), m_stack);
     connect(m_musicPage, &M_Music_Widget3::localListWanted, this, &MainLeftMiddleWidget::bnt_GridItemList_Clicked);
     connect(m_musicPage, &M_Music_Widget3::musicPageWanted, this, [this] { changeTab(1); });
+    StartupClock::mark("pages: my music made");
     m_radioPage = new M_Radio_Widget3(m_stack);
+    StartupClock::mark("pages: radio made");
     m_downloadPage = new M_Download_Widget3(m_stack);
+    StartupClock::mark("pages: downloads made");
     // The phone-transfer page shows nothing that changes while it is away.
     m_transferPage = new LazyPage([](QWidget *host) { return new M_Transfer_Widget(host); }, m_stack);
 

@@ -78,6 +78,24 @@ QPushButton *countButton(QWidget *parent, const char *objectName, const QString 
 
 } // namespace
 
+// The two popups of the bar are made when first wanted: most runs never
+// open them.
+Dingcai_Dialog *MainLeftTopWidget::listenersCard()
+{
+    if (!m_listenersCard)
+        m_listenersCard = new Dingcai_Dialog(this);
+    return m_listenersCard;
+}
+
+ChunShao_Dialog *MainLeftTopWidget::segmentDialog()
+{
+    if (!m_segmentDialog) {
+        m_segmentDialog = new ChunShao_Dialog(this);
+        connect(m_segmentDialog, &ChunShao_Dialog::sign_Seeking, this, &MainLeftTopWidget::slot_Seeking);
+    }
+    return m_segmentDialog;
+}
+
 MainLeftTopWidget::MainLeftTopWidget(QWidget *parent)
     : PixmapWidget(parent)
 {
@@ -85,9 +103,6 @@ MainLeftTopWidget::MainLeftTopWidget(QWidget *parent)
 
     m_spinner = new QProgressIndicator(this);
     m_spinner->setObjectName(QStringLiteral("busyIndicator"));
-    m_listenersCard = new Dingcai_Dialog(this);
-    m_segmentDialog = new ChunShao_Dialog(this);
-    connect(m_segmentDialog, &ChunShao_Dialog::sign_Seeking, this, &MainLeftTopWidget::slot_Seeking);
 
     m_player = MediaPlayer::instance();
     if (m_player) {

@@ -204,6 +204,9 @@ private:
     // Favourites: the track being added.
     QString m_collectMusicId;
 
+    Dingcai_Dialog *listenersCard();
+    ChunShao_Dialog *segmentDialog();
+
     // Children.
     QProgressIndicator *m_spinner = nullptr;
     Dingcai_Dialog *m_listenersCard = nullptr;

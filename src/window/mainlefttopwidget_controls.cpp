@@ -227,14 +227,15 @@ void MainLeftTopWidget::highlightSegment(int second)
 
 void MainLeftTopWidget::bntChunShao_Click()
 {
-    m_segmentDialog->move(m_bntChunShao->mapToGlobal(QPoint(80, 0)));
     if (!currentItem() || !m_segments.segments())
         return;
-    m_segmentDialog->loadData(m_segments.segmentsForDisplay());
-    m_segmentDialog->show();
-    m_segmentDialog->raise();
-    m_segmentDialog->activateWindow();
-    m_segmentDialog->setFocus(Qt::OtherFocusReason);
+    ChunShao_Dialog *dialog = segmentDialog();
+    dialog->move(m_bntChunShao->mapToGlobal(QPoint(80, 0)));
+    dialog->loadData(m_segments.segmentsForDisplay());
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+    dialog->setFocus(Qt::OtherFocusReason);
 }
 
 void MainLeftTopWidget::slot_Seeking(qint64 ms, int row)
@@ -246,5 +247,6 @@ void MainLeftTopWidget::slot_Seeking(qint64 ms, int row)
     qDebug() << "seek-value:" << ms;
     qDebug() << "max:" << m_positionSlider->maximum();
     seekTo(ms);
-    m_segmentDialog->resetData(row);
+    if (m_segmentDialog)
+        m_segmentDialog->resetData(row);
 }

@@ -153,15 +153,14 @@ bool MainLeftTopWidget::eventFilter(QObject *o, QEvent *e)
     if (countButton && m_statistics && !m_statistics->homeID->isEmpty()) {
         auto *button = static_cast<QWidget *>(o);
         if (e->type() == QEvent::Enter) {
-            if (!m_listenersCard->isVisible()) {
-                m_listenersCard->move(button->mapToGlobal(QPoint(-3, 25)));
-                if (currentItem()) {
-                    m_listenersCard->loadData(m_statistics.get());
-                    m_listenersCard->show();
-                    m_listenersCard->setFocus(Qt::OtherFocusReason);
-                }
+            if (currentItem() && !(m_listenersCard && m_listenersCard->isVisible())) {
+                Dingcai_Dialog *card = listenersCard();
+                card->move(button->mapToGlobal(QPoint(-3, 25)));
+                card->loadData(m_statistics.get());
+                card->show();
+                card->setFocus(Qt::OtherFocusReason);
             }
-        } else if (e->type() == QEvent::Leave) {
+        } else if (e->type() == QEvent::Leave && m_listenersCard) {
             m_listenersCard->hide();
         }
     }

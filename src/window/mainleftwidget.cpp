@@ -8,6 +8,7 @@
 #include "player/playbackcontroller.h"
 #include "utility/entity_setting.h"
 #include "utility/globalvariables.h"
+#include "utility/startupclock.h"
 #include "widgets/pushbutton.h"
 #include "window/mainleftheaderwidget.h"
 #include "window/mainleftmiddlewidget.h"
@@ -28,16 +29,19 @@ MainLeftWidget::MainLeftWidget(QWidget *parent)
     m_splitter->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_splitter->setOrientation(Qt::Vertical);
 
-    m_header = new MainLeftHeaderWidget;
+    m_header = new MainLeftHeaderWidget(m_splitter);
     connect(m_header, &MainLeftHeaderWidget::changeSkin, this, &MainLeftWidget::changeSkin);
     connect(m_header, &MainLeftHeaderWidget::changeColorSkin, this, &MainLeftWidget::changeColorSkin);
     connect(m_header, &MainLeftHeaderWidget::changeSkinOpacity, this, &MainLeftWidget::changeSkinOpacity);
 
-    m_playerBar = new MainLeftTopWidget(this);
+    StartupClock::mark("left column: header made");
+    m_playerBar = new MainLeftTopWidget(m_splitter);
     m_playerBar->setPlaybackController(m_controller);
     connect(m_playerBar, &MainLeftTopWidget::changePlayMode, this, &MainLeftWidget::setPlayMode);
 
-    m_tabStrip = new MainLeftMiddleWidget(this);
+    StartupClock::mark("left column: player bar made");
+    m_tabStrip = new MainLeftMiddleWidget(m_splitter);
+    StartupClock::mark("left column: pages made");
     m_tabStrip->setPlaybackController(m_controller);
 
     m_splitter->setContentsMargins(0, 0, 0, 0);

@@ -19,7 +19,7 @@ MainRightWidget::MainRightWidget(QWidget *parent)
     m_splitter->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_splitter->setOrientation(Qt::Vertical);
 
-    m_topWidget = new MainRightTopWidget(this);
+    m_topWidget = new MainRightTopWidget(m_splitter);
     connect(m_topWidget, &MainRightTopWidget::minWidget, this, &MainRightWidget::minWidget);
     connect(m_topWidget, &MainRightTopWidget::changeSkin, this, &MainRightWidget::changeSkin);
     connect(m_topWidget, &MainRightTopWidget::changeColorSkin, this, &MainRightWidget::changeColorSkin);
@@ -41,7 +41,9 @@ MainRightWidget::MainRightWidget(QWidget *parent)
     connect(m_topWidget, &MainRightTopWidget::userCenterRequested, this, &MainRightWidget::slot_UserCenter);
     connect(m_topWidget, &MainRightTopWidget::extendVipRequested, this, &MainRightWidget::slot_ExtendVip);
 
-    m_middleWidget = new MainRightMiddleWidget;
+    StartupClock::mark("right column: top bar made");
+    m_middleWidget = new MainRightMiddleWidget(m_splitter);
+    StartupClock::mark("right column: web view made");
     // Connected before the first page can finish: the host starts loading
     // the home page in its constructor, and the load ends in the event loop.
     connect(m_middleWidget->pageView(), &QWebView::loadFinished, this, &MainRightWidget::pageLoadFinished);
@@ -56,7 +58,7 @@ MainRightWidget::MainRightWidget(QWidget *parent)
     connect(m_middleWidget, &MainRightMiddleWidget::transferCollectZuoZhe, this, &MainRightWidget::transferCollectZuoZhe);
     connect(m_middleWidget, &MainRightMiddleWidget::transferCollectRadio, this, &MainRightWidget::transferCollectRadio);
 
-    m_bottomWidget = new MainRightBottomWidget2(this);
+    m_bottomWidget = new MainRightBottomWidget2(m_splitter);
 
     m_splitter->setContentsMargins(0, 0, 0, 0);
     m_splitter->addWidget(m_topWidget);

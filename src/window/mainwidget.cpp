@@ -109,7 +109,7 @@ MainWidget::MainWidget(QWidget *parent)
     m_splitter->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_splitter->setOrientation(Qt::Horizontal);
 
-    m_leftWidget = new MainLeftWidget(this);
+    m_leftWidget = new MainLeftWidget(m_splitter);
     connect(m_leftWidget, &MainLeftWidget::changeSkin, this, &MainWidget::changeSkin);
     connect(m_leftWidget, &MainLeftWidget::changeColorSkin, this, &MainWidget::changeColorSkin);
     connect(m_leftWidget, &MainLeftWidget::changeSkinOpacity, this, &MainWidget::changeSkinOpacity);
@@ -117,7 +117,7 @@ MainWidget::MainWidget(QWidget *parent)
     connectRadioPage(m_leftWidget->middleWidget()->radioPage());
 
     StartupClock::mark("window: left column made");
-    m_rightWidget = new MainRightWidget(this);
+    m_rightWidget = new MainRightWidget(m_splitter);
     StartupClock::mark("window: right column made");
     connect(m_rightWidget, &MainRightWidget::minWidget, this, &MainWidget::showMinimized);
     connect(m_rightWidget, &MainRightWidget::transferAddMusic, this, &MainWidget::addMusic);

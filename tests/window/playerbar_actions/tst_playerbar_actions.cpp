@@ -411,10 +411,10 @@ private slots:
         w.bar->slot_playMusic(QString());
         QTRY_VERIFY(w.bar->statisticsRecord());
         auto *count = w.bar->findChild<QPushButton *>(QStringLiteral("lblTingCount"));
-        auto *card = w.bar->findChild<Dingcai_Dialog *>();
-
         QEvent enter(QEvent::Enter);
         QApplication::sendEvent(count, &enter);
+        auto *card = w.bar->findChild<Dingcai_Dialog *>();
+        QVERIFY(card);
         QVERIFY(card->isVisible());
         QCOMPARE(card->shownIds().size(), 5);
         QEvent leave(QEvent::Leave);

@@ -349,10 +349,13 @@ private slots:
         w.bar->setDuration(900000);
         w.bar->handleDownloadChunShaoInfo(PlaybackTest::mixPieces({0, 300, 600}));
         tick(w.bar, 320000);
-        auto *dialog = w.bar->findChild<ChunShao_Dialog *>();
         auto *title = w.bar->findChild<TextScroller *>();
 
+        // The popup is made when first wanted.
+        QVERIFY(!w.bar->findChild<ChunShao_Dialog *>());
         w.bar->findChild<QPushButton *>(QStringLiteral("bntChunShao"))->click();
+        auto *dialog = w.bar->findChild<ChunShao_Dialog *>();
+        QVERIFY(dialog);
         QVERIFY(dialog->isVisible());
         QCOMPARE(dialog->listWidget()->count(), 3);
         QCOMPARE(dialog->markedRow(), 1);
