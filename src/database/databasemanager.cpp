@@ -135,6 +135,7 @@ DatabaseManager::~DatabaseManager()
         std::lock_guard<std::mutex> locker(liveLock());
         liveManagers().remove(m_serial);
     }
+    waitForKeyReservation();
     if (threadConnections().hasLocalData())
         threadConnections().localData()->drop(m_serial);
     closeOwnConnection();
@@ -279,27 +280,66 @@ bool DatabaseManager::openDB()
         m_state.open = true;
         ++m_state.generation;
     }
-    reserveStoredTrackKeys();
+    startKeyReservation(dbPath);
     return true;
 }
 
-void DatabaseManager::reserveStoredTrackKeys()
+void DatabaseManager::startKeyReservation(const QString &path)
 {
-    // Every table that holds keys of loaded files. Shorter keys are the
-    // service's ids, which a clock key (12 digits or more) never equals.
-    // A table an older file lacks simply gives nothing.
-    static const char *const tables[] = {"local_music_list", "folder_music_list", "recent_music_list",
-                                         "lastplay_music_list", "transfer_music_list"};
-    QStringList keys;
-    for (const char *table : tables) {
-        QSqlQuery q;
-        if (!select(q, QStringLiteral("SELECT DISTINCT musickey FROM %1 WHERE length(musickey) >= 12")
-                           .arg(QLatin1String(table))))
-            continue;
-        while (q.next())
-            keys << q.value(0).toString();
+    waitForKeyReservation();
+    TrackKey::beginReservation();
+    m_keyReader.reset(QThread::create([path] {
+        TrackKey::reserve(storedTrackKeys(path));
+        TrackKey::endReservation();
+    }));
+    m_keyReader->setObjectName(QStringLiteral("store keys"));
+    m_keyReader->start();
+    // A thread that could not be started reads nothing: the keys are read
+    // here then, or every later next() would wait for ever.
+    if (!m_keyReader->isRunning() && !m_keyReader->isFinished()) {
+        m_keyReader.reset();
+        TrackKey::reserve(storedTrackKeys(path));
+        TrackKey::endReservation();
     }
-    TrackKey::reserve(keys);
+}
+
+void DatabaseManager::waitForKeyReservation()
+{
+    if (m_keyReader) {
+        m_keyReader->wait();
+        m_keyReader.reset();
+    }
+}
+
+QStringList DatabaseManager::storedTrackKeys(const QString &path)
+{
+    static std::atomic<int> serial{0};
+    const QString name = QStringLiteral("sonvi_keys_%1").arg(++serial);
+    QStringList keys;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QLatin1String(kDriver), name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QLatin1String(kConnectOptions));
+        if (db.open()) {
+            // Every table that holds keys of loaded files. Shorter keys are
+            // the service's ids, which a clock key (12 digits or more) never
+            // equals. A table an older file lacks simply gives nothing.
+            static const char *const tables[] = {"local_music_list", "folder_music_list", "recent_music_list",
+                                                 "lastplay_music_list", "transfer_music_list"};
+            for (const char *table : tables) {
+                QSqlQuery q(db);
+                q.setForwardOnly(true);
+                if (!q.exec(QStringLiteral("SELECT DISTINCT musickey FROM %1 WHERE length(musickey) >= 12")
+                                .arg(QLatin1String(table))))
+                    continue;
+                while (q.next())
+                    keys << q.value(0).toString();
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return keys;
 }
 
 QSqlError DatabaseManager::lastError()
@@ -317,6 +357,7 @@ QSqlError DatabaseManager::lastError()
 
 bool DatabaseManager::deleteDB()
 {
+    waitForKeyReservation();
     QString path;
     {
         std::lock_guard<std::mutex> locker(m_stateLock);

@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 
 class PlayListItem;
@@ -311,9 +312,15 @@ private:
     };
     OpenState openState() const;
     void closeOwnConnection();
-    // Hands the track keys the file holds to TrackKey, so that a file loaded
-    // in this run never gets the key of a song stored by an earlier one.
-    void reserveStoredTrackKeys();
+    // Hands the track keys the file at path holds to TrackKey, so that a
+    // file loaded in this run never gets the key of a song stored by an
+    // earlier one. The keys are read on a thread of their own, through a
+    // connection of its own: in a library of a few hundred thousand tracks
+    // that takes a good part of a second, which the start does not wait
+    // for; TrackKey::next() does, until the keys are in.
+    void startKeyReservation(const QString &path);
+    void waitForKeyReservation();
+    static QStringList storedTrackKeys(const QString &path);
     bool runStatements(const QList<SqlStatement> &statements);
     // This thread's connection's prepared statement of sql, kept for the
     // next call; null when the store is not open or sql does not prepare.
@@ -340,4 +347,6 @@ private:
     std::atomic<bool> m_startBackupDue{false};
     // Held for the whole of a backup (see writeBackup()).
     std::mutex m_backupLock;
+    // The thread reading the stored keys (see startKeyReservation()).
+    std::unique_ptr<QThread> m_keyReader;
 };

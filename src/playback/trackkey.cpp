@@ -2,6 +2,7 @@
 
 #include <QSet>
 
+#include <condition_variable>
 #include <mutex>
 
 namespace {
@@ -11,6 +12,20 @@ std::mutex &issuedLock()
     // A standard mutex rather than QMutex, so that thread checkers see it.
     static std::mutex lock;
     return lock;
+}
+
+// Reservations under way (guarded by issuedLock()), and the signal that one
+// ended.
+int &pendingReservations()
+{
+    static int pending = 0;
+    return pending;
+}
+
+std::condition_variable &reservationEnded()
+{
+    static std::condition_variable ended;
+    return ended;
 }
 
 // Guarded by issuedLock(). Every key next() can make is a decimal number of
@@ -72,7 +87,8 @@ QStringList TrackKey::next(int count, const Clock &clock)
     const Clock read = clock ? clock : Clock([] { return QDateTime::currentDateTime(); });
     QDateTime moment = read();
 
-    std::lock_guard<std::mutex> locker(issuedLock());
+    std::unique_lock<std::mutex> locker(issuedLock());
+    reservationEnded().wait(locker, [] { return pendingReservations() == 0; });
     // A burst of files runs ahead of the clock by a millisecond a key rather
     // than waiting for it, so a large folder is not held to 1000 files a
     // second; the keys keep their form and stay close to the real time.
@@ -122,4 +138,20 @@ void TrackKey::reserve(const QStringList &keys)
         if (keyNumber(key, &number))
             issuedKeys().insert(number);
     }
+}
+
+void TrackKey::beginReservation()
+{
+    std::lock_guard<std::mutex> locker(issuedLock());
+    ++pendingReservations();
+}
+
+void TrackKey::endReservation()
+{
+    {
+        std::lock_guard<std::mutex> locker(issuedLock());
+        if (pendingReservations() > 0)
+            --pendingReservations();
+    }
+    reservationEnded().notify_all();
 }

@@ -36,6 +36,12 @@ public:
     // The store passes what it holds when it opens, before tracks are
     // loaded. Texts that next() could not produce are ignored.
     static void reserve(const QStringList &keys);
+    // The store reads its keys on a thread of its own, so that a large
+    // library does not hold up the start: between beginReservation() and the
+    // matching endReservation() next() waits rather than hand out a key the
+    // store may hold. Every begin must be ended, whatever the reading gave.
+    static void beginReservation();
+    static void endReservation();
 
     // The key text of one moment, without the uniqueness check.
     static QString format(const QDateTime &moment);

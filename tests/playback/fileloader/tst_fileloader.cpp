@@ -15,6 +15,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <chrono>
+#include <future>
+#include <thread>
+
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -576,6 +580,29 @@ private slots:
         QCOMPARE(TrackKey::next(2, clock), (QStringList{QStringLiteral("203301010003"), QStringLiteral("203301010004")}));
         QCOMPARE(TrackKey::next(1, clock), QStringList{QStringLiteral("203301010005")});
         QCOMPARE(TrackKey::next(0, clock), QStringList());
+    }
+
+    // While the store is still reading its keys, a key is handed out only
+    // once they are in: the one the store holds is skipped, whichever
+    // thread asked first.
+    void trackKeyWaitsForTheStoredKeys()
+    {
+        const QDateTime moment(QDate(2034, 2, 3), QTime(4, 5, 6, 7));
+        const QString stored = TrackKey::format(moment);
+        TrackKey::beginReservation();
+        std::promise<QString> asked;
+        std::future<QString> key = asked.get_future();
+        std::thread loader([&asked, moment] { asked.set_value(TrackKey::next([moment] { return moment; })); });
+        // Held while the reservation is open (a failure here would be a key
+        // handed out before the store's keys were in).
+        QCOMPARE(key.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+        TrackKey::reserve({stored});
+        TrackKey::endReservation();
+        loader.join();
+        const QString given = key.get();
+        QVERIFY(!given.isEmpty());
+        QVERIFY2(given != stored, qPrintable(given));
+        QCOMPARE(given, TrackKey::format(moment.addMSecs(1)));
     }
 
 private:
