@@ -4,10 +4,15 @@
 // floors), and the time a second start takes to hand over to the running
 // copy and exit. The program is timed at its first start (an empty data
 // folder: the store is created) and at a usual start (the data folder that
-// first run left).
+// first run left), and at a usual start over a library of 200,000 stored
+// tracks (in a list other than the one shown at start, so that the figure
+// is the store's own start work, not the loading of a list).
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVariant>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -77,6 +82,44 @@ Times timeToWindow(const QString &binary, const QProcessEnvironment &env, bool w
     return times;
 }
 
+constexpr int kLibraryTracks = 200000;
+
+// Stores tracks songs in the store of the program's data folder under
+// home, linked to list 2, in one transaction.
+bool fillLibrary(const QTemporaryDir &home, int tracks)
+{
+    const QString name = QStringLiteral("bench_library");
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(home.path() + QStringLiteral("/data/sonviplayer/my.db.sqlite"));
+        ok = db.open() && db.transaction();
+        QSqlQuery song(db);
+        QSqlQuery link(db);
+        ok = ok
+            && song.prepare(QStringLiteral("INSERT INTO local_music_list (musicid, name, playtime, filesize, uploadhy, "
+                                           "upload_url, local_url, local_folder, musickey, musictype) "
+                                           "VALUES (?, ?, '05:07', '11.7 MB', 'System', ?, ?, '/home/dj/music', ?, '1')"))
+            && link.prepare(QStringLiteral("INSERT INTO folder_music_list (musickey, folderid) VALUES (?, 2)"));
+        for (int i = 0; ok && i < tracks; ++i) {
+            const QString key = QString::number(Q_INT64_C(2016030112000000) + i);
+            const QString title = QStringLiteral("track %1 mix").arg((i * 7919) % tracks, 6, 10, QLatin1Char('0'));
+            const QString path = QStringLiteral("/home/dj/music/%1.mp3").arg(title);
+            song.addBindValue(key);
+            song.addBindValue(title);
+            song.addBindValue(path);
+            song.addBindValue(path);
+            song.addBindValue(key);
+            link.addBindValue(key);
+            ok = song.exec() && link.exec();
+        }
+        ok = ok && db.commit();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
 void stop(QProcess *process)
 {
     process->terminate();
@@ -134,6 +177,28 @@ int main(int argc, char **argv)
         stop(&pageFloor);
     }
 
+    // A member's library: the store holds 200,000 tracks.
+    QVector<double> libraryShown, libraryBare;
+    QTemporaryDir libraryHome;
+    const QProcessEnvironment libraryEnv = environmentFor(libraryHome, service.baseUrl());
+    {
+        QProcess first;
+        timeToWindow(QStringLiteral(SONVI_PLAYER_BINARY), libraryEnv, false, &first);
+        stop(&first);
+    }
+    if (!fillLibrary(libraryHome, kLibraryTracks)) {
+        std::fprintf(stderr, "bench_startup: the library could not be stored\n");
+        return 1;
+    }
+    for (int i = 0; i < kRuns; ++i) {
+        QProcess usual;
+        libraryShown.append(timeToWindow(QStringLiteral(SONVI_PLAYER_BINARY), libraryEnv, false, &usual).shown);
+        stop(&usual);
+        QProcess floor;
+        libraryBare.append(timeToWindow(QStringLiteral(BARE_WINDOW_BINARY), libraryEnv, false, &floor).shown);
+        stop(&floor);
+    }
+
     std::printf("startup_window_shown: %.1f ms\n", median(shown));
     std::printf("startup_window_shown_usual_start: %.1f ms\n", median(usualShown));
     std::printf("startup_window_shown_bare_qt: %.1f ms\n", median(bareShown));
@@ -145,5 +210,9 @@ int main(int argc, char **argv)
     std::printf("startup_first_page_loaded_ratio: %.2f (usual start %.2f)\n", median(page) / median(barePage),
                 median(usualPage) / median(barePage));
     std::printf("startup_second_start_handover: %.1f ms\n", median(handover));
+    std::printf("startup_window_shown_usual_start_%d_tracks_stored: %.1f ms\n", kLibraryTracks, median(libraryShown));
+    std::printf("startup_window_shown_bare_qt_same_runs: %.1f ms\n", median(libraryBare));
+    std::printf("startup_window_shown_usual_start_%d_tracks_stored_ratio: %.2f\n", kLibraryTracks,
+                median(libraryShown) / median(libraryBare));
     return 0;
 }
