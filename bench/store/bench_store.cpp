@@ -71,22 +71,40 @@ QString valuesOf(const PlayListItem &item)
     return out.join(QStringLiteral(", "));
 }
 
-// The statements the store runs for the same work, as one script: each
-// track's address looked up, the song inserted, its link looked up and
-// inserted.
+// The statements the store runs for the same work, as one script: for each
+// run of 32 tracks (fewer at the end go one by one), each address looked up
+// and the new songs inserted in one statement, then each link looked up and
+// the new links inserted in one statement.
 QByteArray addScript(const QList<PlayListItem *> &items)
 {
+    constexpr int kRowsPerInsert = 32;
     QString sql = QStringLiteral("BEGIN;\n");
-    for (const PlayListItem *item : items) {
-        const QString url = quoted(item->url());
-        const QString key = quoted(item->value(PlayListItem::MusicKey));
-        sql += QStringLiteral("SELECT musickey FROM local_music_list WHERE upload_url = %1 ORDER BY id LIMIT 1;\n")
-                   .arg(url);
-        sql += QStringLiteral("INSERT INTO local_music_list (%1) VALUES (%2);\n")
-                   .arg(MusicRows::insertColumns(), valuesOf(*item));
-        sql += QStringLiteral("SELECT 1 FROM folder_music_list WHERE musickey = %1 AND +folderid = 3 LIMIT 1;\n")
-                   .arg(key);
-        sql += QStringLiteral("INSERT INTO folder_music_list (musickey, folderid) VALUES (%1, 3);\n").arg(key);
+    for (int first = 0; first < items.size(); first += kRowsPerInsert) {
+        const QList<PlayListItem *> run = items.mid(first, kRowsPerInsert);
+        QStringList songs;
+        QStringList links;
+        for (const PlayListItem *item : run) {
+            sql += QStringLiteral("SELECT musickey FROM local_music_list WHERE upload_url = %1 ORDER BY id LIMIT 1;\n")
+                       .arg(quoted(item->url()));
+            songs << QStringLiteral("(%1)").arg(valuesOf(*item));
+        }
+        for (const PlayListItem *item : run) {
+            const QString key = quoted(item->value(PlayListItem::MusicKey));
+            sql += QStringLiteral("SELECT 1 FROM folder_music_list WHERE musickey = %1 AND +folderid = 3 LIMIT 1;\n")
+                       .arg(key);
+            links << QStringLiteral("(%1, 3)").arg(key);
+        }
+        const QString songInsert = QStringLiteral("INSERT INTO local_music_list (%1) VALUES %2;\n");
+        const QString linkInsert = QStringLiteral("INSERT INTO folder_music_list (musickey, folderid) VALUES %1;\n");
+        if (run.size() == kRowsPerInsert) {
+            sql += songInsert.arg(MusicRows::insertColumns(), songs.join(QStringLiteral(", ")));
+            sql += linkInsert.arg(links.join(QStringLiteral(", ")));
+        } else {
+            for (const QString &song : qAsConst(songs))
+                sql += songInsert.arg(MusicRows::insertColumns(), song);
+            for (const QString &link : qAsConst(links))
+                sql += linkInsert.arg(link);
+        }
     }
     sql += QStringLiteral("COMMIT;\n");
     return sql.toUtf8();

@@ -1,8 +1,13 @@
 #include "database/databasemanager.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QScopedPointer>
+#include <QSet>
 #include <QSqlQuery>
+#include <QVector>
+
+#include <memory>
 
 #include "database/entity_folder.h"
 #include "database/musicrows.h"
@@ -23,10 +28,37 @@ namespace {
 // would do both in one statement, but SQLite copies the selected row into a
 // temporary table first, which made it cost as much as the look-up and the
 // insert together.
-QByteArray insertSongStatement()
+QByteArray insertSongSql()
 {
     return QStringLiteral("INSERT INTO local_music_list (%1) VALUES (%2)")
         .arg(MusicRows::insertColumns(), MusicRows::placeholders(MusicRows::WriteColumnCount))
+        .toUtf8();
+}
+
+// Rows a multi-row insert carries. A batch of tracks stores its new songs
+// and links this many at a time, so that SQLite sets up the insert (the
+// table, its four indexes and its key counter) once per statement rather than
+// once per row.
+constexpr int kRowsPerInsert = 32;
+
+QByteArray insertSongsSql(int rows)
+{
+    QStringList tuples;
+    const QString tuple = QStringLiteral("(%1)").arg(MusicRows::placeholders(MusicRows::WriteColumnCount));
+    for (int i = 0; i < rows; ++i)
+        tuples << tuple;
+    return QStringLiteral("INSERT INTO local_music_list (%1) VALUES %2")
+        .arg(MusicRows::insertColumns(), tuples.join(QStringLiteral(", ")))
+        .toUtf8();
+}
+
+QByteArray linkSongsSql(int rows)
+{
+    QStringList tuples;
+    for (int i = 0; i < rows; ++i)
+        tuples << QStringLiteral("(?, ?)");
+    return QStringLiteral("INSERT INTO folder_music_list (musickey, folderid) VALUES %1")
+        .arg(tuples.join(QStringLiteral(", ")))
         .toUtf8();
 }
 
@@ -46,7 +78,8 @@ class SongStatements
 {
 public:
     explicit SongStatements(const QSqlDatabase &db)
-        : m_insert(db, insertSongStatement().constData())
+        : m_db(db)
+        , m_insert(db, insertSongSql().constData())
         , m_find(db, kFindSongKey)
         , m_findLink(db, kFindLink)
         , m_link(db, kLinkSong)
@@ -73,16 +106,10 @@ public:
             return key;
         // Songs are reached only through their key: one without a key could
         // never be linked to a list, nor deleted, and would stay for good.
-        QVariantList values;
-        if (!MusicRows::valuesFromItem(item, &values) || values.at(MusicRows::W_musickey).toString().isEmpty())
+        const QString musickey = MusicRows::bindText(item.value(PlayListItem::MusicKey));
+        if (musickey.isEmpty() || !MusicRows::bindItem(m_insert, 0, item) || !m_insert.run() || m_insert.changes() != 1)
             return QString();
-        for (int i = 0; i < values.size(); ++i) {
-            if (!m_insert.bindValue(i, values.at(i)))
-                return QString();
-        }
-        if (!m_insert.run() || m_insert.changes() != 1)
-            return QString();
-        return values.at(MusicRows::W_musickey).toString();
+        return musickey;
     }
 
     // True when a link was made; *failed (when given) tells a statement
@@ -99,19 +126,134 @@ public:
         return ran && !found;
     }
 
-    // The song stored and linked to the list.
-    bool storeInList(const PlayListItem &item, int folderid)
+    // The tracks stored and linked to the list, as storeSong() and link()
+    // would one after the other, kRowsPerInsert at a time; true when the
+    // last one was linked. An item that fails leaves the others stored.
+    bool storeInList(const QList<PlayListItem *> &items, int folderid)
     {
-        const QString musickey = storeSong(item);
-        // An empty key would link every song stored without a key, or none.
-        return !musickey.isEmpty() && link(musickey, folderid);
+        bool last = false;
+        for (int first = 0; first < items.size(); first += kRowsPerInsert)
+            last = storeChunk(items, first, qMin(kRowsPerInsert, items.size() - first), folderid);
+        return last;
     }
 
 private:
+    // Items first to first + count - 1; true when the last one was linked.
+    bool storeChunk(const QList<PlayListItem *> &items, int first, int count, int folderid)
+    {
+        // The key each item ends with (empty: not stored), and the new song
+        // it waits on. A second item with the address of a song this chunk
+        // adds takes that song, as it would once the song is stored.
+        QVector<QString> keys(count);
+        QVector<int> songOf(count, -1);
+        QVector<const PlayListItem *> songs;
+        QStringList songKeys;
+        QHash<QString, int> songOfAddress;
+        SqliteStatement *manyRows = insertSongsStatement();
+        for (int i = 0; i < count; ++i) {
+            const PlayListItem *item = items.at(first + i);
+            if (!item)
+                continue;
+            const QString address = MusicRows::bindText(item->value(PlayListItem::UploadUrl));
+            const auto added = songOfAddress.constFind(address);
+            if (added != songOfAddress.constEnd()) {
+                songOf[i] = added.value();
+                keys[i] = songKeys.at(songOf[i]);
+                continue;
+            }
+            bool found = false;
+            if (!m_find.bindText(0, address) || !m_find.firstText(&found, &keys[i]) || found)
+                continue;
+            // Songs are reached only through their key: one without a key
+            // could never be linked to a list, nor deleted, and would stay
+            // for good. A new song's values are bound at once, in its row of
+            // the many-row insert.
+            const QString key = MusicRows::bindText(item->value(PlayListItem::MusicKey));
+            const bool bound = manyRows ? MusicRows::bindItem(*manyRows, songs.size() * MusicRows::WriteColumnCount, *item)
+                                        : MusicRows::bindItem(m_insert, 0, *item);
+            if (key.isEmpty() || !bound)
+                continue;
+            songOf[i] = songs.size();
+            songOfAddress.insert(address, songOf[i]);
+            keys[i] = key;
+            songs << item;
+            songKeys << key;
+        }
+        const QVector<bool> songStored = storeSongs(songs, manyRows);
+        for (int i = 0; i < count; ++i) {
+            if (songOf[i] >= 0 && !songStored.at(songOf[i]))
+                keys[i].clear();
+        }
+
+        // A key this chunk links already is not linked twice, as the look-up
+        // would find it once it is stored.
+        QVector<int> linkOf(count, -1);
+        QStringList links;
+        QSet<QString> linkedKeys;
+        for (int i = 0; i < count; ++i) {
+            if (keys.at(i).isEmpty() || linkedKeys.contains(keys.at(i)))
+                continue;
+            bool found = false;
+            if (!m_findLink.bindText(0, keys.at(i)) || !m_findLink.bindInteger(1, folderid)
+                || !m_findLink.firstText(&found) || found)
+                continue;
+            linkOf[i] = links.size();
+            linkedKeys.insert(keys.at(i));
+            links << keys.at(i);
+        }
+        const QVector<bool> linkStored = insertLinks(links, folderid);
+        const int lastOne = count - 1;
+        return linkOf.at(lastOne) >= 0 && linkStored.at(linkOf.at(lastOne));
+    }
+
+    // The many-row insert of songs, prepared when first wanted; null when it
+    // does not prepare, and the songs are then inserted one by one.
+    SqliteStatement *insertSongsStatement()
+    {
+        if (!m_insertSongs)
+            m_insertSongs.reset(new SqliteStatement(m_db, insertSongsSql(kRowsPerInsert).constData()));
+        return m_insertSongs->isValid() ? m_insertSongs.get() : nullptr;
+    }
+
+    // Whether each song was stored. A full set of rows is in manyRows
+    // already; fewer go one by one.
+    QVector<bool> storeSongs(const QVector<const PlayListItem *> &songs, SqliteStatement *manyRows)
+    {
+        if (manyRows && songs.size() == kRowsPerInsert) {
+            const bool stored = manyRows->run() && manyRows->changes() == songs.size();
+            return QVector<bool>(songs.size(), stored);
+        }
+        QVector<bool> stored(songs.size(), false);
+        for (int row = 0; row < songs.size(); ++row)
+            stored[row] = MusicRows::bindItem(m_insert, 0, *songs.at(row)) && m_insert.run() && m_insert.changes() == 1;
+        return stored;
+    }
+
+    QVector<bool> insertLinks(const QStringList &keys, int folderid)
+    {
+        if (keys.size() == kRowsPerInsert) {
+            if (!m_linkSongs)
+                m_linkSongs.reset(new SqliteStatement(m_db, linkSongsSql(kRowsPerInsert).constData()));
+            bool bound = m_linkSongs->isValid();
+            for (int row = 0; bound && row < keys.size(); ++row)
+                bound = m_linkSongs->bindText(2 * row, keys.at(row)) && m_linkSongs->bindInteger(2 * row + 1, folderid);
+            const bool stored = bound && m_linkSongs->run() && m_linkSongs->changes() == keys.size();
+            return QVector<bool>(keys.size(), stored);
+        }
+        QVector<bool> stored(keys.size(), false);
+        for (int row = 0; row < keys.size(); ++row)
+            stored[row] = m_link.bindText(0, keys.at(row)) && m_link.bindInteger(1, folderid) && m_link.run();
+        return stored;
+    }
+
+    QSqlDatabase m_db;
     SqliteStatement m_insert;
     SqliteStatement m_find;
     SqliteStatement m_findLink;
     SqliteStatement m_link;
+    // Prepared when a chunk first has a full set of rows to insert.
+    std::unique_ptr<SqliteStatement> m_insertSongs;
+    std::unique_ptr<SqliteStatement> m_linkSongs;
 };
 
 } // namespace
@@ -253,8 +395,7 @@ bool DatabaseManager::insertFolderMusicList(QList<PlayListItem *> items, int fol
         SongStatements statements(db);
         if (!statements.isReady())
             return false;
-        for (const PlayListItem *item : qAsConst(items))
-            last = item && statements.storeInList(*item, folderid);
+        last = statements.storeInList(items, folderid);
     }
     // A commit that fails rolls the whole batch back: nothing was stored.
     if (!transaction.commit())

@@ -5,6 +5,7 @@
 
 #include "playback/entity_music.h"
 #include "database/sqlitereader.h"
+#include "database/sqlitestatement.h"
 #include "playback/playlistitem.h"
 
 namespace {
@@ -111,23 +112,66 @@ PlayListItem *MusicRows::readItem(SqliteReader &rows, int first, qint64 position
     return itemFromCells(cells, position);
 }
 
+namespace {
+
+// The numbers of the written columns; false when the item's are not whole
+// numbers.
+bool writtenNumbers(const PlayListItem &item, const qint64 *musicType, qint64 *musicid, qint64 *musictype)
+{
+    *musictype = musicType ? *musicType : 0;
+    return MusicRows::wholeNumber(item.value(PlayListItem::MusicId), musicid)
+        && (musicType || MusicRows::wholeNumber(item.value(PlayListItem::MusicType), musictype));
+}
+
+// The text of a written column other than the two numbers.
+QString writtenText(const PlayListItem &item, int column)
+{
+    switch (column) {
+    case MusicRows::W_status:
+        return kSaved;
+    case MusicRows::W_sortkey:
+        return QStringLiteral("");
+    default:
+        return MusicRows::bindText(item.value(kColumns[column].key));
+    }
+}
+
+} // namespace
+
 bool MusicRows::valuesFromItem(const PlayListItem &item, QVariantList *values, const qint64 *musicType)
 {
     qint64 musicid = 0;
-    qint64 musictype = musicType ? *musicType : 0;
-    if (!wholeNumber(item.value(PlayListItem::MusicId), &musicid)
-        || (!musicType && !wholeNumber(item.value(PlayListItem::MusicType), &musictype)))
+    qint64 musictype = 0;
+    if (!writtenNumbers(item, musicType, &musicid, &musictype))
         return false;
 
     QVariantList out;
     out.reserve(WriteColumnCount);
-    for (int i = 0; i < WriteColumnCount; ++i)
-        out << bindText(item.value(kColumns[i].key));
-    out[W_musicid] = musicid;
-    out[W_musictype] = musictype;
-    out[W_status] = kSaved;
-    out[W_sortkey] = QStringLiteral("");
+    for (int i = 0; i < WriteColumnCount; ++i) {
+        if (i == W_musicid)
+            out << musicid;
+        else if (i == W_musictype)
+            out << musictype;
+        else
+            out << writtenText(item, i);
+    }
     *values = out;
+    return true;
+}
+
+bool MusicRows::bindItem(SqliteStatement &statement, int first, const PlayListItem &item)
+{
+    qint64 musicid = 0;
+    qint64 musictype = 0;
+    if (!writtenNumbers(item, nullptr, &musicid, &musictype))
+        return false;
+    for (int i = 0; i < WriteColumnCount; ++i) {
+        const bool bound = i == W_musicid ? statement.bindInteger(first + i, musicid)
+            : i == W_musictype           ? statement.bindInteger(first + i, musictype)
+                                         : statement.bindText(first + i, writtenText(item, i));
+        if (!bound)
+            return false;
+    }
     return true;
 }
 

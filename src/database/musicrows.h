@@ -7,6 +7,7 @@
 class PlayListItem;
 class QSqlQuery;
 class SqliteReader;
+class SqliteStatement;
 struct Entity_Music;
 
 // The two conversions shared by the seven music-row tables: a row read into a
@@ -63,6 +64,10 @@ public:
     // not a whole number: such a track is not stored. A caller that stores
     // a type of its own passes it as musicType; key 27 is then not read.
     static bool valuesFromItem(const PlayListItem &item, QVariantList *values, const qint64 *musicType = nullptr);
+    // The same values bound onto a statement's placeholders first to first +
+    // WriteColumnCount - 1 (key 27 read), without a QVariant each: a batch
+    // of thousands of tracks feels those. False when not all were bound.
+    static bool bindItem(SqliteStatement &statement, int first, const PlayListItem &item);
     // The same from a record: status "saved", Album and sortkey empty.
     static QVariantList valuesFromMusic(const Entity_Music &music);
 

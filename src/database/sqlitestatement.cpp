@@ -1,6 +1,7 @@
 #include "database/sqlitestatement.h"
 
 #include <QSqlDriver>
+#include <QVariant>
 
 #include <sqlite3.h>
 
@@ -59,19 +60,6 @@ bool SqliteStatement::bindInteger(int index, qint64 value)
         return false;
     m_texts[index].clear();
     return sqlite3_bind_int64(m_statement, index + 1, value) == SQLITE_OK;
-}
-
-bool SqliteStatement::bindValue(int index, const QVariant &value)
-{
-    switch (int(value.type())) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::Bool:
-        return bindInteger(index, value.toLongLong());
-    default:
-        return bindText(index, value.toString());
-    }
 }
 
 bool SqliteStatement::run()

@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QSqlDatabase>
 #include <QString>
-#include <QVariant>
 #include <QVector>
 
 struct sqlite3;
@@ -37,8 +36,6 @@ public:
     // null: a null QString is stored as empty text.
     bool bindText(int index, const QString &text);
     bool bindInteger(int index, qint64 value);
-    // Whole numbers as integers, anything else as text.
-    bool bindValue(int index, const QVariant &value);
 
     // Runs a statement that returns no rows; true when it completed.
     bool run();

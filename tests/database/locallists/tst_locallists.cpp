@@ -42,6 +42,39 @@ QStringList folders(DatabaseManager &db)
     return out;
 }
 
+// Tracks from a short description, one entry each: "tag" a plain track,
+// "tag:key" one with its own key (empty: no key), "tag!" one whose id is
+// no number, "-" no item at all.
+QList<PlayListItem *> describedTracks(const QStringList &entries)
+{
+    QList<PlayListItem *> items;
+    for (const QString &entry : entries) {
+        if (entry == QLatin1String("-")) {
+            items << nullptr;
+            continue;
+        }
+        QString tag = entry;
+        const bool badId = tag.endsWith(QLatin1Char('!'));
+        if (badId)
+            tag.chop(1);
+        const int colon = tag.indexOf(QLatin1Char(':'));
+        PlayListItem *item = colon < 0 ? track(tag) : track(tag.left(colon), tag.mid(colon + 1));
+        if (badId)
+            item->setValue(PlayListItem::MusicId, QStringLiteral("x7"));
+        items << item;
+    }
+    return items;
+}
+
+// Every song and link of the store, in the order stored.
+QStringList storedRows()
+{
+    Peek peek(DbTest::dbPath());
+    return peek.rows(QStringLiteral("SELECT musickey, name, upload_url, musicid, musictype, status FROM local_music_list "
+                                    "ORDER BY id"))
+        + peek.rows(QStringLiteral("SELECT musickey, folderid FROM folder_music_list ORDER BY id"));
+}
+
 QStringList names(DatabaseManager &db, int folderId)
 {
     Items items(db.getFolderMusicList(folderId));
@@ -191,10 +224,63 @@ private slots:
         QCOMPARE(count(QStringLiteral("folder_music_list")), 0);
     }
 
+    // A large batch is stored many rows per statement; what it leaves and
+    // what it answers must be what storing its tracks one by one gives.
+    void largeBatchStoresAsOneByOne_data()
+    {
+        QTest::addColumn<QStringList>("before");   // stored in list 2 first
+        QTest::addColumn<QStringList>("batch");
+        QStringList plain;
+        for (int i = 0; i < 75; ++i)
+            plain << QStringLiteral("t%1").arg(i, 3, 10, QLatin1Char('0'));
+        auto with = [&plain](std::initializer_list<std::pair<int, const char *>> changes) {
+            QStringList out = plain;
+            for (const auto &change : changes)
+                out[change.first] = QString::fromUtf8(change.second);
+            return out;
+        };
+        QTest::newRow("all new") << QStringList() << plain;
+        QTest::newRow("an address twice in one chunk")
+            << QStringList() << with({{9, "t005:another-key"}, {40, "t040"}});
+        QTest::newRow("an address again in a later chunk") << QStringList() << with({{70, "t003:k70"}});
+        QTest::newRow("one key for two addresses") << QStringList() << with({{12, "t012:key-t011"}});
+        QTest::newRow("songs stored before") << QStringList({"t001", "t033", "t074"}) << plain;
+        QTest::newRow("ids that are no numbers") << QStringList() << with({{3, "t003!"}, {34, "t034!"}});
+        QTest::newRow("no key, and no item") << QStringList() << with({{7, "t007:"}, {50, "-"}});
+        QTest::newRow("the last one not stored") << QStringList() << with({{74, "t074!"}});
+        QTest::newRow("the last one linked already") << QStringList() << with({{74, "t010"}});
+        QTest::newRow("the last one no item") << QStringList() << with({{74, "-"}});
+    }
+    void largeBatchStoresAsOneByOne()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, batch);
+
+        Items earlier(describedTracks(before));
+        for (PlayListItem *item : earlier.list())
+            QVERIFY(m_db->insertFolderMusicList(item, 2));
+        Items tracks(describedTracks(batch));
+        const bool batchAnswer = m_db->insertFolderMusicList(tracks.list(), 1);
+        const QStringList batchRows = storedRows();
+
+        QVERIFY(DbTest::startFreshStore(m_db));
+        for (PlayListItem *item : earlier.list())
+            QVERIFY(m_db->insertFolderMusicList(item, 2));
+        bool oneByOneAnswer = false;
+        for (PlayListItem *item : tracks.list())
+            oneByOneAnswer = m_db->insertFolderMusicList(item, 1);
+        QCOMPARE(batchRows, storedRows());
+        QCOMPARE(batchAnswer, oneByOneAnswer);
+    }
+
     void failedBatchCommitStoresNothingAndSaysSo()
     {
         QVERIFY(DbTest::failCommitsAfter(*m_db, QStringLiteral("INSERT ON folder_music_list")));
-        Items items({track(QStringLiteral("a")), track(QStringLiteral("b"))});
+        // Enough tracks for the many-row statements as well.
+        QList<PlayListItem *> tracks{track(QStringLiteral("a")), track(QStringLiteral("b"))};
+        for (int i = 0; i < 40; ++i)
+            tracks << track(QStringLiteral("many%1").arg(i));
+        Items items(tracks);
         QVERIFY(!m_db->insertFolderMusicList(items.list(), 1));
         QCOMPARE(count(QStringLiteral("local_music_list")), 0);
         QCOMPARE(count(QStringLiteral("folder_music_list")), 0);
