@@ -80,19 +80,25 @@ QString SqliteReader::text(int column)
 {
     if (!m_statement || column < 0 || column >= m_lastText.size())
         return QString();
-    switch (sqlite3_column_type(m_statement, column)) {
+    // One call into the statement for the cell, then its type, bytes and
+    // length from the value itself: the column calls would each enter and
+    // leave the connection again, three times a cell. The value is read
+    // here at once, on the connection's own thread, before the statement
+    // steps on.
+    sqlite3_value *cell = sqlite3_column_value(m_statement, column);
+    switch (sqlite3_value_type(cell)) {
     case SQLITE_NULL:
         return QStringLiteral("");
     case SQLITE_FLOAT:
         // As QVariant gives a double.
-        return QString::number(sqlite3_column_double(m_statement, column), 'g', QLocale::FloatingPointShortest);
+        return QString::number(sqlite3_value_double(cell), 'g', QLocale::FloatingPointShortest);
     default:
         break;
     }
     // Integers come as their decimal text, blobs as their bytes read as
     // UTF-8: what QVariant::toString() gives for both.
-    const char *bytes = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
-    const int size = sqlite3_column_bytes(m_statement, column);
+    const char *bytes = reinterpret_cast<const char *>(sqlite3_value_text(cell));
+    const int size = sqlite3_value_bytes(cell);
     if (!bytes || size <= 0)
         return QStringLiteral("");
     QByteArray &last = m_lastBytes[column];
