@@ -76,7 +76,7 @@ QString MusicRows::placeholders(int n)
 
 namespace {
 
-// The item of one row's twenty cells (which it may change).
+// The item of one row's twenty cells, which it takes over.
 PlayListItem *itemFromCells(QString *cells, qint64 position)
 {
     // A local file's row holds its path and its track key twice each; equal
@@ -88,9 +88,9 @@ PlayListItem *itemFromCells(QString *cells, qint64 position)
 
     auto *item = new PlayListItem;
     item->setValue(PlayListItem::Id, QString::number(position));
-    for (int i = 0; i < kColumnCount; ++i)
-        item->setValue(kColumns[i].key, cells[i]);
     item->setValue(PlayListItem::Url, cells[kUploadUrlColumn]);
+    for (int i = 0; i < kColumnCount; ++i)
+        item->setValue(kColumns[i].key, std::move(cells[i]));
     return item;
 }
 

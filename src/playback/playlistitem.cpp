@@ -36,6 +36,16 @@ void PlayListItem::setValue(int key, const QString &value)
     m_present |= quint64(1) << key;
 }
 
+void PlayListItem::setValue(int key, QString &&value)
+{
+    if (!inSlots(key)) {
+        m_otherKeys.insert(key, value);
+        return;
+    }
+    m_slots[key] = std::move(value);
+    m_present |= quint64(1) << key;
+}
+
 bool PlayListItem::hasValue(int key) const
 {
     return inSlots(key) ? (m_present >> key) & 1 : m_otherKeys.contains(key);

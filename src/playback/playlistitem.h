@@ -69,6 +69,9 @@ public:
 
     QString value(int key) const;
     void setValue(int key, const QString &value);
+    // The same, taking the text over: a list read from the store sets some
+    // twenty keys a track without touching their texts' counts again.
+    void setValue(int key, QString &&value);
     bool hasValue(int key) const;
     void removeValue(int key);
     // Every key the item holds with its text, in key order.
