@@ -56,9 +56,7 @@ SqliteReader::SqliteReader(const QSqlDatabase &db, const QString &sql, const QVa
             return;
         }
     }
-    const int columns = sqlite3_column_count(m_statement);
-    m_lastBytes.resize(columns);
-    m_lastText.resize(columns);
+    m_last.resize(sqlite3_column_count(m_statement));
 }
 
 SqliteReader::~SqliteReader()
@@ -78,36 +76,46 @@ bool SqliteReader::next()
 
 QString SqliteReader::text(int column)
 {
-    if (!m_statement || column < 0 || column >= m_lastText.size())
+    if (!m_statement || column < 0 || column >= m_last.size())
         return QString();
-    // One call into the statement for the cell, then its type, bytes and
-    // length from the value itself: the column calls would each enter and
-    // leave the connection again, three times a cell. The value is read
-    // here at once, on the connection's own thread, before the statement
-    // steps on.
+    // One call into the statement for the cell, then its type and content
+    // from the value itself: the column calls would each enter and leave
+    // the connection again, three times a cell. The value is read here at
+    // once, on the connection's own thread, before the statement steps on.
     sqlite3_value *cell = sqlite3_column_value(m_statement, column);
+    LastCell &last = m_last[column];
     switch (sqlite3_value_type(cell)) {
     case SQLITE_NULL:
         return QStringLiteral("");
     case SQLITE_FLOAT:
         // As QVariant gives a double.
         return QString::number(sqlite3_value_double(cell), 'g', QLocale::FloatingPointShortest);
+    case SQLITE_INTEGER: {
+        // Decimal, as QVariant gives a 64-bit integer.
+        const qint64 number = sqlite3_value_int64(cell);
+        if (!last.isNumber || last.number != number) {
+            last.text = QString::number(number);
+            last.number = number;
+            last.isNumber = true;
+        }
+        return last.text;
+    }
     default:
         break;
     }
-    // Integers come as their decimal text, blobs as their bytes read as
-    // UTF-8: what QVariant::toString() gives for both.
+    // Blobs come as their bytes read as UTF-8, what QVariant::toString()
+    // gives for them.
     const char *bytes = reinterpret_cast<const char *>(sqlite3_value_text(cell));
     const int size = sqlite3_value_bytes(cell);
     if (!bytes || size <= 0)
         return QStringLiteral("");
-    QByteArray &last = m_lastBytes[column];
-    if (last.size() == size && std::memcmp(last.constData(), bytes, size_t(size)) == 0)
-        return m_lastText.at(column);
+    if (!last.isNumber && last.bytes.size() == size && std::memcmp(last.bytes.constData(), bytes, size_t(size)) == 0)
+        return last.text;
     // The buffer keeps its room from row to row, so this copy allocates only
     // when a text is longer than any before it.
-    last.resize(size);
-    std::memcpy(last.data(), bytes, size_t(size));
-    m_lastText[column] = QString::fromUtf8(bytes, size);
-    return m_lastText.at(column);
+    last.bytes.resize(size);
+    std::memcpy(last.bytes.data(), bytes, size_t(size));
+    last.text = QString::fromUtf8(bytes, size);
+    last.isNumber = false;
+    return last.text;
 }

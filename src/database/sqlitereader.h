@@ -11,10 +11,11 @@ struct sqlite3_stmt;
 // The rows of one SELECT read straight from the SQLite handle beneath a Qt
 // connection. Qt's driver asks SQLite for every text as UTF-16, which SQLite
 // converts a character at a time before Qt copies it again; this turns
-// SQLite's own UTF-8 into QString in one pass, which for a list of many
-// thousand tracks is most of the reading. A text equal to the same column's
-// text in the row before is handed out as that row's QString (shared, not
-// copied): the rows of a list repeat most of their columns.
+// SQLite's own UTF-8 into QString in one pass, and integers straight into
+// their decimal text, which for a list of many thousand tracks is most of
+// the reading. A cell equal to the same column's cell in the row before is
+// handed out as that row's QString (shared, not copied): the rows of a list
+// repeat most of their columns.
 //
 // The handle is the one Qt's driver opened (Debian's driver uses the
 // system's SQLite library, as this code does).
@@ -40,7 +41,16 @@ public:
     QString text(int column);
 
 private:
+    // A column's cell in the row before: its text, and what it was read
+    // from (an integer, or text bytes).
+    struct LastCell
+    {
+        QString text;
+        QByteArray bytes;
+        qint64 number = 0;
+        bool isNumber = false;
+    };
+
     sqlite3_stmt *m_statement = nullptr;
-    QVector<QByteArray> m_lastBytes;
-    QVector<QString> m_lastText;
+    QVector<LastCell> m_last;
 };

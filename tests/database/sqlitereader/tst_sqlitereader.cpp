@@ -78,25 +78,45 @@ private slots:
         QVERIFY(!rows.next());
     }
 
-    // Rows of a list repeat most columns: a repeated text is the row
-    // before's string, a changed one (also of the same length) is new.
-    void repeatedTextsShared()
+    // Rows of a list repeat most columns: a repeated cell is the row
+    // before's string, a changed one (also of the same length) is new, and
+    // a cell of another kind with the same text still reads right.
+    void repeatedCellsShared_data()
     {
+        QTest::addColumn<QStringList>("literals");   // as SQL writes the cells, in row order
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QList<int>>("sharedWithBefore");   // rows whose string is the row before's
+        QTest::newRow("texts") << QStringList{"'saved'", "'saved'", "'saves'", "'a longer text'", "'saves'", "''"}
+                               << QStringList{"saved", "saved", "saves", "a longer text", "saves", ""}
+                               << QList<int>{1};
+        QTest::newRow("integers") << QStringList{"2026121395745", "2026121395745", "2026121395746", "-7", "-7"}
+                                  << QStringList{"2026121395745", "2026121395745", "2026121395746", "-7", "-7"}
+                                  << QList<int>{1, 4};
+        QTest::newRow("kinds mixed") << QStringList{"'12'", "12", "12", "'12'", "NULL", "'12'", "1.5", "12"}
+                                     << QStringList{"12", "12", "12", "12", "", "12", "1.5", "12"}
+                                     << QList<int>{2};
+    }
+
+    void repeatedCellsShared()
+    {
+        QFETCH(QStringList, literals);
+        QFETCH(QStringList, texts);
+        QFETCH(QList<int>, sharedWithBefore);
         QSqlDatabase db = QSqlDatabase::database(QLatin1String(kConnection));
         QSqlQuery q(db);
         QVERIFY(q.exec(QStringLiteral("DELETE FROM cells")));
-        for (const char *text : {"saved", "saved", "saves", "a longer text", "saves", ""})
-            QVERIFY(q.exec(QStringLiteral("INSERT INTO cells (cell) VALUES ('%1')").arg(QLatin1String(text))));
+        for (const QString &literal : qAsConst(literals))
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO cells (cell) VALUES (%1)").arg(literal)));
 
         SqliteReader rows(db, QStringLiteral("SELECT cell FROM cells ORDER BY id"));
-        QStringList texts;
+        QStringList got;
         while (rows.next())
-            texts << rows.text(0);
-        QCOMPARE(texts, (QStringList{QStringLiteral("saved"), QStringLiteral("saved"), QStringLiteral("saves"),
-                                     QStringLiteral("a longer text"), QStringLiteral("saves"), QString("")}));
-        QVERIFY(texts.at(1).constData() == texts.at(0).constData());
-        QVERIFY(texts.at(2).constData() != texts.at(1).constData());
-        QVERIFY(texts.at(4).constData() != texts.at(2).constData());
+            got << rows.text(0);
+        QCOMPARE(got, texts);
+        for (int row = 1; row < got.size(); ++row) {
+            const bool shared = got.at(row).constData() == got.at(row - 1).constData();
+            QVERIFY2(shared == sharedWithBefore.contains(row), qPrintable(QStringLiteral("row %1").arg(row)));
+        }
     }
 
     void bindsLikeTheQueryFrame_data()
