@@ -38,6 +38,7 @@
 #include "database/entity_folder.h"
 #include "database/musicrows.h"
 #include "playback/playlistitem.h"
+#include "playback/trackkey.h"
 #include "player/playlistmodel.h"
 #include "utility/entity_setting.h"
 #include "utility/globalvariables.h"
@@ -113,6 +114,12 @@ int loadList(int folderId, int tracks)
     store.createSonviTables();
     store.updateDatabase();
     GlobalVariables::g_databaseManager = &store;
+
+    // The store reads its stored track keys on a thread of its own; a key
+    // handed out waits until they are in. The list is loaded after that,
+    // alone: loaded meanwhile, it would share the machine with that reading
+    // and the heap figures would count the keys' memory as the list's.
+    TrackKey::next();
 
     PlayListModel model(QStringLiteral("value"));
     // Opening the store read every stored key and freed its buffers: left
