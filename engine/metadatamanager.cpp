@@ -136,12 +136,11 @@ QList<FileInfo *> MetaDataManager::createPlayList(const QString &path, bool read
     return {record};
 }
 
-QList<FileInfo *> MetaDataManager::createPlayList(const QFileInfo &listedFile, bool readTags) const
+QList<FileInfo *> MetaDataManager::readListedFile(const QString &absolutePath, bool readTags) const
 {
-    const QString localPath = listedFile.absoluteFilePath();
-    if (!supports(localPath))
+    if (!supports(absolutePath))
         return {};
-    FileInfo *record = readFile(localPath, readTags);
+    FileInfo *record = readFile(absolutePath, readTags);
     if (!record)
         return {};
     return {record};

@@ -5,7 +5,6 @@
 #include <QStringList>
 
 class FileInfo;
-class QFileInfo;
 
 // Reads length and tags of local audio files (TagLib) and names the file types
 // the engine plays.
@@ -27,11 +26,11 @@ public:
     // tags out but still reads the length.
     QList<FileInfo *> createPlayList(const QString &path, bool readTags = true,
                                      QStringList *skipped = nullptr) const;
-    // The same for a regular file a folder walk has just listed (not a
-    // link): the walk has learnt its type with its name, so it is not looked
-    // up again. A file that cannot be read gives an empty list, as TagLib
-    // cannot open it.
-    QList<FileInfo *> createPlayList(const QFileInfo &listedFile, bool readTags) const;
+    // The same for a regular file (not a link) a folder walk has just
+    // listed, by its clean absolute path: the walk has learnt its type with
+    // its name, so it is not looked up again. A file that cannot be read
+    // gives an empty list, as TagLib cannot open it.
+    QList<FileInfo *> readListedFile(const QString &absolutePath, bool readTags) const;
 
     // Wildcard patterns of every playable file type ("*.mp3", ...).
     QStringList nameFilters() const;

@@ -50,7 +50,20 @@ bool SqliteStatement::bindText(int index, const QString &text)
     // until the placeholder is bound again. A null QByteArray's data is "",
     // so an empty text is bound as text, not as null.
     QByteArray &bytes = m_texts[index];
-    bytes = text.toUtf8();
+    // Most texts (paths, numbers, keys) are ASCII: they are copied into the
+    // buffer the placeholder had, which saves an allocation per value.
+    const int size = text.size();
+    const QChar *chars = text.constData();
+    bool ascii = true;
+    bytes.resize(size);
+    char *out = bytes.data();
+    for (int i = 0; i < size && ascii; ++i) {
+        const ushort unit = chars[i].unicode();
+        ascii = unit < 0x80;
+        out[i] = static_cast<char>(unit);
+    }
+    if (!ascii)
+        bytes = text.toUtf8();
     return sqlite3_bind_text(m_statement, index + 1, bytes.constData(), bytes.size(), SQLITE_STATIC) == SQLITE_OK;
 }
 

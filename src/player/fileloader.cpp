@@ -271,7 +271,7 @@ void FileLoader::addFile(const QString &path, const QFileInfo *entry, Pass *pass
     const int folderId = pass->folderId;
     MetaDataManager *metaData = MetaDataManager::instance();
     const QList<FileInfo *> infos =
-        entry ? metaData->createPlayList(*entry, pass->useMetadata) : metaData->createPlayList(path, pass->useMetadata, nullptr);
+        entry ? metaData->readListedFile(path, pass->useMetadata) : metaData->createPlayList(path, pass->useMetadata, nullptr);
     for (FileInfo *info : infos) {
         auto *item = new PlayListItem(info);
         const QString trackPath = info->path();
@@ -314,17 +314,22 @@ void FileLoader::addFile(const QString &path, const QFileInfo *entry, Pass *pass
 
 void FileLoader::addDirectory(const QString &path, Pass *pass)
 {
-    const QString canonical = QFileInfo(path).canonicalFilePath();
+    const QFileInfo folder(path);
+    const QString canonical = folder.canonicalFilePath();
     if (canonical.isEmpty() || pass->walked.contains(canonical))
         return;
     pass->walked.insert(canonical);
+    // The folder's clean absolute path, to which its entries' names are
+    // added as they are.
+    const QString folderPath = folder.absoluteFilePath();
+    const QString prefix = folderPath.endsWith(QLatin1Char('/')) ? folderPath : folderPath + QLatin1Char('/');
 
     // One listing gives both the files and the subfolders. The type of each
     // entry comes with its name, so a regular file or a folder is not looked
     // up on its own; only a link is followed to what it names.
     std::vector<ListedEntry> files;
     std::vector<ListedEntry> folders;
-    QDirIterator entries(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    QDirIterator entries(folderPath, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     while (entries.hasNext()) {
         entries.next();
         ListedEntry entry{entries.fileName(), entries.fileInfo()};
@@ -345,14 +350,14 @@ void FileLoader::addDirectory(const QString &path, Pass *pass)
     std::sort(folders.begin(), folders.end(), byName);
 
     for (const ListedEntry &file : files) {
-        const QString filePath = file.info.absoluteFilePath();
+        const QString filePath = prefix + file.name;
         if (checkRestrictFilters(filePath, *pass) && checkExcludeFilters(filePath, *pass))
             addFile(filePath, &file.info, pass);
         if (m_finish)
             return;
     }
-    for (const ListedEntry &folder : folders) {
-        addDirectory(folder.info.absoluteFilePath(), pass);
+    for (const ListedEntry &subfolder : folders) {
+        addDirectory(prefix + subfolder.name, pass);
         if (m_finish)
             return;
     }

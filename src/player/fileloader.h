@@ -117,7 +117,7 @@ private:
     bool takeRequest(Request *request, bool *isDirectory);
     bool hasRequests() const;
     // entry, when given, is the walk's own record of the regular file at
-    // path, as listed with its folder.
+    // path, as listed with its folder; path is then clean and absolute.
     void addFile(const QString &path, const QFileInfo *entry, Pass *pass);
     void addDirectory(const QString &path, Pass *pass);
     bool checkRestrictFilters(const QString &absolutePath, const Pass &pass) const;

@@ -3,7 +3,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QThread>
 #include <QtTest>
 
@@ -150,7 +149,7 @@ void tst_MetaDataManager::listedFileReadsAsItsPath()
     QFETCH(QString, name);
     for (const bool readTags : {true, false}) {
         QList<FileInfo *> byPath = MetaDataManager::instance()->createPlayList(file(name), readTags, nullptr);
-        QList<FileInfo *> listed = MetaDataManager::instance()->createPlayList(QFileInfo(file(name)), readTags);
+        QList<FileInfo *> listed = MetaDataManager::instance()->readListedFile(file(name), readTags);
         QCOMPARE(listed.size(), byPath.size());
         if (!listed.isEmpty()) {
             QCOMPARE(listed.first()->path(), byPath.first()->path());
