@@ -74,6 +74,21 @@ bool SqliteReader::next()
     return m_statement && sqlite3_step(m_statement) == SQLITE_ROW;
 }
 
+QString SqliteReader::decimalText(qint64 number)
+{
+    QChar digits[20];
+    int first = 20;
+    // The magnitude as unsigned, which the smallest number also has.
+    quint64 rest = number < 0 ? 0 - quint64(number) : quint64(number);
+    do {
+        digits[--first] = QLatin1Char(char('0' + rest % 10));
+        rest /= 10;
+    } while (rest);
+    if (number < 0)
+        digits[--first] = QLatin1Char('-');
+    return QString(digits + first, 20 - first);
+}
+
 QString SqliteReader::text(int column)
 {
     if (!m_statement || column < 0 || column >= m_last.size())
@@ -94,7 +109,7 @@ QString SqliteReader::text(int column)
         // Decimal, as QVariant gives a 64-bit integer.
         const qint64 number = sqlite3_value_int64(cell);
         if (!last.isNumber || last.number != number) {
-            last.text = QString::number(number);
+            last.text = decimalText(number);
             last.number = number;
             last.isNumber = true;
         }

@@ -40,6 +40,11 @@ public:
     // toString(), and empty text for null.
     QString text(int column);
 
+    // The decimal text QString::number() gives, written straight into the
+    // string: Qt's own goes through its locale code, which a list of many
+    // thousand tracks feels.
+    static QString decimalText(qint64 number);
+
 private:
     // A column's cell in the row before: its text, and what it was read
     // from (an integer, or text bytes).

@@ -48,6 +48,8 @@ private slots:
         QTest::newRow("whole number") << QStringLiteral("2026121395745");
         QTest::newRow("negative number") << QStringLiteral("-42");
         QTest::newRow("64-bit number") << QStringLiteral("9223372036854775807");
+        QTest::newRow("smallest 64-bit number") << QStringLiteral("-9223372036854775808");
+        QTest::newRow("zero") << QStringLiteral("0");
         QTest::newRow("real") << QStringLiteral("1.5");
         QTest::newRow("real without a short form") << QStringLiteral("0.1");
         QTest::newRow("large real") << QStringLiteral("1e20");
