@@ -87,7 +87,7 @@ PlayListItem *itemFromCells(QString *cells, qint64 position)
         cells[kMusicKeyColumn] = cells[kMusicIdColumn];
 
     auto *item = new PlayListItem;
-    item->setValue(PlayListItem::Id, SqliteReader::decimalText(position));
+    item->setIdNumber(position);
     item->setValue(PlayListItem::Url, cells[kUploadUrlColumn]);
     for (int i = 0; i < kColumnCount; ++i)
         item->setValue(kColumns[i].key, std::move(cells[i]));

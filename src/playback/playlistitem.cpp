@@ -23,6 +23,8 @@ PlayListItem::~PlayListItem()
 
 QString PlayListItem::value(int key) const
 {
+    if (key == Id && m_idIsNumber)
+        return QString::number(m_idNumber);
     return inSlots(key) ? m_slots[key] : m_otherKeys.value(key);
 }
 
@@ -34,6 +36,8 @@ void PlayListItem::setValue(int key, const QString &value)
     }
     m_slots[key] = value;
     m_present |= quint64(1) << key;
+    if (key == Id)
+        m_idIsNumber = false;
 }
 
 void PlayListItem::setValue(int key, QString &&value)
@@ -44,6 +48,16 @@ void PlayListItem::setValue(int key, QString &&value)
     }
     m_slots[key] = std::move(value);
     m_present |= quint64(1) << key;
+    if (key == Id)
+        m_idIsNumber = false;
+}
+
+void PlayListItem::setIdNumber(qint64 number)
+{
+    m_slots[Id] = QString();
+    m_present |= quint64(1) << Id;
+    m_idNumber = number;
+    m_idIsNumber = true;
 }
 
 bool PlayListItem::hasValue(int key) const
@@ -59,6 +73,8 @@ void PlayListItem::removeValue(int key)
     }
     m_slots[key] = QString();
     m_present &= ~(quint64(1) << key);
+    if (key == Id)
+        m_idIsNumber = false;
 }
 
 QMap<int, QString> PlayListItem::metaData() const
@@ -66,7 +82,7 @@ QMap<int, QString> PlayListItem::metaData() const
     QMap<int, QString> out = m_otherKeys;
     for (int key = 0; key < SlotCount; ++key) {
         if ((m_present >> key) & 1)
-            out.insert(key, m_slots[key]);
+            out.insert(key, value(key));
     }
     return out;
 }

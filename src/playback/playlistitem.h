@@ -72,6 +72,11 @@ public:
     // The same, taking the text over: a list read from the store sets some
     // twenty keys a track without touching their texts' counts again.
     void setValue(int key, QString &&value);
+    // Key Id as the decimal text of number, kept as the number: a list read
+    // from the store numbers each of its tracks, and a text apiece would
+    // cost a string a track. value(Id) gives the text; setting Id as text
+    // again replaces the number.
+    void setIdNumber(qint64 number);
     bool hasValue(int key) const;
     void removeValue(int key);
     // Every key the item holds with its text, in key order.
@@ -111,6 +116,8 @@ private:
     QMap<int, QString> m_otherKeys;
     QString m_text;
     FileInfo *m_info = nullptr;
+    qint64 m_idNumber = 0;             // key Id, when m_idIsNumber
+    bool m_idIsNumber = false;
     bool m_selected = false;
     bool m_current = false;
     bool m_highlight = false;

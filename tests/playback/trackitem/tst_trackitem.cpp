@@ -107,6 +107,43 @@ private slots:
         QCOMPARE(item.text(), QStringLiteral("renamed"));
     }
 
+    // A read list numbers its tracks without a text apiece; the key reads,
+    // lists and changes as any other.
+    void idKeptAsNumberReadsAsText_data()
+    {
+        QTest::addColumn<qint64>("number");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("first row") << qint64(1) << QStringLiteral("1");
+        QTest::newRow("large list") << qint64(200000) << QStringLiteral("200000");
+        QTest::newRow("track key") << Q_INT64_C(2026121395745) << QStringLiteral("2026121395745");
+        QTest::newRow("negative") << qint64(-3) << QStringLiteral("-3");
+    }
+
+    void idKeptAsNumberReadsAsText()
+    {
+        QFETCH(qint64, number);
+        QFETCH(QString, text);
+        PlayListItem item;
+        item.setValue(PlayListItem::Id, QStringLiteral("old text"));
+        item.setIdNumber(number);
+        QVERIFY(item.hasValue(PlayListItem::Id));
+        QCOMPARE(item.value(PlayListItem::Id), text);
+        QCOMPARE(item.metaData(), (QMap<int, QString>{{PlayListItem::Id, text}}));
+
+        // Text set afterwards replaces the number, and so does removing it.
+        item.setValue(PlayListItem::Id, QStringLiteral("A1"));
+        QCOMPARE(item.value(PlayListItem::Id), QStringLiteral("A1"));
+        item.setIdNumber(number);
+        const QString moved = QStringLiteral("B2");
+        item.setValue(PlayListItem::Id, QString(moved));
+        QCOMPARE(item.value(PlayListItem::Id), moved);
+        item.setIdNumber(number);
+        item.removeValue(PlayListItem::Id);
+        QVERIFY(!item.hasValue(PlayListItem::Id));
+        QCOMPARE(item.value(PlayListItem::Id), QString());
+        QVERIFY(item.metaData().isEmpty());
+    }
+
     void itemFromFileTakesTheRecord()
     {
         auto *info = new FileInfo(QStringLiteral("/music/a b.flac"));
