@@ -107,8 +107,12 @@ PlayListItem *MusicRows::readItem(const QSqlQuery &query, int first, qint64 posi
 PlayListItem *MusicRows::readItem(SqliteReader &rows, int first, qint64 position)
 {
     QString cells[kColumnCount];
-    for (int i = 0; i < kColumnCount; ++i)
-        cells[i] = rows.text(first + i);
+    for (int i = 0; i < kColumnCount; ++i) {
+        // A local file's path and key come twice: the second of each is
+        // compared with the first before it is made a string.
+        const int sameAs = i == kLocalUrlColumn ? kUploadUrlColumn : i == kMusicKeyColumn ? kMusicIdColumn : -1;
+        cells[i] = rows.text(first + i, sameAs < 0 ? -1 : first + sameAs);
+    }
     return itemFromCells(cells, position);
 }
 

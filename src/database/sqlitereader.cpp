@@ -91,6 +91,11 @@ QString SqliteReader::decimalText(qint64 number)
 
 QString SqliteReader::text(int column)
 {
+    return text(column, -1);
+}
+
+QString SqliteReader::text(int column, int sameAs)
+{
     if (!m_statement || column < 0 || column >= m_last.size())
         return QString();
     // One call into the statement for the cell, then its type and content
@@ -130,7 +135,20 @@ QString SqliteReader::text(int column)
     // when a text is longer than any before it.
     last.bytes.resize(size);
     std::memcpy(last.bytes.data(), bytes, size_t(size));
-    last.text = QString::fromUtf8(bytes, size);
     last.isNumber = false;
+    if (sameAs >= 0 && sameAs < m_last.size() && sameAs != column) {
+        // The other column's cell of this row, as read just before: its
+        // bytes, or for a number its decimal text, which is ASCII (so equal
+        // bytes read as Latin-1 are the same digits).
+        const LastCell &other = m_last.at(sameAs);
+        const bool equal = other.isNumber ? other.text == QLatin1String(bytes, size)
+                                          : other.bytes.size() == size
+                && std::memcmp(other.bytes.constData(), bytes, size_t(size)) == 0;
+        if (equal) {
+            last.text = other.text;
+            return last.text;
+        }
+    }
+    last.text = QString::fromUtf8(bytes, size);
     return last.text;
 }

@@ -39,6 +39,10 @@ public:
     // A column of the current row as the text a QSqlQuery value gives with
     // toString(), and empty text for null.
     QString text(int column);
+    // The same, for a column that often repeats another one of its row:
+    // when the cell equals the one last read from column sameAs (read it
+    // first), that one's string.
+    QString text(int column, int sameAs);
 
     // The decimal text QString::number() gives, written straight into the
     // string: Qt's own goes through its locale code, which a list of many

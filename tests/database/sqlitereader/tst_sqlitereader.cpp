@@ -121,6 +121,45 @@ private slots:
         }
     }
 
+    // A column that often repeats another of its row (a local file's path
+    // and key come twice) takes that one's string when the cells are equal,
+    // and reads its own text when they are not.
+    void cellSharedWithItsTwin_data()
+    {
+        QTest::addColumn<QString>("first");    // as SQL writes the cells
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QString>("text");     // the second cell's
+        QTest::addColumn<bool>("shared");
+        QTest::newRow("same text") << "'/home/dj/音乐/a.mp3'" << "'/home/dj/音乐/a.mp3'" << "/home/dj/音乐/a.mp3" << true;
+        QTest::newRow("other text of that length") << "'/a.mp3'" << "'/b.mp3'" << "/b.mp3" << false;
+        QTest::newRow("key as number and as text") << "2026121395745" << "'2026121395745'" << "2026121395745" << true;
+        QTest::newRow("other digits") << "2026121395745" << "'2026121395746'" << "2026121395746" << false;
+        QTest::newRow("digits with a leading zero") << "12" << "'012'" << "012" << false;
+        QTest::newRow("first null") << "NULL" << "'/a.mp3'" << "/a.mp3" << false;
+        QTest::newRow("second empty") << "'/a.mp3'" << "''" << "" << false;
+    }
+
+    void cellSharedWithItsTwin()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(QString, text);
+        QFETCH(bool, shared);
+        QSqlDatabase db = QSqlDatabase::database(QLatin1String(kConnection));
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("DELETE FROM cells")));
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO cells (id, cell) VALUES (1, %1)").arg(first)));
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO cells (id, cell) VALUES (2, %1)").arg(second)));
+
+        SqliteReader rows(db, QStringLiteral("SELECT a.cell, b.cell FROM cells a, cells b WHERE a.id = 1 AND b.id = 2"));
+        QVERIFY(rows.next());
+        const QString firstText = rows.text(0);
+        const QString got = rows.text(1, 0);
+        QCOMPARE(got, text);
+        QCOMPARE(got.constData() == firstText.constData(), shared);
+        QVERIFY(!rows.next());
+    }
+
     void bindsLikeTheQueryFrame_data()
     {
         QTest::addColumn<QVariant>("value");
