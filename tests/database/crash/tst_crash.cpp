@@ -34,8 +34,9 @@ constexpr int kLastPlaySize = 100;
 const char kWriterVariable[] = "SONVI_CRASH_WRITER";
 const char kWalkerVariable[] = "SONVI_CRASH_WALKER";   // "<list id> <folder>"
 // Enough that a walk is still going when the kill comes, also when the
-// reading of the next batch runs beside the storing of the one before.
-constexpr int kWalkedFiles = 3000;
+// reading of the next batch runs beside the storing of the one before and a
+// file takes a few tens of microseconds.
+constexpr int kWalkedFiles = 6000;
 
 PlayListItem *track(const QString &key)
 {
