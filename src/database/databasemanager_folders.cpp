@@ -229,12 +229,14 @@ private:
         return stored;
     }
 
+    // Whether each link was stored: a full set of rows in one statement,
+    // fewer (or all, when that statement does not prepare) one by one.
     QVector<bool> insertLinks(const QStringList &keys, int folderid)
     {
-        if (keys.size() == kRowsPerInsert) {
-            if (!m_linkSongs)
-                m_linkSongs.reset(new SqliteStatement(m_db, linkSongsSql(kRowsPerInsert).constData()));
-            bool bound = m_linkSongs->isValid();
+        if (keys.size() == kRowsPerInsert && !m_linkSongs)
+            m_linkSongs.reset(new SqliteStatement(m_db, linkSongsSql(kRowsPerInsert).constData()));
+        if (keys.size() == kRowsPerInsert && m_linkSongs->isValid()) {
+            bool bound = true;
             for (int row = 0; bound && row < keys.size(); ++row)
                 bound = m_linkSongs->bindText(2 * row, keys.at(row)) && m_linkSongs->bindInteger(2 * row + 1, folderid);
             const bool stored = bound && m_linkSongs->run() && m_linkSongs->changes() == keys.size();
