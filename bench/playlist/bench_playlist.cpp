@@ -396,6 +396,11 @@ int main(int argc, char **argv)
     std::printf("playlist load 200000 tracks ratio to 50000: %.2f\n", largeLoad.ms / smallLoad.ms);
     std::printf("playlist load memory per track 200000 vs 50000: %.2f\n",
                 (double(largeLoad.held) / kLargeTracks) / (double(smallLoad.held) / kTracks));
+    // The connection's page cache fills during either load up to its bound,
+    // the same for both sizes: the list's own memory per track, without it.
+    std::printf("playlist load memory per track without the store's page cache 200000 vs 50000: %.2f\n",
+                (double(largeLoad.held - largeLoad.cache) / kLargeTracks)
+                    / (double(smallLoad.held - smallLoad.cache) / kTracks));
     std::fflush(stdout);
 
     // The list the sort and the removal work on.
