@@ -14,6 +14,7 @@
 
 #include "../dbtestsupport.h"
 #include "database/databasemanager.h"
+#include "playback/trackkey.h"
 #include "database/entity_account.h"
 #include "utility/entity_server.h"
 #include "utility/entity_setting.h"
@@ -242,6 +243,9 @@ private slots:
         QVERIFY(DbTest::startStore(*first));
         auto *second = new DatabaseManager;
         QVERIFY(second->openDB());
+        // Each open reads the stored track keys on a connection of its own,
+        // gone once the keys are in; a key waits for that.
+        QVERIFY(!TrackKey::next().isEmpty());
 
         QSemaphore usedFirst, firstGone, usedSecond, mayEnd;
         QThread *thread = QThread::create([&] {
