@@ -109,8 +109,14 @@ void append(QList<Item *> &items, const QList<Item *> &added, int &currentRow, I
 {
     if (items.isEmpty())
         currentItem = added.first();
+    const int before = items.size();
     items.append(added);
-    currentRow = items.indexOf(currentItem);
+    // Rows already there keep their numbers: the current row is looked for
+    // only when it does not hold the current entry (a list that was empty,
+    // or a row out of step), so appending one entry at a time to a long
+    // list costs no walk over it.
+    if (currentRow < 0 || currentRow >= before || items.at(currentRow) != currentItem)
+        currentRow = items.indexOf(currentItem);
 }
 
 // Moves every selected entry by to - from rows, the block as a whole: the
