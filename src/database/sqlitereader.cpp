@@ -1,5 +1,7 @@
 #include "database/sqlitereader.h"
 
+#include "database/sqlitehandle.h"
+
 #include <QLocale>
 #include <QSqlDriver>
 
@@ -8,16 +10,6 @@
 #include <sqlite3.h>
 
 namespace {
-
-sqlite3 *handleOf(const QSqlDatabase &db)
-{
-    if (!db.isOpen() || !db.driver())
-        return nullptr;
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(handle.constData());
-}
 
 bool bind(sqlite3_stmt *statement, int index, const QVariant &value)
 {
@@ -40,15 +32,10 @@ bool bind(sqlite3_stmt *statement, int index, const QVariant &value)
 
 SqliteReader::SqliteReader(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
 {
-    sqlite3 *handle = handleOf(db);
-    if (!handle)
-        return;
     const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(handle, text.constData(), text.size(), &m_statement, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(m_statement);
-        m_statement = nullptr;
+    m_statement = SqliteHandle::prepare(SqliteHandle::of(db), text.constData(), text.size());
+    if (!m_statement)
         return;
-    }
     for (int i = 0; i < values.size(); ++i) {
         if (!bind(m_statement, i + 1, values.at(i))) {
             sqlite3_finalize(m_statement);

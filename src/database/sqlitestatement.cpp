@@ -1,34 +1,18 @@
 #include "database/sqlitestatement.h"
 
+#include "database/sqlitehandle.h"
+
 #include <QSqlDriver>
 #include <QVariant>
 
 #include <sqlite3.h>
 
-namespace {
-
-sqlite3 *handleOf(const QSqlDatabase &db)
-{
-    if (!db.isOpen() || !db.driver())
-        return nullptr;
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(handle.constData());
-}
-
-} // namespace
 
 SqliteStatement::SqliteStatement(const QSqlDatabase &db, const char *sql)
-    : m_handle(handleOf(db))
+    : m_handle(SqliteHandle::of(db)), m_statement(SqliteHandle::prepare(m_handle, sql))
 {
-    if (!m_handle)
+    if (!m_statement)
         return;
-    if (sqlite3_prepare_v2(m_handle, sql, -1, &m_statement, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(m_statement);
-        m_statement = nullptr;
-        return;
-    }
     m_texts.resize(sqlite3_bind_parameter_count(m_statement));
 }
 
