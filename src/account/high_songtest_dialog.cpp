@@ -259,10 +259,7 @@ void High_SongTest_Dialog::fillRows(const QList<const Entity_HighSong *> &record
 
 QString High_SongTest_Dialog::backgroundPicture(const QString &skinName)
 {
-    if (skinName.contains(QLatin1String(":/skin")))
-        return QStringLiteral("%0_big").arg(skinName);
-    QString file = skinName;
-    return file.remove(QStringLiteral("thumbnail_"));
+    return Util::skinBackgroundPicture(skinName);
 }
 
 int High_SongTest_Dialog::exec()

@@ -14,8 +14,8 @@
 #include "utility/globalvariables.h"
 #include "widgets/globalwidgets.h"
 #include "webview/webpagedialog.h"
-#include "widgets/popupwidget.h"
 #include "widgets/pushbutton.h"
+#include "utility/util.h"
 
 namespace MemberAnswer {
 
@@ -45,16 +45,10 @@ void signIn(const Entity_Userinfo &answer, bool remember)
                          {QStringLiteral("autologin"), QVariant(remember ? 1 : 0)}});
 }
 
-void toast(const QString &text)
-{
-    if (PopupWidget *popup = GlobalVariables::g_PopupWidget)
-        popup->showMetaData(text);
-}
-
 void paintBackground(QWidget *dialog)
 {
     const QString skin = GlobalVariables::systemSetting ? GlobalVariables::systemSetting->skin_name : QString();
-    const QPixmap picture(WebPageDialog::backgroundPictureFor(skin));
+    const QPixmap picture(Util::skinBackgroundPicture(skin));
     QPainter painter(dialog);
     painter.setPen(Qt::NoPen);
     if (!picture.isNull())

@@ -13,7 +13,7 @@ class QPushButton;
 class QWidget;
 
 // What the sign-in and registration dialogs share: the request of a member
-// answer, taking an accepted answer in, the toast, the title band and the
+// answer, taking an accepted answer in, the title band and the
 // partner sign-in strip.
 namespace MemberAnswer {
 
@@ -30,9 +30,6 @@ QSharedPointer<Entity_Userinfo> fetch(const QString &address);
 // account and the row keep the name only, with an empty password, and
 // automatic sign-in is off.
 void signIn(const Entity_Userinfo &answer, bool remember);
-
-// The program-wide toast.
-void toast(const QString &text);
 
 // The background of the two dialogs: the skin picture as the band behind
 // the title row, a white body below it.

@@ -18,6 +18,7 @@
 #include "widgets/imageview.h"
 #include "widgets/pushbutton.h"
 #include "widgets/qprogressindicator.h"
+#include "widgets/globalwidgets.h"
 
 Register_Dialog::Register_Dialog(QWidget *parent)
     : DropShadowDialog(parent)
@@ -137,17 +138,17 @@ void Register_Dialog::bntRegister_Click()
     if (m_requestRunning || m_formDone)
         return;
     if (m_nameField->text().trimmed().isEmpty()) {
-        MemberAnswer::toast(QStringLiteral("请输入用户名。"));
+        GlobalVariables::toast(QStringLiteral("请输入用户名。"));
         m_nameField->setFocus();
         return;
     }
     if (m_passwordField->text().trimmed().isEmpty()) {
-        MemberAnswer::toast(QStringLiteral("请输入密码。"));
+        GlobalVariables::toast(QStringLiteral("请输入密码。"));
         m_passwordField->setFocus();
         return;
     }
     if (m_passwordField->text() != m_confirmField->text()) {
-        MemberAnswer::toast(QStringLiteral("密码不配对。"));
+        GlobalVariables::toast(QStringLiteral("密码不配对。"));
         m_confirmField->setFocus();
         return;
     }
@@ -184,11 +185,11 @@ void Register_Dialog::handleAnswer(quint64 request, const QString &name, const Q
     endRequest();
 
     if (!answer) {
-        MemberAnswer::toast(QStringLiteral("注册失败，可能是网络问题，请稍后再试..."));
+        GlobalVariables::toast(QStringLiteral("注册失败，可能是网络问题，请稍后再试..."));
         return;
     }
     if (answer->backValue != QLatin1String("1")) {
-        MemberAnswer::toast(answer->backInfo);
+        GlobalVariables::toast(answer->backInfo);
         return;
     }
 

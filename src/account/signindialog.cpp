@@ -269,7 +269,7 @@ void SigninDialog::verify()
     const QString name = m_nameBox->currentText();
     const QString password = m_passwordField->text();
     if (name.isEmpty() || password.isEmpty()) {
-        MemberAnswer::toast(QStringLiteral("请输入用户名和密码."));
+        GlobalVariables::toast(QStringLiteral("请输入用户名和密码."));
         return;
     }
 
@@ -302,10 +302,10 @@ void SigninDialog::handleAnswer(quint64 request, QSharedPointer<Entity_Userinfo>
     endRequest();
 
     if (!answer) {
-        MemberAnswer::toast(QStringLiteral("登陆失败，可能是网络问题，请稍后再试."));
+        GlobalVariables::toast(QStringLiteral("登陆失败，可能是网络问题，请稍后再试."));
         return;
     }
-    MemberAnswer::toast(answer->backInfo);
+    GlobalVariables::toast(answer->backInfo);
     // An answer that names nobody signs nobody in.
     if (answer->backValue != QLatin1String("1") || answer->HYname.isEmpty())
         return;

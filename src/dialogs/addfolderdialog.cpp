@@ -14,11 +14,8 @@
 #include "widgets/popupwidget.h"
 
 namespace {
-void toast(const QString &text)
-{
-    if (GlobalVariables::g_PopupWidget)
-        GlobalVariables::g_PopupWidget->showMetaData(text);
-}
+
+using GlobalVariables::toast;
 } // namespace
 
 AddfolderDialog::AddfolderDialog(QWidget *parent)

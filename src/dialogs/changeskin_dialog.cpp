@@ -30,15 +30,12 @@
 #include "widgets/pushbutton.h"
 
 namespace {
+
+using GlobalVariables::toast;
+
 const QSize kTile(69, 41);
 const int kLargestWidth = 1280;
 const int kThumbnailWidth = 69;
-
-void toast(const QString &text)
-{
-    if (GlobalVariables::g_PopupWidget)
-        GlobalVariables::g_PopupWidget->showMetaData(text);
-}
 
 QString currentSkin()
 {

@@ -23,13 +23,10 @@
 #include "widgets/pushbutton.h"
 
 namespace {
-const char kSwitchProperty[] = "open_close";
 
-void toast(const QString &text)
-{
-    if (GlobalVariables::g_PopupWidget)
-        GlobalVariables::g_PopupWidget->showMetaData(text);
-}
+using GlobalVariables::toast;
+
+const char kSwitchProperty[] = "open_close";
 
 QSlider *verticalSlider(int low, int high)
 {

@@ -25,14 +25,11 @@
 #include "widgets/popupwidget.h"
 
 namespace {
+
+using GlobalVariables::toast;
+
 const int kSmallestCache = 512;
 const int kLargestCache = 5120;
-
-void toast(const QString &text)
-{
-    if (GlobalVariables::g_PopupWidget)
-        GlobalVariables::g_PopupWidget->showMetaData(text);
-}
 
 QLabel *sectionLabel(const QString &text)
 {

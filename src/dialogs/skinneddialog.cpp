@@ -8,6 +8,7 @@
 #include "utility/entity_setting.h"
 #include "utility/globalvariables.h"
 #include "widgets/pushbutton.h"
+#include "utility/util.h"
 
 SkinnedDialog::SkinnedDialog(int bodyTop, QWidget *parent)
     : DropShadowDialog(parent)
@@ -16,14 +17,6 @@ SkinnedDialog::SkinnedDialog(int bodyTop, QWidget *parent)
 }
 
 SkinnedDialog::~SkinnedDialog() = default;
-
-QString SkinnedDialog::backgroundPictureFor(const QString &skinName)
-{
-    if (skinName.contains(QLatin1String(":/skin")))
-        return QStringLiteral("%0_big").arg(skinName);
-    QString name = skinName;
-    return name.remove(QStringLiteral("thumbnail_"));
-}
 
 QHBoxLayout *SkinnedDialog::makeTitleRow(const QString &title, int titleHeight)
 {
@@ -59,7 +52,7 @@ void SkinnedDialog::paintEvent(QPaintEvent *event)
     const QString skin = GlobalVariables::systemSetting ? GlobalVariables::systemSetting->skin_name : QString();
     QPainter painter(this);
     painter.setPen(Qt::NoPen);
-    const QPixmap picture(backgroundPictureFor(skin));
+    const QPixmap picture(Util::skinBackgroundPicture(skin));
     if (!picture.isNull())
         painter.drawPixmap(QRect(6, 6, width() - 12, height() - 12), picture);
     painter.setBrush(Qt::white);

@@ -18,10 +18,6 @@ class SkinnedDialog : public DropShadowDialog
 public:
     ~SkinnedDialog() override;
 
-    // The picture behind a skin name: a built-in skin (the name holds
-    // ":/skin") uses its "_big" picture, a member's picture file is used
-    // without "thumbnail_" in its name.
-    static QString backgroundPictureFor(const QString &skinName);
 
     QLabel *titleLabel() const { return m_titleLabel; }
     PushButton *titleCloseButton() const { return m_closeButton; }

@@ -46,8 +46,11 @@
 #include "widgets/popupwidget.h"
 #include "widgets/pushbutton.h"
 #include "widgets/skin.h"
+#include "widgets/dialogplacement.h"
 
 namespace {
+
+using GlobalVariables::toast;
 
 constexpr int kPitch = DownloadListWidget::kRowPitch;
 
@@ -57,18 +60,6 @@ const char *const kIdleTab = "color:#b0b9be;font-weight:normal;background-color:
 DatabaseManager *store()
 {
     return GlobalVariables::g_databaseManager;
-}
-
-void toast(const QString &text)
-{
-    if (GlobalVariables::g_PopupWidget)
-        GlobalVariables::g_PopupWidget->showMetaData(text);
-}
-
-void centreOnDesktop(QWidget *dialog)
-{
-    const QRect desktop = QApplication::desktop()->geometry();
-    dialog->move((desktop.width() - dialog->width()) / 2, (desktop.height() - dialog->height()) / 2);
 }
 
 // The slider beside a list: as high as the whole rows that fit.

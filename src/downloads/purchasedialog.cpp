@@ -39,6 +39,8 @@
 #include "widgets/pushbutton.h"
 #include "widgets/qlightboxwidget.h"
 #include "utility/takerecords.h"
+#include "widgets/dialogplacement.h"
+#include "utility/util.h"
 
 namespace {
 
@@ -130,12 +132,6 @@ void PurchaseDialog::toast(const QString &text)
 {
     if (GlobalVariables::g_PopupWidget)
         GlobalVariables::g_PopupWidget->showMetaData(text);
-}
-
-void PurchaseDialog::centreOnDesktop(QWidget *dialog)
-{
-    const QRect desktop = QApplication::desktop()->geometry();
-    dialog->move((desktop.width() - dialog->width()) / 2, (desktop.height() - dialog->height()) / 2);
 }
 
 // --- building ----------------------------------------------------------------
@@ -276,13 +272,8 @@ void PurchaseDialog::paintEvent(QPaintEvent *event)
 {
     DropShadowDialog::paintEvent(event);
     const QString skin = GlobalVariables::systemSetting ? GlobalVariables::systemSetting->skin_name : QString();
-    QString picture = skin;
-    if (skin.contains(QLatin1String(":/skin")))
-        picture = skin + QStringLiteral("_big");
-    else
-        picture.remove(QStringLiteral("thumbnail_"));
     QPainter painter(this);
-    painter.drawPixmap(QRect(6, 6, width() - 12, height() - 12), QPixmap(picture));
+    painter.drawPixmap(QRect(6, 6, width() - 12, height() - 12), QPixmap(Util::skinBackgroundPicture(skin)));
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::white);
     painter.drawRect(QRect(QPoint(6, 35), QPoint(width() - 7, height() - 7)));

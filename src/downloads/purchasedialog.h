@@ -156,7 +156,6 @@ protected:
     bool acceptAnswer(const PurchaseAnswer &answer);
 
     static void toast(const QString &text);
-    static void centreOnDesktop(QWidget *dialog);
 
     QLightBoxWidget *m_overlay = nullptr;
     PushButton *m_closeButton = nullptr;

@@ -39,27 +39,18 @@
 #include "widgets/popupwidget.h"
 #include "widgets/qlightboxwidget.h"
 #include "widgets/skin.h"
+#include "widgets/dialogplacement.h"
 
 namespace {
+
+using GlobalVariables::toast;
+
 const int kDefaultList = 1;
 const int kRecentPlays = -1;
-
-void toast(const QString &text)
-{
-    if (GlobalVariables::g_PopupWidget)
-        GlobalVariables::g_PopupWidget->showMetaData(text);
-}
 
 bool isRange(int folderId)
 {
     return folderId >= -6 && folderId <= -1;
-}
-
-void centreOnDesktop(QWidget *dialog)
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const QRect desktop = screen ? screen->geometry() : QRect();
-    dialog->move((desktop.width() - dialog->width()) / 2, (desktop.height() - dialog->height()) / 2);
 }
 
 QHBoxLayout *pointRow(const QString &text)

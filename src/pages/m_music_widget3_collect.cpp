@@ -48,6 +48,7 @@
 #include "widgets/popupwidget.h"
 #include "widgets/qlightboxwidget.h"
 #include "utility/takerecords.h"
+#include "widgets/dialogplacement.h"
 
 struct M_Music_Widget3::FolderAnswer
 {
@@ -71,22 +72,11 @@ struct M_Music_Widget3::ActionAnswer
 
 namespace {
 
+using GlobalVariables::toast;
+
 const QString kDefaultFolder = QStringLiteral("默认歌单");
 const QString kMoreRow = QStringLiteral("-99");
 const QString kPageFailed = QStringLiteral("收藏音乐加载失败，请稍后再试.");
-
-void toast(const QString &text)
-{
-    if (GlobalVariables::g_PopupWidget)
-        GlobalVariables::g_PopupWidget->showMetaData(text);
-}
-
-void centreOnDesktop(QWidget *dialog)
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const QRect desktop = screen ? screen->geometry() : QRect();
-    dialog->move((desktop.width() - dialog->width()) / 2, (desktop.height() - dialog->height()) / 2);
-}
 
 // A name as a menu entry shows it: "&" would otherwise mark a shortcut.
 QString menuText(QString name)

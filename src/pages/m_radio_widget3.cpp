@@ -34,13 +34,11 @@
 #include "utility/takerecords.h"
 
 namespace {
+
+using GlobalVariables::toast;
+
 const QString kRadioList = QStringLiteral("radio");
 
-void toast(const QString &text)
-{
-    if (GlobalVariables::g_PopupWidget)
-        GlobalVariables::g_PopupWidget->showMetaData(text);
-}
 } // namespace
 
 M_Radio_Widget3::M_Radio_Widget3(QWidget *parent)
@@ -269,6 +267,12 @@ void M_Radio_Widget3::handleRadioTracks(int request, int radioId, QList<Entity_M
     m_radioTracks = tracks;
     m_hasRadioTracks = true;
     m_playingRadioId = radioId;
+    playFromTheTop();
+    emit requestHandled();
+}
+
+void M_Radio_Widget3::playFromTheTop()
+{
     if (m_player)
         m_player->stop();
     rebuildPlayingList();
@@ -276,7 +280,6 @@ void M_Radio_Widget3::handleRadioTracks(int request, int radioId, QList<Entity_M
         m_controller->play();
     else if (m_player)
         m_player->play(-1);
-    emit requestHandled();
 }
 
 void M_Radio_Widget3::rebuildPlayingList()
@@ -297,13 +300,7 @@ void M_Radio_Widget3::slot_Play_Click(int)
     if (!isRadioPlaying()) {
         if (!m_hasRadioTracks || m_radioTracks.isEmpty())
             return;
-        if (m_player)
-            m_player->stop();
-        rebuildPlayingList();
-        if (m_controller)
-            m_controller->play();
-        else if (m_player)
-            m_player->play(-1);
+        playFromTheTop();
         return;
     }
     if (m_controller) {

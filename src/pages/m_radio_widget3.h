@@ -129,6 +129,8 @@ private:
     // The playing list's current item when the playing list is "radio".
     PlayListItem *playingRadioTrack() const;
     bool isRadioPlaying() const;
+    // Stops, makes the station's tracks the playing list and plays its first.
+    void playFromTheTop();
     // Builds the playing list "radio" from the page's tracks.
     void rebuildPlayingList();
     void startCatalogRequest();

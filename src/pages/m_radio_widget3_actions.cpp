@@ -32,21 +32,11 @@
 #include "utility/watchedjob.h"
 #include "widgets/globalwidgets.h"
 #include "widgets/popupwidget.h"
+#include "widgets/dialogplacement.h"
 
 namespace {
 
-void toast(const QString &text)
-{
-    if (GlobalVariables::g_PopupWidget)
-        GlobalVariables::g_PopupWidget->showMetaData(text);
-}
-
-void centreOnDesktop(QWidget *dialog)
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const QRect desktop = screen ? screen->geometry() : QRect();
-    dialog->move((desktop.width() - dialog->width()) / 2, (desktop.height() - dialog->height()) / 2);
-}
+using GlobalVariables::toast;
 
 QString memberName()
 {

@@ -31,15 +31,11 @@
 
 namespace {
 
+using GlobalVariables::toast;
+
 bool signedIn()
 {
     return GlobalVariables::currentUserInfo && !GlobalVariables::currentUserInfo->HYname.isEmpty();
-}
-
-void toast(const QString &text)
-{
-    if (GlobalVariables::g_PopupWidget)
-        GlobalVariables::g_PopupWidget->showMetaData(text);
 }
 
 // The records of a member message from a page; none when the message is not

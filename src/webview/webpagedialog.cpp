@@ -12,6 +12,7 @@
 #include "webview/policywebpage.h"
 #include "webview/webviewsetup.h"
 #include "widgets/pushbutton.h"
+#include "utility/util.h"
 
 WebPageDialog::WebPageDialog(const QString &title, QWidget *parent)
     : DropShadowDialog(parent)
@@ -83,10 +84,7 @@ void WebPageDialog::openLinkSlot(QUrl url)
 
 QString WebPageDialog::backgroundPictureFor(const QString &skinName)
 {
-    if (skinName.contains(QLatin1String(":/skin")))
-        return skinName + QStringLiteral("_big");
-    QString name = skinName;
-    return name.remove(QStringLiteral("thumbnail_"));
+    return Util::skinBackgroundPicture(skinName);
 }
 
 void WebPageDialog::paintEvent(QPaintEvent *event)

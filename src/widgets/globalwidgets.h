@@ -1,6 +1,7 @@
 #pragma once
 
 class MsgBox;
+class QString;
 class PopupWidget;
 class QListWidget;
 class QWidget;
@@ -15,6 +16,9 @@ namespace GlobalVariables {
 extern PopupWidget *g_PopupWidget;
 // The app-wide confirm dialog.
 extern MsgBox *msg_box;
+
+// Shows text in the app-wide toast; nothing while there is none.
+void toast(const QString &text);
 
 // Does nothing and yields true.
 bool addDownloadItemAndTask(Entity_Music *music, QWidget *parent, QListWidget *list);

@@ -23,6 +23,7 @@
 #include "dialogs/changeskin_dialog.h"
 #include "dialogs/eq_dialog.h"
 #include "dialogs/settingdialog.h"
+#include "widgets/dialogplacement.h"
 
 namespace {
 // Width of the left column; the account bar starts right of it.
@@ -98,13 +99,6 @@ MainLeftHeaderWidget::~MainLeftHeaderWidget() = default;
 MainWindowLink *MainLeftHeaderWidget::mainWidget() const
 {
     return MainWindowLink::find(this);
-}
-
-void MainLeftHeaderWidget::centreOnDesktop(QWidget *dialog) const
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const QRect desktop = screen ? screen->geometry() : QRect();
-    dialog->move((desktop.width() - dialog->width()) / 2, (desktop.height() - dialog->height()) / 2);
 }
 
 ChangeSkin_Dialog *MainLeftHeaderWidget::skinDialog() const

@@ -72,7 +72,6 @@ protected:
 
 private:
     MainWindowLink *mainWidget() const;
-    void centreOnDesktop(QWidget *dialog) const;
 
     QString m_title;
     QPushButton *m_logo = nullptr;

@@ -387,12 +387,6 @@ MainRightMiddleWidget *MainLeftTopWidget::webHost() const
     return window ? window->findChild<MainRightMiddleWidget *>() : nullptr;
 }
 
-void MainLeftTopWidget::centreOnDesktop(QWidget *dialog) const
-{
-    const QRect desktop = QApplication::desktop()->geometry();
-    dialog->move((desktop.width() - dialog->width()) / 2, (desktop.height() - dialog->height()) / 2);
-}
-
 PlayListItem *MainLeftTopWidget::currentItem() const
 {
     PlayListManager *manager = PlayListManager::instance();

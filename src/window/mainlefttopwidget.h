@@ -164,7 +164,6 @@ private:
     void buildLayout();
     QWidget *mainWindow() const;
     MainRightMiddleWidget *webHost() const;
-    void centreOnDesktop(QWidget *dialog) const;
     PlayListItem *currentItem() const;
 
     // Playback (mainlefttopwidget_playback.cpp).

@@ -29,17 +29,15 @@
 #include "widgets/popupwidget.h"
 #include "widgets/pushbutton.h"
 #include "utility/watchedjob.h"
+#include "widgets/dialogplacement.h"
 
 namespace {
+
+using GlobalVariables::toast;
 
 QString localTrackToast()
 {
     return QStringLiteral("本地音乐不能操作.");
-}
-
-void toast(const QString &text)
-{
-    GlobalVariables::g_PopupWidget->showMetaData(text);
 }
 
 Entity_Result *sendAction(const QString &url)

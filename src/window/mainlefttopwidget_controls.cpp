@@ -22,6 +22,7 @@
 #include "account/alert_dialog.h"
 #include "dialogs/chunshao_dialog.h"
 #include "dialogs/eq_dialog.h"
+#include "widgets/dialogplacement.h"
 
 namespace {
 

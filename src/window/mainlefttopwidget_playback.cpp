@@ -34,6 +34,7 @@
 #include "window/mainrightbottomwidget2.h"
 #include "utility/olderedition.h"
 #include "account/alert_dialog.h"
+#include "widgets/dialogplacement.h"
 
 namespace {
 const char kDefaultProbeHost[] = "www.baidu.com";

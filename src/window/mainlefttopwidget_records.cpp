@@ -30,6 +30,7 @@
 #include "widgets/roundimageview.h"
 #include "dialogs/dingcai_dialog.h"
 #include "utility/watchedjob.h"
+#include "widgets/dialogplacement.h"
 
 namespace {
 

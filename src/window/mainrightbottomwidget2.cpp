@@ -31,6 +31,8 @@
 
 namespace {
 
+using GlobalVariables::toast;
+
 QString idleText()
 {
     return QStringLiteral("定时停止");
@@ -43,12 +45,6 @@ PlayListItem *playingItem()
     PlayListManager *lists = PlayListManager::instance();
     PlayListModel *list = lists ? lists->currentPlayList() : nullptr;
     return list ? list->currentItem() : nullptr;
-}
-
-void toast(const QString &text)
-{
-    if (GlobalVariables::g_PopupWidget)
-        GlobalVariables::g_PopupWidget->showMetaData(text);
 }
 
 } // namespace

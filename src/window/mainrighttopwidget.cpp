@@ -40,6 +40,7 @@
 #include "account/vip_dialog.h"
 #include "account/welcomewidget.h"
 #include "web/news_dialog.h"
+#include "widgets/dialogplacement.h"
 
 namespace {
 
@@ -217,12 +218,6 @@ MainWindowLink *MainRightTopWidget::mainWindow() const
 MainRightMiddleWidget *MainRightTopWidget::webHost() const
 {
     return m_owner ? m_owner->findChild<MainRightMiddleWidget *>() : nullptr;
-}
-
-void MainRightTopWidget::centreOnDesktop(QWidget *dialog) const
-{
-    const QRect desktop = QApplication::desktop()->geometry();
-    dialog->move((desktop.width() - dialog->width()) / 2, (desktop.height() - dialog->height()) / 2);
 }
 
 bool MainRightTopWidget::isShowingMember() const

@@ -190,12 +190,10 @@ private:
     void showDefaultPicture();
     void pictureArrived(QNetworkReply *reply);
     void cancelPictureDownload();
-    void centreOnDesktop(QWidget *dialog) const;
     void openSigninDialog();
     void closeSigninDialog();
     MainWindowLink *mainWindow() const;
     MainRightMiddleWidget *webHost() const;
-
 
     QLabel *m_vipMark = nullptr;
     WelcomeWidget *m_welcome = nullptr;

@@ -30,6 +30,7 @@
 #include "dialogs/settingdialog.h"
 #include "account/userinfo_dialog.h"
 #include "account/vip_dialog.h"
+#include "widgets/dialogplacement.h"
 
 namespace {
 

@@ -35,17 +35,14 @@
 #include "window/dock.h"
 #include "window/playmodemenu.h"
 #include "utility/watchedjob.h"
+#include "widgets/dialogplacement.h"
 
 namespace {
 
+using GlobalVariables::toast;
+
 // The transparency entries of the menu, in menu order.
 const int kTransparencies[] = {80, 70, 60, 50, 40, 30, 20, 0};
-
-void toast(const QString &text)
-{
-    if (GlobalVariables::g_PopupWidget)
-        GlobalVariables::g_PopupWidget->showMetaData(text);
-}
 
 PlayListModel *playingList()
 {
@@ -186,12 +183,6 @@ bool MiniWidget::closeJobs(int timeoutMs)
     return m_jobs.close(timeoutMs);
 }
 
-void MiniWidget::centreOnDesktop(QWidget *dialog) const
-{
-    const QRect desktop = QApplication::desktop()->geometry();
-    dialog->move((desktop.width() - dialog->width()) / 2, (desktop.height() - dialog->height()) / 2);
-}
-
 void MiniWidget::showWidget()
 {
     showNormal();
@@ -216,14 +207,10 @@ void MiniWidget::setTime(qlonglong ms)
 
 QString MiniWidget::skinPicture(bool *scaled) const
 {
-    QString name = GlobalVariables::systemSetting ? GlobalVariables::systemSetting->skin_name : QString();
+    const QString name = GlobalVariables::systemSetting ? GlobalVariables::systemSetting->skin_name : QString();
     if (scaled)
         *scaled = name.contains(QLatin1String("/skin/color"));
-    if (name.contains(QLatin1String(":/skin")))
-        name += QLatin1String("_big");
-    else
-        name.remove(QLatin1String("thumbnail_"));
-    return name;
+    return Util::skinBackgroundPicture(name);
 }
 
 void MiniWidget::paintEvent(QPaintEvent *event)

@@ -120,7 +120,6 @@ protected:
 private:
     void openSigninDialog();
     void showFolderMenu(const QString &musicId);
-    void centreOnDesktop(QWidget *dialog) const;
 
     QLabel *m_timeLabel = nullptr;
     QLabel *m_titlePlate = nullptr;
