@@ -589,6 +589,8 @@ void M_Music_Widget3::Collect_Clicked(const QList<Entity_Music> &tracks, bool mo
                     });
         }
     }
+    // The page (and the menu with it) may go during the menu's loop: only
+    // the guarded menu is read after it.
     menu->exec(mapToGlobal(QPoint(x + 30, y)));
     delete menu.data();
 }
@@ -805,6 +807,8 @@ void M_Music_Widget3::slot_Download_Clicked(int row)
     connect(dialog, &DownloadDialog::signal_ChangeToDownloadTab, this, &M_Music_Widget3::signal_ChangeToDownloadTab);
     dialog->reloadCenter(music);
     centreOnDesktop(dialog);
+    // Last statement: nothing of the page, the row or the dialog is read
+    // after the dialog's loop.
     dialog->exec();
 }
 
@@ -841,6 +845,8 @@ bool M_Music_Widget3::askQuestion(const QString &text)
     if (!box)
         return false;
     box->setInfo(QStringLiteral("问题"), text, QPixmap(QStringLiteral(":/sysButton/attention")), false);
+    // The page may go during the box's loop: after it only the guard and
+    // the copied answer are read.
     const QPointer<M_Music_Widget3> alive(this);
     const bool accepted = box->exec() == QDialog::Accepted;
     return alive && accepted;
