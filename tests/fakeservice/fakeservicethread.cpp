@@ -11,6 +11,12 @@ FakeServiceThread::FakeServiceThread(std::shared_ptr<FakeServiceState> state, QO
 {
 }
 
+FakeServiceThread::~FakeServiceThread()
+{
+    // The owner has called wait(); this only makes the end visible.
+    std::lock_guard<std::mutex> ended(m_running);
+}
+
 quint16 FakeServiceThread::startListening()
 {
     std::future<quint16> port = m_listening.get_future();
@@ -23,6 +29,7 @@ quint16 FakeServiceThread::startListening()
 
 void FakeServiceThread::run()
 {
+    std::lock_guard<std::mutex> running(m_running);
     QTcpServer server;
     if (!server.listen(QHostAddress::LocalHost, 0)) {
         m_listening.set_value(0);

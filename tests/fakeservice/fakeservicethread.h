@@ -4,6 +4,7 @@
 
 #include <future>
 #include <memory>
+#include <mutex>
 
 class FakeServiceState;
 
@@ -17,6 +18,7 @@ class FakeServiceThread : public QThread
     Q_OBJECT
 public:
     explicit FakeServiceThread(std::shared_ptr<FakeServiceState> state, QObject *parent = nullptr);
+    ~FakeServiceThread() override;
 
     // Starts the thread and blocks until it listens; returns the port, or 0
     // when listening failed (the thread has then ended).
@@ -28,4 +30,8 @@ protected:
 private:
     std::shared_ptr<FakeServiceState> m_state;
     std::promise<quint16> m_listening;   // run() hands the port (0: failed) to startListening()
+    // Held by run() from start to end. QThread::wait() signals the end
+    // through QtCore's own lock, which ThreadSanitizer cannot see; taking
+    // this in the destructor orders everything run() read before the free.
+    std::mutex m_running;
 };
