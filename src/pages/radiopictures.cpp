@@ -100,9 +100,7 @@ void RadioPictures::fetch(const QString &file, const QString &address)
     if (m_retryAfter.value(file, 0) > now)
         return;
     m_retryAfter.remove(file);
-    QNetworkAccessManager *manager = GlobalVariables::g_manager;
-    if (!manager)
-        return;
+    QNetworkAccessManager *manager = GlobalVariables::networkManager();
 
     QDir().mkpath(QFileInfo(file).absolutePath());
     auto *out = new QSaveFile(file);

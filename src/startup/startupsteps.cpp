@@ -1,7 +1,6 @@
 #include "startup/startupsteps.h"
 
 #include <QGuiApplication>
-#include <QNetworkAccessManager>
 #include <QScreen>
 #include <QtMath>
 
@@ -46,7 +45,6 @@ void GlobalVariables::initVariables()
 
     initServiceAddresses();
     initDatabase();
-    g_manager = new QNetworkAccessManager;
     g_databaseManager->getSystemSetting();
     g_databaseManager->getServerList();
     StartupClock::mark("store: settings and servers read");

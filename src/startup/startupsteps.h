@@ -7,8 +7,8 @@ namespace GlobalVariables {
 
 // Font size and window ratio from the screen, the service addresses, the
 // records, the store and the program-wide widgets (initDatabase), the
-// network manager, the settings row, the media-server lists and the folder
-// tree. Start-up goes on whatever fails inside.
+// settings row, the media-server lists and the folder tree. Start-up goes
+// on whatever fails inside.
 void initVariables();
 // List font size and window ratio for a screen's logical DPI.
 int fontSizeForDpi(int dpi);

@@ -1,11 +1,13 @@
 #include "utility/globalvariables.h"
 
+#include <QCoreApplication>
+#include <QNetworkAccessManager>
+
 #include "utility/entity_server.h"
 
 Entity_Setting *GlobalVariables::systemSetting = nullptr;
 Entity_Userinfo *GlobalVariables::currentUserInfo = nullptr;
 DatabaseManager *GlobalVariables::g_databaseManager = nullptr;
-QNetworkAccessManager *GlobalVariables::g_manager = nullptr;
 
 QList<Entity_Server *> *GlobalVariables::g_LowServerList = nullptr;
 QList<Entity_Server *> *GlobalVariables::g_HighServerList = nullptr;
@@ -23,6 +25,13 @@ int GlobalVariables::g_CurrentFolderID = 1;
 int GlobalVariables::g_CurrentUIMode = 1;
 int GlobalVariables::g_FontSize = 9;
 float GlobalVariables::g_WindowRatio = 0.0f;
+QNetworkAccessManager *GlobalVariables::networkManager()
+{
+    // Goes with the application object.
+    static QNetworkAccessManager *const manager = new QNetworkAccessManager(QCoreApplication::instance());
+    return manager;
+}
+
 bool GlobalVariables::g_ispop_message = false;
 int GlobalVariables::g_PopMessageWidth = 0;
 int GlobalVariables::g_PopMessageHeight = 0;

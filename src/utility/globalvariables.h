@@ -38,7 +38,9 @@ enum ServerListKind { LowPlay = 0, HighPlay = 1, LowNoLink = 2, HighNoLink = 3, 
 extern Entity_Setting *systemSetting;
 extern Entity_Userinfo *currentUserInfo;
 extern DatabaseManager *g_databaseManager;
-extern QNetworkAccessManager *g_manager;
+// The GUI thread's shared network manager, made on first use: making one
+// loads the network stack's plugins, which the window need not wait for.
+QNetworkAccessManager *networkManager();
 
 // --- service data -----------------------------------------------------
 extern QList<Entity_Server *> *g_LowServerList;

@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 #include <QResizeEvent>
 #include <QTime>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWebFrame>
 #include <QWebView>
@@ -45,34 +46,55 @@ QString encoded(const QString &value)
 MainRightMiddleWidget::MainRightMiddleWidget(QWidget *parent)
     : QWidget(parent)
 {
+    m_bridge = new DorevApi(this);
+    connectBridge();
+
+    auto *layout = new QVBoxLayout;
+    layout->setContentsMargins(0, 0, 0, 0);
+    setLayout(layout);
+
+    // The block is one plain colour: as a tile it fills the same as a copy
+    // scaled to the widget, which cost a smooth scaling at every start. It
+    // is also what shows until the page view is made.
+    QPalette palette;
+    palette.setBrush(QPalette::Window, QBrush(QPixmap(QStringLiteral(":/sysButton/grey_block"))));
+    setPalette(palette);
+    setAutoFillBackground(true);
+
+    installEventFilter(this);
+    // The page view is made once the window the host sits in has first been
+    // painted, whether or not the host itself is on show then.
+    if (window() != this)
+        window()->installEventFilter(this);
+}
+
+QWebView *MainRightMiddleWidget::pageView()
+{
+    if (!m_pageView)
+        createPageView(homeAddress());
+    return m_pageView;
+}
+
+void MainRightMiddleWidget::createPageView(const QUrl &first)
+{
     m_pageView = WebViewSetup::createView();
     m_pageView->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_pageView, &QWidget::customContextMenuRequested, this, &MainRightMiddleWidget::ShowContextMenu);
     m_pageView->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    connect(m_pageView, &QWebView::loadFinished, this, &MainRightMiddleWidget::pageLoadFinished);
     connect(m_pageView->page(), &QWebPage::linkClicked, this, &MainRightMiddleWidget::openLinkSlot);
     connect(static_cast<PolicyWebPage *>(m_pageView->page()), &PolicyWebPage::windowRequested, this,
             &MainRightMiddleWidget::openLinkSlot);
 
     // The bridge is wired before the first page starts, so that no page can
     // come up without it.
-    m_bridge = new DorevApi(this);
     m_mainFrame = m_pageView->page()->mainFrame();
     connect(m_mainFrame, &QWebFrame::javaScriptWindowObjectCleared, this, &MainRightMiddleWidget::attachWindowObject);
-    connectBridge();
-    loadHome();
+    m_pageView->load(first);
 
-    auto *layout = new QVBoxLayout;
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_pageView);
-    setLayout(layout);
-
-    // The block is one plain colour: as a tile it fills the same as a copy
-    // scaled to the widget, which cost a smooth scaling at every start.
-    QPalette palette;
-    palette.setBrush(QPalette::Window, QBrush(QPixmap(QStringLiteral(":/sysButton/grey_block"))));
-    setPalette(palette);
-
-    installEventFilter(this);
+    layout()->addWidget(m_pageView);
+    if (isVisible())
+        m_pageView->show();
 }
 
 MainRightMiddleWidget::~MainRightMiddleWidget()
@@ -87,12 +109,26 @@ MainRightMiddleWidget::~MainRightMiddleWidget()
 
 void MainRightMiddleWidget::load(ServiceHosts::Role role, const QString &pathAndQuery)
 {
-    m_pageView->load(ServiceHosts::address(role, pathAndQuery));
+    loadAddress(ServiceHosts::address(role, pathAndQuery));
+}
+
+void MainRightMiddleWidget::loadAddress(const QUrl &address)
+{
+    // A load asked for before the view exists is its first page.
+    if (m_pageView)
+        m_pageView->load(address);
+    else
+        createPageView(address);
+}
+
+QUrl MainRightMiddleWidget::homeAddress()
+{
+    return ServiceHosts::address(ServiceHosts::Content, QStringLiteral("/txt/index.htm"));
 }
 
 void MainRightMiddleWidget::loadHome()
 {
-    load(ServiceHosts::Content, QStringLiteral("/txt/index.htm"));
+    loadAddress(homeAddress());
 }
 
 void MainRightMiddleWidget::loadLogout()
@@ -225,7 +261,7 @@ void MainRightMiddleWidget::loadURL(QString url)
     // scheme some other program on the desktop handles.
     const QUrl address(url, QUrl::TolerantMode);
     if (LinkPolicy::isWebLink(address))
-        m_pageView->load(address);
+        loadAddress(address);
 }
 
 void MainRightMiddleWidget::loadURL(QString url, QString target)
@@ -240,13 +276,13 @@ void MainRightMiddleWidget::loadURL(QString url, QString target)
 
 void MainRightMiddleWidget::openLinkSlot(QUrl url)
 {
-    LinkPolicy::follow(LinkPolicy::forMainView(url), url, m_pageView);
+    LinkPolicy::follow(LinkPolicy::forMainView(url), url, pageView());
 }
 
 QMenu *MainRightMiddleWidget::createContextMenu()
 {
     auto *menu = new QMenu(this);
-    QWebPage *page = m_pageView->page();
+    QWebPage *page = pageView()->page();
     const struct {
         QWebPage::WebAction action;
         const char *text;
@@ -270,15 +306,21 @@ QMenu *MainRightMiddleWidget::createContextMenu()
 void MainRightMiddleWidget::ShowContextMenu(QPoint point)
 {
     const QPointer<QMenu> menu = createContextMenu();
-    menu->exec(m_pageView->mapToGlobal(point));
+    menu->exec(pageView()->mapToGlobal(point));
     if (menu)
         menu->deleteLater();
 }
 
 bool MainRightMiddleWidget::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == this && event->type() == QEvent::Resize)
+    if (watched == this && event->type() == QEvent::Resize && m_pageView)
         m_pageView->setGeometry(0, 0, width(), height());
+    if (event->type() == QEvent::Paint && watched == window() && !m_pageView && !m_pageViewAsked) {
+        // On the next turn of the event loop: after this paint has reached
+        // the screen, not within it.
+        m_pageViewAsked = true;
+        QTimer::singleShot(0, this, [this] { pageView(); });
+    }
     return QWidget::eventFilter(watched, event);
 }
 

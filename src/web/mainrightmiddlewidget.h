@@ -72,7 +72,12 @@ public:
     // target "blank": the system browser (web links only); else the view.
     void loadURL(QString url, QString target);
 
-    QWebView *pageView() const { return m_pageView; }
+    // The page view, made (and the home page asked for) on first use. The
+    // first paint of the window the host sits in asks for it on the next
+    // turn of the event loop, so the window shows without waiting for the
+    // web engine to start.
+    QWebView *pageView();
+    bool hasPageView() const { return m_pageView != nullptr; }
     DorevApi *bridge() const { return m_bridge; }
     // The menu that ShowContextMenu() runs, made anew; the caller owns it.
     QMenu *createContextMenu();
@@ -89,6 +94,8 @@ public:
     int runningCollectJobs() const { return m_collectWatchers.size(); }
 
 signals:
+    // The page view's loadFinished, for those that must not make the view.
+    void pageLoadFinished(bool ok);
     void transferAddMusic(QString);
     void transferAddMusicWithFolder(QString);
     void transferAppenMusic(QString);
@@ -143,6 +150,9 @@ private slots:
 
 private:
     void connectBridge();
+    void createPageView(const QUrl &first);
+    void loadAddress(const QUrl &address);
+    static QUrl homeAddress();
     void load(ServiceHosts::Role role, const QString &pathAndQuery);
     void runSigninPrompt();
     void moveToDesktopCentre(QWidget *dialog) const;
@@ -151,6 +161,7 @@ private:
     static QSharedPointer<Entity_Result> startCollectMusicZJ(QString url);
 
     QWebView *m_pageView = nullptr;
+    bool m_pageViewAsked = false;   // the window's first paint has asked for the view
     DorevApi *m_bridge = nullptr;
     QWebFrame *m_mainFrame = nullptr;
     QPointer<DownloadBatchDialog> m_downloadBatchDialog;

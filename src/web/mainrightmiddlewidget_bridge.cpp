@@ -294,9 +294,9 @@ void MainRightMiddleWidget::slot_updateUser(QString music_json)
 void MainRightMiddleWidget::Logined(QString userName)
 {
     const QString memberIndex = ServiceHosts::base(ServiceHosts::Member) + QStringLiteral("/index.asp");
-    const QWebFrame *frame = m_pageView->page()->currentFrame();
+    const QWebFrame *frame = pageView()->page()->currentFrame();
     if (frame && frame->url().toString() == memberIndex)
-        m_pageView->load(QUrl(memberIndex, QUrl::TolerantMode));
+        loadAddress(QUrl(memberIndex, QUrl::TolerantMode));
     MainWindowLink::call(this, &MainWindowLink::slot_logIned, userName);
 }
 

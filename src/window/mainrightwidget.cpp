@@ -44,9 +44,9 @@ MainRightWidget::MainRightWidget(QWidget *parent)
     StartupClock::mark("right column: top bar made");
     m_middleWidget = new MainRightMiddleWidget(m_splitter);
     StartupClock::mark("right column: web view made");
-    // Connected before the first page can finish: the host starts loading
-    // the home page in its constructor, and the load ends in the event loop.
-    connect(m_middleWidget->pageView(), &QWebView::loadFinished, this, &MainRightWidget::pageLoadFinished);
+    // The host makes its page view, and asks for the home page, once the
+    // window has first been painted; this does not make it any sooner.
+    connect(m_middleWidget, &MainRightMiddleWidget::pageLoadFinished, this, &MainRightWidget::pageLoadFinished);
     connect(m_middleWidget, &MainRightMiddleWidget::transferAddMusic, this, &MainRightWidget::addMusic);
     connect(m_middleWidget, &MainRightMiddleWidget::transferAddRadio, this, &MainRightWidget::transferAddRadio);
     connect(m_middleWidget, &MainRightMiddleWidget::transferAddMusicWithFolder, this,
@@ -82,7 +82,7 @@ MainRightWidget::~MainRightWidget()
 {
     // A page still loading is cut off by the window going away; that is no
     // first page.
-    m_middleWidget->pageView()->disconnect(this);
+    disconnect(m_middleWidget, &MainRightMiddleWidget::pageLoadFinished, this, nullptr);
 }
 
 void MainRightWidget::pageLoadFinished(bool ok)

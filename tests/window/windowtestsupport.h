@@ -28,6 +28,7 @@
 #include "utility/globalvariables.h"
 #include "widgets/globalwidgets.h"
 #include "widgets/popupwidget.h"
+#include "web/mainrightmiddlewidget.h"
 #include "window/mainwidget.h"
 
 namespace WindowTest {
@@ -116,9 +117,18 @@ inline std::unique_ptr<MainWidget> makeWindow(bool show = true)
 {
     std::unique_ptr<MainWidget> window(new MainWidget);
     if (show) {
+        // The web area makes its page view, and asks for the home page, once
+        // the window has been painted: wait for that first page, so that its
+        // request is over before a test looks at what was asked.
+        auto *web = window->findChild<MainRightMiddleWidget *>();
+        QSignalSpy firstPage(web, &MainRightMiddleWidget::pageLoadFinished);
         window->showWidget();
         if (!QTest::qWaitForWindowExposed(window.get()))
             qWarning("makeWindow: the window was not exposed in time");
+        if (web && !web->hasPageView())
+            web->pageView();
+        if (firstPage.isEmpty() && !firstPage.wait(10000))
+            qWarning("makeWindow: the first page did not finish in time");
     }
     return window;
 }

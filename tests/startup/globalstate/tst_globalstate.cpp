@@ -101,7 +101,8 @@ void tst_GlobalState::freshStart()
     QVERIFY(GlobalVariables::currentUserInfo->HYname.isEmpty());
     QVERIFY(GlobalVariables::g_PopupWidget);
     QVERIFY(GlobalVariables::msg_box);
-    QVERIFY(GlobalVariables::g_manager);
+    QVERIFY(GlobalVariables::networkManager());
+    QCOMPARE(GlobalVariables::networkManager(), GlobalVariables::networkManager());
     QVERIFY(GlobalVariables::g_databaseManager);
 
     // The seeded settings row was read.

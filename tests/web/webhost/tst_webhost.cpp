@@ -401,7 +401,58 @@ private slots:
         QCOMPARE(alone.findChildren<BarrageItem *>().size(), 1);
     }
 
+    // The page view is made after the host is first painted, so the
+    // window shows without waiting for the web engine; a page asked for
+    // before that is the view's first page, and the home page is not asked.
+    void pageViewComesAfterTheFirstPaint()
+    {
+        QWidget window;
+        window.resize(700, 500);
+        auto *host = new MainRightMiddleWidget(&window);
+        QVERIFY(!host->hasPageView());
+        QTest::qWait(50);
+        QVERIFY(!host->hasPageView());
+        QVERIFY(paths(m_service).isEmpty());
+
+        QSignalSpy loaded(host, &MainRightMiddleWidget::pageLoadFinished);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(host->hasPageView());
+        QVERIFY(loaded.wait(10000) || !loaded.isEmpty());
+        QCOMPARE(loaded.first().first().toBool(), true);
+        QCOMPARE(host->pageView()->url(), QUrl(named("content") + "/txt/index.htm"));
+        QCOMPARE(paths(m_service), QStringList{QStringLiteral("/txt/index.htm")});
+    }
+    void aPageAskedBeforeTheViewIsItsFirst()
+    {
+        QWidget window;
+        auto *host = new MainRightMiddleWidget(&window);
+        QSignalSpy loaded(host, &MainRightMiddleWidget::pageLoadFinished);
+        host->loadURL(named("content") + "/links.htm");
+        QVERIFY(host->hasPageView());
+        QVERIFY(loaded.wait(10000));
+        QCOMPARE(loaded.size(), 1);
+        QCOMPARE(host->pageView()->url(), QUrl(named("content") + "/links.htm"));
+        QCOMPARE(paths(m_service), QStringList{QStringLiteral("/links.htm")});
+
+        // Painting it later makes no second view and asks for nothing more.
+        QWebView *view = host->pageView();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::qWait(50);
+        QCOMPARE(host->pageView(), view);
+        QCOMPARE(paths(m_service), QStringList{QStringLiteral("/links.htm")});
+    }
+
 private:
+    static QStringList paths(const FakeService &service)
+    {
+        QStringList list;
+        for (const RecordedRequest &request : service.requests())
+            list << request.path;
+        return list;
+    }
+
     QTemporaryDir m_home;
     FakeService m_service;
     WebTest::UrlCatcher m_desktop;
