@@ -10,6 +10,7 @@
 #include <QtConcurrent>
 #include <QtTest>
 
+#include <atomic>
 #include <thread>
 
 #include "../dbtestsupport.h"
@@ -135,10 +136,12 @@ private slots:
             pooled << QtConcurrent::run(workerRound, &manager, w, rounds);
         QList<QThread *> threads;
         QAtomicInt threadFailures(0);
+        std::atomic<int> threadsDone{0};
         for (int w = workers / 2; w < workers; ++w) {
-            threads << QThread::create([&manager, &threadFailures, w, rounds] {
+            threads << QThread::create([&manager, &threadFailures, &threadsDone, w, rounds] {
                 if (!workerRound(&manager, w, rounds))
                     threadFailures.ref();
+                threadsDone.fetch_add(1, std::memory_order_release);
             });
             threads.last()->start();
         }
@@ -149,10 +152,14 @@ private slots:
         }
         for (QFuture<bool> &f : pooled)
             QVERIFY(f.result());
-        for (QThread *t : threads) {
+        for (QThread *t : threads)
             QVERIFY(t->wait(60000));
-            delete t;
-        }
+        // wait() hands a thread's end over through QtCore's own lock, which
+        // the race checker cannot see; this read orders what the threads did
+        // (their store connections are kept in their thread data) before
+        // freeing them.
+        QCOMPARE(threadsDone.load(std::memory_order_acquire), int(threads.size()));
+        qDeleteAll(threads);
         QCOMPARE(threadFailures.loadAcquire(), 0);
         QVERIFY(ownerOk);
 
@@ -248,6 +255,7 @@ private slots:
         QVERIFY(!TrackKey::next().isEmpty());
 
         QSemaphore usedFirst, firstGone, usedSecond, mayEnd;
+        std::atomic<bool> ended{false};
         QThread *thread = QThread::create([&] {
             first->insertAccount(QStringLiteral("a"), QStringLiteral("pw"));
             usedFirst.release();
@@ -255,6 +263,7 @@ private slots:
             second->insertAccount(QStringLiteral("b"), QStringLiteral("pw"));
             usedSecond.release();
             mayEnd.acquire();
+            ended.store(true, std::memory_order_release);
         });
         thread->start();
         QVERIFY(usedFirst.tryAcquire(1, 10000));
@@ -270,6 +279,7 @@ private slots:
         // A thread that ends takes its connections with it.
         mayEnd.release();
         QVERIFY(thread->wait(10000));
+        QVERIFY(ended.load(std::memory_order_acquire));   // as above: seen by the race checker
         delete thread;
         QCOMPARE(QSqlDatabase::connectionNames().size(), before + 1);
         delete second;
