@@ -103,6 +103,9 @@ void tst_SkinsHeader::skinChoices_data()
     QTest::newRow("colour skin") << "changeColorSkin" << ":/skin/color12" << ":/skin/color12_big";
     QTest::newRow("own picture thumbnail") << "changeSkin" << "@HOME@/bg/thumbnail_beach.png" << "@HOME@/bg/beach.png";
     QTest::newRow("own picture") << "changeSkin" << "@HOME@/bg/beach.png" << "@HOME@/bg/beach.png";
+    // Opaque at the edge that is looked at, see-through elsewhere.
+    QTest::newRow("own picture with see-through parts") << "changeSkin" << "@HOME@/bg/glass.png"
+                                                        << "@HOME@/bg/glass.png";
 }
 
 void tst_SkinsHeader::skinChoices()
@@ -117,6 +120,11 @@ void tst_SkinsHeader::skinChoices()
     QImage beach(40, 30, QImage::Format_RGB32);
     beach.fill(QColor(10, 200, 90));
     QVERIFY(beach.save(home + QStringLiteral("/bg/beach.png")));
+    QImage glass(40, 30, QImage::Format_ARGB32);
+    glass.fill(QColor(200, 40, 120, 90));
+    for (int y = 0; y < glass.height(); ++y)
+        glass.setPixelColor(0, y, QColor(180, 60, 30));
+    QVERIFY(glass.save(home + QStringLiteral("/bg/glass.png")));
 
     QVERIFY(QMetaObject::invokeMethod(m_window.get(), slot.toLatin1().constData(), Q_ARG(QString, name)));
     QCOMPARE(m_window->backgroundPicture(), picture);
