@@ -3,6 +3,9 @@
 #include <QSqlQuery>
 #include <QStringList>
 
+#include <algorithm>
+#include <array>
+
 #include "playback/entity_music.h"
 #include "database/sqlitereader.h"
 #include "database/sqlitestatement.h"
@@ -86,11 +89,30 @@ PlayListItem *itemFromCells(QString *cells, qint64 position)
     if (cells[kMusicKeyColumn] == cells[kMusicIdColumn])
         cells[kMusicKeyColumn] = cells[kMusicIdColumn];
 
+    // The item packs its texts in key order: set in that order, each one
+    // goes after the last instead of moving the others up. Key Url holds the
+    // play address again.
+    struct Cell
+    {
+        int key;
+        int column;
+    };
+    static const std::array<Cell, kColumnCount + 1> byKey = [] {
+        std::array<Cell, kColumnCount + 1> order{};
+        for (int i = 0; i < kColumnCount; ++i)
+            order[size_t(i)] = {kColumns[i].key, i};
+        order[kColumnCount] = {PlayListItem::Url, kUploadUrlColumn};
+        std::sort(order.begin(), order.end(), [](const Cell &a, const Cell &b) { return a.key < b.key; });
+        return order;
+    }();
     auto *item = new PlayListItem;
     item->setIdNumber(position);
-    item->setValue(PlayListItem::Url, cells[kUploadUrlColumn]);
-    for (int i = 0; i < kColumnCount; ++i)
-        item->setValue(kColumns[i].key, std::move(cells[i]));
+    for (const Cell &cell : byKey) {
+        if (cell.key == PlayListItem::Url)
+            item->setValue(cell.key, cells[cell.column]);
+        else
+            item->setValue(cell.key, std::move(cells[cell.column]));
+    }
     return item;
 }
 

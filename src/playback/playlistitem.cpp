@@ -1,5 +1,9 @@
 #include "playback/playlistitem.h"
 
+#include <QtAlgorithms>
+
+#include <utility>
+
 #include "fileinfo.h"
 
 PlayListItem::PlayListItem() = default;
@@ -18,61 +22,153 @@ PlayListItem::PlayListItem(FileInfo *info)
 
 PlayListItem::~PlayListItem()
 {
+    delete[] m_moreTexts;
     delete m_info;
+}
+
+namespace {
+
+// The set bits of bits. Counted here rather than by the compiler's builtin,
+// which on a build for any x86-64 is a library call: a list of many
+// thousand tracks counts some forty times a track.
+inline int bitCount(quint64 bits)
+{
+    bits -= (bits >> 1) & Q_UINT64_C(0x5555555555555555);
+    bits = (bits & Q_UINT64_C(0x3333333333333333)) + ((bits >> 2) & Q_UINT64_C(0x3333333333333333));
+    bits = (bits + (bits >> 4)) & Q_UINT64_C(0x0f0f0f0f0f0f0f0f);
+    return int((bits * Q_UINT64_C(0x0101010101010101)) >> 56);
+}
+
+} // namespace
+
+int PlayListItem::packedCount() const
+{
+    return bitCount(m_packed);
+}
+
+int PlayListItem::packedIndex(int key) const
+{
+    return bitCount(m_packed & (bit(key) - 1));
+}
+
+QString &PlayListItem::packedAt(int index)
+{
+    return index < InlineTexts ? m_inlineTexts[index] : m_moreTexts[index - InlineTexts];
+}
+
+const QString &PlayListItem::packedAt(int index) const
+{
+    return index < InlineTexts ? m_inlineTexts[index] : m_moreTexts[index - InlineTexts];
+}
+
+void PlayListItem::insertPacked(int key, QString &&value)
+{
+    const int count = packedCount();
+    const int needed = count + 1 - InlineTexts;
+    if (needed > m_moreCapacity) {
+        // Few items hold more texts than fit inside; those that do grow
+        // their block by doubling, as keys are set one at a time.
+        const int capacity = qMin(qMax(4, 2 * int(m_moreCapacity)), MaskedKeys - InlineTexts);
+        auto *grown = new QString[size_t(capacity)];
+        for (int i = 0; i < m_moreCapacity; ++i)
+            grown[i] = std::move(m_moreTexts[i]);
+        delete[] m_moreTexts;
+        m_moreTexts = grown;
+        m_moreCapacity = quint8(capacity);
+    }
+    // Moving a QString swaps its pointer: the null text at the end travels
+    // down to the new key's place.
+    const int index = packedIndex(key);
+    for (int i = count; i > index; --i)
+        packedAt(i) = std::move(packedAt(i - 1));
+    packedAt(index) = std::move(value);
+    m_packed |= bit(key);
+}
+
+void PlayListItem::erasePacked(int key)
+{
+    const int count = packedCount();
+    for (int i = packedIndex(key); i < count - 1; ++i)
+        packedAt(i) = std::move(packedAt(i + 1));
+    packedAt(count - 1) = QString();
+    m_packed &= ~bit(key);
+}
+
+template <class Text>
+void PlayListItem::store(int key, Text &&value)
+{
+    if (!inMask(key)) {
+        m_otherKeys.insert(key, value);
+        return;
+    }
+    if (key == Id)
+        m_idIsNumber = false;
+    m_held |= bit(key);
+    // An empty text, null or not, is its bits alone.
+    if (value.isEmpty()) {
+        if (m_packed & bit(key))
+            erasePacked(key);
+        if (value.isNull())
+            m_nullTexts |= bit(key);
+        else
+            m_nullTexts &= ~bit(key);
+        return;
+    }
+    m_nullTexts &= ~bit(key);
+    if (m_packed & bit(key))
+        packedAt(packedIndex(key)) = std::forward<Text>(value);
+    else
+        insertPacked(key, QString(std::forward<Text>(value)));
 }
 
 QString PlayListItem::value(int key) const
 {
+    if (!inMask(key))
+        return m_otherKeys.value(key);
+    if (m_packed & bit(key))
+        return packedAt(packedIndex(key));
+    if (!(m_held & bit(key)) || (m_nullTexts & bit(key)))
+        return QString();
     if (key == Id && m_idIsNumber)
         return QString::number(m_idNumber);
-    return inSlots(key) ? m_slots[key] : m_otherKeys.value(key);
+    return QStringLiteral("");
 }
 
 void PlayListItem::setValue(int key, const QString &value)
 {
-    if (!inSlots(key)) {
-        m_otherKeys.insert(key, value);
-        return;
-    }
-    m_slots[key] = value;
-    m_present |= quint64(1) << key;
-    if (key == Id)
-        m_idIsNumber = false;
+    store(key, value);
 }
 
 void PlayListItem::setValue(int key, QString &&value)
 {
-    if (!inSlots(key)) {
-        m_otherKeys.insert(key, value);
-        return;
-    }
-    m_slots[key] = std::move(value);
-    m_present |= quint64(1) << key;
-    if (key == Id)
-        m_idIsNumber = false;
+    store(key, std::move(value));
 }
 
 void PlayListItem::setIdNumber(qint64 number)
 {
-    m_slots[Id] = QString();
-    m_present |= quint64(1) << Id;
+    if (m_packed & bit(Id))
+        erasePacked(Id);
+    m_held |= bit(Id);
+    m_nullTexts &= ~bit(Id);
     m_idNumber = number;
     m_idIsNumber = true;
 }
 
 bool PlayListItem::hasValue(int key) const
 {
-    return inSlots(key) ? (m_present >> key) & 1 : m_otherKeys.contains(key);
+    return inMask(key) ? (m_held & bit(key)) != 0 : m_otherKeys.contains(key);
 }
 
 void PlayListItem::removeValue(int key)
 {
-    if (!inSlots(key)) {
+    if (!inMask(key)) {
         m_otherKeys.remove(key);
         return;
     }
-    m_slots[key] = QString();
-    m_present &= ~(quint64(1) << key);
+    if (m_packed & bit(key))
+        erasePacked(key);
+    m_held &= ~bit(key);
+    m_nullTexts &= ~bit(key);
     if (key == Id)
         m_idIsNumber = false;
 }
@@ -80,9 +176,9 @@ void PlayListItem::removeValue(int key)
 QMap<int, QString> PlayListItem::metaData() const
 {
     QMap<int, QString> out = m_otherKeys;
-    for (int key = 0; key < SlotCount; ++key) {
-        if ((m_present >> key) & 1)
-            out.insert(key, value(key));
+    for (quint64 rest = m_held; rest; rest &= rest - 1) {
+        const int key = qCountTrailingZeroBits(rest);
+        out.insert(key, value(key));
     }
     return out;
 }
@@ -119,12 +215,12 @@ bool PlayListItem::isCurrent() const
 
 void PlayListItem::setFlag(FLAGS flag)
 {
-    m_flag = flag;
+    m_flag = quint8(flag);
 }
 
 PlayListItem::FLAGS PlayListItem::flag() const
 {
-    return m_flag;
+    return FLAGS(m_flag);
 }
 
 void PlayListItem::setLength(qint64 seconds)

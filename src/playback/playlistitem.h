@@ -104,23 +104,42 @@ public:
     QString playTime() const;
 
 private:
-    // Lists of a hundred thousand tracks hold one item per track, so the
-    // keys 0 to 33 live in slots of their own rather than in map nodes: a
-    // slot costs a pointer, an unset or empty one nothing more. A key outside
-    // that range, which no part of the program sets, goes to the map.
-    static constexpr int SlotCount = Speed + 1;
-    static bool inSlots(int key) { return key >= 0 && key < SlotCount; }
+    // Lists of a hundred thousand tracks hold one item per track, and the
+    // time to load one is mostly the memory its items take. Keys 0 to 63
+    // are bits of m_held; most of a stored track's keys are empty, so a key
+    // held with empty text costs its bits alone. The other texts lie packed
+    // in key order: the first InlineTexts inside the item, which covers a
+    // local file's stored row, the rest in a block of their own. A key
+    // outside that range, which no part of the program sets, goes to the
+    // map.
+    static constexpr int MaskedKeys = 64;
+    static constexpr int InlineTexts = 13;
+    static bool inMask(int key) { return key >= 0 && key < MaskedKeys; }
+    static quint64 bit(int key) { return quint64(1) << key; }
 
-    QString m_slots[SlotCount];
-    quint64 m_present = 0;             // bit n: key n is held
+    int packedCount() const;
+    int packedIndex(int key) const;
+    QString &packedAt(int index);
+    const QString &packedAt(int index) const;
+    template <class Text>
+    void store(int key, Text &&value);
+    void insertPacked(int key, QString &&value);
+    void erasePacked(int key);
+
+    quint64 m_held = 0;                // bit n: key n is held
+    quint64 m_packed = 0;              // bit n: key n's text is packed
+    quint64 m_nullTexts = 0;           // bit n: key n is held as null text
+    QString *m_moreTexts = nullptr;    // packed texts after the inline ones
     QMap<int, QString> m_otherKeys;
     QString m_text;
     FileInfo *m_info = nullptr;
     qint64 m_idNumber = 0;             // key Id, when m_idIsNumber
+    qint64 m_length = 0;
+    quint8 m_moreCapacity = 0;
+    quint8 m_flag = FLAG_FREE;
     bool m_idIsNumber = false;
     bool m_selected = false;
     bool m_current = false;
     bool m_highlight = false;
-    FLAGS m_flag = FLAG_FREE;
-    qint64 m_length = 0;
+    QString m_inlineTexts[InlineTexts];
 };

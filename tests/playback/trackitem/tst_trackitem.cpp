@@ -144,6 +144,97 @@ private slots:
         QVERIFY(item.metaData().isEmpty());
     }
 
+    // However many keys an item holds, in whatever order they were set,
+    // emptied, replaced or removed, it reads back what a plain map of the
+    // same writes holds: empty and null texts as they were given, keys far
+    // outside the usual range included.
+    void keysReadBackAsWritten_data()
+    {
+        QTest::addColumn<QList<int>>("keys");
+        QList<int> ascending;
+        for (int key = 0; key <= PlayListItem::Speed; ++key)
+            ascending << key;
+        QList<int> descending(ascending.rbegin(), ascending.rend());
+        QList<int> scattered;
+        for (int i = 0; i < ascending.size(); ++i)
+            scattered << ascending.at((i * 13) % ascending.size());
+        QTest::newRow("a stored row's keys") << QList<int>{0, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23,
+                                                           24, 25, 26, 27, 28, 29, 30};
+        QTest::newRow("every key, ascending") << ascending;
+        QTest::newRow("every key, descending") << descending;
+        QTest::newRow("every key, scattered") << scattered;
+        QTest::newRow("keys beyond the usual range") << QList<int>{63, 64, 1000, -1, 5, 62, 0};
+    }
+
+    void keysReadBackAsWritten()
+    {
+        QFETCH(QList<int>, keys);
+        PlayListItem item;
+        QMap<int, QString> expected;
+        auto set = [&item, &expected](int key, const QString &text) {
+            item.setValue(key, text);
+            expected.insert(key, text);
+        };
+        auto check = [&item, &expected](const char *step) {
+            QCOMPARE(item.metaData(), expected);
+            for (int key = -2; key <= 70; ++key) {
+                const QString value = item.value(key);
+                const QByteArray where = QByteArray(step) + ", key " + QByteArray::number(key);
+                QVERIFY2(item.hasValue(key) == expected.contains(key), where.constData());
+                QVERIFY2(value == expected.value(key), where.constData());
+                QVERIFY2(value.isNull() == expected.value(key).isNull(), where.constData());
+            }
+        };
+
+        // Texts, empty texts and null texts mixed, some not Latin-1.
+        for (int i = 0; i < keys.size(); ++i) {
+            const int key = keys.at(i);
+            const QString text = i % 5 == 1 ? QStringLiteral("")
+                : i % 5 == 3                ? QString()
+                                            : QStringLiteral("值 %1 of key %2").arg(i).arg(key);
+            set(key, text);
+        }
+        check("written");
+        if (QTest::currentTestFailed())
+            return;
+
+        // Every third key emptied, every fourth replaced by a longer text
+        // (moved in), every fifth removed.
+        for (int i = 0; i < keys.size(); ++i) {
+            const int key = keys.at(i);
+            if (i % 3 == 0)
+                set(key, QStringLiteral(""));
+            if (i % 4 == 0) {
+                QString moved = QStringLiteral("replaced %1 — ещё").arg(key);
+                expected.insert(key, moved);
+                item.setValue(key, std::move(moved));
+            }
+            if (i % 5 == 0) {
+                item.removeValue(key);
+                expected.remove(key);
+            }
+        }
+        check("changed");
+        if (QTest::currentTestFailed())
+            return;
+
+        // Emptied keys take text again; removed ones come back.
+        for (int i = 0; i < keys.size(); ++i)
+            set(keys.at(i), QStringLiteral("again %1").arg(i));
+        check("written again");
+        if (QTest::currentTestFailed())
+            return;
+
+        for (const int key : qAsConst(keys)) {
+            item.removeValue(key);
+            expected.remove(key);
+        }
+        check("all removed");
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(item.metaData().isEmpty());
+    }
+
     void itemFromFileTakesTheRecord()
     {
         auto *info = new FileInfo(QStringLiteral("/music/a b.flac"));
