@@ -28,6 +28,25 @@ bool bind(sqlite3_stmt *statement, int index, const QVariant &value)
     }
 }
 
+// Whether two cells' bytes are equal. The cells of a list are short texts
+// compared some ten times a row: eight bytes at a time here, without a call.
+inline bool sameBytes(const char *a, const char *b, int size)
+{
+    for (; size >= 8; a += 8, b += 8, size -= 8) {
+        quint64 x;
+        quint64 y;
+        std::memcpy(&x, a, 8);
+        std::memcpy(&y, b, 8);
+        if (x != y)
+            return false;
+    }
+    for (; size > 0; ++a, ++b, --size) {
+        if (*a != *b)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 SqliteReader::SqliteReader(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
@@ -111,12 +130,15 @@ QString SqliteReader::text(int column, int sameAs)
         break;
     }
     // Blobs come as their bytes read as UTF-8, what QVariant::toString()
-    // gives for them.
-    const char *bytes = reinterpret_cast<const char *>(sqlite3_value_text(cell));
+    // gives for them. Most cells of a list's rows are empty: their size
+    // alone answers.
     const int size = sqlite3_value_bytes(cell);
-    if (!bytes || size <= 0)
+    if (size <= 0)
         return QStringLiteral("");
-    if (!last.isNumber && last.bytes.size() == size && std::memcmp(last.bytes.constData(), bytes, size_t(size)) == 0)
+    const char *bytes = reinterpret_cast<const char *>(sqlite3_value_text(cell));
+    if (!bytes)
+        return QStringLiteral("");
+    if (!last.isNumber && last.bytes.size() == size && sameBytes(last.bytes.constData(), bytes, size))
         return last.text;
     // The buffer keeps its room from row to row, so this copy allocates only
     // when a text is longer than any before it.
@@ -129,8 +151,7 @@ QString SqliteReader::text(int column, int sameAs)
         // bytes read as Latin-1 are the same digits).
         const LastCell &other = m_last.at(sameAs);
         const bool equal = other.isNumber ? other.text == QLatin1String(bytes, size)
-                                          : other.bytes.size() == size
-                && std::memcmp(other.bytes.constData(), bytes, size_t(size)) == 0;
+                                          : other.bytes.size() == size && sameBytes(other.bytes.constData(), bytes, size);
         if (equal) {
             last.text = other.text;
             return last.text;

@@ -41,29 +41,14 @@ inline int bitCount(quint64 bits)
 
 } // namespace
 
-int PlayListItem::packedCount() const
-{
-    return bitCount(m_packed);
-}
-
-int PlayListItem::packedIndex(int key) const
+inline int PlayListItem::packedIndex(int key) const
 {
     return bitCount(m_packed & (bit(key) - 1));
 }
 
-QString &PlayListItem::packedAt(int index)
-{
-    return index < InlineTexts ? m_inlineTexts[index] : m_moreTexts[index - InlineTexts];
-}
-
-const QString &PlayListItem::packedAt(int index) const
-{
-    return index < InlineTexts ? m_inlineTexts[index] : m_moreTexts[index - InlineTexts];
-}
-
 void PlayListItem::insertPacked(int key, QString &&value)
 {
-    const int count = packedCount();
+    const int count = m_packedCount;
     const int needed = count + 1 - InlineTexts;
     if (needed > m_moreCapacity) {
         // Few items hold more texts than fit inside; those that do grow
@@ -83,15 +68,17 @@ void PlayListItem::insertPacked(int key, QString &&value)
         packedAt(i) = std::move(packedAt(i - 1));
     packedAt(index) = std::move(value);
     m_packed |= bit(key);
+    ++m_packedCount;
 }
 
 void PlayListItem::erasePacked(int key)
 {
-    const int count = packedCount();
+    const int count = m_packedCount;
     for (int i = packedIndex(key); i < count - 1; ++i)
         packedAt(i) = std::move(packedAt(i + 1));
     packedAt(count - 1) = QString();
     m_packed &= ~bit(key);
+    --m_packedCount;
 }
 
 template <class Text>
@@ -115,10 +102,15 @@ void PlayListItem::store(int key, Text &&value)
         return;
     }
     m_nullTexts &= ~bit(key);
-    if (m_packed & bit(key))
+    if (m_packed & bit(key)) {
         packedAt(packedIndex(key)) = std::forward<Text>(value);
-    else
+    } else if (m_packed < bit(key) && m_packedCount < InlineTexts) {
+        // After every packed key, as a row read in key order sets them.
+        m_inlineTexts[m_packedCount++] = std::forward<Text>(value);
+        m_packed |= bit(key);
+    } else {
         insertPacked(key, QString(std::forward<Text>(value)));
+    }
 }
 
 QString PlayListItem::value(int key) const

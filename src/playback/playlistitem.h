@@ -117,10 +117,15 @@ private:
     static bool inMask(int key) { return key >= 0 && key < MaskedKeys; }
     static quint64 bit(int key) { return quint64(1) << key; }
 
-    int packedCount() const;
     int packedIndex(int key) const;
-    QString &packedAt(int index);
-    const QString &packedAt(int index) const;
+    QString &packedAt(int index)
+    {
+        return index < InlineTexts ? m_inlineTexts[index] : m_moreTexts[index - InlineTexts];
+    }
+    const QString &packedAt(int index) const
+    {
+        return index < InlineTexts ? m_inlineTexts[index] : m_moreTexts[index - InlineTexts];
+    }
     template <class Text>
     void store(int key, Text &&value);
     void insertPacked(int key, QString &&value);
@@ -135,6 +140,7 @@ private:
     FileInfo *m_info = nullptr;
     qint64 m_idNumber = 0;             // key Id, when m_idIsNumber
     qint64 m_length = 0;
+    quint8 m_packedCount = 0;          // bits of m_packed
     quint8 m_moreCapacity = 0;
     quint8 m_flag = FLAG_FREE;
     bool m_idIsNumber = false;
