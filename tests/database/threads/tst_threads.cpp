@@ -13,6 +13,7 @@
 #include <atomic>
 #include <thread>
 
+#include "../../racechecktestmain.h"
 #include "../dbtestsupport.h"
 #include "database/databasemanager.h"
 #include "playback/trackkey.h"
@@ -291,5 +292,5 @@ private:
     QTemporaryDir m_home;
 };
 
-QTEST_GUILESS_MAIN(tst_Threads)
+SONVI_RACE_CHECKED_GUILESS_MAIN(tst_Threads)
 #include "tst_threads.moc"

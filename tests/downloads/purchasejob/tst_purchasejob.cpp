@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QtTest>
 
+#include "../../racechecktestmain.h"
 #include "../../connectionguard.h"
 #include "../downloadtestsupport.h"
 #include "downloads/downloadbatchdialog.h"
@@ -113,5 +114,5 @@ void tst_PurchaseJob::jobsWhileTheMemberChanges()
         QVERIFY(request.queryValue(QStringLiteral("HYname")).startsWith(QLatin1String("member")));
 }
 
-QTEST_MAIN(tst_PurchaseJob)
+SONVI_RACE_CHECKED_TEST_MAIN(tst_PurchaseJob)
 #include "tst_purchasejob.moc"

@@ -27,6 +27,7 @@
 
 #include <sys/stat.h>
 
+#include "../../racechecktestmain.h"
 #include "../playbacktestsupport.h"
 #include "deletewatch.h"
 #include "fileinfo.h"
@@ -611,5 +612,5 @@ private:
     QScopedPointer<QTemporaryDir> m_tree;
 };
 
-QTEST_GUILESS_MAIN(tst_FileLoader)
+SONVI_RACE_CHECKED_GUILESS_MAIN(tst_FileLoader)
 #include "tst_fileloader.moc"

@@ -10,6 +10,7 @@
 
 #include <functional>
 
+#include "../../racechecktestmain.h"
 #include "../servicetestsupport.h"
 #include "../../database/dbtestsupport.h"
 #include "database/databasemanager.h"
@@ -239,5 +240,5 @@ private:
     QScopedPointer<DatabaseManager> m_store;
 };
 
-QTEST_GUILESS_MAIN(tst_ReaderFailures)
+SONVI_RACE_CHECKED_GUILESS_MAIN(tst_ReaderFailures)
 #include "tst_readerfailures.moc"

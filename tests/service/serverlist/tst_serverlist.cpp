@@ -9,6 +9,7 @@
 
 #include <atomic>
 
+#include "../../racechecktestmain.h"
 #include "../servicetestsupport.h"
 #include "../../database/dbtestsupport.h"
 #include "database/databasemanager.h"
@@ -355,5 +356,5 @@ private:
     QString m_path;
 };
 
-QTEST_GUILESS_MAIN(tst_ServerList)
+SONVI_RACE_CHECKED_GUILESS_MAIN(tst_ServerList)
 #include "tst_serverlist.moc"

@@ -2,6 +2,7 @@
 #include <QtConcurrent>
 #include <QtTest>
 
+#include "../../racechecktestmain.h"
 #include "utility/entity_server.h"
 #include "utility/entity_setting.h"
 #include "utility/globalvariables.h"
@@ -355,5 +356,5 @@ void tst_ServerLists::lookupsDuringRebuilds()
     QVERIFY(checked > 100);
 }
 
-QTEST_GUILESS_MAIN(tst_ServerLists)
+SONVI_RACE_CHECKED_GUILESS_MAIN(tst_ServerLists)
 #include "tst_serverlists.moc"
