@@ -320,6 +320,8 @@ bool MainRightMiddleWidget::eventFilter(QObject *watched, QEvent *event)
         // the screen, not within it.
         m_pageViewAsked = true;
         QTimer::singleShot(0, this, [this] { pageView(); });
+        if (watched != this)
+            watched->removeEventFilter(this);
     }
     return QWidget::eventFilter(watched, event);
 }
