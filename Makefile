@@ -28,12 +28,14 @@ test: build
 # The tests whose point is threads, built with ThreadSanitizer, and a race
 # planted on purpose (tests/tsan/plantedrace), which passes only when
 # ThreadSanitizer reports it: the run fails if the suppressions hide it.
+# The longest access history (history_size=7) keeps the stack of a report's
+# earlier access, which the suppressions of Qt's own hand-overs match on.
 TSAN_TESTS = tst_serverlists tst_threads tst_serverlist tst_readerfailures tst_fileloader tst_purchasejob tst_plantedrace
 tsan: deps
 	cmake -S . -B $(BUILD)-tsan -DCMAKE_BUILD_TYPE=Debug -DSONVI_TSAN=ON -DSONVI_WERROR=$(WERROR)
 	cmake --build $(BUILD)-tsan -j $(JOBS) --target $(TSAN_TESTS)
 	cd $(BUILD)-tsan && QT_QPA_PLATFORM=offscreen \
-	  TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/tsan/qt.supp" \
+	  TSAN_OPTIONS="halt_on_error=1 history_size=7 suppressions=$(CURDIR)/tests/tsan/qt.supp" \
 	  ctest --output-on-failure -R "^($(subst $(eval) ,|,$(TSAN_TESTS)))$$"
 
 # Every test suite under AddressSanitizer and UndefinedBehaviorSanitizer.
