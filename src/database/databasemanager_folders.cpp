@@ -349,16 +349,13 @@ bool DatabaseManager::checkIsExistFolderMusic(int folderid, QString upload_url)
 
 QList<PlayListItem *> DatabaseManager::getFolderMusicList(int folderid)
 {
-    QList<PlayListItem *> items;
     // Lists run to many thousand tracks: read past Qt's driver.
     SqliteReader rows(connection(),
                       QStringLiteral("SELECT %1 FROM folder_music_list f JOIN local_music_list m ON m.musickey = f.musickey "
                                      "WHERE f.folderid = ? ORDER BY f.id ASC, m.id ASC")
                           .arg(MusicRows::selectColumns(QStringLiteral("m."))),
                       {folderid});
-    while (rows.next())
-        items << MusicRows::readItem(rows, 0, items.size() + 1);
-    return items;
+    return MusicRows::readItems(rows, 0);
 }
 
 QList<PlayListItem *> DatabaseManager::getLocalMusicList()

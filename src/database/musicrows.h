@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -15,7 +16,8 @@ struct Entity_Music;
 // the nineteen columns of a new row. The tables' own files add their
 // filters, orders and the columns in which they differ.
 //
-// Stateless; any thread.
+// Stateless; any thread. readItems() runs helper threads of its own and
+// has ended them when it returns.
 class MusicRows
 {
 public:
@@ -58,6 +60,12 @@ public:
     // position.
     static PlayListItem *readItem(const QSqlQuery &query, int first, qint64 position);
     static PlayListItem *readItem(SqliteReader &rows, int first, qint64 position);
+    // An item of every row left in rows, numbered from 1 in order. A long
+    // list's rows after the first thousand are made items on helper
+    // threads while this one steps on through the statement: SQLite's
+    // stepping and the making of the items then take their time side by
+    // side. The helpers have ended when this returns.
+    static QList<PlayListItem *> readItems(SqliteReader &rows, int first);
 
     // The written columns from an item: absent keys give empty text, status
     // "saved", Album key 23, sortkey empty. False when key 13 or key 27 is

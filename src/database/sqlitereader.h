@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QByteArray>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantList>
-#include <QVector>
+
+#include "database/celltexts.h"
 
 struct sqlite3_stmt;
 
@@ -43,23 +43,15 @@ public:
     // when the cell equals the one last read from column sameAs (read it
     // first), that one's string.
     QString text(int column, int sameAs);
+    // A column of the current row as SQLite holds it: its bytes stay valid
+    // until the reader steps on.
+    CellTexts::Cell cell(int column) const;
+    int columnCount() const;
 
-    // The decimal text QString::number() gives, written straight into the
-    // string: Qt's own goes through its locale code, which a list of many
-    // thousand tracks feels.
-    static QString decimalText(qint64 number);
+    static QString decimalText(qint64 number) { return CellTexts::decimalText(number); }
 
 private:
-    // A column's cell in the row before: its text, and what it was read
-    // from (an integer, or text bytes).
-    struct LastCell
-    {
-        QString text;
-        QByteArray bytes;
-        qint64 number = 0;
-        bool isNumber = false;
-    };
-
     sqlite3_stmt *m_statement = nullptr;
-    QVector<LastCell> m_last;
+    int m_columns = 0;
+    CellTexts m_texts;
 };

@@ -2,12 +2,16 @@
 // item written as a row and read back, a record written as a row and read
 // back, the numbering of key 12 and the tracks that cannot be stored.
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "../../racechecktestmain.h"
 #include "../dbtestsupport.h"
 #include "../tracktestsupport.h"
 #include "database/databasemanager.h"
+#include "database/musicrows.h"
 #include "../../playback/entitymusictext.h"
 #include "playback/entity_music.h"
 #include "playback/trackconversion.h"
@@ -202,6 +206,82 @@ private slots:
         QCOMPARE(Peek(DbTest::dbPath()).count(QStringLiteral("folder_music_list")), 0);
     }
 
+    // A long list is read in batches beside the statement's stepping: every
+    // row must come back as the row-by-row reading over Qt's driver gives
+    // it, in order and numbered, whatever its cells hold (texts repeated
+    // from the row before or not, Chinese, empty, null, numbers, reals,
+    // blobs) and wherever the batches begin and end.
+    void longListReadsAsRowByRow_data()
+    {
+        QTest::addColumn<int>("tracks");
+        QTest::newRow("one short of the first batch") << 1023;
+        QTest::newRow("exactly the rows read in place") << 1024;
+        QTest::newRow("one row in a batch") << 1025;
+        QTest::newRow("full and partial batches") << 1024 + 3 * 1024 + 17;
+        QTest::newRow("more batches than may wait") << 1024 + 12 * 1024;
+    }
+
+    void longListReadsAsRowByRow()
+    {
+        QFETCH(int, tracks);
+        QList<PlayListItem *> stored;
+        for (int i = 0; i < tracks; ++i) {
+            auto *item = new PlayListItem;
+            item->setValue(PlayListItem::Name, i % 3 ? QStringLiteral("track %1").arg(i) : QStringLiteral("舞曲 %1").arg(i));
+            item->setValue(PlayListItem::MusicId, TrackTest::clockKey(i));
+            item->setValue(PlayListItem::MusicKey, i % 4 ? TrackTest::clockKey(i) : TrackTest::clockKey(i) + QStringLiteral("_64k"));
+            // Runs of equal texts, and texts that come back after a change.
+            item->setValue(PlayListItem::PlayTime, QStringLiteral("0%1:00").arg((i / 5) % 3));
+            item->setValue(PlayListItem::FileSize, QStringLiteral("11.7 MB"));
+            item->setValue(PlayListItem::UploadHy, i % 2 ? QStringLiteral("System") : QString());
+            const QString path = QStringLiteral("/home/dj/音乐/%1.mp3").arg(i);
+            item->setValue(PlayListItem::UploadUrl, path);
+            item->setValue(PlayListItem::LocalUrl, i % 6 ? path : QStringLiteral("/elsewhere/%1.mp3").arg(i));
+            item->setValue(PlayListItem::LocalFolder, QStringLiteral("/home/dj/音乐"));
+            item->setValue(PlayListItem::MusicType, QString::number(i % 2));
+            stored << item;
+        }
+        Items owner(stored);
+        QVERIFY(m_db->insertFolderMusicList(stored, 1));
+        // Cells of the kinds a file written elsewhere may hold.
+        const QString db = DbTest::dbPath();
+        {
+            QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("cells"));
+            raw.setDatabaseName(db);
+            QVERIFY(raw.open());
+            QSqlQuery q(raw);
+            QVERIFY(q.exec(QStringLiteral("UPDATE local_music_list SET ding = NULL WHERE id % 7 = 0")));
+            QVERIFY(q.exec(QStringLiteral("UPDATE local_music_list SET filelength = 2.5 WHERE id % 13 = 0")));
+            QVERIFY(q.exec(QStringLiteral("UPDATE local_music_list SET cai = X'68c3a9' WHERE id % 11 = 0")));
+            QVERIFY(q.exec(QStringLiteral("UPDATE local_music_list SET musicid = NULL WHERE id % 17 = 0")));
+            raw.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("cells"));
+
+        Items back(m_db->getFolderMusicList(1));
+        QCOMPARE(back.size(), tracks);
+
+        QSqlDatabase reference = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("reference"));
+        reference.setDatabaseName(db);
+        QVERIFY(reference.open());
+        {
+            QSqlQuery q(reference);
+            QVERIFY(q.exec(QStringLiteral("SELECT %1 FROM folder_music_list f JOIN local_music_list m ON m.musickey = f.musickey "
+                                          "WHERE f.folderid = 1 ORDER BY f.id ASC, m.id ASC")
+                               .arg(MusicRows::selectColumns(QStringLiteral("m.")))));
+            for (int row = 0; row < tracks; ++row) {
+                QVERIFY(q.next());
+                QScopedPointer<PlayListItem> want(MusicRows::readItem(q, 0, row + 1));
+                if (back.at(row)->metaData() != want->metaData())
+                    QFAIL(qPrintable(QStringLiteral("row %1 differs").arg(row)));
+            }
+            QVERIFY(!q.next());
+        }
+        reference.close();
+        reference = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("reference"));
+    }
+
     void recordRoundTripThroughTheLocalList()
     {
         Entity_Music m;
@@ -249,5 +329,5 @@ private:
     QScopedPointer<DatabaseManager> m_db;
 };
 
-QTEST_GUILESS_MAIN(tst_MusicRows)
+SONVI_RACE_CHECKED_GUILESS_MAIN(tst_MusicRows)
 #include "tst_musicrows.moc"
