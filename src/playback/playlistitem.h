@@ -104,8 +104,8 @@ public:
     QString playTime() const;
 
 private:
-    // Lists of a hundred thousand tracks hold one item per track, and the
-    // time to load one is mostly the memory its items take. Keys 0 to 63
+    // Lists of a hundred thousand tracks hold one item per track, and most
+    // of what such a list holds is its items. Keys 0 to 63
     // are bits of m_held; most of a stored track's keys are empty, so a key
     // held with empty text costs its bits alone. The other texts lie packed
     // in key order: the first InlineTexts inside the item, which covers a
