@@ -103,6 +103,14 @@ MainRightMiddleWidget::~MainRightMiddleWidget()
     // own copies; only its hand-over to this host is dropped.
     for (auto *watcher : qAsConst(m_collectWatchers))
         watcher->disconnect(this);
+    // The view goes with this widget's children, after this part of it is
+    // gone; a page still loading then reports its end (and a frame its
+    // clearing), which must not reach this host any more.
+    if (m_pageView) {
+        m_pageView->disconnect(this);
+        m_pageView->page()->disconnect(this);
+        m_pageView->page()->mainFrame()->disconnect(this);
+    }
 }
 
 // --- page loads --------------------------------------------------------------

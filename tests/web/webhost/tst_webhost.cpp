@@ -444,6 +444,20 @@ private slots:
         QCOMPARE(paths(m_service), QStringList{QStringLiteral("/links.htm")});
     }
 
+    // A host taken down while its page still loads: the page's end, which
+    // the view reports as it goes with the host's children, reaches no one.
+    void hostGoesWhilePageLoads()
+    {
+        m_service.setRoute(QStringLiteral("/slow.htm"), QByteArrayLiteral("<html><body>slow</body></html>"));
+        m_service.setFailure(QStringLiteral("/slow.htm"), FakeService::Hang);
+        auto *host = new MainRightMiddleWidget;
+        QSignalSpy loaded(host, &MainRightMiddleWidget::pageLoadFinished);
+        host->loadURL(named("content") + "/slow.htm");
+        QVERIFY(m_service.waitForRequests(1, 10000, QStringLiteral("/slow.htm")));
+        delete host;
+        QCOMPARE(loaded.size(), 0);
+    }
+
 private:
     static QStringList paths(const FakeService &service)
     {
