@@ -14,6 +14,7 @@
 
 #include <cstdio>
 
+#include "benchstore.h"
 #include "database/databasemanager.h"
 #include "downloads/engine/downloadmanager.h"
 #include "downloads/engine/downloadmodel.h"
@@ -44,10 +45,8 @@ int main(int argc, char **argv)
     QDir().mkpath(GlobalVariables::folder_root_music_download_cache);
 
     DatabaseManager store;
-    if (!store.openDB())
+    if (!BenchSupport::startStore(store))
         return 3;
-    store.createSonviTables();
-    store.updateDatabase();
     GlobalVariables::g_databaseManager = &store;
 
     Entity_Music track;

@@ -45,6 +45,19 @@
 
 namespace {
 
+// Opens the store for the lists the bench loads and makes it, and settings
+// that play in order, the program's own.
+bool usePlaylistStore(DatabaseManager &store)
+{
+    auto *setting = new Entity_Setting;
+    setting->playmode = 1;
+    GlobalVariables::systemSetting = setting;
+    if (!BenchSupport::startStore(store))
+        return false;
+    GlobalVariables::g_databaseManager = &store;
+    return true;
+}
+
 using BenchSupport::fillList;
 using BenchSupport::heapInUse;
 using BenchSupport::msSince;
@@ -104,16 +117,10 @@ const char kLoadArgument[] = "--load-list";
 // folderId into a model and prints its figures on one line.
 int loadList(int folderId, int tracks)
 {
-    auto *setting = new Entity_Setting;
-    setting->playmode = 1;
-    GlobalVariables::systemSetting = setting;
     GlobalVariables::initServiceAddresses();
     DatabaseManager store;
-    if (!store.openDB())
+    if (!usePlaylistStore(store))
         return 1;
-    store.createSonviTables();
-    store.updateDatabase();
-    GlobalVariables::g_databaseManager = &store;
 
     // The store reads its stored track keys on a thread of its own; a key
     // handed out waits until they are in. The list is loaded after that,
@@ -144,17 +151,25 @@ int loadList(int folderId, int tracks)
     return 0;
 }
 
-LoadFigures loadInChild(const char *self, int folderId, int tracks)
+// Runs this program again with arguments and returns the figures it printed
+// on one line; none when it failed or printed another count of them.
+QList<QByteArray> figuresOfChild(const char *self, const QStringList &arguments, int count)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QString::fromLocal8Bit(self),
-                {QString::fromLatin1(kLoadArgument), QString::number(folderId), QString::number(tracks)});
-    LoadFigures figures;
+    child.start(QString::fromLocal8Bit(self), arguments);
     if (!child.waitForFinished(600000) || child.exitCode() != 0)
-        return figures;
+        return {};
     const QList<QByteArray> fields = child.readAllStandardOutput().simplified().split(' ');
-    if (fields.size() != 4)
+    return fields.size() == count ? fields : QList<QByteArray>();
+}
+
+LoadFigures loadInChild(const char *self, int folderId, int tracks)
+{
+    LoadFigures figures;
+    const QList<QByteArray> fields = figuresOfChild(
+        self, {QString::fromLatin1(kLoadArgument), QString::number(folderId), QString::number(tracks)}, 4);
+    if (fields.isEmpty())
         return figures;
     figures.ms = fields.at(0).toDouble();
     figures.held = fields.at(1).toLongLong();
@@ -204,15 +219,9 @@ const char kWalkArgument[] = "--walk-tree";
 int walkTree(const QString &tree, int files)
 {
     GlobalVariables::initServiceAddresses();
-    auto *setting = new Entity_Setting;
-    setting->playmode = 1;
-    GlobalVariables::systemSetting = setting;
     DatabaseManager store;
-    if (!store.openDB())
+    if (!usePlaylistStore(store))
         return 1;
-    store.createSonviTables();
-    store.updateDatabase();
-    GlobalVariables::g_databaseManager = &store;
     GlobalVariables::g_CurrentFolderID = 1;
 
     PlayListModel model(QStringLiteral("value"));
@@ -236,14 +245,10 @@ int walkTree(const QString &tree, int files)
 
 WalkFigures walkInChild(const char *self, const QString &tree, int files)
 {
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QString::fromLocal8Bit(self), {QString::fromLatin1(kWalkArgument), tree, QString::number(files)});
     WalkFigures figures;
-    if (!child.waitForFinished(600000) || child.exitCode() != 0)
-        return figures;
-    const QList<QByteArray> fields = child.readAllStandardOutput().simplified().split(' ');
-    if (fields.size() != 3)
+    const QList<QByteArray> fields =
+        figuresOfChild(self, {QString::fromLatin1(kWalkArgument), tree, QString::number(files)}, 3);
+    if (fields.isEmpty())
         return figures;
     figures.ms = fields.at(0).toDouble();
     figures.cpuMs = fields.at(1).toDouble();
@@ -278,17 +283,11 @@ int main(int argc, char **argv)
     // Members' lists sort under Chinese collation.
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
 
-    auto *setting = new Entity_Setting;
-    setting->playmode = 1;
-    GlobalVariables::systemSetting = setting;
     DatabaseManager store;
-    if (!store.openDB()) {
+    if (!usePlaylistStore(store)) {
         std::fprintf(stderr, "bench_playlist: the store did not open\n");
         return 1;
     }
-    store.createSonviTables();
-    store.updateDatabase();
-    GlobalVariables::g_databaseManager = &store;
 
     // --- folder walks, each in a process with a fresh store ------------------
     // A walk in this process would start on a heap and a store that earlier

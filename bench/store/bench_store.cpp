@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "benchstore.h"
 #include "benchsupport.h"
 #include "database/databasemanager.h"
 #include "database/entity_folder.h"
@@ -175,10 +176,8 @@ int main(int argc, char *argv[])
         QFile::remove(floorFile);
         {
             DatabaseManager db;
-            if (!db.openDB())
+            if (!BenchSupport::startStore(db))
                 return 1;
-            db.createSonviTables();
-            db.updateDatabase();
             db.setDateSource([] { return QDate::fromString(QLatin1String(kDay), Qt::ISODate); });
             // A list of the member's own, as the music page makes it (id 3,
             // which the floor's script names).

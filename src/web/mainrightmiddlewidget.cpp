@@ -313,8 +313,11 @@ QMenu *MainRightMiddleWidget::createContextMenu()
 
 void MainRightMiddleWidget::ShowContextMenu(QPoint point)
 {
+    const QPoint at = pageView()->mapToGlobal(point);
     const QPointer<QMenu> menu = createContextMenu();
-    menu->exec(pageView()->mapToGlobal(point));
+    menu->exec(at);
+    // The menu's loop may take the host (and the menu with it) away: after
+    // it, only the guarded menu is read.
     if (menu)
         menu->deleteLater();
 }
