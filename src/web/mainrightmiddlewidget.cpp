@@ -364,11 +364,9 @@ void MainRightMiddleWidget::sendMessage(QString text, QString)
     if (!GlobalVariables::g_ispop_message)
         return;
 
-    // The bubbles float over the whole right column, the host's
-    // grandparent; a host placed elsewhere uses the nearest ancestor it has.
-    QWidget *column = parentWidget() && parentWidget()->parentWidget() ? parentWidget()->parentWidget()
-                      : parentWidget()                                   ? parentWidget()
-                                                                         : this;
+    // The bubbles float over the whole right column, the host's parent; a
+    // host on its own shows them over itself.
+    QWidget *column = parentWidget() ? parentWidget() : this;
     auto *bubble = new BarrageItem(column);
     bubble->init(text);
     bubble->show();

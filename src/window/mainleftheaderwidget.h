@@ -22,9 +22,8 @@ class SettingDialog;
 // account bar's menu. The skin chooser's three signals are relayed to the
 // left column.
 //
-// The main window is the header's fourth ancestor (header, the left
-// column's splitter, the left column, the window's splitter, the window);
-// the header reaches it through MainWindowLink.
+// The main window is the header's grandparent (header, the left column,
+// the window); the header reaches it through MainWindowLink.
 //
 // GUI thread only.
 class MainLeftHeaderWidget : public QWidget

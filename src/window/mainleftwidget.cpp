@@ -1,8 +1,7 @@
 #include "window/mainleftwidget.h"
 
-#include <QHBoxLayout>
 #include <QDeadlineTimer>
-#include <QSplitter>
+#include <QVBoxLayout>
 
 #include "player/mediaplayer.h"
 #include "player/playbackcontroller.h"
@@ -24,44 +23,37 @@ MainLeftWidget::MainLeftWidget(QWidget *parent)
     connect(m_controller, &PlaybackController::vipNoticeWanted, this, &MainLeftWidget::showVipNotice);
     connect(m_controller, &PlaybackController::cacheTrimmed, this, &MainLeftWidget::cacheTrimmed);
 
-    // Made with its parent: see MainWidget::MainWidget.
-    m_splitter = new QSplitter(this);
-    m_splitter->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    m_splitter->setOrientation(Qt::Vertical);
-
-    m_header = new MainLeftHeaderWidget(m_splitter);
+    // The parts are made with their parent (see MainWidget::MainWidget) and
+    // laid out once all are built: a box and not a splitter, whose every
+    // added child would size all the parts made before it.
+    m_header = new MainLeftHeaderWidget(this);
     connect(m_header, &MainLeftHeaderWidget::changeSkin, this, &MainLeftWidget::changeSkin);
     connect(m_header, &MainLeftHeaderWidget::changeColorSkin, this, &MainLeftWidget::changeColorSkin);
     connect(m_header, &MainLeftHeaderWidget::changeSkinOpacity, this, &MainLeftWidget::changeSkinOpacity);
 
     StartupClock::mark("left column: header made");
-    m_playerBar = new MainLeftTopWidget(m_splitter);
+    m_playerBar = new MainLeftTopWidget(this);
     m_playerBar->setPlaybackController(m_controller);
     connect(m_playerBar, &MainLeftTopWidget::changePlayMode, this, &MainLeftWidget::setPlayMode);
 
     StartupClock::mark("left column: player bar made");
-    m_tabStrip = new MainLeftMiddleWidget(m_splitter);
+    m_tabStrip = new MainLeftMiddleWidget(this);
     StartupClock::mark("left column: pages made");
     m_tabStrip->setPlaybackController(m_controller);
-
-    m_splitter->setContentsMargins(0, 0, 0, 0);
-    m_splitter->addWidget(m_header);
-    m_splitter->addWidget(m_playerBar);
-    m_splitter->addWidget(m_tabStrip);
-    m_splitter->setStretchFactor(0, 0);
-    m_splitter->setStretchFactor(1, 0);
-    m_splitter->setStretchFactor(2, 1);
-    m_splitter->setHandleWidth(0);
-    for (int i = 0; i < m_splitter->count(); ++i)
-        m_splitter->handle(i)->setEnabled(false);
 
     resize(352, 633);
     // The column keeps its width whatever the window does; the right column
     // takes the rest.
     setFixedWidth(352);
-    auto *layout = new QHBoxLayout;
+    auto *layout = new QVBoxLayout;
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_splitter);
+    layout->setSpacing(0);
+    // A bar is never lower than it was made (its picture's height) nor than
+    // it asks to be; the pages take the rest.
+    m_playerBar->setMinimumHeight(m_playerBar->height());
+    layout->addWidget(m_header, 0);
+    layout->addWidget(m_playerBar, 0);
+    layout->addWidget(m_tabStrip, 1);
     setLayout(layout);
 
     const Entity_Setting *setting = GlobalVariables::systemSetting;

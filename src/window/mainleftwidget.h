@@ -8,7 +8,6 @@ class MainLeftHeaderWidget;
 class MainLeftMiddleWidget;
 class MainLeftTopWidget;
 class PlaybackController;
-class QSplitter;
 class popVipHighMusic;
 
 // The left column of the main window: the left header, the player bar and
@@ -68,6 +67,5 @@ private:
     MainLeftHeaderWidget *m_header = nullptr;
     MainLeftTopWidget *m_playerBar = nullptr;
     MainLeftMiddleWidget *m_tabStrip = nullptr;
-    QSplitter *m_splitter = nullptr;
     QPointer<popVipHighMusic> m_vipNotice;
 };

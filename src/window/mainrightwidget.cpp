@@ -1,7 +1,6 @@
 #include "window/mainrightwidget.h"
 
-#include <QHBoxLayout>
-#include <QSplitter>
+#include <QVBoxLayout>
 #include <QWebPage>
 #include <QWebView>
 
@@ -14,12 +13,9 @@
 MainRightWidget::MainRightWidget(QWidget *parent)
     : QWidget(parent)
 {
-    // Made with its parent: see MainWidget::MainWidget.
-    m_splitter = new QSplitter(this);
-    m_splitter->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    m_splitter->setOrientation(Qt::Vertical);
-
-    m_topWidget = new MainRightTopWidget(m_splitter);
+    // The parts are made with their parent and laid out once all are built,
+    // as in the left column.
+    m_topWidget = new MainRightTopWidget(this);
     connect(m_topWidget, &MainRightTopWidget::minWidget, this, &MainRightWidget::minWidget);
     connect(m_topWidget, &MainRightTopWidget::changeSkin, this, &MainRightWidget::changeSkin);
     connect(m_topWidget, &MainRightTopWidget::changeColorSkin, this, &MainRightWidget::changeColorSkin);
@@ -42,7 +38,7 @@ MainRightWidget::MainRightWidget(QWidget *parent)
     connect(m_topWidget, &MainRightTopWidget::extendVipRequested, this, &MainRightWidget::slot_ExtendVip);
 
     StartupClock::mark("right column: top bar made");
-    m_middleWidget = new MainRightMiddleWidget(m_splitter);
+    m_middleWidget = new MainRightMiddleWidget(this);
     StartupClock::mark("right column: web view made");
     // The host makes its page view, and asks for the home page, once the
     // window has first been painted; this does not make it any sooner.
@@ -58,23 +54,18 @@ MainRightWidget::MainRightWidget(QWidget *parent)
     connect(m_middleWidget, &MainRightMiddleWidget::transferCollectZuoZhe, this, &MainRightWidget::transferCollectZuoZhe);
     connect(m_middleWidget, &MainRightMiddleWidget::transferCollectRadio, this, &MainRightWidget::transferCollectRadio);
 
-    m_bottomWidget = new MainRightBottomWidget2(m_splitter);
+    m_bottomWidget = new MainRightBottomWidget2(this);
 
-    m_splitter->setContentsMargins(0, 0, 0, 0);
-    m_splitter->addWidget(m_topWidget);
-    m_splitter->addWidget(m_middleWidget);
-    m_splitter->addWidget(m_bottomWidget);
-    m_splitter->setStretchFactor(0, 0);
-    m_splitter->setStretchFactor(1, 1);
-    m_splitter->setStretchFactor(2, 0);
-    m_splitter->setHandleWidth(0);
-    for (int i = 0; i < m_splitter->count(); ++i)
-        m_splitter->handle(i)->setEnabled(false);
-
-    auto *layout = new QHBoxLayout;
+    auto *layout = new QVBoxLayout;
     layout->setSpacing(0);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_splitter);
+    // A bar is never lower than it was made nor than it asks to be; the web
+    // area takes the rest.
+    m_topWidget->setMinimumHeight(m_topWidget->height());
+    m_bottomWidget->setMinimumHeight(m_bottomWidget->height());
+    layout->addWidget(m_topWidget, 0);
+    layout->addWidget(m_middleWidget, 1);
+    layout->addWidget(m_bottomWidget, 0);
     setLayout(layout);
 }
 

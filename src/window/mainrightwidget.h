@@ -5,7 +5,6 @@
 class MainRightBottomWidget2;
 class MainRightMiddleWidget;
 class MainRightTopWidget;
-class QSplitter;
 
 // The right column of the main window: the account bar on top, the host of
 // the service's web pages in the middle (the only part that grows with the
@@ -81,6 +80,5 @@ private:
     MainRightTopWidget *m_topWidget = nullptr;
     MainRightMiddleWidget *m_middleWidget = nullptr;
     MainRightBottomWidget2 *m_bottomWidget = nullptr;
-    QSplitter *m_splitter = nullptr;
     bool m_firstPageLoaded = false;
 };

@@ -5,7 +5,6 @@
 #include <QDeadlineTimer>
 #include <QHBoxLayout>
 #include <QIcon>
-#include <QSplitter>
 #include <QTimer>
 #include <QUrl>
 
@@ -104,12 +103,8 @@ MainWidget::MainWidget(QWidget *parent)
     // The stored skin, first: its picture decodes while the columns are
     // built. The choice is stored already.
     showSkin(GlobalVariables::systemSetting ? GlobalVariables::systemSetting->skin_name : QString());
-    m_splitter = new QSplitter(this);
-    m_splitter->setStyleSheet(QStringLiteral("QSplitter::handle {width:1px; background-color: transparent; }"));
-    m_splitter->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    m_splitter->setOrientation(Qt::Horizontal);
-
-    m_leftWidget = new MainLeftWidget(m_splitter);
+    // The two columns side by side; the left one keeps its width.
+    m_leftWidget = new MainLeftWidget(this);
     connect(m_leftWidget, &MainLeftWidget::changeSkin, this, &MainWidget::changeSkin);
     connect(m_leftWidget, &MainLeftWidget::changeColorSkin, this, &MainWidget::changeColorSkin);
     connect(m_leftWidget, &MainLeftWidget::changeSkinOpacity, this, &MainWidget::changeSkinOpacity);
@@ -117,7 +112,7 @@ MainWidget::MainWidget(QWidget *parent)
     connectRadioPage(m_leftWidget->middleWidget()->radioPage());
 
     StartupClock::mark("window: left column made");
-    m_rightWidget = new MainRightWidget(m_splitter);
+    m_rightWidget = new MainRightWidget(this);
     StartupClock::mark("window: right column made");
     connect(m_rightWidget, &MainRightWidget::minWidget, this, &MainWidget::showMinimized);
     connect(m_rightWidget, &MainRightWidget::transferAddMusic, this, &MainWidget::addMusic);
@@ -142,15 +137,9 @@ MainWidget::MainWidget(QWidget *parent)
                 &MainRightMiddleWidget::loadDownloadRecords);
     }
 
-    m_splitter->addWidget(m_leftWidget);
-    m_splitter->addWidget(m_rightWidget);
-    m_splitter->setStretchFactor(0, 0);
-    m_splitter->setStretchFactor(1, 1);
-    for (int i = 0; i < m_splitter->count(); ++i)
-        m_splitter->handle(i)->setEnabled(false);
-
     auto *layout = new QHBoxLayout;
-    layout->addWidget(m_splitter);
+    layout->addWidget(m_leftWidget, 0);
+    layout->addWidget(m_rightWidget, 1);
     layout->setSpacing(0);
     layout->setContentsMargins(1, 1, 1, 1);
     setLayout(layout);
@@ -171,9 +160,9 @@ MainWidget::~MainWidget()
     // the player, the engine and the docking, which were made before them
     // and would otherwise be destroyed before them.
     qDeleteAll(findChildren<MiniWidget *>(QString(), Qt::FindDirectChildrenOnly));
-    delete m_splitter;
-    m_splitter = nullptr;
+    delete m_leftWidget;
     m_leftWidget = nullptr;
+    delete m_rightWidget;
     m_rightWidget = nullptr;
 }
 

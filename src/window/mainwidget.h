@@ -23,7 +23,6 @@ class MainRightWidget;
 class MediaPlayer;
 class MiniWidget;
 class QPainter;
-class QSplitter;
 class Skin;
 class SoundCore;
 struct Entity_Result;
@@ -200,7 +199,6 @@ private:
     QPixmap m_background;
     QFuture<QImage> m_backgroundLoad;
     bool m_backgroundPending = false;
-    QSplitter *m_splitter = nullptr;
     QPointer<MiniWidget> m_miniWidget;
     SoundCore *m_soundCore = nullptr;
     MediaPlayer *m_mediaPlayer = nullptr;

@@ -40,8 +40,7 @@ private slots:
         WebTest::resetGlobals();
         m_window.reset(new WebTest::FakeMainWindow);
         m_column = new QWidget(m_window.get());
-        m_middle = new QWidget(m_column);
-        m_host = new MainRightMiddleWidget(m_middle);
+        m_host = new MainRightMiddleWidget(m_column);
         QVERIFY(WebTest::waitForLoad(m_host->pageView()));
         QCOMPARE(m_host->pageView()->url(), QUrl(named("content") + "/txt/index.htm"));
         m_desktop.urls.clear();
@@ -472,7 +471,6 @@ private:
     WebTest::UrlCatcher m_desktop;
     std::unique_ptr<WebTest::FakeMainWindow> m_window;
     QWidget *m_column = nullptr;
-    QWidget *m_middle = nullptr;
     MainRightMiddleWidget *m_host = nullptr;
 };
 

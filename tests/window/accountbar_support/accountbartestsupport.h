@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QSplitter>
 #include <QPointer>
 #include <QTimer>
 #include <QHBoxLayout>
@@ -227,26 +226,17 @@ public:
     explicit FakeColumn(QWidget *parent = nullptr)
         : QWidget(parent)
     {
-        // As the real column: the three parts in a vertical splitter, the
-        // bars made with the column as parent.
-        auto *splitter = new QSplitter(Qt::Vertical);
+        // As the real column: the three parts made with the column as
+        // parent, one above the other, the web area taking the height left.
         topBar = new MainRightTopWidget(this);
-        webHost = new MainRightMiddleWidget;
+        webHost = new MainRightMiddleWidget(this);
         bottomBar = new MainRightBottomWidget2(this);
-        splitter->addWidget(topBar);
-        splitter->addWidget(webHost);
-        splitter->addWidget(bottomBar);
-        splitter->setStretchFactor(0, 0);
-        splitter->setStretchFactor(1, 1);
-        splitter->setStretchFactor(2, 0);
-        splitter->setContentsMargins(0, 0, 0, 0);
-        splitter->setHandleWidth(0);
-        for (int i = 0; i < splitter->count(); ++i)
-            splitter->handle(i)->setEnabled(false);
-        auto *layout = new QHBoxLayout(this);
+        auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
-        layout->addWidget(splitter);
+        layout->addWidget(topBar, 0);
+        layout->addWidget(webHost, 1);
+        layout->addWidget(bottomBar, 0);
         connect(topBar, &MainRightTopWidget::chongJiRequested, this, &FakeColumn::slot_ChongJi);
         connect(topBar, &MainRightTopWidget::buyJinBiRequested, this, &FakeColumn::slot_BuyJinBi);
         connect(topBar, &MainRightTopWidget::userCenterRequested, this, &FakeColumn::slot_UserCenter);
