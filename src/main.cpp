@@ -1,4 +1,5 @@
 #include <QFile>
+#include <QResource>
 #include <QFontDatabase>
 #include <QTextCodec>
 #include <QTranslator>
@@ -7,12 +8,27 @@
 #include "startup/startupsteps.h"
 #include "utility/globalvariables.h"
 #include "utility/startupclock.h"
+#include "widgets/picturepreload.h"
 #include "window/mainwidget.h"
 
 namespace {
 const char kApplicationId[] = "ad94c8c5-c3c2-4def-82ce-3898fab17899";
 const char kRaiseMessage[] = "bzxbb_hjtppj_dzcw";
+
+// The symbol font the track names fall back on, read in place from the
+// resource tree rather than copied (it is 3 MB); a compressed resource is
+// read the usual way.
+void addSymbolFont()
+{
+    const QString name = QStringLiteral(":/default/SymbolaGoomoji.ttf");
+    const QResource font(name);
+    if (font.isValid() && font.compressionAlgorithm() == QResource::NoCompression && font.size() <= INT_MAX)
+        QFontDatabase::addApplicationFontFromData(
+            QByteArray::fromRawData(reinterpret_cast<const char *>(font.data()), int(font.size())));
+    else
+        QFontDatabase::addApplicationFont(name);
 }
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -20,14 +36,16 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("sonviplayer"));
     SingleApplication app(QString::fromLatin1(kApplicationId), argc, argv);
     StartupClock::mark("application made");
-    QFontDatabase::addApplicationFont(QStringLiteral(":/default/SymbolaGoomoji.ttf"));
-    StartupClock::mark("font added");
-
     if (app.isRunning()) {
         // Another copy owns the data folder: ask it to come forward and leave.
         app.sendMessage(QString::fromLatin1(kRaiseMessage), 5000);
         return 0;
     }
+
+    // The window's pictures decode on the pool while the fonts are read.
+    PicturePreload pictures(MainWidget::picturesShownAtStart());
+    addSymbolFont();
+    StartupClock::mark("font added");
 
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("System"));
 
@@ -42,6 +60,8 @@ int main(int argc, char **argv)
     }
     StartupClock::mark("translation and style sheet set");
 
+    pictures.handOver();
+    StartupClock::mark("pictures handed over");
     qDebug("start");
     GlobalVariables::initVariables();
     StartupClock::mark("store and settings read");

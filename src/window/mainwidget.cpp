@@ -43,6 +43,49 @@
 #include "window/mainleftmiddlewidget.h"
 #include "service/sendmessagethread.h"
 
+QStringList MainWidget::picturesShownAtStart()
+{
+    // In the order the start first uses them. The window test that checks
+    // this list names what is missing from it or no longer used.
+    return {
+        // The store's notice and message box.
+        QStringLiteral(":/notifier_icon.png"), QStringLiteral(":/sysButton/logo_header"),
+        QStringLiteral(":/sysButton/close"),
+        // The skin's digits and list colours.
+        QStringLiteral(":/default/numbers"), QStringLiteral(":/main/pledit"),
+        // The left column: header and player bar.
+        QStringLiteral(":/sysButton/shink2_button"), QStringLiteral(":/sysButton/menu_button"),
+        QStringLiteral(":/sysButton/minimun_button"), QStringLiteral(":/sysButton/close_button"),
+        QStringLiteral(":/sysButton/player_comment"), QStringLiteral(":/sysButton/player_share"),
+        QStringLiteral(":/sysButton/player_low"), QStringLiteral(":/sysButton/player_hq"),
+        QStringLiteral(":/sysButton/player_collect"), QStringLiteral(":/sysButton/player_download"),
+        QStringLiteral(":/sysButton/player_previous"), QStringLiteral(":/sysButton/player_play"),
+        QStringLiteral(":/sysButton/player_next"), QStringLiteral(":/sysButton/player_eq"),
+        QStringLiteral(":/sysButton/player_circle"), QStringLiteral(":/sysButton/player_speaker"),
+        QStringLiteral(":/sysButton/user"), QStringLiteral(":/sysButton/timecomer"),
+        QStringLiteral(":/sysButton/left_widget_top1"), QStringLiteral(":/sysButton/chunqu_frame"),
+        QStringLiteral(":/sysButton/count1"), QStringLiteral(":/sysButton/volumnslider"),
+        QStringLiteral(":/sysButton/volumnslider_block"), QStringLiteral(":/sysButton/posbar2"),
+        QStringLiteral(":/sysButton/posbar2_add"),
+        // The left column's pages and tabs.
+        QStringLiteral(":/dialogui/sq_frame20"), QStringLiteral(":/sysButton/header_menu"),
+        QStringLiteral(":/sysButton/bnt_addLocalMusic"), QStringLiteral(":/sysButton/bnt_addLocalFolderMusic"),
+        QStringLiteral(":/sysButton/point"), QStringLiteral(":/sysButton/collect-nologin"),
+        QStringLiteral(":/sysButton/radiosequance"), QStringLiteral(":/sysButton/radioadd_buttonbig"),
+        QStringLiteral(":/download/downloadstop"), QStringLiteral(":/download/downloaddelete"),
+        QStringLiteral(":/download/downloadsetting"), QStringLiteral(":/dialogui/cry"),
+        QStringLiteral(":/main/m_music"), QStringLiteral(":/main/m_recent"),
+        // The right column: account bar and bottom bar.
+        QStringLiteral(":/sysButton/left_button"), QStringLiteral(":/sysButton/right_button"),
+        QStringLiteral(":/sysButton/refresh_button"), QStringLiteral(":/mini/home_button"),
+        QStringLiteral(":/sysButton/vip_button"), QStringLiteral(":/dialogui/redbag"),
+        QStringLiteral(":/sysButton/shink_button"), QStringLiteral(":/sysButton/expend_button"),
+        QStringLiteral(":/sysButton/changeskin_button"), QStringLiteral(":/sysButton/grey_block"),
+        QStringLiteral(":/sysButton/popicon"), QStringLiteral(":/dialogui/player_dan2"),
+        QStringLiteral(":/dialogui/time_close2"), QStringLiteral(":/sysButton/bottom_middle"),
+    };
+}
+
 MainWidget::MainWidget(QWidget *parent)
     : QWidget(parent)
 {

@@ -53,6 +53,11 @@ public:
     explicit MainWidget(QWidget *parent = nullptr);
     ~MainWidget() override;
 
+    // The pictures the program loads while it starts, up to the window's
+    // first paint: the store's notices, the skin and the window's parts.
+    // main() has them decoded on the pool while the store opens.
+    static QStringList picturesShownAtStart();
+
     // The header title as the translator gives it.
     QString headerTitle() const;
 

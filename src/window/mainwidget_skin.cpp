@@ -12,27 +12,9 @@
 #include "database/databasemanager.h"
 #include "utility/entity_setting.h"
 #include "utility/globalvariables.h"
+#include "widgets/picturepreload.h"
 
 namespace {
-// The picture in the form a raster pixmap keeps, made on the pool: opaque as
-// RGB32 (a picture file may declare alpha it does not use), else
-// premultiplied. Taking it into a pixmap on the GUI thread then neither
-// scans it for alpha nor copies it.
-QImage readyForPixmap(QImage image)
-{
-    if (image.isNull() || !image.hasAlphaChannel())
-        return image;
-    image = image.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < image.height(); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if (qAlpha(line[x]) != 255)
-                return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        }
-    }
-    return image.convertToFormat(QImage::Format_RGB32);
-}
-
 void storeSkinName(const QString &skinName)
 {
     if (GlobalVariables::g_databaseManager)
@@ -71,8 +53,10 @@ void MainWidget::setBackgroundPicture(const QString &path)
     m_backgroundPicture = path;
     // Decoded on the pool (a picture as large as the window takes a while);
     // the next paint takes the result, waiting for it only if it must.
-    // The job reads nothing of the window.
-    m_backgroundLoad = QtConcurrent::run([path] { return readyForPixmap(QImage(path)); });
+    // The job reads nothing of the window. The picture is made ready for a
+    // pixmap there, so that taking it in on the GUI thread neither scans nor
+    // copies it.
+    m_backgroundLoad = QtConcurrent::run([path] { return PicturePreload::readyForPixmap(QImage(path)); });
     m_backgroundPending = true;
     m_background = QPixmap();
     update();

@@ -11,6 +11,12 @@
 #include "window/mainleftwidget.h"
 #include "window/mainrightwidget.h"
 #include "transfer/qrpicture.h"
+#include "widgets/msgbox.h"
+#include "widgets/picturepreload.h"
+#include "widgets/popupwidget.h"
+
+#include <QDirIterator>
+#include <QPixmapCache>
 
 // What the main window does while it is built, against the fake service:
 // the stored equaliser reaches the engine, the server list is fetched once,
@@ -34,6 +40,7 @@ private slots:
     void windowShape();
     void storeBackupFollowsTheFirstShow();
     void secondWindowAfterFirstIsGone();
+    void startPicturesAreTheOnesLoaded();
 
 private:
     std::unique_ptr<WindowTest::Environment> m_env;
@@ -249,3 +256,44 @@ void tst_StartupTasks::secondWindowAfterFirstIsGone()
 
 QTEST_MAIN(tst_StartupTasks)
 #include "tst_startuptasks.moc"
+
+// The list main() has decoded ahead names what the start really loads:
+// every picture QPixmap takes from the program's resources while the
+// store's notices and the window are made and first shown, and nothing
+// else. A picture missing from the list still shows, only decoded later.
+void tst_StartupTasks::startPicturesAreTheOnesLoaded()
+{
+    QPixmapCache::clear();
+    {
+        PopupWidget notice;
+        MsgBox box;
+    }
+    auto window = WindowTest::makeWindow();
+
+    QStringList loaded;
+    QDirIterator resources(QStringLiteral(":/"), QDir::Files, QDirIterator::Subdirectories);
+    while (resources.hasNext()) {
+        const QString name = resources.next();
+        // Qt's and the web engine's own pictures are theirs to load.
+        if (name.startsWith(QLatin1String(":/qt-project.org/")) || name.startsWith(QLatin1String(":webkit")))
+            continue;
+        QPixmap picture;
+        if (QPixmapCache::find(PicturePreload::cacheKey(name), &picture))
+            loaded << name;
+    }
+    QVERIFY2(!loaded.isEmpty(), "no picture found where QPixmap keeps what it loaded");
+
+    const QStringList listed = MainWidget::picturesShownAtStart();
+    QStringList missing;
+    for (const QString &name : loaded) {
+        if (!listed.contains(name))
+            missing << name;
+    }
+    QStringList unused;
+    for (const QString &name : listed) {
+        if (!loaded.contains(name))
+            unused << name;
+    }
+    QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("loaded at start but not listed: ") + missing.join(QLatin1Char(' '))));
+    QVERIFY2(unused.isEmpty(), qPrintable(QStringLiteral("listed but not loaded at start: ") + unused.join(QLatin1Char(' '))));
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QFuture>
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QThreadPool>
+
+// Decodes pictures on the thread pool while the program starts, ahead of
+// their first use: once handed over, QPixmap's own loading (a QPixmap made
+// from the name, a style sheet's url(), a button's picture) finds each one
+// in QPixmapCache instead of decoding it on the GUI thread in its turn.
+//
+// A picture that cannot be read is left out; QPixmap then fails on it just
+// as it would have. Names are as given to QPixmap: resource paths or files.
+//
+// GUI thread only. The decoding runs on a pool of its own, a thread short of
+// the cores, so that the GUI thread keeps one; it reads nothing but the
+// names it was given.
+class PicturePreload
+{
+public:
+    explicit PicturePreload(const QStringList &names);
+    // Waits for what is still decoding and drops it.
+    ~PicturePreload();
+
+    PicturePreload(const PicturePreload &) = delete;
+    PicturePreload &operator=(const PicturePreload &) = delete;
+
+    // Waits for the decoding and puts every picture read into QPixmapCache;
+    // the number put there. Once only: later calls do nothing.
+    int handOver();
+
+    // The key under which QPixmap's loading of name looks in QPixmapCache.
+    static QString cacheKey(const QString &name);
+
+    // The image in the form a pixmap keeps it, so that making the pixmap
+    // neither scans nor converts it: RGB32 when no pixel is see-through,
+    // premultiplied otherwise.
+    static QImage readyForPixmap(QImage image);
+
+private:
+    struct Decoded
+    {
+        QString key;
+        QImage image;
+    };
+    QThreadPool m_pool;
+    QList<QFuture<Decoded>> m_decodes;
+};
