@@ -268,6 +268,10 @@ void M_Download_Widget3::loadHeader()
 
     m_hint = new QWidget(this);
     m_hint->setGeometry(0, 70, 270, 225);
+    // Shown or hidden before it has parts: showing a widget lays it out at
+    // once, even on a page that is not shown.
+    const DownloadModel *queue = m_downloadList->model();
+    m_hint->setVisible(!queue || queue->count() == 0);
     auto *hint = new QVBoxLayout(m_hint);
     hint->setContentsMargins(20, 0, 20, 0);
     auto *cry = new QLabel;
@@ -290,8 +294,6 @@ void M_Download_Widget3::loadHeader()
     m_hintButton->setCursor(Qt::PointingHandCursor);
     connect(m_hintButton, &QPushButton::clicked, this, &M_Download_Widget3::bntDownloadedRecords_Click);
     hint->addWidget(m_hintButton, 0, Qt::AlignHCenter);
-    const DownloadModel *queue = m_downloadList->model();
-    m_hint->setVisible(!queue || queue->count() == 0);
 }
 
 void M_Download_Widget3::updatePositions()
