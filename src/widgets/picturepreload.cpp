@@ -5,7 +5,10 @@
 #include <QImageReader>
 #include <QPixmap>
 #include <QPixmapCache>
-#include <QtConcurrent>
+#include <QRunnable>
+#include <QThread>
+
+#include <mutex>
 
 namespace {
 
@@ -25,20 +28,73 @@ QString hexBytes(T value)
     return text;
 }
 
+// Guards each decoding's fields where they pass between the GUI thread and
+// the pool. The pool hands work over through Qt's own locks, which the race
+// checker of the tests cannot see; it sees this one. Never held while a
+// picture decodes.
+std::mutex s_handOverLock;
+
 } // namespace
+
+// One picture's decoding: made on the GUI thread, run on the pool or, if the
+// pool has not begun it by the hand-over, on the GUI thread itself.
+class PicturePreload::Decode : public QRunnable
+{
+public:
+    explicit Decode(QString name)
+        : m_name(std::move(name))
+    {
+        setAutoDelete(false);
+        const std::lock_guard<std::mutex> made(s_handOverLock);
+    }
+
+    ~Decode() override { const std::lock_guard<std::mutex> done(s_handOverLock); }
+
+    void run() override
+    {
+        QString name;
+        {
+            const std::lock_guard<std::mutex> reading(s_handOverLock);
+            name = m_name;
+        }
+        QString key = cacheKey(name);
+        QImage image;
+        if (!key.isEmpty())
+            image = readyForPixmap(QImageReader(name).read());
+        const std::lock_guard<std::mutex> writing(s_handOverLock);
+        m_key = std::move(key);
+        m_image = std::move(image);
+    }
+
+    // Puts the picture into QPixmapCache; false when none was read.
+    bool handOver()
+    {
+        QString key;
+        QImage image;
+        {
+            const std::lock_guard<std::mutex> reading(s_handOverLock);
+            key = std::move(m_key);
+            image = std::move(m_image);
+        }
+        if (image.isNull())
+            return false;
+        QPixmapCache::insert(key, QPixmap::fromImage(std::move(image), Qt::NoOpaqueDetection));
+        return true;
+    }
+
+private:
+    const QString m_name;
+    QString m_key;
+    QImage m_image;
+};
 
 PicturePreload::PicturePreload(const QStringList &names)
 {
     m_pool.setMaxThreadCount(qMax(1, QThread::idealThreadCount() - 1));
-    m_decodes.reserve(names.size());
+    m_decodes.reserve(size_t(names.size()));
     for (const QString &name : names) {
-        m_decodes.append(QtConcurrent::run(&m_pool, [name] {
-            Decoded decoded;
-            decoded.key = cacheKey(name);
-            if (!decoded.key.isEmpty())
-                decoded.image = readyForPixmap(QImageReader(name).read());
-            return decoded;
-        }));
+        m_decodes.push_back(std::make_unique<Decode>(name));
+        m_pool.start(m_decodes.back().get());
     }
 }
 
@@ -50,13 +106,17 @@ PicturePreload::~PicturePreload()
 
 int PicturePreload::handOver()
 {
+    // What the pool has not begun is decoded here.
+    for (const std::unique_ptr<Decode> &decode : m_decodes) {
+        if (m_pool.tryTake(decode.get()))
+            decode->run();
+    }
+    m_pool.waitForDone();
+
     int handed = 0;
-    for (QFuture<Decoded> &decode : m_decodes) {
-        Decoded decoded = decode.result();
-        if (decoded.image.isNull())
-            continue;
-        QPixmapCache::insert(decoded.key, QPixmap::fromImage(std::move(decoded.image), Qt::NoOpaqueDetection));
-        ++handed;
+    for (const std::unique_ptr<Decode> &decode : m_decodes) {
+        if (decode->handOver())
+            ++handed;
     }
     m_decodes.clear();
     return handed;

@@ -1,11 +1,12 @@
 #pragma once
 
-#include <QFuture>
 #include <QImage>
-#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QThreadPool>
+
+#include <memory>
+#include <vector>
 
 // Decodes pictures on the thread pool while the program starts, ahead of
 // their first use: once handed over, QPixmap's own loading (a QPixmap made
@@ -17,7 +18,9 @@
 //
 // GUI thread only. The decoding runs on a pool of its own, a thread short of
 // the cores, so that the GUI thread keeps one; it reads nothing but the
-// names it was given.
+// names it was given. What the pool has not begun when the pictures are
+// handed over, the GUI thread decodes itself, so that handing over never
+// waits on a thread that has not started.
 class PicturePreload
 {
 public:
@@ -28,7 +31,7 @@ public:
     PicturePreload(const PicturePreload &) = delete;
     PicturePreload &operator=(const PicturePreload &) = delete;
 
-    // Waits for the decoding and puts every picture read into QPixmapCache;
+    // Finishes the decoding and puts every picture read into QPixmapCache;
     // the number put there. Once only: later calls do nothing.
     int handOver();
 
@@ -41,11 +44,9 @@ public:
     static QImage readyForPixmap(QImage image);
 
 private:
-    struct Decoded
-    {
-        QString key;
-        QImage image;
-    };
+    class Decode;
+    // Declared before the pool, so that the pool, which may still run them,
+    // goes first.
+    std::vector<std::unique_ptr<Decode>> m_decodes;
     QThreadPool m_pool;
-    QList<QFuture<Decoded>> m_decodes;
 };
