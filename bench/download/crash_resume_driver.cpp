@@ -45,7 +45,7 @@ int main(int argc, char **argv)
     QDir().mkpath(GlobalVariables::folder_root_music_download_cache);
 
     DatabaseManager store;
-    if (!BenchSupport::startStore(store))
+    if (!store.start())
         return 3;
     GlobalVariables::g_databaseManager = &store;
 

@@ -52,7 +52,7 @@ bool usePlaylistStore(DatabaseManager &store)
     auto *setting = new Entity_Setting;
     setting->playmode = 1;
     GlobalVariables::systemSetting = setting;
-    if (!BenchSupport::startStore(store))
+    if (!store.start())
         return false;
     GlobalVariables::g_databaseManager = &store;
     return true;

@@ -176,7 +176,7 @@ int main(int argc, char *argv[])
         QFile::remove(floorFile);
         {
             DatabaseManager db;
-            if (!BenchSupport::startStore(db))
+            if (!db.start())
                 return 1;
             db.setDateSource([] { return QDate::fromString(QLatin1String(kDay), Qt::ISODate); });
             // A list of the member's own, as the music page makes it (id 3,

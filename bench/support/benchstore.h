@@ -13,17 +13,6 @@
 
 namespace BenchSupport {
 
-// Opens the store of the data folder and brings its tables up, as a start
-// does; false when it does not open.
-inline bool startStore(DatabaseManager &store)
-{
-    if (!store.openDB())
-        return false;
-    store.createSonviTables();
-    store.updateDatabase();
-    return true;
-}
-
 // Fills list folderId with `tracks` songs in one transaction on a connection
 // of its own: the set-up is not what is measured. Keys start at firstKey;
 // names come in a scattered order, so that a sort has work to do; with

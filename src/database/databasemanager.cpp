@@ -215,6 +215,17 @@ QSqlDatabase DatabaseManager::connection() const
     return it->db;
 }
 
+bool DatabaseManager::start(bool *tablesExisted)
+{
+    if (!openDB())
+        return false;
+    const bool existed = createSonviTables();
+    updateDatabase();
+    if (tablesExisted)
+        *tablesExisted = existed;
+    return true;
+}
+
 bool DatabaseManager::openDB()
 {
     closeOwnConnection();

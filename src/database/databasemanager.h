@@ -66,6 +66,10 @@ public:
 
     // --- file, connection, recovery (databasemanager.cpp) -----------------
     bool openDB();
+    // Opens the store and brings its tables up, as every start does: false
+    // when it does not open. With tablesExisted, whether the file already
+    // held the program's tables.
+    bool start(bool *tablesExisted = nullptr);
     // This thread's connection's error. When the store is not open: on the
     // owning thread the reason the open failed, if known; otherwise (and on
     // every other thread) a connection error saying the store is not open.

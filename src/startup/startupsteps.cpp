@@ -59,12 +59,10 @@ bool GlobalVariables::initDatabase()
     g_PopupWidget = new PopupWidget;
     msg_box = new MsgBox;
     g_databaseManager = new DatabaseManager;
-    if (!g_databaseManager->openDB())
+    bool existed = false;
+    if (!g_databaseManager->start(&existed))
         return false;
-    StartupClock::mark("store: opened");
-    const bool existed = g_databaseManager->createSonviTables();
-    g_databaseManager->updateDatabase();
-    StartupClock::mark("store: schema checked and upgraded");
+    StartupClock::mark("store: opened, schema checked and upgraded");
     // A send to the phone that was cut off by the last exit is sent again.
     g_databaseManager->resetStartedTransferMusic();
     return existed;

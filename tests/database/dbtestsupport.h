@@ -188,22 +188,12 @@ private:
     QString m_name;
 };
 
-// A full start of the store as the program makes it.
-inline bool startStore(DatabaseManager &manager)
-{
-    if (!manager.openDB())
-        return false;
-    manager.createSonviTables();
-    manager.updateDatabase();
-    return true;
-}
-
 // A new store started on an empty data folder, as at the first start.
 inline bool startFreshStore(QScopedPointer<DatabaseManager> &store)
 {
     clearDataFolder();
     store.reset(new DatabaseManager);
-    return startStore(*store);
+    return store->start();
 }
 
 // Makes every commit of the store's own connection fail once its work has

@@ -27,7 +27,7 @@ public:
     {
         DbTest::clearDataFolder();
         m_manager.reset(new DatabaseManager);
-        m_ok = DbTest::startStore(*m_manager);
+        m_ok = m_manager->start();
         GlobalVariables::g_databaseManager = m_manager.data();
     }
     ~Store()

@@ -86,7 +86,7 @@ public:
     {
         DbTest::clearDataFolder();
         m_store.reset(new DatabaseManager);
-        m_storeOk = DbTest::startStore(*m_store);
+        m_storeOk = m_store->start();
         GlobalVariables::g_databaseManager = m_store.data();
         GlobalVariables::ip_mobile_address.clear();
         GlobalVariables::mobile_model.clear();

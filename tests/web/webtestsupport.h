@@ -147,10 +147,10 @@ inline bool openStore()
     if (GlobalVariables::g_databaseManager)
         return true;
     auto *manager = new DatabaseManager;
-    if (!manager->openDB())
+    if (!manager->start()) {
+        delete manager;
         return false;
-    manager->createSonviTables();
-    manager->updateDatabase();
+    }
     GlobalVariables::g_databaseManager = manager;
     return true;
 }

@@ -60,7 +60,7 @@ void report(const char *what, const QString &key)
 int runWriter()
 {
     DatabaseManager db;
-    if (!DbTest::startStore(db))
+    if (!db.start())
         return 2;
     const qint64 base = Q_INT64_C(2026121300000000) + qgetenv(kWriterVariable).toLongLong() * 1000000;
     for (qint64 i = 0;; ++i) {
@@ -96,7 +96,7 @@ int runWalker()
 {
     const QString spec = QString::fromLocal8Bit(qgetenv(kWalkerVariable));
     DatabaseManager db;
-    if (!DbTest::startStore(db))
+    if (!db.start())
         return 2;
     GlobalVariables::g_databaseManager = &db;
     GlobalVariables::g_CurrentFolderID = spec.section(QLatin1Char(' '), 0, 0).toInt();
@@ -157,7 +157,7 @@ private slots:
         QVERIFY(DbTest::useHome(m_home));
         DbTest::clearDataFolder();
         DatabaseManager db;
-        QVERIFY(DbTest::startStore(db));
+        QVERIFY(db.start());
     }
 
     void killedMidBurst_data()
@@ -192,7 +192,7 @@ private slots:
 
         // The next start.
         DatabaseManager db;
-        QVERIFY(DbTest::startStore(db));
+        QVERIFY(db.start());
         QCOMPARE(Peek(DbTest::dbPath()).value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
 
         Items list(db.getFolderMusicList(1));
@@ -255,7 +255,7 @@ private slots:
         QVERIFY2(reported.size() < kWalkedFiles, "the walk ended before the kill");
 
         DatabaseManager db;
-        QVERIFY(DbTest::startStore(db));
+        QVERIFY(db.start());
         Peek peek(DbTest::dbPath());
         QCOMPARE(peek.value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
         Items stored(db.getFolderMusicList(list));

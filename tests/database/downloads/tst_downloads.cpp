@@ -120,7 +120,7 @@ private slots:
 
         // A new start of the program.
         m_db.reset(new DatabaseManager);
-        QVERIFY(DbTest::startStore(*m_db));
+        QVERIFY(m_db->start());
 
         Items queue(m_db->getMusicDownloadLogList());
         QCOMPARE(queue.size(), 1);

@@ -91,7 +91,7 @@ private slots:
         DbTest::clearDataFolder();
         {
             DatabaseManager manager;
-            QVERIFY(DbTest::startStore(manager));
+            QVERIFY(manager.start());
             Peek(DbTest::dbPath()).exec(QStringLiteral("INSERT INTO folder (folder_name, music_count, sortid) VALUES ('saved list', 3, 3)"));
             QVERIFY(manager.writeBackup());
         }
@@ -277,7 +277,7 @@ void tst_Recovery::failedRestoreLeavesBackupAlone()
 void tst_Recovery::backupIsAtomic()
 {
     DatabaseManager manager;
-    QVERIFY(DbTest::startStore(manager));
+    QVERIFY(manager.start());
     QVERIFY(manager.writeBackup());
     const QByteArray before = readAll(DbTest::bkPath());
     QVERIFY(manager.insertAccount(QStringLiteral("new"), QStringLiteral("pw")));
@@ -297,7 +297,7 @@ void tst_Recovery::backupIsAtomic()
 void tst_Recovery::backupHoldsWhatWasJustWritten()
 {
     DatabaseManager manager;
-    QVERIFY(DbTest::startStore(manager));
+    QVERIFY(manager.start());
     QVERIFY(manager.updateSetting_Field(QStringLiteral("skin_name"), QStringLiteral(":/skin/skin_7")));
     QVERIFY(manager.insertAccount(QStringLiteral("fresh"), QStringLiteral("pw")));
 
@@ -314,7 +314,7 @@ void tst_Recovery::backupHoldsWhatWasJustWritten()
 void tst_Recovery::backupIsSnapshotWhileOthersWrite()
 {
     DatabaseManager manager;
-    QVERIFY(DbTest::startStore(manager));
+    QVERIFY(manager.start());
 
     QAtomicInt stop(0);
     QFuture<int> writer = QtConcurrent::run([&manager, &stop] {
@@ -396,7 +396,7 @@ void tst_Recovery::closedStoreGivesEmptyResults()
 void tst_Recovery::deleteDBClosesTheStore()
 {
     DatabaseManager manager;
-    QVERIFY(DbTest::startStore(manager));
+    QVERIFY(manager.start());
     QVERIFY(manager.insertAccount(QStringLiteral("a"), QStringLiteral("pw")));
     QVERIFY(QtConcurrent::run([&manager] { return manager.insertAccount(QStringLiteral("b"), QStringLiteral("pw")); }).result());
 

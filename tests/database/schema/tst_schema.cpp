@@ -139,7 +139,7 @@ private slots:
     void schemaRules()
     {
         DatabaseManager manager;
-        QVERIFY(DbTest::startStore(manager));
+        QVERIFY(manager.start());
         Peek peek(DbTest::dbPath());
 
         // Two presets cannot share a name; another letter case is another name.
@@ -211,13 +211,13 @@ private slots:
         writeOldFile();
         {
             DatabaseManager manager;
-            QVERIFY(DbTest::startStore(manager));
+            QVERIFY(manager.start());
         }
         const QStringList schemaAfterFirst = Peek(DbTest::dbPath()).schema();
         const QStringList rowsAfterFirst = allRows(DbTest::dbPath());
         {
             DatabaseManager manager;
-            QVERIFY(DbTest::startStore(manager));
+            QVERIFY(manager.start());
             manager.updateDatabase();
         }
         QVERIFY(sameLines(Peek(DbTest::dbPath()).schema(), schemaAfterFirst));
@@ -241,7 +241,7 @@ private slots:
         QFETCH(QString, expectedRow);
         {
             DatabaseManager manager;
-            QVERIFY(DbTest::startStore(manager));
+            QVERIFY(manager.start());
         }
         {
             Peek peek(DbTest::dbPath());
@@ -250,7 +250,7 @@ private slots:
                 QVERIFY(peek.exec(settingRows));
         }
         DatabaseManager manager;
-        QVERIFY(DbTest::startStore(manager));
+        QVERIFY(manager.start());
         QCOMPARE(Peek(DbTest::dbPath()).rows(QStringLiteral("SELECT version, skin_name FROM setting")),
                  QStringList{expectedRow});
     }
@@ -261,7 +261,7 @@ private slots:
     {
         {
             DatabaseManager manager;
-            QVERIFY(DbTest::startStore(manager));
+            QVERIFY(manager.start());
         }
         DatabaseManager manager;
         QVERIFY(manager.openDB());

@@ -126,7 +126,7 @@ private slots:
     void concurrentWritesAllLand()
     {
         DatabaseManager manager;
-        QVERIFY(DbTest::startStore(manager));
+        QVERIFY(manager.start());
         const int workers = 8;
         const int rounds = 25;
 
@@ -181,7 +181,7 @@ private slots:
     void sameNameFromManyThreadsIsStoredOnce()
     {
         DatabaseManager manager;
-        QVERIFY(DbTest::startStore(manager));
+        QVERIFY(manager.start());
         QList<QFuture<bool>> tries;
         for (int i = 0; i < 8; ++i)
             tries << QtConcurrent::run([&manager] { return manager.insertAccount(QStringLiteral("dj"), QStringLiteral("pw")); });
@@ -197,7 +197,7 @@ private slots:
         // The loader's sequence on a pool thread while the GUI thread looks
         // servers up: a lookup sees the old list or the new one, whole.
         DatabaseManager manager;
-        QVERIFY(DbTest::startStore(manager));
+        QVERIFY(manager.start());
         Entity_Server old;
         old.key_name = QStringLiteral("http://old.example/");
         old.max_n = 999999;
@@ -231,7 +231,7 @@ private slots:
         // The batch download dialog's transaction on the GUI connection:
         // the owner's operations join it, a worker's write waits for it.
         DatabaseManager manager;
-        QVERIFY(DbTest::startStore(manager));
+        QVERIFY(manager.start());
         QVERIFY(manager.database.transaction());
         QVERIFY(manager.insertAccount(QStringLiteral("in batch"), QStringLiteral("pw")));
         QFuture<bool> worker = QtConcurrent::run([&manager] {
@@ -248,7 +248,7 @@ private slots:
     {
         const int before = QSqlDatabase::connectionNames().size();
         auto *first = new DatabaseManager;
-        QVERIFY(DbTest::startStore(*first));
+        QVERIFY(first->start());
         auto *second = new DatabaseManager;
         QVERIFY(second->openDB());
         // Each open reads the stored track keys on a connection of its own,

@@ -30,7 +30,7 @@ int storeOneTrack(int argc, char **argv)
     const QString path = QString::fromLocal8Bit(qgetenv(kRunVariable));
     const QDateTime moment = QDateTime::fromString(QString::fromLatin1(qgetenv(kMomentVariable)), Qt::ISODateWithMs);
     DatabaseManager store;
-    if (!moment.isValid() || !DbTest::startStore(store))
+    if (!moment.isValid() || !store.start())
         return 2;
     const QString key = TrackKey::next([moment] { return moment; });
     PlayListItem item;
@@ -77,7 +77,7 @@ private slots:
         QVERIFY2(first != second, qPrintable(first));
 
         DatabaseManager store;
-        QVERIFY(DbTest::startStore(store));
+        QVERIFY(store.start());
         QList<PlayListItem *> items = store.getFolderMusicList(1);
         QStringList names;
         for (const PlayListItem *item : items)

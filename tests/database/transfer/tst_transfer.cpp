@@ -116,7 +116,7 @@ private slots:
         // The program ends mid-send; the next start resets the queue before
         // the server takes a row.
         m_db.reset(new DatabaseManager);
-        QVERIFY(DbTest::startStore(*m_db));
+        QVERIFY(m_db->start());
         QVERIFY(m_db->resetStartedTransferMusic());
         QCOMPARE(queue(*m_db), QStringList({QStringLiteral("done|finished"), QStringLiteral("cut|saved"),
                                             QStringLiteral("later|saved")}));
