@@ -457,6 +457,25 @@ private slots:
         QCOMPARE(loaded.size(), 0);
     }
 
+    // The page's menu runs a loop of its own. The host, and the menu with
+    // it, may be taken down while the menu is open; nothing of either is
+    // read after the loop (the address checker of the tests sees it if so).
+    void hostGoesWhileItsMenuIsOpen()
+    {
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QPointer<MainRightMiddleWidget> host = m_host;
+        bool menuWasOpen = false;
+        QTimer::singleShot(0, this, [&] {
+            menuWasOpen = qobject_cast<QMenu *>(QApplication::activePopupWidget()) != nullptr;
+            delete host.data();
+        });
+        m_host->ShowContextMenu(QPoint(10, 10));
+        m_host = nullptr;
+        QVERIFY(menuWasOpen);
+        QVERIFY(host.isNull());
+    }
+
 private:
     static QStringList paths(const FakeService &service)
     {
