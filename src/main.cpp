@@ -1,4 +1,3 @@
-#include <QFile>
 #include <QResource>
 #include <QFontDatabase>
 #include <QTextCodec>
@@ -53,11 +52,7 @@ int main(int argc, char **argv)
     translator->load(QStringLiteral(":/qm/sonvi_zh"));
     app.installTranslator(translator);
 
-    QFile styleSheet(QStringLiteral(":/qss/sonvi"));
-    if (styleSheet.open(QIODevice::ReadOnly)) {
-        app.setStyleSheet(QString::fromUtf8(styleSheet.readAll().constData()));
-        styleSheet.close();
-    }
+    GlobalVariables::applyStyleSheet();
     StartupClock::mark("translation and style sheet set");
 
     pictures.handOver();

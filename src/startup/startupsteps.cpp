@@ -1,5 +1,7 @@
 #include "startup/startupsteps.h"
 
+#include <QApplication>
+#include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QtMath>
@@ -35,6 +37,15 @@ int GlobalVariables::fontSizeForDpi(int dpi)
 float GlobalVariables::windowRatioForDpi(int dpi)
 {
     return 96.0f / float(dpi);
+}
+
+bool GlobalVariables::applyStyleSheet()
+{
+    QFile styleSheet(QStringLiteral(":/qss/sonvi"));
+    if (!styleSheet.open(QIODevice::ReadOnly))
+        return false;
+    qApp->setStyleSheet(QString::fromUtf8(styleSheet.readAll()));
+    return true;
 }
 
 void GlobalVariables::initVariables()

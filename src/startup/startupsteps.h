@@ -10,6 +10,9 @@ namespace GlobalVariables {
 // settings row, the media-server lists and the folder tree. Start-up goes
 // on whatever fails inside.
 void initVariables();
+// Applies the program's style sheet (":/qss/sonvi") to the whole
+// application, as the start does; false when it cannot be read.
+bool applyStyleSheet();
 // List font size and window ratio for a screen's logical DPI.
 int fontSizeForDpi(int dpi);
 float windowRatioForDpi(int dpi);

@@ -83,6 +83,9 @@ QStringList MainWidget::picturesShownAtStart()
         QStringLiteral(":/sysButton/changeskin_button"), QStringLiteral(":/sysButton/grey_block"),
         QStringLiteral(":/sysButton/popicon"), QStringLiteral(":/dialogui/player_dan2"),
         QStringLiteral(":/dialogui/time_close2"), QStringLiteral(":/sysButton/bottom_middle"),
+        // At show: the tab buttons, through the program's style sheet.
+        QStringLiteral(":/main/m_collect"), QStringLiteral(":/main/m_radio"), QStringLiteral(":/main/m_download"),
+        QStringLiteral(":/main/m_transfer"),
     };
 }
 

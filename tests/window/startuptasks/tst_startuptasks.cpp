@@ -7,6 +7,7 @@
 #include "player/mediaplayer.h"
 #include "service/entity_result.h"
 #include "soundcore.h"
+#include "startup/startupsteps.h"
 #include "utility/machineid.h"
 #include "window/mainleftwidget.h"
 #include "window/mainrightwidget.h"
@@ -259,10 +260,13 @@ QTEST_MAIN(tst_StartupTasks)
 
 // The list main() has decoded ahead names what the start really loads:
 // every picture QPixmap takes from the program's resources while the
-// store's notices and the window are made and first shown, and nothing
-// else. A picture missing from the list still shows, only decoded later.
+// store's notices and the window are made and first shown, under the
+// program's own style sheet, and nothing else. A picture missing from the
+// list still shows, only decoded later.
 void tst_StartupTasks::startPicturesAreTheOnesLoaded()
 {
+    QVERIFY(GlobalVariables::applyStyleSheet());
+    const auto plainSheet = qScopeGuard([] { qApp->setStyleSheet(QString()); });
     QPixmapCache::clear();
     {
         PopupWidget notice;
