@@ -30,7 +30,7 @@ test: build
 # ThreadSanitizer reports it: the run fails if the suppressions hide it.
 # The longest access history (history_size=7) keeps the stack of a report's
 # earlier access, which the suppressions of Qt's own hand-overs match on.
-TSAN_TESTS = tst_serverlists tst_threads tst_serverlist tst_readerfailures tst_fileloader tst_purchasejob tst_musicrows tst_picturepreload tst_plantedrace
+TSAN_TESTS = tst_serverlists tst_threads tst_serverlist tst_readerfailures tst_fileloader tst_purchasejob tst_musicrows tst_picturepreload tst_fontconfigwarmup tst_plantedrace
 tsan: deps
 	cmake -S . -B $(BUILD)-tsan -DCMAKE_BUILD_TYPE=Debug -DSONVI_TSAN=ON -DSONVI_WERROR=$(WERROR)
 	cmake --build $(BUILD)-tsan -j $(JOBS) --target $(TSAN_TESTS)

@@ -3,6 +3,7 @@
 #include <QTextCodec>
 #include <QTranslator>
 
+#include "startup/fontconfigwarmup.h"
 #include "startup/singleapplication.h"
 #include "startup/startupsteps.h"
 #include "utility/globalvariables.h"
@@ -32,16 +33,21 @@ void addSymbolFont()
 int main(int argc, char **argv)
 {
     StartupClock::mark("main entered");
+    // Fontconfig reads its configuration while the application is made.
+    FontConfigWarmUp fontConfig;
     QCoreApplication::setApplicationName(QStringLiteral("sonviplayer"));
     SingleApplication app(QString::fromLatin1(kApplicationId), argc, argv);
     StartupClock::mark("application made");
+    fontConfig.wait();
     if (app.isRunning()) {
         // Another copy owns the data folder: ask it to come forward and leave.
         app.sendMessage(QString::fromLatin1(kRaiseMessage), 5000);
         return 0;
     }
 
-    // The window's pictures decode on the pool while the fonts are read.
+    // The window's pictures decode on the pool while the fonts are read and
+    // the store opens; the start steps hand them over before the first
+    // widget that shows one is made.
     PicturePreload pictures(MainWidget::picturesShownAtStart());
     addSymbolFont();
     StartupClock::mark("font added");
@@ -55,10 +61,8 @@ int main(int argc, char **argv)
     GlobalVariables::applyStyleSheet();
     StartupClock::mark("translation and style sheet set");
 
-    pictures.handOver();
-    StartupClock::mark("pictures handed over");
     qDebug("start");
-    GlobalVariables::initVariables();
+    GlobalVariables::initVariables(&pictures);
     StartupClock::mark("store and settings read");
 
     auto *window = new MainWidget;

@@ -13,10 +13,11 @@
 #include "utility/startupclock.h"
 #include "widgets/globalwidgets.h"
 #include "widgets/msgbox.h"
+#include "widgets/picturepreload.h"
 #include "widgets/popupwidget.h"
 
 // Brings the process-wide state up, on the GUI thread, before the main
-// window exists and before any worker thread is started.
+// window exists and before any worker thread that reads that state is started.
 
 namespace {
 
@@ -48,14 +49,14 @@ bool GlobalVariables::applyStyleSheet()
     return true;
 }
 
-void GlobalVariables::initVariables()
+void GlobalVariables::initVariables(PicturePreload *pictures)
 {
     const int dpi = logicalDpi();
     g_FontSize = fontSizeForDpi(dpi);
     g_WindowRatio = windowRatioForDpi(dpi);
 
     initServiceAddresses();
-    initDatabase();
+    initDatabase(pictures);
     g_databaseManager->getSystemSetting();
     g_databaseManager->getServerList();
     StartupClock::mark("store: settings and servers read");
@@ -63,17 +64,24 @@ void GlobalVariables::initVariables()
     createFolders();
 }
 
-bool GlobalVariables::initDatabase()
+bool GlobalVariables::initDatabase(PicturePreload *pictures)
 {
     systemSetting = new Entity_Setting;
     currentUserInfo = new Entity_Userinfo;
-    g_PopupWidget = new PopupWidget;
-    msg_box = new MsgBox;
     g_databaseManager = new DatabaseManager;
     bool existed = false;
-    if (!g_databaseManager->start(&existed))
-        return false;
+    const bool started = g_databaseManager->start(&existed);
     StartupClock::mark("store: opened, schema checked and upgraded");
+    // The store gave the pool time to decode; the notices are the first
+    // widgets to show a picture.
+    if (pictures) {
+        pictures->handOver();
+        StartupClock::mark("pictures handed over");
+    }
+    g_PopupWidget = new PopupWidget;
+    msg_box = new MsgBox;
+    if (!started)
+        return false;
     // A send to the phone that was cut off by the last exit is sent again.
     g_databaseManager->resetStartedTransferMusic();
     return existed;
