@@ -70,6 +70,8 @@ MainRightTopWidget::~MainRightTopWidget()
 
 void MainRightTopWidget::buildWidgets()
 {
+    // The parts that are shown or hidden here are made with the bar as their
+    // parent: shown without one, a part would become a window of its own.
     m_backButton = new PushButton;
     m_forwardButton = new PushButton;
     m_refreshButton = new PushButton;
@@ -94,7 +96,7 @@ void MainRightTopWidget::buildWidgets()
     connect(m_picture, &ImageView::signal_click, this, &MainRightTopWidget::bntUserName_Click);
     showDefaultPicture();
 
-    m_loginButton = new QPushButton;
+    m_loginButton = new QPushButton(this);
     m_loginButton->setFont(m_textFont);
     m_loginButton->hide();
     m_loginButton->setObjectName(QStringLiteral("downloadButton2"));
@@ -103,13 +105,13 @@ void MainRightTopWidget::buildWidgets()
     m_loginButton->setCursor(Qt::PointingHandCursor);
     connect(m_loginButton, &QPushButton::clicked, this, &MainRightTopWidget::login_button_Click);
 
-    m_separator = new QLabel;
+    m_separator = new QLabel(this);
     m_separator->setFont(m_textFont);
     m_separator->setText(QStringLiteral("|"));
     m_separator->hide();
     m_separator->setStyleSheet(QStringLiteral("color:#b0b9be;"));
 
-    m_registerButton = new QPushButton;
+    m_registerButton = new QPushButton(this);
     m_registerButton->setFont(m_textFont);
     m_registerButton->setText(QStringLiteral("注册"));
     m_registerButton->hide();
@@ -118,7 +120,7 @@ void MainRightTopWidget::buildWidgets()
     m_registerButton->setToolTip(QStringLiteral("注册"));
     connect(m_registerButton, &QPushButton::clicked, this, &MainRightTopWidget::register_button_Click);
 
-    m_userNameButton = new QPushButton;
+    m_userNameButton = new QPushButton(this);
     m_userNameButton->setFont(m_textFont);
     m_userNameButton->setText(QStringLiteral("Sonvi"));
     m_userNameButton->hide();
@@ -127,7 +129,7 @@ void MainRightTopWidget::buildWidgets()
     m_userNameButton->setToolTip(QStringLiteral("显示用户资料"));
     connect(m_userNameButton, &QPushButton::clicked, this, &MainRightTopWidget::bntUserName_Click);
 
-    m_vipMark = new QLabel;
+    m_vipMark = new QLabel(this);
     m_vipMark->setFont(m_textFont);
     m_vipMark->setFixedSize(40, 40);
     m_vipMark->hide();
@@ -135,7 +137,7 @@ void MainRightTopWidget::buildWidgets()
     m_vipMark->setPixmap(QPixmap(QStringLiteral(":/sysButton/vip_button")));
     m_vipMark->installEventFilter(this);
 
-    m_redBag = new QLabel;
+    m_redBag = new QLabel(this);
     m_redBag->setFont(m_textFont);
     m_redBag->setFixedSize(24, 26);
     m_redBag->setToolTip(QStringLiteral("红包"));

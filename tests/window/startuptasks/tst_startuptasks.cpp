@@ -42,6 +42,7 @@ private slots:
     void storeBackupFollowsTheFirstShow();
     void secondWindowAfterFirstIsGone();
     void startPicturesAreTheOnesLoaded();
+    void noPartShownAsAWindowWhileBuilt();
 
 private:
     std::unique_ptr<WindowTest::Environment> m_env;
@@ -300,4 +301,38 @@ void tst_StartupTasks::startPicturesAreTheOnesLoaded()
     }
     QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("loaded at start but not listed: ") + missing.join(QLatin1Char(' '))));
     QVERIFY2(unused.isEmpty(), qPrintable(QStringLiteral("listed but not loaded at start: ") + unused.join(QLatin1Char(' '))));
+}
+
+namespace {
+// Records every widget other than the main window that is shown as a
+// window of its own.
+class WindowShowSpy : public QObject
+{
+public:
+    QStringList shown;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            const auto *widget = static_cast<QWidget *>(watched);
+            if (widget->isWindow() && !qobject_cast<const MainWidget *>(widget))
+                shown << QStringLiteral("%1 '%2'").arg(QLatin1String(widget->metaObject()->className()),
+                                                       widget->objectName());
+        }
+        return false;
+    }
+};
+} // namespace
+
+// A part shown before it has a parent becomes a window of its own for a
+// moment (on a desktop, a small window that flashes up) and costs a window
+// of the system's. Building the window shows none.
+void tst_StartupTasks::noPartShownAsAWindowWhileBuilt()
+{
+    WindowShowSpy spy;
+    qApp->installEventFilter(&spy);
+    auto window = WindowTest::makeWindow(false);
+    qApp->removeEventFilter(&spy);
+    QVERIFY2(spy.shown.isEmpty(), qPrintable(spy.shown.join(QLatin1String(", "))));
 }
