@@ -26,7 +26,9 @@ namespace {
 
 using BenchSupport::median;
 
-constexpr int kRuns = 7;
+// Start-up times of one binary spread by a fifth between runs on a shared
+// machine, the floors' too: enough runs that the medians hold still.
+constexpr int kRuns = 21;
 const char kShown[] = "MainWidget: shown";
 const char kPageLoaded[] = "MainRightWidget: first page loaded (ok)";
 
