@@ -1,11 +1,23 @@
 #include "startup/fontconfigwarmup.h"
 
 #include <fontconfig/fontconfig.h>
+#include <sched.h>
 
 #include <system_error>
 
-FontConfigWarmUp::FontConfigWarmUp()
+int FontConfigWarmUp::usableCores()
 {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0)
+        return CPU_COUNT(&set);
+    return int(std::thread::hardware_concurrency());
+}
+
+FontConfigWarmUp::FontConfigWarmUp(int cores)
+{
+    if (!readsAhead(cores))
+        return;
     try {
         m_thread = std::thread([this] { m_ok = FcInit() == FcTrue; });
     } catch (const std::system_error &) {
