@@ -18,6 +18,7 @@
 #include "database/sqlitereader.h"
 #include "database/sqlitestatement.h"
 #include "playback/playlistitem.h"
+#include "utility/cores.h"
 
 namespace {
 
@@ -355,7 +356,7 @@ QList<PlayListItem *> MusicRows::readItems(SqliteReader &rows, int first)
         items << readItem(rows, first, items.size() + 1);
     if (!more)
         return items;
-    const int helpers = qBound(0, int(std::thread::hardware_concurrency()) - 1, 2);
+    const int helpers = qBound(0, usableCores() - 1, 2);
     if (helpers == 0 || rows.columnCount() < first + kColumnCount) {
         while (rows.next())
             items << readItem(rows, first, items.size() + 1);

@@ -1,17 +1,14 @@
 #include "startup/fontconfigwarmup.h"
 
 #include <fontconfig/fontconfig.h>
-#include <sched.h>
 
 #include <system_error>
 
-int FontConfigWarmUp::usableCores()
+#include "utility/cores.h"
+
+FontConfigWarmUp::FontConfigWarmUp()
+    : FontConfigWarmUp(usableCores())
 {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof(set), &set) == 0)
-        return CPU_COUNT(&set);
-    return int(std::thread::hardware_concurrency());
 }
 
 FontConfigWarmUp::FontConfigWarmUp(int cores)

@@ -18,8 +18,10 @@
 class FontConfigWarmUp
 {
 public:
+    // For the cores this process may run on (usableCores()).
+    FontConfigWarmUp();
     // cores: how many the process may run on.
-    explicit FontConfigWarmUp(int cores = usableCores());
+    explicit FontConfigWarmUp(int cores);
     ~FontConfigWarmUp();
 
     FontConfigWarmUp(const FontConfigWarmUp &) = delete;
@@ -27,9 +29,6 @@ public:
 
     // Whether a machine with that many cores reads ahead.
     static bool readsAhead(int cores) { return cores >= 3; }
-    // The cores this process may run on (its affinity, which a machine's
-    // core count does not tell); 0 when unknown.
-    static int usableCores();
 
     // Waits until the configuration is read; false when it was not read
     // ahead or fontconfig could not read it (the font database then reads

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QGuiApplication>
 #include <QScreen>
 #include <QtMath>
 

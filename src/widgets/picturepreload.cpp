@@ -6,9 +6,10 @@
 #include <QPixmap>
 #include <QPixmapCache>
 #include <QRunnable>
-#include <QThread>
 
 #include <mutex>
+
+#include "utility/cores.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ private:
 
 PicturePreload::PicturePreload(const QStringList &names)
 {
-    m_pool.setMaxThreadCount(qMax(1, QThread::idealThreadCount() - 1));
+    m_pool.setMaxThreadCount(qMax(1, usableCores() - 1));
     m_decodes.reserve(size_t(names.size()));
     for (const QString &name : names) {
         m_decodes.push_back(std::make_unique<Decode>(name));

@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 
 #include "startup/fontconfigwarmup.h"
+#include "utility/cores.h"
 
 #include <sched.h>
 
@@ -87,7 +88,7 @@ void tst_FontConfigWarmUp::countsTheCoresItMayRunOn()
     cpu_set_t all;
     QCOMPARE(sched_getaffinity(0, sizeof(all), &all), 0);
     const int machine = CPU_COUNT(&all);
-    QCOMPARE(FontConfigWarmUp::usableCores(), machine);
+    QCOMPARE(usableCores(), machine);
     if (machine < 2)
         QSKIP("one core: nothing to keep the process from");
     cpu_set_t one;
@@ -99,7 +100,7 @@ void tst_FontConfigWarmUp::countsTheCoresItMayRunOn()
         }
     }
     QCOMPARE(sched_setaffinity(0, sizeof(one), &one), 0);
-    const int kept = FontConfigWarmUp::usableCores();
+    const int kept = usableCores();
     QCOMPARE(sched_setaffinity(0, sizeof(all), &all), 0);
     QCOMPARE(kept, 1);
 }
