@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -48,7 +49,72 @@ void syncFolderOf(const QString &path)
     }
 }
 
+// What a clean-close record holds: the file's identity, size and change
+// times, and no journal with writes beside it.
+QByteArray cleanCloseState(const QString &path)
+{
+    for (const QString &journal : DatabaseFile::journalFiles(path)) {
+        struct stat info {};
+        if (journal.endsWith(QLatin1String("-shm")) || ::stat(QFile::encodeName(journal).constData(), &info) != 0)
+            continue;
+        if (info.st_size != 0)
+            return QByteArray();
+    }
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0)
+        return QByteArray();
+    return QByteArrayLiteral("sonvi clean close 1\n")
+           + QByteArray::number(quint64(info.st_dev)) + ' ' + QByteArray::number(quint64(info.st_ino)) + ' '
+           + QByteArray::number(qint64(info.st_size)) + ' ' + QByteArray::number(qint64(info.st_mtim.tv_sec)) + '.'
+           + QByteArray::number(qint64(info.st_mtim.tv_nsec)) + ' ' + QByteArray::number(qint64(info.st_ctim.tv_sec))
+           + '.' + QByteArray::number(qint64(info.st_ctim.tv_nsec)) + '\n';
+}
+
+QString cleanCloseRecordOf(const QString &path)
+{
+    return path + QStringLiteral(".clean");
+}
+
 } // namespace
+
+bool DatabaseFile::hasDatabaseHeader(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && info.size() > 0 && hasSqliteHeader(path);
+}
+
+bool DatabaseFile::recordCleanClose(const QString &path)
+{
+    const QString record = cleanCloseRecordOf(path);
+    const QByteArray state = cleanCloseState(path);
+    if (state.isEmpty()) {
+        QFile::remove(record);
+        return false;
+    }
+    // Not synced: a record lost or cut short by a crash only costs the next
+    // start the whole check.
+    QFile out(record);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(state) != state.size() || !out.flush()) {
+        out.close();
+        QFile::remove(record);
+        return false;
+    }
+    return true;
+}
+
+bool DatabaseFile::takeCleanClose(const QString &path)
+{
+    const QString record = cleanCloseRecordOf(path);
+    QFile in(record);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray recorded = in.read(256);
+    in.close();
+    // Whatever this run does next, the record no longer describes the file.
+    QFile::remove(record);
+    const QByteArray now = cleanCloseState(path);
+    return !now.isEmpty() && recorded == now;
+}
 
 bool DatabaseFile::isReadableDatabase(const QString &path, bool readOnly)
 {

@@ -21,6 +21,24 @@ public:
     // be by a normal open.
     static bool isReadableDatabase(const QString &path, bool readOnly);
 
+    // The check that stands in for isReadableDatabase() when the file is as
+    // this program left it: it exists, is not empty and starts with the
+    // SQLite header.
+    static bool hasDatabaseHeader(const QString &path);
+
+    // A clean close: once the last write of a run is in the main file (its
+    // write-ahead log empty or gone, no rollback journal), the run records
+    // the file's identity, size and change times in "<path>.clean". The next
+    // start takes the record back with takeCleanClose(), which removes it
+    // and says whether the file is still exactly as recorded. Only then may
+    // that start skip reading the whole file to check it: a run that
+    // crashed, was killed or lost power leaves no record or a file that no
+    // longer matches it, and so does any change made to the file by
+    // anything else, its change time included. recordCleanClose() refuses
+    // (false, no record) while a journal holds writes.
+    static bool recordCleanClose(const QString &path);
+    static bool takeCleanClose(const QString &path);
+
     // Renames the file and the journal files SQLite keeps beside it to
     // "<path>.<tag>-<yyyyMMdd-hhmmss>[-n]". Returns the new name of the main
     // file, or empty text when the main file could not be renamed. A missing

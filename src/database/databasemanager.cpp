@@ -251,8 +251,14 @@ bool DatabaseManager::openDB()
 
     // A file SQLite cannot read would only fail every statement, and the
     // schema step would then take it for a missing schema. Keep it for
-    // inspection and go on as if it were gone.
-    if (QFileInfo::exists(dbPath) && !DatabaseFile::isReadableDatabase(dbPath, false)) {
+    // inspection and go on as if it were gone. Reading the whole file to
+    // check it takes a tenth of a second per 60 MB of library; a file this
+    // program closed cleanly and nothing has touched since is not read
+    // again.
+    const bool closedCleanly = DatabaseFile::takeCleanClose(dbPath);
+    m_fullCheckAtOpen = QFileInfo::exists(dbPath) && !closedCleanly;
+    if (QFileInfo::exists(dbPath)
+        && !(closedCleanly ? DatabaseFile::hasDatabaseHeader(dbPath) : DatabaseFile::isReadableDatabase(dbPath, false))) {
         const QString kept = DatabaseFile::setAside(dbPath, QStringLiteral("corrupt"));
         if (kept.isEmpty()) {
             qWarning() << "DatabaseManager: the database file is unreadable and cannot be moved aside:" << dbPath;
@@ -293,6 +299,30 @@ bool DatabaseManager::openDB()
     }
     startKeyReservation(dbPath);
     return true;
+}
+
+bool DatabaseManager::closeCleanly()
+{
+    waitForKeyReservation();
+    const OpenState state = openState();
+    if (!state.open || QThread::currentThread() != m_ownerThread.loadAcquire())
+        return false;
+    // Everything still in the write-ahead log goes into the file. A reader
+    // on another thread may hold the log back; the exit does not wait long
+    // for it, and then records nothing.
+    bool complete = false;
+    {
+        QSqlQuery q(database);
+        q.exec(QStringLiteral("PRAGMA busy_timeout=200"));
+        complete = q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")) && q.next() && q.value(0).toInt() == 0;
+    }
+    {
+        std::lock_guard<std::mutex> locker(m_stateLock);
+        m_state.open = false;
+        ++m_state.generation;
+    }
+    closeOwnConnection();
+    return complete && DatabaseFile::recordCleanClose(state.filePath);
 }
 
 void DatabaseManager::startKeyReservation(const QString &path)

@@ -66,6 +66,16 @@ public:
 
     // --- file, connection, recovery (databasemanager.cpp) -----------------
     bool openDB();
+    // Whether the last openDB() read the whole file to check it: every open
+    // does, unless the file is exactly as a closeCleanly() left it.
+    bool fullCheckAtOpen() const { return m_fullCheckAtOpen; }
+    // The end of a run: moves what the write-ahead log holds into the file,
+    // closes the store and, when the file then holds every write, records
+    // the clean close for the next start (see DatabaseFile). False when the
+    // store was not open or the close could not be recorded; the store is
+    // closed either way. Owning thread only, once the workers have stopped
+    // writing: a write after it only costs the next start the whole check.
+    bool closeCleanly();
     // Opens the store and brings its tables up, as every start does: false
     // when it does not open. With tablesExisted, whether the file already
     // held the program's tables.
@@ -341,6 +351,7 @@ private:
     DateSource m_dateSource;
     // Set by openDB when this run copied the backup into place: the backup
     // then already equals the file and is left as it is.
+    bool m_fullCheckAtOpen = false;
     std::atomic<bool> m_restored{false};
     // Set when this run created the schema over a good backup that could not
     // be copied aside: that backup is then the only copy of the earlier data

@@ -85,3 +85,9 @@ bool GlobalVariables::initDatabase(PicturePreload *pictures)
     g_databaseManager->resetStartedTransferMusic();
     return existed;
 }
+
+void GlobalVariables::closeDatabase()
+{
+    if (g_databaseManager && !g_databaseManager->closeCleanly())
+        qDebug("store closed; the next start checks the whole file");
+}

@@ -24,5 +24,8 @@ float windowRatioForDpi(int dpi);
 // confirm dialog. False when the store cannot be opened; otherwise what
 // creating the tables yields.
 bool initDatabase(PicturePreload *pictures = nullptr);
+// The run's last step, once the window and its workers are gone: closes the
+// store cleanly (DatabaseManager::closeCleanly()).
+void closeDatabase();
 
 } // namespace GlobalVariables

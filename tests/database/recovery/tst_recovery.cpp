@@ -11,7 +11,9 @@
 #include <QtTest>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include "../dbtestsupport.h"
 #include "database/databasebackup.h"
@@ -112,6 +114,9 @@ private slots:
     void backupIsSnapshotWhileOthersWrite();
     void closedStoreGivesEmptyResults();
     void deleteDBClosesTheStore();
+    void cleanCloseSparesOnlyAnUntouchedFile_data();
+    void cleanCloseSparesOnlyAnUntouchedFile();
+    void runWithoutCleanCloseIsCheckedNextTime();
 
 private:
     int reports(const QString &text) const
@@ -407,6 +412,109 @@ void tst_Recovery::deleteDBClosesTheStore()
     QVERIFY(!QtConcurrent::run([&manager] { return manager.insertAccount(QStringLiteral("d"), QStringLiteral("pw")); }).result());
     // Nothing brought the file back.
     QVERIFY(!QFileInfo::exists(DbTest::dbPath()));
+}
+
+// What may happen to the file between a run that closed it cleanly and the
+// next start, and whether that start reads the whole file to check it.
+void tst_Recovery::cleanCloseSparesOnlyAnUntouchedFile_data()
+{
+    QTest::addColumn<QString>("between");
+    QTest::addColumn<bool>("recorded");
+    QTest::addColumn<bool>("fullCheck");
+    QTest::addColumn<bool>("keptAside");
+
+    QTest::newRow("nothing") << "" << true << false << false;
+    QTest::newRow("a row written by another program") << "row" << true << true << false;
+    QTest::newRow("pages damaged in place") << "damage" << true << true << true;
+    QTest::newRow("pages damaged, times put back") << "damage, times back" << true << true << true;
+    QTest::newRow("replaced by a copy of itself") << "replaced" << true << true << false;
+    QTest::newRow("record overwritten") << "bad record" << true << true << false;
+    QTest::newRow("closed while another connection read") << "reader" << false << true << false;
+}
+
+void tst_Recovery::cleanCloseSparesOnlyAnUntouchedFile()
+{
+    QFETCH(QString, between);
+    QFETCH(bool, recorded);
+    QFETCH(bool, fullCheck);
+    QFETCH(bool, keptAside);
+
+    const QString record = DbTest::dbPath() + QStringLiteral(".clean");
+    {
+        DatabaseManager manager;
+        QVERIFY(manager.start());
+        QVERIFY(manager.insertAccount(QStringLiteral("kept"), QStringLiteral("pw")));
+        // A reader in the middle of a read holds the log's last writes back.
+        Peek reader(DbTest::dbPath());
+        if (between == QLatin1String("reader")) {
+            QVERIFY(reader.db().transaction());
+            QVERIFY(reader.value(QStringLiteral("SELECT count(*) FROM users")).isValid());
+            QVERIFY(manager.insertAccount(QStringLiteral("later"), QStringLiteral("pw")));
+        }
+        QCOMPARE(manager.closeCleanly(), recorded);
+        QVERIFY(!manager.isOpen());
+        QVERIFY(!manager.insertAccount(QStringLiteral("after close"), QStringLiteral("pw")));
+        if (between == QLatin1String("reader"))
+            reader.db().rollback();
+    }
+    QCOMPARE(QFileInfo::exists(record), recorded);
+
+    struct stat before {};
+    QCOMPARE(::stat(QFile::encodeName(DbTest::dbPath()).constData(), &before), 0);
+    if (between == QLatin1String("row")) {
+        QVERIFY(Peek(DbTest::dbPath()).exec(QStringLiteral("INSERT INTO users (user_name, password) VALUES ('other', '')")));
+    } else if (between.startsWith(QLatin1String("damage"))) {
+        QFile file(DbTest::dbPath());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek(4096));
+        QByteArray noise(int(file.size()) - 4096, '\0');
+        for (int i = 0; i < noise.size(); ++i)
+            noise[i] = char(i * 7 + 13);
+        QCOMPARE(file.write(noise), qint64(noise.size()));
+        file.close();
+        if (between.endsWith(QLatin1String("times back"))) {
+            const timespec times[2] = {before.st_atim, before.st_mtim};
+            QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(DbTest::dbPath()).constData(), times, 0), 0);
+        }
+    } else if (between == QLatin1String("replaced")) {
+        const QString copy = DbTest::dbPath() + QStringLiteral(".copy");
+        QVERIFY(QFile::copy(DbTest::dbPath(), copy));
+        QVERIFY(QFile::remove(DbTest::dbPath()));
+        QVERIFY(QFile::rename(copy, DbTest::dbPath()));
+    } else if (between == QLatin1String("bad record")) {
+        writeAll(record, "sonvi clean close 1\n1 2 3 4.5 6.7\n");
+    }
+
+    {
+        DatabaseManager manager;
+        QVERIFY(manager.start());
+        QCOMPARE(manager.fullCheckAtOpen(), fullCheck);
+        // Taken back at the open: a crash in this run finds no record.
+        QVERIFY(!QFileInfo::exists(record));
+    }
+    QCOMPARE(Peek(DbTest::dbPath()).value(QStringLiteral("SELECT count(*) FROM users WHERE user_name = 'kept'")),
+             QVariant(keptAside ? 0 : 1));
+    QCOMPARE(filesMatching(QStringLiteral("my.db.sqlite.corrupt-*")).size(), keptAside ? 1 : 0);
+}
+
+void tst_Recovery::runWithoutCleanCloseIsCheckedNextTime()
+{
+    {
+        DatabaseManager manager;
+        QVERIFY(manager.start());
+        QVERIFY(manager.closeCleanly());
+    }
+    {
+        DatabaseManager manager;
+        QVERIFY(manager.start());
+        QVERIFY(!manager.fullCheckAtOpen());
+        QVERIFY(manager.insertAccount(QStringLiteral("a"), QStringLiteral("pw")));
+        // Gone without closeCleanly(), as a crash leaves it.
+    }
+    DatabaseManager manager;
+    QVERIFY(manager.start());
+    QVERIFY(manager.fullCheckAtOpen());
+    QCOMPARE(Peek(DbTest::dbPath()).count(QStringLiteral("users")), 1);
 }
 
 QTEST_GUILESS_MAIN(tst_Recovery)
