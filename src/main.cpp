@@ -6,6 +6,7 @@
 #include "startup/fontconfigwarmup.h"
 #include "startup/singleapplication.h"
 #include "startup/startupsteps.h"
+#include "startup/terminationsignals.h"
 #include "utility/globalvariables.h"
 #include "utility/startupclock.h"
 #include "widgets/picturepreload.h"
@@ -69,11 +70,15 @@ int main(int argc, char **argv)
     StartupClock::mark("window made");
     QObject::connect(&app, &SingleApplication::messageReceived, window, &MainWidget::handleMessage);
     app.startListening();
+    // The session ending or a terminal's Ctrl-C leaves as the exit menu does.
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::requested, window, &MainWidget::clickExitApp);
     window->showWidget();
     StartupClock::mark("window asked to show");
 
     const int code = app.exec();
     delete window;
+    GlobalVariables::closeDatabase();
     delete translator;
     return code;
 }

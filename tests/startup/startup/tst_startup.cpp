@@ -22,6 +22,7 @@ private slots:
 
     void secondStartHandsOverAndLeavesDataAlone();
     void killedCopyDoesNotBlockNextStart();
+    void terminatedCopyLeavesThroughItsExit();
     void startWithAnotherTmpdirFindsTheRunningCopy();
     void backupOnlyIsRestoredAndReported();
     void unreadableDatabaseStillShowsWindow();
@@ -195,6 +196,27 @@ void tst_Startup::killedCopyDoesNotBlockNextStart()
     qint64 elapsed = 0;
     QCOMPARE(runSecondStart(&elapsed), 0);
     QVERIFY(waitForOutput(next, "MainWidget: brought forward by another start", 15000));
+}
+
+// The session's end (SIGTERM) runs the program's own exit: the lock is
+// released, and the store is closed cleanly, so the next start need not
+// read all of it again.
+void tst_Startup::terminatedCopyLeavesThroughItsExit()
+{
+    QProcess *first = startCopy();
+    QVERIFY(waitForOutput(first, "MainWidget: shown", 20000));
+    QVERIFY(QFile::exists(dataFolder() + "/sonviplayer.lock"));
+    ::kill(pid_t(first->processId()), SIGTERM);
+    QVERIFY(first->waitForFinished(15000));
+    QCOMPARE(first->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(first->exitCode(), 0);
+    QVERIFY(!QFile::exists(dataFolder() + "/sonviplayer.lock"));
+    QVERIFY(QFile::exists(dataFolder() + "/my.db.sqlite.clean"));
+
+    QProcess *next = startCopy();
+    QVERIFY(waitForOutput(next, "MainWidget: shown", 20000));
+    QVERIFY(!QFile::exists(dataFolder() + "/my.db.sqlite.clean"));
+    QVERIFY(QDir(dataFolder()).entryList({QStringLiteral("my.db.sqlite.corrupt-*")}, QDir::Files).isEmpty());
 }
 
 // The temporary folder is no part of what makes two starts the same: a start
