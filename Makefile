@@ -51,10 +51,12 @@ asan: deps
 	cmake --build $(BUILD)-asan -j $(JOBS)
 	cd $(BUILD)-asan && $(ASAN_ENV) ctest --output-on-failure -j $(TEST_JOBS) --timeout 900
 
+# Every benchmark runs and prints its figures even when an earlier one
+# missed its floor; the run still fails at the end if any did.
 bench: deps
 	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DSONVI_BUILD_TESTS=OFF -DSONVI_BUILD_BENCH=ON
 	cmake --build $(BUILD)-bench -j $(JOBS)
-	cmake --build $(BUILD)-bench --target run-bench
+	cmake --build $(BUILD)-bench --target run-bench -- -k
 
 # The answer readers' XML walk under libFuzzer (clang, AddressSanitizer),
 # for FUZZ_SECONDS; never part of `make test`. Crash inputs are left in
