@@ -118,8 +118,7 @@ bool DatabaseFile::takeCleanClose(const QString &path)
 
 bool DatabaseFile::isReadableDatabase(const QString &path, bool readOnly)
 {
-    QFileInfo info(path);
-    if (!info.isFile() || info.size() == 0 || !hasSqliteHeader(path))
+    if (!hasDatabaseHeader(path))
         return false;
 
     const QString name = QStringLiteral("sonvi_check_%1").arg(++s_checkSerial);

@@ -181,6 +181,19 @@ void DatabaseManager::closeOwnConnection()
     QSqlDatabase::removeDatabase(m_connectionName);
 }
 
+QString DatabaseManager::closeStore()
+{
+    QString path;
+    {
+        std::lock_guard<std::mutex> locker(m_stateLock);
+        path = m_state.filePath;
+        m_state.open = false;
+        ++m_state.generation;
+    }
+    closeOwnConnection();
+    return path;
+}
+
 QSqlDatabase DatabaseManager::connection() const
 {
     const OpenState state = openState();
@@ -256,9 +269,9 @@ bool DatabaseManager::openDB()
     // program closed cleanly and nothing has touched since is not read
     // again.
     const bool closedCleanly = DatabaseFile::takeCleanClose(dbPath);
-    m_fullCheckAtOpen = QFileInfo::exists(dbPath) && !closedCleanly;
-    if (QFileInfo::exists(dbPath)
-        && !(closedCleanly ? DatabaseFile::hasDatabaseHeader(dbPath) : DatabaseFile::isReadableDatabase(dbPath, false))) {
+    const bool exists = QFileInfo::exists(dbPath);
+    m_fullCheckAtOpen = exists && !closedCleanly;
+    if (exists && !(closedCleanly ? DatabaseFile::hasDatabaseHeader(dbPath) : DatabaseFile::isReadableDatabase(dbPath, false))) {
         const QString kept = DatabaseFile::setAside(dbPath, QStringLiteral("corrupt"));
         if (kept.isEmpty()) {
             qWarning() << "DatabaseManager: the database file is unreadable and cannot be moved aside:" << dbPath;
@@ -316,12 +329,7 @@ bool DatabaseManager::closeCleanly()
         q.exec(QStringLiteral("PRAGMA busy_timeout=200"));
         complete = q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")) && q.next() && q.value(0).toInt() == 0;
     }
-    {
-        std::lock_guard<std::mutex> locker(m_stateLock);
-        m_state.open = false;
-        ++m_state.generation;
-    }
-    closeOwnConnection();
+    closeStore();
     return complete && DatabaseFile::recordCleanClose(state.filePath);
 }
 
@@ -399,14 +407,9 @@ QSqlError DatabaseManager::lastError()
 bool DatabaseManager::deleteDB()
 {
     waitForKeyReservation();
-    QString path;
-    {
-        std::lock_guard<std::mutex> locker(m_stateLock);
-        path = m_state.filePath.isEmpty() ? databaseFilePath() : m_state.filePath;
-        m_state.open = false;
-        ++m_state.generation;
-    }
-    closeOwnConnection();
+    QString path = closeStore();
+    if (path.isEmpty())
+        path = databaseFilePath();
     const bool removed = QFile::remove(path);
     if (removed) {
         for (const QString &journal : DatabaseFile::journalFiles(path))

@@ -326,6 +326,10 @@ private:
     };
     OpenState openState() const;
     void closeOwnConnection();
+    // Marks the store closed for every thread (their connections go at their
+    // next use), closes the owning thread's connection and returns the file
+    // that was open (empty when none was).
+    QString closeStore();
     // Hands the track keys the file at path holds to TrackKey, so that a
     // file loaded in this run never gets the key of a song stored by an
     // earlier one. The keys are read on a thread of their own, through a
@@ -349,9 +353,10 @@ private:
     mutable std::mutex m_stateLock;
     OpenState m_state;
     DateSource m_dateSource;
+    // See fullCheckAtOpen().
+    bool m_fullCheckAtOpen = false;
     // Set by openDB when this run copied the backup into place: the backup
     // then already equals the file and is left as it is.
-    bool m_fullCheckAtOpen = false;
     std::atomic<bool> m_restored{false};
     // Set when this run created the schema over a good backup that could not
     // be copied aside: that backup is then the only copy of the earlier data
