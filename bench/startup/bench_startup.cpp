@@ -175,7 +175,7 @@ int main(int argc, char **argv)
         QProcessEnvironment pageEnv = env;
         pageEnv.insert("BENCH_PAGE_URL", service.baseUrl() + QStringLiteral("/txt/index.htm"));
         QProcess pageFloor;
-        barePage.append(timeToWindow(QStringLiteral(BARE_WINDOW_BINARY), pageEnv, true, &pageFloor).pageLoaded);
+        barePage.append(timeToWindow(QStringLiteral(BARE_WEBVIEW_BINARY), pageEnv, true, &pageFloor).pageLoaded);
         stop(&pageFloor);
     }
 

@@ -1,33 +1,25 @@
 #include "account/partnerlogin.h"
 
-#include <QWebFrame>
-#include <QWebPage>
-#include <QWebView>
-
 #include "webview/dorevapi.h"
 #include "webview/linkpolicy.h"
-#include "webview/policywebpage.h"
 #include "webview/servicehosts.h"
-#include "webview/webviewsetup.h"
+#include "webview/webview.h"
 
 PartnerLogin::PartnerLogin(QWidget *viewParent, QObject *parent)
     : QObject(parent)
-    , m_view(WebViewSetup::createView(viewParent))
+    , m_view(new WebView(viewParent))
     , m_bridge(new DorevApi(this))
 {
     m_view->hide();
     m_view->setFixedSize(390, 290);
-    m_view->setContextMenuPolicy(Qt::NoContextMenu);
+    m_view->engineWidget()->setContextMenuPolicy(Qt::NoContextMenu);
     m_view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    QWebFrame *frame = m_view->page()->mainFrame();
-    frame->setScrollBarPolicy(Qt::Vertical, Qt::ScrollBarAlwaysOff);
-    frame->setScrollBarPolicy(Qt::Horizontal, Qt::ScrollBarAlwaysOff);
+    m_view->setScrollBarsShown(false);
 
-    connect(frame, &QWebFrame::javaScriptWindowObjectCleared, this, &PartnerLogin::attachBridge);
+    connect(m_view, &WebView::windowObjectCleared, this, &PartnerLogin::attachBridge);
     connect(m_bridge, &DorevApi::signal_loginUser, this, &PartnerLogin::bridgeLogin);
-    connect(m_view->page(), &QWebPage::linkClicked, this, &PartnerLogin::follow);
-    if (auto *page = qobject_cast<PolicyWebPage *>(m_view->page()))
-        connect(page, &PolicyWebPage::windowRequested, this, &PartnerLogin::follow);
+    connect(m_view, &WebView::linkClicked, this, &PartnerLogin::follow);
+    connect(m_view, &WebView::windowRequested, this, &PartnerLogin::follow);
 }
 
 PartnerLogin::~PartnerLogin() = default;
@@ -39,15 +31,14 @@ void PartnerLogin::load(const QUrl &address)
 
 bool PartnerLogin::showsMemberPage() const
 {
-    const QUrl origin = ServiceHosts::frameOrigin(m_view->page()->mainFrame());
+    const QUrl origin = m_view->origin();
     return !origin.isEmpty() && ServiceHosts::matchesBase(origin, ServiceHosts::base(ServiceHosts::Member));
 }
 
 void PartnerLogin::attachBridge()
 {
     if (showsMemberPage())
-        m_view->page()->mainFrame()->addToJavaScriptWindowObject(QStringLiteral("api"), m_bridge,
-                                                                 QWebFrame::QtOwnership);
+        m_view->addWindowObject(QStringLiteral("api"), m_bridge);
 }
 
 void PartnerLogin::bridgeLogin(QString json)

@@ -4,7 +4,7 @@
 #include <QUrl>
 
 class DorevApi;
-class QWebView;
+class WebView;
 class QWidget;
 
 // The QQ or WeChat sign-in page of the sign-in and registration dialogs: a
@@ -27,7 +27,7 @@ public:
     explicit PartnerLogin(QWidget *viewParent, QObject *parent);
     ~PartnerLogin() override;
 
-    QWebView *view() const { return m_view; }
+    WebView *view() const { return m_view; }
     DorevApi *bridge() const { return m_bridge; }
     void load(const QUrl &address);
 
@@ -43,6 +43,6 @@ private:
     void bridgeLogin(QString json);
     void follow(const QUrl &url);
 
-    QWebView *m_view;
+    WebView *m_view;
     DorevApi *m_bridge;
 };

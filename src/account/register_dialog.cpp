@@ -8,10 +8,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QWebView>
 
 #include "account/memberanswer.h"
 #include "account/partnerlogin.h"
+#include "webview/webview.h"
 #include "service/servicequery.h"
 #include "utility/globalvariables.h"
 #include "utility/watchedjob.h"
@@ -51,7 +51,7 @@ Register_Dialog::Register_Dialog(QWidget *parent)
 
 Register_Dialog::~Register_Dialog() = default;
 
-QWebView *Register_Dialog::webView() const
+WebView *Register_Dialog::webView() const
 {
     return m_partner->view();
 }
@@ -309,7 +309,7 @@ void Register_Dialog::showPartnerPage(const QString &address)
     m_panel->show();
     m_panel->raise();
     resize(600, 537);
-    QWebView *view = m_partner->view();
+    WebView *view = m_partner->view();
     view->setFixedSize(580, 490);
     m_partner->load(QUrl(QStringLiteral("%0").arg(address)));
     view->show();

@@ -12,7 +12,7 @@ class QLabel;
 class QLineEdit;
 class QProgressIndicator;
 class QPushButton;
-class QWebView;
+class WebView;
 struct Entity_Userinfo;
 
 // The modal dialog in which a new member registers: a name and a password
@@ -44,7 +44,7 @@ public:
     QPushButton *qqButton() const { return m_qqButton; }
     QPushButton *weixinButton() const { return m_weixinButton; }
     QWidget *panel() const { return m_panel; }
-    QWebView *webView() const;
+    WebView *webView() const;
     PartnerLogin *partnerLogin() const { return m_partner; }
     bool requestRunning() const { return m_requestRunning; }
     // The congratulation panel's parts; null before a registration succeeded.

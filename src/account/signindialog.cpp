@@ -13,7 +13,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QWebView>
 
 #include <memory>
 
@@ -21,6 +20,7 @@
 #include "account/accountitem.h"
 #include "account/memberanswer.h"
 #include "account/partnerlogin.h"
+#include "webview/webview.h"
 #include "database/databasemanager.h"
 #include "database/entity_account.h"
 #include "service/servicequery.h"
@@ -65,7 +65,7 @@ SigninDialog::SigninDialog(QWidget *parent)
 
 SigninDialog::~SigninDialog() = default;
 
-QWebView *SigninDialog::webView() const
+WebView *SigninDialog::webView() const
 {
     return m_partner->view();
 }
@@ -385,7 +385,7 @@ void SigninDialog::bntSina_Click()
 void SigninDialog::showPartnerPage(const QString &address)
 {
     resize(600, 537);
-    QWebView *view = m_partner->view();
+    WebView *view = m_partner->view();
     view->setFixedSize(580, 490);
     m_partner->load(QUrl(QStringLiteral("%0").arg(address)));
     m_form->hide();

@@ -15,7 +15,7 @@ class QLineEdit;
 class QListWidget;
 class QProgressIndicator;
 class QPushButton;
-class QWebView;
+class WebView;
 struct Entity_Userinfo;
 
 // The member sign-in dialog, run modally by every part that needs a
@@ -57,7 +57,7 @@ public:
     QPushButton *qqButton() const { return m_qqButton; }
     QPushButton *weixinButton() const { return m_weixinButton; }
     QWidget *formContainer() const { return m_form; }
-    QWebView *webView() const;
+    WebView *webView() const;
     PartnerLogin *partnerLogin() const { return m_partner; }
     bool requestRunning() const { return m_requestRunning; }
 

@@ -2,17 +2,26 @@
 
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QWebFrame>
-#include <QWebPage>
-#include <QWebSettings>
-#include <QWebView>
 
 #include "utility/globalvariables.h"
+#include "webview/webview.h"
 #include "widgets/pushbutton.h"
+
+namespace {
+// A popup of the service's: its scripts open no windows and it has no
+// developer tools.
+WebEngine::Options popupOptions()
+{
+    WebEngine::Options options;
+    options.scriptsMayOpenWindows = false;
+    options.developerTools = false;
+    return options;
+}
+} // namespace
 
 Widget::Widget(QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
-    , m_view(new QWebView)
+    , m_view(new WebView(nullptr, popupOptions()))
     , m_close(new PushButton(this))
     , m_moveTimer(new QTimer(this))
     , m_stayTimer(new QTimer(this))
@@ -20,18 +29,10 @@ Widget::Widget(QWidget *parent)
 {
     setObjectName(QStringLiteral("Widget"));
     m_view->setFixedSize(300, 200);
-    m_view->setContextMenuPolicy(Qt::NoContextMenu);
+    m_view->engineWidget()->setContextMenuPolicy(Qt::NoContextMenu);
     m_view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    QWebPage *page = m_view->page();
-    page->mainFrame()->setScrollBarPolicy(Qt::Horizontal, Qt::ScrollBarAlwaysOff);
-    page->mainFrame()->setScrollBarPolicy(Qt::Vertical, Qt::ScrollBarAlwaysOff);
-    page->setLinkDelegationPolicy(QWebPage::DelegateAllLinks);
-    QWebSettings *settings = m_view->settings();
-    settings->setAttribute(QWebSettings::JavascriptEnabled, true);
-    settings->setAttribute(QWebSettings::JavascriptCanOpenWindows, false);
-    settings->setAttribute(QWebSettings::DeveloperExtrasEnabled, false);
-    settings->setAttribute(QWebSettings::PluginsEnabled, false);
-    connect(m_view, &QWebView::linkClicked, this, &Widget::openLinkSlot);
+    m_view->setScrollBarsShown(false);
+    connect(m_view, &WebView::linkClicked, this, &Widget::openLinkSlot);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -5,7 +5,7 @@
 
 class PushButton;
 class QTimer;
-class QWebView;
+class WebView;
 
 // The news popup: a small frameless top-level window around a web view for
 // the service's pop page. The downloads page keeps one for the whole run,
@@ -21,7 +21,7 @@ public:
     explicit Widget(QWidget *parent = nullptr);
     ~Widget() override;
 
-    QWebView *webView() const { return m_view; }
+    WebView *webView() const { return m_view; }
     // The page the popup would show: "/miniweb/pop.htm" on the content host.
     static QUrl pageAddress();
     void loadPage();
@@ -39,7 +39,7 @@ private slots:
     void myClose();
 
 private:
-    QWebView *m_view;
+    WebView *m_view;
     PushButton *m_close;
     QTimer *m_moveTimer;
     QTimer *m_stayTimer;

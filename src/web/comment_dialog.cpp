@@ -1,14 +1,12 @@
 #include "web/comment_dialog.h"
 
-#include <QWebFrame>
-#include <QWebView>
-
 #include "utility/entity_setting.h"
 #include "utility/entity_userinfo.h"
 #include "utility/globalvariables.h"
 #include "webview/dorevapi.h"
 #include "service/pagemessage.h"
 #include "webview/servicehosts.h"
+#include "webview/webview.h"
 #include "webview/webviewsetup.h"
 
 Comment_Dialog::Comment_Dialog(qint64 id, QWidget *parent)
@@ -16,8 +14,7 @@ Comment_Dialog::Comment_Dialog(qint64 id, QWidget *parent)
     , m_musicId(id)
 {
     m_bridge = new DorevApi(this);
-    m_mainFrame = m_webView->page()->mainFrame();
-    connect(m_mainFrame, &QWebFrame::javaScriptWindowObjectCleared, this, &Comment_Dialog::attachWindowObject);
+    connect(m_webView, &WebView::windowObjectCleared, this, &Comment_Dialog::attachWindowObject);
     connect(m_bridge, &DorevApi::signal_loadUser, this, &Comment_Dialog::slot_loadUser);
     connect(m_bridge, &DorevApi::signal_loadUserHomeID, this, &Comment_Dialog::slot_loadUserHomeID);
     connect(m_bridge, &DorevApi::addMusic, this, &Comment_Dialog::slot_addMusicToList);
@@ -31,19 +28,19 @@ Comment_Dialog::~Comment_Dialog() = default;
 
 void Comment_Dialog::attachWindowObject()
 {
-    WebViewSetup::attachBridge(m_mainFrame, m_bridge);
+    WebViewSetup::attachBridge(m_webView, m_bridge);
 }
 
 QString Comment_Dialog::slot_loadUser(QString)
 {
-    if (!ServiceHosts::frameIsService(m_mainFrame) || !GlobalVariables::systemSetting)
+    if (!ServiceHosts::viewIsService(m_webView) || !GlobalVariables::systemSetting)
         return QString();
     return PageMessage::urlText(GlobalVariables::systemSetting->currentuser_name);
 }
 
 QString Comment_Dialog::slot_loadUserHomeID(QString)
 {
-    if (!ServiceHosts::frameIsService(m_mainFrame) || !GlobalVariables::systemSetting
+    if (!ServiceHosts::viewIsService(m_webView) || !GlobalVariables::systemSetting
         || !GlobalVariables::currentUserInfo)
         return QString();
     if (GlobalVariables::systemSetting->currentuser_name.isEmpty())

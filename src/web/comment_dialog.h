@@ -3,7 +3,6 @@
 #include "webview/webpagedialog.h"
 
 class DorevApi;
-class QWebFrame;
 
 // A track's comments page. The page gets "api" (while it is a service page)
 // to ask for the signed-in member and to send tracks to be played, which
@@ -33,5 +32,4 @@ private slots:
 private:
     qint64 m_musicId;
     DorevApi *m_bridge = nullptr;
-    QWebFrame *m_mainFrame = nullptr;
 };

@@ -10,15 +10,13 @@
 #include <QTime>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QWebFrame>
-#include <QWebView>
 
 #include "service/entity_result.h"
 #include "utility/globalvariables.h"
 #include "web/barrageitem.h"
 #include "webview/dorevapi.h"
 #include "webview/linkpolicy.h"
-#include "webview/policywebpage.h"
+#include "webview/webview.h"
 #include "webview/webviewsetup.h"
 
 namespace {
@@ -68,7 +66,7 @@ MainRightMiddleWidget::MainRightMiddleWidget(QWidget *parent)
         window()->installEventFilter(this);
 }
 
-QWebView *MainRightMiddleWidget::pageView()
+WebView *MainRightMiddleWidget::pageView()
 {
     if (!m_pageView)
         createPageView(homeAddress());
@@ -77,19 +75,18 @@ QWebView *MainRightMiddleWidget::pageView()
 
 void MainRightMiddleWidget::createPageView(const QUrl &first)
 {
-    m_pageView = WebViewSetup::createView();
-    m_pageView->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_pageView, &QWidget::customContextMenuRequested, this, &MainRightMiddleWidget::ShowContextMenu);
+    m_pageView = new WebView;
+    QWidget *engineView = m_pageView->engineWidget();
+    engineView->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(engineView, &QWidget::customContextMenuRequested, this, &MainRightMiddleWidget::ShowContextMenu);
     m_pageView->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    connect(m_pageView, &QWebView::loadFinished, this, &MainRightMiddleWidget::pageLoadFinished);
-    connect(m_pageView->page(), &QWebPage::linkClicked, this, &MainRightMiddleWidget::openLinkSlot);
-    connect(static_cast<PolicyWebPage *>(m_pageView->page()), &PolicyWebPage::windowRequested, this,
-            &MainRightMiddleWidget::openLinkSlot);
+    connect(m_pageView, &WebView::loadFinished, this, &MainRightMiddleWidget::pageLoadFinished);
+    connect(m_pageView, &WebView::linkClicked, this, &MainRightMiddleWidget::openLinkSlot);
+    connect(m_pageView, &WebView::windowRequested, this, &MainRightMiddleWidget::openLinkSlot);
 
     // The bridge is wired before the first page starts, so that no page can
     // come up without it.
-    m_mainFrame = m_pageView->page()->mainFrame();
-    connect(m_mainFrame, &QWebFrame::javaScriptWindowObjectCleared, this, &MainRightMiddleWidget::attachWindowObject);
+    connect(m_pageView, &WebView::windowObjectCleared, this, &MainRightMiddleWidget::attachWindowObject);
     m_pageView->load(first);
 
     layout()->addWidget(m_pageView);
@@ -108,8 +105,7 @@ MainRightMiddleWidget::~MainRightMiddleWidget()
     // clearing), which must not reach this host any more.
     if (m_pageView) {
         m_pageView->disconnect(this);
-        m_pageView->page()->disconnect(this);
-        m_pageView->page()->mainFrame()->disconnect(this);
+        m_pageView->engineWidget()->disconnect(this);
     }
 }
 
@@ -290,21 +286,23 @@ void MainRightMiddleWidget::openLinkSlot(QUrl url)
 QMenu *MainRightMiddleWidget::createContextMenu()
 {
     auto *menu = new QMenu(this);
-    QWebPage *page = pageView()->page();
+    WebView *view = pageView();
     const struct {
-        QWebPage::WebAction action;
+        WebEngine::Action action;
         const char *text;
     } entries[] = {
-        {QWebPage::Cut, "剪切"},
-        {QWebPage::Copy, "复制"},
-        {QWebPage::Paste, "粘贴"},
+        {WebEngine::Action::Cut, "剪切"},
+        {WebEngine::Action::Copy, "复制"},
+        {WebEngine::Action::Paste, "粘贴"},
     };
     bool first = true;
     for (const auto &entry : entries) {
+        QAction *action = view->pageAction(entry.action);
+        if (!action)
+            continue;
         if (!first)
             menu->addSeparator();
         first = false;
-        QAction *action = page->action(entry.action);
         action->setText(QString::fromUtf8(entry.text));
         menu->addAction(action);
     }
@@ -313,7 +311,10 @@ QMenu *MainRightMiddleWidget::createContextMenu()
 
 void MainRightMiddleWidget::ShowContextMenu(QPoint point)
 {
-    const QPoint at = pageView()->mapToGlobal(point);
+    // Without the engine there is no page to cut from or paste into.
+    if (!pageView()->hasEngine())
+        return;
+    const QPoint at = pageView()->engineWidget()->mapToGlobal(point);
     const QPointer<QMenu> menu = createContextMenu();
     menu->exec(at);
     // The menu's loop may take the host (and the menu with it) away: after

@@ -14,8 +14,7 @@ class DorevApi;
 class DownloadBatchDialog;
 class DownloadDialog;
 class QMenu;
-class QWebFrame;
-class QWebView;
+class WebView;
 class SigninDialog;
 struct Entity_Result;
 template <typename T> class QFutureWatcher;
@@ -76,7 +75,7 @@ public:
     // first paint of the window the host sits in asks for it on the next
     // turn of the event loop, so the window shows without waiting for the
     // web engine to start.
-    QWebView *pageView();
+    WebView *pageView();
     bool hasPageView() const { return m_pageView != nullptr; }
     DorevApi *bridge() const { return m_bridge; }
     // The menu that ShowContextMenu() runs, made anew; the caller owns it.
@@ -160,10 +159,9 @@ private:
     void connectDownloadSignals(Dialog *dialog);
     static QSharedPointer<Entity_Result> startCollectMusicZJ(QString url);
 
-    QWebView *m_pageView = nullptr;
+    WebView *m_pageView = nullptr;
     bool m_pageViewAsked = false;   // the window's first paint has asked for the view
     DorevApi *m_bridge = nullptr;
-    QWebFrame *m_mainFrame = nullptr;
     QPointer<DownloadBatchDialog> m_downloadBatchDialog;
     QPointer<SigninDialog> m_signinDialog;
     QPointer<DownloadDialog> m_downloadDialog;

@@ -7,8 +7,6 @@
 #include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QWebFrame>
-#include <QWebView>
 #include <QtConcurrent>
 
 #include "database/databasemanager.h"
@@ -26,6 +24,7 @@
 #include "widgets/mainwindowlink.h"
 #include "service/pagemessage.h"
 #include "account/signindialog.h"
+#include "webview/webview.h"
 #include "webview/webviewsetup.h"
 #include "widgets/popupwidget.h"
 
@@ -99,7 +98,7 @@ void MainRightMiddleWidget::connectBridge()
 
 void MainRightMiddleWidget::attachWindowObject()
 {
-    WebViewSetup::attachBridge(m_mainFrame, m_bridge);
+    WebViewSetup::attachBridge(m_pageView, m_bridge);
 }
 
 // --- relays ----------------------------------------------------------------------
@@ -226,13 +225,13 @@ void MainRightMiddleWidget::slot_addMusicDownload(QString music_json)
 
 void MainRightMiddleWidget::pageLoginUser(QString music_json)
 {
-    if (ServiceHosts::frameIsService(m_mainFrame))
+    if (ServiceHosts::viewIsService(m_pageView))
         slot_loginUser(music_json);
 }
 
 void MainRightMiddleWidget::pageUpdateUser(QString music_json)
 {
-    if (ServiceHosts::frameIsService(m_mainFrame))
+    if (ServiceHosts::viewIsService(m_pageView))
         slot_updateUser(music_json);
 }
 
@@ -294,15 +293,14 @@ void MainRightMiddleWidget::slot_updateUser(QString music_json)
 void MainRightMiddleWidget::Logined(QString userName)
 {
     const QString memberIndex = ServiceHosts::base(ServiceHosts::Member) + QStringLiteral("/index.asp");
-    const QWebFrame *frame = pageView()->page()->currentFrame();
-    if (frame && frame->url().toString() == memberIndex)
+    if (pageView()->currentFrameUrl().toString() == memberIndex)
         loadAddress(QUrl(memberIndex, QUrl::TolerantMode));
     MainWindowLink::call(this, &MainWindowLink::slot_logIned, userName);
 }
 
 QString MainRightMiddleWidget::slot_loadUser(QString music_json)
 {
-    if (!ServiceHosts::frameIsService(m_mainFrame) || !GlobalVariables::systemSetting)
+    if (!ServiceHosts::viewIsService(m_pageView) || !GlobalVariables::systemSetting)
         return QString();
     const QString answer = PageMessage::urlText(GlobalVariables::systemSetting->currentuser_name);
     if (answer.isEmpty() && music_json != QLatin1String("nologin"))
@@ -313,7 +311,7 @@ QString MainRightMiddleWidget::slot_loadUser(QString music_json)
 QString MainRightMiddleWidget::slot_loadUserHYpwd(QString music_json)
 {
     Q_UNUSED(music_json)
-    if (!ServiceHosts::frameIsInside(m_mainFrame) || !GlobalVariables::systemSetting)
+    if (!ServiceHosts::viewIsInside(m_pageView) || !GlobalVariables::systemSetting)
         return QString();
     return PageMessage::urlText(GlobalVariables::systemSetting->password);
 }
@@ -321,7 +319,7 @@ QString MainRightMiddleWidget::slot_loadUserHYpwd(QString music_json)
 QString MainRightMiddleWidget::slot_loadUserPCID(QString music_json)
 {
     Q_UNUSED(music_json)
-    if (!ServiceHosts::frameIsService(m_mainFrame) || !GlobalVariables::systemSetting)
+    if (!ServiceHosts::viewIsService(m_pageView) || !GlobalVariables::systemSetting)
         return QString();
     return GlobalVariables::systemSetting->pid;
 }

@@ -6,8 +6,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
-#include <QWebFrame>
-#include <QWebView>
 
 #include "utility/entity_setting.h"
 #include "utility/entity_userinfo.h"
@@ -15,8 +13,8 @@
 #include "webview/dorevapi.h"
 #include "webview/linkpolicy.h"
 #include "service/pagemessage.h"
-#include "webview/policywebpage.h"
 #include "webview/servicehosts.h"
+#include "webview/webview.h"
 #include "webview/webviewsetup.h"
 #include "widgets/pushbutton.h"
 
@@ -66,16 +64,14 @@ News_Dialog::News_Dialog(QWidget *parent)
 
     // Plug-ins stay off here too: the news page needs none, and they are the
     // one part of a page that runs outside the web engine's sandbox.
-    m_webView = WebViewSetup::createView(this);
-    m_webView->setContextMenuPolicy(Qt::NoContextMenu);
+    m_webView = new WebView(this);
+    m_webView->engineWidget()->setContextMenuPolicy(Qt::NoContextMenu);
     m_webView->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_webView->setStyleSheet(QStringLiteral("background-color:transparent;"));
-    connect(m_webView->page(), &QWebPage::linkClicked, this, &News_Dialog::openLinkSlot);
-    connect(static_cast<PolicyWebPage *>(m_webView->page()), &PolicyWebPage::windowRequested, this,
-            &News_Dialog::openLinkSlot);
+    connect(m_webView, &WebView::linkClicked, this, &News_Dialog::openLinkSlot);
+    connect(m_webView, &WebView::windowRequested, this, &News_Dialog::openLinkSlot);
     m_bridge = new DorevApi(this);
-    m_mainFrame = m_webView->page()->mainFrame();
-    connect(m_mainFrame, &QWebFrame::javaScriptWindowObjectCleared, this, &News_Dialog::attachWindowObject);
+    connect(m_webView, &WebView::windowObjectCleared, this, &News_Dialog::attachWindowObject);
     connect(m_bridge, &DorevApi::signal_loadUser, this, &News_Dialog::slot_loadUser);
     connect(m_bridge, &DorevApi::signal_loadUserVip, this, &News_Dialog::slot_loadUserVip);
     connect(m_bridge, &DorevApi::signal_loadUserPCID, this, &News_Dialog::slot_loadUserPCID);
@@ -101,7 +97,7 @@ QString News_Dialog::greetingText() const
 
 void News_Dialog::attachWindowObject()
 {
-    WebViewSetup::attachBridge(m_mainFrame, m_bridge);
+    WebViewSetup::attachBridge(m_webView, m_bridge);
 }
 
 void News_Dialog::openLinkSlot(QUrl url)
@@ -111,14 +107,14 @@ void News_Dialog::openLinkSlot(QUrl url)
 
 QString News_Dialog::slot_loadUser(QString)
 {
-    if (!ServiceHosts::frameIsService(m_mainFrame) || !GlobalVariables::systemSetting)
+    if (!ServiceHosts::viewIsService(m_webView) || !GlobalVariables::systemSetting)
         return QString();
     return PageMessage::urlText(GlobalVariables::systemSetting->currentuser_name);
 }
 
 QString News_Dialog::slot_loadUserVip(QString)
 {
-    if (!ServiceHosts::frameIsService(m_mainFrame) || !GlobalVariables::systemSetting
+    if (!ServiceHosts::viewIsService(m_webView) || !GlobalVariables::systemSetting
         || !GlobalVariables::currentUserInfo)
         return QString();
     if (GlobalVariables::systemSetting->currentuser_name.isEmpty())
@@ -128,7 +124,7 @@ QString News_Dialog::slot_loadUserVip(QString)
 
 QString News_Dialog::slot_loadUserPCID(QString)
 {
-    if (!ServiceHosts::frameIsService(m_mainFrame) || !GlobalVariables::systemSetting)
+    if (!ServiceHosts::viewIsService(m_webView) || !GlobalVariables::systemSetting)
         return QString();
     return GlobalVariables::systemSetting->pid;
 }

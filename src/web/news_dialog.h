@@ -8,8 +8,7 @@ class PushButton;
 class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
-class QWebFrame;
-class QWebView;
+class WebView;
 
 // The service's news window: modeless, frameless, draggable, with its own
 // greeting row and background. Its page gets "api" (while it is a service
@@ -23,7 +22,7 @@ public:
     explicit News_Dialog(QWidget *parent = nullptr);
     ~News_Dialog() override;
 
-    QWebView *webView() const { return m_webView; }
+    WebView *webView() const { return m_webView; }
     DorevApi *bridge() const { return m_bridge; }
     QString greetingText() const;
     bool isDragging() const { return m_dragging; }
@@ -54,9 +53,8 @@ private:
     QHBoxLayout *m_titleLayout = nullptr;
     QVBoxLayout *m_centerLayout = nullptr;
     QVBoxLayout *m_mainLayout = nullptr;
-    QWebView *m_webView = nullptr;
+    WebView *m_webView = nullptr;
     DorevApi *m_bridge = nullptr;
-    QWebFrame *m_mainFrame = nullptr;
     QPoint m_dragOffset;
     bool m_dragging = false;
     bool m_restoring = false;

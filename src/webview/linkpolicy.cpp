@@ -1,9 +1,9 @@
 #include "webview/linkpolicy.h"
 
 #include <QDesktopServices>
-#include <QWebView>
 
 #include "webview/servicehosts.h"
+#include "webview/webview.h"
 
 bool LinkPolicy::isWebLink(const QUrl &url)
 {
@@ -46,7 +46,7 @@ bool LinkPolicy::openInBrowser(const QUrl &url)
     return QDesktopServices::openUrl(url);
 }
 
-void LinkPolicy::follow(Action action, const QUrl &url, QWebView *view)
+void LinkPolicy::follow(Action action, const QUrl &url, WebView *view)
 {
     switch (action) {
     case LoadInView:

@@ -2,7 +2,7 @@
 
 #include <QUrl>
 
-class QWebView;
+class WebView;
 
 // Where a link that a page asks to open goes. Every web view of the program
 // delegates its link clicks and the windows its scripts open to its owner,
@@ -36,5 +36,5 @@ public:
     static bool openInBrowser(const QUrl &url);
     // Carries out a decision for a link of view: loads it there, hands it to
     // the system browser, or does nothing.
-    static void follow(Action action, const QUrl &url, QWebView *view);
+    static void follow(Action action, const QUrl &url, WebView *view);
 };

@@ -2,11 +2,10 @@
 
 #include <QHostAddress>
 #include <QSettings>
-#include <QWebFrame>
-#include <QWebSecurityOrigin>
 
 #include "utility/configfile.h"
 #include "utility/globalvariables.h"
+#include "webview/webview.h"
 
 namespace {
 
@@ -137,30 +136,14 @@ bool ServiceHosts::isIspPortal(const QUrl &url)
     return false;
 }
 
-QUrl ServiceHosts::frameOrigin(const QWebFrame *frame)
+bool ServiceHosts::viewIsService(const WebView *view)
 {
-    if (!frame)
-        return QUrl();
-    const QWebSecurityOrigin origin = frame->securityOrigin();
-    if (origin.scheme().isEmpty() || origin.host().isEmpty())
-        return QUrl();
-    QUrl url;
-    url.setScheme(origin.scheme());
-    url.setHost(origin.host());
-    // The engine reports 0 for the scheme's default port.
-    if (origin.port() > 0)
-        url.setPort(origin.port());
-    return url;
-}
-
-bool ServiceHosts::frameIsService(const QWebFrame *frame)
-{
-    const QUrl origin = frameOrigin(frame);
+    const QUrl origin = view ? view->origin() : QUrl();
     return !origin.isEmpty() && isServiceUrl(origin);
 }
 
-bool ServiceHosts::frameIsInside(const QWebFrame *frame)
+bool ServiceHosts::viewIsInside(const WebView *view)
 {
-    const QUrl origin = frameOrigin(frame);
+    const QUrl origin = view ? view->origin() : QUrl();
     return !origin.isEmpty() && isInsideUrl(origin);
 }

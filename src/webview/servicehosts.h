@@ -3,7 +3,7 @@
 #include <QString>
 #include <QUrl>
 
-class QWebFrame;
+class WebView;
 
 // The hosts the web views treat as the service's own.
 //
@@ -65,9 +65,9 @@ public:
     // names one. An empty or hostless base matches nothing.
     static bool matchesBase(const QUrl &url, const QString &base);
 
-    // The origin (scheme, host, port) of the document a frame shows now;
-    // an empty URL for documents without one (about:blank, data:, no page).
-    static QUrl frameOrigin(const QWebFrame *frame);
-    static bool frameIsService(const QWebFrame *frame);
-    static bool frameIsInside(const QWebFrame *frame);
+    // Whether the document a view shows now comes from one of the service's
+    // hosts, or from one of the nine inside hosts; a document without an
+    // origin (about:blank, data:, no page) is neither.
+    static bool viewIsService(const WebView *view);
+    static bool viewIsInside(const WebView *view);
 };

@@ -4,13 +4,11 @@
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
-#include <QWebView>
 
 #include "utility/entity_setting.h"
 #include "utility/globalvariables.h"
 #include "webview/linkpolicy.h"
-#include "webview/policywebpage.h"
-#include "webview/webviewsetup.h"
+#include "webview/webview.h"
 #include "widgets/pushbutton.h"
 #include "utility/util.h"
 
@@ -43,12 +41,11 @@ WebPageDialog::WebPageDialog(const QString &title, QWidget *parent)
     m_bottomLayout = new QHBoxLayout;
     m_bottomLayout->setContentsMargins(0, 10, 0, 0);
 
-    m_webView = WebViewSetup::createView(this);
-    m_webView->setContextMenuPolicy(Qt::NoContextMenu);
+    m_webView = new WebView(this);
+    m_webView->engineWidget()->setContextMenuPolicy(Qt::NoContextMenu);
     m_webView->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    connect(m_webView->page(), &QWebPage::linkClicked, this, &WebPageDialog::openLinkSlot);
-    connect(static_cast<PolicyWebPage *>(m_webView->page()), &PolicyWebPage::windowRequested, this,
-            &WebPageDialog::openLinkSlot);
+    connect(m_webView, &WebView::linkClicked, this, &WebPageDialog::openLinkSlot);
+    connect(m_webView, &WebView::windowRequested, this, &WebPageDialog::openLinkSlot);
     m_centerLayout->addWidget(m_webView, 1);
 
     m_mainLayout = new QVBoxLayout;

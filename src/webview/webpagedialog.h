@@ -8,7 +8,7 @@ class PushButton;
 class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
-class QWebView;
+class WebView;
 
 // The frame shared by the comments, share and listeners windows: a
 // frameless, draggable dialog with a drop shadow, a title row (logo, title,
@@ -24,7 +24,7 @@ class WebPageDialog : public DropShadowDialog
 public:
     ~WebPageDialog() override;
 
-    QWebView *webView() const { return m_webView; }
+    WebView *webView() const { return m_webView; }
     // The address the dialog opened; empty when its arguments named no page.
     QUrl pageAddress() const { return m_pageAddress; }
     QString titleText() const;
@@ -43,7 +43,7 @@ protected:
     void loadPage(const QUrl &address);
     void paintEvent(QPaintEvent *event) override;
 
-    QWebView *m_webView = nullptr;
+    WebView *m_webView = nullptr;
 
 private:
     QLabel *m_logoLabel = nullptr;

@@ -1,12 +1,11 @@
 #include "window/mainrightwidget.h"
 
 #include <QVBoxLayout>
-#include <QWebPage>
-#include <QWebView>
 
 #include "utility/startupclock.h"
 #include "web/mainrightmiddlewidget.h"
 #include "webview/servicehosts.h"
+#include "webview/webview.h"
 #include "window/mainrightbottomwidget2.h"
 #include "window/mainrighttopwidget.h"
 
@@ -93,17 +92,17 @@ void MainRightWidget::addMusic(QString musicList)
 
 void MainRightWidget::left_button_WebBrowser_Click()
 {
-    m_middleWidget->pageView()->page()->triggerAction(QWebPage::Back);
+    m_middleWidget->pageView()->triggerAction(WebEngine::Action::Back);
 }
 
 void MainRightWidget::right_button_WebBrowser_Click()
 {
-    m_middleWidget->pageView()->page()->triggerAction(QWebPage::Forward);
+    m_middleWidget->pageView()->triggerAction(WebEngine::Action::Forward);
 }
 
 void MainRightWidget::refresh_button_WebBrowser_Click()
 {
-    m_middleWidget->pageView()->page()->triggerAction(QWebPage::Reload);
+    m_middleWidget->pageView()->triggerAction(WebEngine::Action::Reload);
 }
 
 void MainRightWidget::home_button_WebBrowser_Click()

@@ -43,6 +43,7 @@
 #include "utility/entity_setting.h"
 #include "utility/entity_userinfo.h"
 #include "utility/globalvariables.h"
+#include "webview/webview.h"
 #include "widgets/globalwidgets.h"
 #include "widgets/mainwindowlink.h"
 #include "widgets/popupwidget.h"
@@ -182,18 +183,27 @@ inline QByteArray folderAnswer(const QList<QPair<QString, QString>> &idsAndNames
     return FakeAnswers::list(records);
 }
 
-// Loads url into the view and waits for the load to end.
-inline bool loadAndWait(QWebView *view, const QUrl &url, int timeoutMs = 10000)
+// The engine's own view behind a page view of the program (the tests that
+// list this header link the engine, so they may reach into it).
+inline QWebView *engineView(const WebView *view)
 {
-    QSignalSpy finished(view, &QWebView::loadFinished);
+    return view ? qobject_cast<QWebView *>(view->engineWidget()) : nullptr;
+}
+
+// Loads url into the view and waits for the load to end.
+template <typename View>
+bool loadAndWait(View *view, const QUrl &url, int timeoutMs = 10000)
+{
+    QSignalSpy finished(view, &View::loadFinished);
     view->load(url);
     return finished.wait(timeoutMs) && finished.first().first().toBool();
 }
 
 // Waits for the load the view has already started.
-inline bool waitForLoad(QWebView *view, int timeoutMs = 10000)
+template <typename View>
+bool waitForLoad(View *view, int timeoutMs = 10000)
 {
-    QSignalSpy finished(view, &QWebView::loadFinished);
+    QSignalSpy finished(view, &View::loadFinished);
     return finished.wait(timeoutMs) && finished.first().first().toBool();
 }
 
@@ -208,6 +218,12 @@ inline QString literal(const QString &text)
 inline QVariant run(QWebView *view, const QString &script)
 {
     return view->page()->mainFrame()->evaluateJavaScript(script);
+}
+
+inline QVariant run(const WebView *view, const QString &script)
+{
+    QWebView *engine = engineView(view);
+    return engine ? run(engine, script) : QVariant();
 }
 
 // A page that tells, in its title, whether it found the bridge.

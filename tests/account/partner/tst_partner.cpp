@@ -93,7 +93,7 @@ void tst_Partner::signinMemberPageHandsTheMemberOver()
     });
     QSignalSpy logined(&dialog, &SigninDialog::signal_userLogined);
     dialog.show();
-    QSignalSpy loaded(dialog.webView(), &QWebView::loadFinished);
+    QSignalSpy loaded(dialog.webView(), &WebView::loadFinished);
     QTest::mouseClick(weixin ? dialog.weixinButton() : dialog.qqButton(), Qt::LeftButton);
 
     QCOMPARE(dialog.size(), QSize(600, 537));
@@ -140,10 +140,10 @@ void tst_Partner::otherPagesGetNoBridge()
     QSignalSpy forwarded(&dialog, &SigninDialog::signal_userQQLogin);
     dialog.show();
     dialog.partnerLogin()->view()->show();
-    QSignalSpy loaded(dialog.webView(), &QWebView::loadFinished);
+    QSignalSpy loaded(dialog.webView(), &WebView::loadFinished);
     dialog.partnerLogin()->load(QUrl(address));
     QVERIFY(loaded.wait(10000));
-    QCOMPARE(dialog.webView()->title(), QStringLiteral("undefined"));
+    QCOMPARE(WebTest::engineView(dialog.webView())->title(), QStringLiteral("undefined"));
     QCOMPARE(forwarded.count(), 0);
     QVERIFY(dialog.isVisible());
 }
@@ -152,7 +152,7 @@ void tst_Partner::memberPageNavigatedAwayLosesTheBridge()
 {
     SigninDialog dialog;
     QSignalSpy forwarded(&dialog, &SigninDialog::signal_userQQLogin);
-    QWebView *view = dialog.webView();
+    QWebView *view = WebTest::engineView(dialog.webView());
     dialog.show();
     view->show();
     QVERIFY(WebTest::loadAndWait(view, QUrl(named("member") + "/probe.htm")));

@@ -35,6 +35,7 @@
 #include "widgets/globalwidgets.h"
 #include "widgets/listwidget.h"
 #include "widgets/mainwindowlink.h"
+#include "webview/webview.h"
 #include "widgets/msgbox.h"
 #include "widgets/playlistslider.h"
 #include "widgets/popupwidget.h"
@@ -241,8 +242,8 @@ void tst_DownloadPage::newsPopupStaysHiddenAndSilent()
     QVERIFY(popup->windowFlags() & Qt::FramelessWindowHint);
     QVERIFY(popup->windowFlags() & Qt::WindowStaysOnTopHint);
     QCOMPARE(popup->webView()->size(), QSize(300, 200));
-    QVERIFY(!popup->webView()->settings()->testAttribute(QWebSettings::JavascriptCanOpenWindows));
-    QVERIFY(!popup->webView()->settings()->testAttribute(QWebSettings::DeveloperExtrasEnabled));
+    QVERIFY(!qobject_cast<QWebView *>(popup->webView()->engineWidget())->settings()->testAttribute(QWebSettings::JavascriptCanOpenWindows));
+    QVERIFY(!qobject_cast<QWebView *>(popup->webView()->engineWidget())->settings()->testAttribute(QWebSettings::DeveloperExtrasEnabled));
     QCOMPARE(Widget::pageAddress().path(), QStringLiteral("/miniweb/pop.htm"));
     QTest::qWait(300);
     QVERIFY(m_env.service().requestsFor(QStringLiteral("/miniweb/pop.htm")).isEmpty());

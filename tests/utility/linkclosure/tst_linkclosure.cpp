@@ -1,7 +1,8 @@
 // The core areas (utility, database, playback, service, player) and the
 // download engine build and run without widgets: none of them may bring QtWidgets or QtWebKit into a
 // program that links it, nor GStreamer except through the engine, whose
-// public headers keep it hidden. The probes are empty programs, one per area
+// public headers keep it hidden. Nor may the program itself bring QtWebKit:
+// the web engine is a module it loads once its window is up. The probes are empty programs, one per area
 // (see CMakeLists.txt); this test walks their shared-library trees. It also
 // holds every library of ours to including only headers of the libraries it
 // compiles against: its own, those it links, and what they link publicly.
@@ -156,6 +157,10 @@ void tst_LinkClosure::areaLinksNoForbiddenLibrary_data()
         QTest::addRow("%s widgets", qPrintable(area)) << probe << widgets << nothing;
         QTest::addRow("%s gstreamer", qPrintable(area)) << probe << gstreamer << engine;
     }
+    // The program loads the web engine's module once its window is up; its
+    // own start must not read the engine's libraries.
+    QTest::newRow("program web engine") << QStringLiteral(SONVI_PROGRAM)
+                                        << QStringLiteral("^libQt5(WebKit|WebKitWidgets)\\.so") << nothing;
 }
 
 void tst_LinkClosure::areaLinksNoForbiddenLibrary()

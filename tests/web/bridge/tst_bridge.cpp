@@ -81,7 +81,7 @@ private slots:
         auto *column = new QWidget(m_window.get());
         m_host = new MainRightMiddleWidget(column);
         QVERIFY(WebTest::waitForLoad(m_host->pageView()));
-        QCOMPARE(m_host->pageView()->title(), QStringLiteral("object"));
+        QCOMPARE(WebTest::engineView(m_host->pageView())->title(), QStringLiteral("object"));
     }
 
     void cleanup()
@@ -293,7 +293,7 @@ private slots:
         GlobalVariables::systemSetting->pid = QStringLiteral("PC-1234");
         GlobalVariables::currentUserInfo->HYVIP = QStringLiteral("1");
         GlobalVariables::currentUserInfo->homeID = QStringLiteral("77");
-        QWebView *view = m_host->pageView();
+        QWebView *view = WebTest::engineView(m_host->pageView());
         QCOMPARE(WebTest::run(view, QStringLiteral("api.signal_loadUser('')")).toString(), QStringLiteral("张"));
         QCOMPARE(WebTest::run(view, QStringLiteral("api.signal_loadUserHYpwd('')")).toString(),
                  QStringLiteral("密pw"));
@@ -320,7 +320,7 @@ private slots:
         const QString record = QStringLiteral(
             R"({"a0":"%E5%BC%A0","a":"p%40ss","b":"1","c":"2030-01-01","d":"10","e":"20","f":"/img/a.png","g":"77"})");
 
-        QWebView *view = m_host->pageView();
+        QWebView *view = WebTest::engineView(m_host->pageView());
         WebTest::run(view, QStringLiteral("api.signal_loginUser(%1)").arg(literal(record)));
         const Entity_Userinfo *user = GlobalVariables::currentUserInfo;
         QCOMPARE(QStringList({user->HYname, user->HYpwd, user->HYVIP, user->VIPdate, user->DJbi, user->JinBi,
@@ -355,7 +355,7 @@ private slots:
 
     void signInReloadsTheMemberHome()
     {
-        QWebView *view = m_host->pageView();
+        QWebView *view = WebTest::engineView(m_host->pageView());
         QVERIFY(WebTest::loadAndWait(view, QUrl(m_service.baseUrl() + QStringLiteral("/index.asp"))));
         m_service.clearRequests();
         QSignalSpy loads(view, &QWebView::loadFinished);
@@ -376,7 +376,7 @@ private slots:
         WebTest::signIn(QStringLiteral("bob"));
         GlobalVariables::g_databaseManager->insertAccount(QStringLiteral("bob"), QStringLiteral("old"));
         GlobalVariables::systemSetting->password = QStringLiteral("old");
-        QWebView *view = m_host->pageView();
+        QWebView *view = WebTest::engineView(m_host->pageView());
 
         WebTest::run(view, QStringLiteral(R"(api.signal_updateUser('{"a":"%41","b":"1","c":"2031-02-03","d":"7","e":"8","f":"/i.png","g":"9"}'))"));
         const Entity_Userinfo *user = GlobalVariables::currentUserInfo;
@@ -488,7 +488,7 @@ private slots:
         GlobalVariables::systemSetting->password = QStringLiteral("secret");
         GlobalVariables::systemSetting->pid = QStringLiteral("PC-1");
 
-        QWebView *view = m_host->pageView();
+        QWebView *view = WebTest::engineView(m_host->pageView());
         for (const QString &address : {QStringLiteral("http://localhost:%1/page.htm").arg(foreign.port()),
                                        foreign.baseUrl() + QStringLiteral("/page.htm")}) {
             QVERIFY(WebTest::loadAndWait(view, QUrl(address)));

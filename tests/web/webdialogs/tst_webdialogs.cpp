@@ -97,7 +97,7 @@ private slots:
     void commentsPageBridge()
     {
         Comment_Dialog dialog(12);
-        QWebView *view = dialog.webView();
+        QWebView *view = WebTest::engineView(dialog.webView());
         QVERIFY(WebTest::waitForLoad(view));
         QCOMPARE(view->title(), QStringLiteral("object"));
 
@@ -140,7 +140,7 @@ private slots:
             News_Dialog news;
             QCOMPARE(news.greetingText(), QStringLiteral("你好:"));
             QVERIFY(WebTest::waitForLoad(news.webView()));
-            QWebView *view = news.webView();
+            QWebView *view = WebTest::engineView(news.webView());
             QCOMPARE(m_service.requests().first().rawTarget, QByteArray("/miniweb/index.htm"));
             QCOMPARE(view->title(), QStringLiteral("object"));
             QCOMPARE(WebTest::run(view, QStringLiteral("api.signal_loadUser('')")).toString(), QString());
@@ -156,7 +156,7 @@ private slots:
         QCOMPARE(news.greetingText(), QStringLiteral("你好:张"));
         QCOMPARE(news.size(), QSize(700, 450));
         QVERIFY(WebTest::waitForLoad(news.webView()));
-        QWebView *view = news.webView();
+        QWebView *view = WebTest::engineView(news.webView());
         QCOMPARE(WebTest::run(view, QStringLiteral("api.signal_loadUser('')")).toString(), QStringLiteral("张"));
         QCOMPARE(WebTest::run(view, QStringLiteral("api.signal_loadUserVip('')")).toString(), QStringLiteral("1"));
 
@@ -198,7 +198,7 @@ private slots:
         if (kind == QLatin1String("news")) {
             auto *news = new News_Dialog;
             dialog.reset(news);
-            view = news->webView();
+            view = WebTest::engineView(news->webView());
             click = [news](const QUrl &u) { news->openLinkSlot(u); };
         } else {
             WebPageDialog *page = nullptr;
@@ -209,7 +209,7 @@ private slots:
             else
                 page = new Ting_Dialog(1);
             dialog.reset(page);
-            view = page->webView();
+            view = WebTest::engineView(page->webView());
             click = [page](const QUrl &u) { page->openLinkSlot(u); };
         }
         QVERIFY(WebTest::waitForLoad(view));
@@ -228,7 +228,9 @@ private slots:
         Share_Dialog share(1, QStringLiteral("t"));
         Ting_Dialog ting(1);
         News_Dialog news;
-        for (QWebView *view : {comment.webView(), share.webView(), ting.webView(), news.webView()}) {
+        for (WebView *page : {comment.webView(), share.webView(), ting.webView(), news.webView()}) {
+            QWebView *view = WebTest::engineView(page);
+            QVERIFY(view);
             QVERIFY(!view->settings()->testAttribute(QWebSettings::PluginsEnabled));
             QVERIFY(view->settings()->testAttribute(QWebSettings::JavascriptEnabled));
             QCOMPARE(view->page()->linkDelegationPolicy(), QWebPage::DelegateAllLinks);

@@ -88,11 +88,11 @@ private slots:
         QFETCH(QString, url);
         QFETCH(QString, goes);
         const QUrl link(url);
-        const QUrl before = m_host->pageView()->page()->mainFrame()->requestedUrl();
+        const QUrl before = WebTest::engineView(m_host->pageView())->page()->mainFrame()->requestedUrl();
 
         m_host->openLinkSlot(link);
 
-        const QUrl requested = m_host->pageView()->page()->mainFrame()->requestedUrl();
+        const QUrl requested = WebTest::engineView(m_host->pageView())->page()->mainFrame()->requestedUrl();
         QCOMPARE(requested == link, goes == QLatin1String("view"));
         if (goes != QLatin1String("view"))
             QCOMPARE(requested, before);
@@ -117,7 +117,7 @@ private slots:
         QFETCH(QString, how);
         QFETCH(QString, url);
         QFETCH(QString, goes);
-        QWebView *view = m_host->pageView();
+        QWebView *view = WebTest::engineView(m_host->pageView());
         QVERIFY(WebTest::loadAndWait(view, QUrl(named("content") + "/links.htm")));
         QSignalSpy loads(view, &QWebView::loadFinished);
 
@@ -166,7 +166,7 @@ private slots:
         WebTest::signIn(QStringLiteral("bob"));
         GlobalVariables::systemSetting->password = QStringLiteral("secret");
 
-        QWebView *view = m_host->pageView();
+        QWebView *view = WebTest::engineView(m_host->pageView());
         QVERIFY(WebTest::loadAndWait(view, QUrl(url)));
         QCOMPARE(view->title(), api);
         if (api == QLatin1String("object"))
@@ -260,7 +260,7 @@ private slots:
         QVERIFY(WebTest::loadAndWait(m_host->pageView(), QUrl(named("content") + "/links.htm")));
         m_service.clearRequests();
         ops.value(parts.first())();
-        const QUrl requested = m_host->pageView()->page()->mainFrame()->requestedUrl();
+        const QUrl requested = WebTest::engineView(m_host->pageView())->page()->mainFrame()->requestedUrl();
         if (address.isEmpty()) {
             QCOMPARE(requested, QUrl(named("content") + "/links.htm"));
             return;
@@ -273,17 +273,17 @@ private slots:
 
     void loadUrlTargets()
     {
-        const QUrl before = m_host->pageView()->page()->mainFrame()->requestedUrl();
+        const QUrl before = WebTest::engineView(m_host->pageView())->page()->mainFrame()->requestedUrl();
         m_host->loadURL(QStringLiteral("http://www.example.org/feedback"), QStringLiteral("blank"));
         m_host->loadURL(QStringLiteral("file:///etc/passwd"), QStringLiteral("blank"));
         m_host->loadURL(QStringLiteral("sonvi://x"), QStringLiteral("blank"));
         QCOMPARE(m_desktop.urls, QList<QUrl>{QUrl(QStringLiteral("http://www.example.org/feedback"))});
-        QCOMPARE(m_host->pageView()->page()->mainFrame()->requestedUrl(), before);
+        QCOMPARE(WebTest::engineView(m_host->pageView())->page()->mainFrame()->requestedUrl(), before);
 
         for (const QString &target : {QString(), QStringLiteral("self")}) {
             const QString address = named("member") + QStringLiteral("/index.asp?t=") + target;
             m_host->loadURL(address, target);
-            QCOMPARE(m_host->pageView()->page()->mainFrame()->requestedUrl(), QUrl(address));
+            QCOMPARE(WebTest::engineView(m_host->pageView())->page()->mainFrame()->requestedUrl(), QUrl(address));
         }
         QCOMPARE(m_desktop.urls.size(), 1);
     }
@@ -295,7 +295,7 @@ private slots:
         for (QAction *action : menu->actions())
             entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
         QCOMPARE(entries, (QStringList{"剪切", "-", "复制", "-", "粘贴"}));
-        QWebPage *page = m_host->pageView()->page();
+        QWebPage *page = WebTest::engineView(m_host->pageView())->page();
         QCOMPARE(menu->actions().at(0), page->action(QWebPage::Cut));
         QCOMPARE(menu->actions().at(2), page->action(QWebPage::Copy));
         QCOMPARE(menu->actions().at(4), page->action(QWebPage::Paste));
@@ -303,7 +303,7 @@ private slots:
 
     void everyViewRunsWithoutPlugins()
     {
-        QWebSettings *settings = m_host->pageView()->settings();
+        QWebSettings *settings = WebTest::engineView(m_host->pageView())->settings();
         QVERIFY(!settings->testAttribute(QWebSettings::PluginsEnabled));
         QVERIFY(settings->testAttribute(QWebSettings::JavascriptEnabled));
         QVERIFY(settings->testAttribute(QWebSettings::JavascriptCanOpenWindows));
@@ -312,7 +312,7 @@ private slots:
 #else
         QVERIFY(!settings->testAttribute(QWebSettings::DeveloperExtrasEnabled));
 #endif
-        QCOMPARE(m_host->pageView()->page()->linkDelegationPolicy(), QWebPage::DelegateAllLinks);
+        QCOMPARE(WebTest::engineView(m_host->pageView())->page()->linkDelegationPolicy(), QWebPage::DelegateAllLinks);
     }
 
     void resizeCoversTheAreaAndSetsTheBarrageArea()
@@ -435,7 +435,7 @@ private slots:
         QCOMPARE(paths(m_service), QStringList{QStringLiteral("/links.htm")});
 
         // Painting it later makes no second view and asks for nothing more.
-        QWebView *view = host->pageView();
+        WebView *view = host->pageView();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTest::qWait(50);

@@ -404,7 +404,7 @@ void tst_AccountBarMenu::redPacketLoadsItsPage()
 void tst_AccountBarMenu::welcomeLevelButtons()
 {
     MainRightTopWidget *bar = m_window->bar();
-    QWebView *view = m_window->column->webHost->pageView();
+    QWebView *view = WebTest::engineView(m_window->column->webHost->pageView());
     QTRY_VERIFY(service().requestsFor(homePath()).size() >= 1);
     service().clearRequests();
 

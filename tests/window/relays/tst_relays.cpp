@@ -49,7 +49,7 @@ private slots:
     void leftColumnRelays();
 
 private:
-    QWebView *view() const { return m_window->rightWidget()->webHost()->pageView(); }
+    QWebView *view() const { return WebTest::engineView(m_window->rightWidget()->webHost()->pageView()); }
     MainLeftMiddleWidget *strip() const { return m_window->leftWidget()->middleWidget(); }
     QVariant runScript(const QString &script) const { return view()->page()->mainFrame()->evaluateJavaScript(script); }
     static QString trackMessage(const QString &id, const QString &name, const QString &path);

@@ -42,7 +42,7 @@ private slots:
 
 private:
     MainRightWidget *column() const { return m_window->rightWidget(); }
-    QWebView *view() const { return column()->webHost()->pageView(); }
+    QWebView *view() const { return WebTest::engineView(column()->webHost()->pageView()); }
     QString viewPath() const { return view()->url().path(); }
 
     std::unique_ptr<WindowTest::Environment> m_env;

@@ -3,7 +3,7 @@
 #include <QUrl>
 #include <QWebPage>
 
-// The page of every web view of the program. Windows that a script opens
+// The page of every web view. Windows that a script opens
 // (window.open, links with a target) never become windows: the address the
 // new window would load is handed to the owner as windowRequested(), and
 // the owner's link policy decides, as for a clicked link.

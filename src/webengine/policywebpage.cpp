@@ -1,4 +1,4 @@
-#include "webview/policywebpage.h"
+#include "webengine/policywebpage.h"
 
 #include <QNetworkRequest>
 

@@ -1,0 +1,218 @@
+#include "webview/webview.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLibrary>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const char kModuleName[] = "libsonvi_webengine.so";
+
+struct EngineModule
+{
+    // Set by useEngineModule(): the one place to look.
+    QString path;
+    bool tried = false;
+    WebEngine::CreateFunction create = nullptr;
+    QString error;
+};
+
+EngineModule &moduleState()
+{
+    static EngineModule module;
+    return module;
+}
+
+// Where the module may be: beside the program, then where this tree's
+// build put it (the test programs live elsewhere in the build).
+QStringList moduleCandidates()
+{
+    if (!moduleState().path.isEmpty())
+        return {moduleState().path};
+    QStringList paths;
+    if (QCoreApplication::instance())
+        paths << QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(kModuleName));
+#ifdef SONVI_WEB_ENGINE_BUILD_PATH
+    const QString built = QStringLiteral(SONVI_WEB_ENGINE_BUILD_PATH);
+    if (!paths.contains(built))
+        paths << built;
+#endif
+    return paths;
+}
+
+// Loads the module from the first candidate that is one; it is never
+// unloaded (the engine keeps threads and caches of its own until the
+// process ends).
+void loadModule(EngineModule &module, const QStringList &candidates)
+{
+    QStringList errors;
+    for (const QString &path : candidates) {
+        if (!QFileInfo::exists(path)) {
+            errors << QStringLiteral("%1: no such file").arg(path);
+            continue;
+        }
+        // The library object is left alive, and so is a library refused
+        // below: unloading would take the engine away under any view still
+        // open, and the code of a refused one may have set up state of its
+        // own (threads, handlers) when it was loaded.
+        auto *library = new QLibrary(path);
+        if (!library->load()) {
+            errors << library->errorString();
+            delete library;
+            continue;
+        }
+        const auto version =
+            reinterpret_cast<WebEngine::VersionFunction>(library->resolve(WebEngine::kVersionSymbol));
+        const auto create = reinterpret_cast<WebEngine::CreateFunction>(library->resolve(WebEngine::kCreateSymbol));
+        if (!version || !create) {
+            errors << QStringLiteral("%1: not a web engine module").arg(path);
+            continue;
+        }
+        if (version() != WebEngine::kInterfaceVersion) {
+            errors << QStringLiteral("%1: built for interface %2, this program speaks %3")
+                          .arg(path)
+                          .arg(version())
+                          .arg(WebEngine::kInterfaceVersion);
+            continue;
+        }
+        module.create = create;
+        module.error.clear();
+        return;
+    }
+    module.error = errors.isEmpty() ? QStringLiteral("no place to look for %1").arg(QString::fromLatin1(kModuleName))
+                                    : errors.join(QStringLiteral("; "));
+    qWarning("WebView: the web engine could not be loaded: %s", qPrintable(module.error));
+}
+
+// The module, loaded (or found missing) once per process. GUI thread.
+EngineModule &engineModule()
+{
+    EngineModule &module = moduleState();
+    if (!module.tried) {
+        module.tried = true;
+        loadModule(module, moduleCandidates());
+    }
+    return module;
+}
+
+} // namespace
+
+WebView::WebView(QWidget *parent, const WebEngine::Options &options)
+    : QWidget(parent)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    if (const WebEngine::CreateFunction makePage = engineModule().create) {
+        m_page.reset(makePage(this, this, options));
+        m_engineWidget = m_page ? m_page->widget() : nullptr;
+    }
+    if (!m_engineWidget) {
+        auto *notice = new QLabel(tr("网页组件无法载入，页面不能显示。"), this);
+        notice->setAlignment(Qt::AlignCenter);
+        notice->setWordWrap(true);
+        m_engineWidget = notice;
+    }
+    layout->addWidget(m_engineWidget);
+    setFocusProxy(m_engineWidget);
+}
+
+WebView::~WebView()
+{
+    // The engine's view goes first, while this client is whole.
+    m_page.reset();
+}
+
+void WebView::load(const QUrl &url)
+{
+    if (m_page) {
+        m_page->load(url);
+        return;
+    }
+    // Without an engine every load fails, as a page the network refused
+    // would, and on the next turn of the loop as a real load would.
+    QTimer::singleShot(0, this, [this] { emit loadFinished(false); });
+}
+
+QUrl WebView::url() const
+{
+    return m_page ? m_page->url() : QUrl();
+}
+
+QUrl WebView::currentFrameUrl() const
+{
+    return m_page ? m_page->currentFrameUrl() : QUrl();
+}
+
+QUrl WebView::origin() const
+{
+    return m_page ? m_page->origin() : QUrl();
+}
+
+void WebView::addWindowObject(const QString &name, QObject *object)
+{
+    if (m_page && object)
+        m_page->addWindowObject(name, object);
+}
+
+void WebView::triggerAction(WebEngine::Action action)
+{
+    if (m_page)
+        m_page->trigger(action);
+}
+
+QAction *WebView::pageAction(WebEngine::Action action) const
+{
+    return m_page ? m_page->action(action) : nullptr;
+}
+
+void WebView::setScrollBarsShown(bool shown)
+{
+    if (m_page)
+        m_page->setScrollBarsShown(shown);
+}
+
+bool WebView::isEngineLoaded()
+{
+    return moduleState().create != nullptr;
+}
+
+QString WebView::engineError()
+{
+    return moduleState().error;
+}
+
+bool WebView::useEngineModule(const QString &path)
+{
+    EngineModule &module = moduleState();
+    if (module.create)
+        return false;
+    module.path = path;
+    module.tried = false;
+    module.error.clear();
+    return true;
+}
+
+void WebView::pageLoadFinished(bool ok)
+{
+    emit loadFinished(ok);
+}
+
+void WebView::pageLinkClicked(const QUrl &url)
+{
+    emit linkClicked(url);
+}
+
+void WebView::pageWindowRequested(const QUrl &url)
+{
+    emit windowRequested(url);
+}
+
+void WebView::pageWindowObjectCleared()
+{
+    emit windowObjectCleared();
+}
