@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPropertyAnimation>
 #include <QWebSettings>
+#include <QContextMenuEvent>
 #include <QtTest>
 
 #include <functional>
@@ -455,6 +456,25 @@ private slots:
         QVERIFY(m_service.waitForRequests(1, 10000, QStringLiteral("/slow.htm")));
         delete host;
         QCOMPARE(loaded.size(), 0);
+    }
+
+    // A right click in the page opens the host's menu, not the engine's own.
+    void rightClickOpensTheHostsMenu()
+    {
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QWidget *engine = m_host->pageView()->engineWidget();
+        QStringList entries;
+        QTimer::singleShot(0, this, [&entries] {
+            if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+                for (QAction *action : menu->actions())
+                    entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
+                menu->close();
+            }
+        });
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(10, 10), engine->mapToGlobal(QPoint(10, 10)));
+        QApplication::sendEvent(engine, &click);
+        QCOMPARE(entries, (QStringList{"剪切", "-", "复制", "-", "粘贴"}));
     }
 
     // The page's menu runs a loop of its own. The host, and the menu with
