@@ -44,13 +44,18 @@ QStringList moduleCandidates()
     return paths;
 }
 
-// Loads the module from the first candidate that is one; it is never
-// unloaded (the engine keeps threads and caches of its own until the
-// process ends).
-void loadModule(EngineModule &module, const QStringList &candidates)
+// The module, loaded from the first candidate that is one, or found
+// missing, once per process (once more after useEngineModule()). It is
+// never unloaded: the engine keeps threads and caches of its own until the
+// process ends. GUI thread.
+EngineModule &engineModule()
 {
+    EngineModule &module = moduleState();
+    if (module.tried)
+        return module;
+    module.tried = true;
     QStringList errors;
-    for (const QString &path : candidates) {
+    for (const QString &path : moduleCandidates()) {
         if (!QFileInfo::exists(path)) {
             errors << QStringLiteral("%1: no such file").arg(path);
             continue;
@@ -80,22 +85,11 @@ void loadModule(EngineModule &module, const QStringList &candidates)
             continue;
         }
         module.create = create;
-        module.error.clear();
-        return;
+        return module;
     }
     module.error = errors.isEmpty() ? QStringLiteral("no place to look for %1").arg(QString::fromLatin1(kModuleName))
                                     : errors.join(QStringLiteral("; "));
     qWarning("WebView: the web engine could not be loaded: %s", qPrintable(module.error));
-}
-
-// The module, loaded (or found missing) once per process. GUI thread.
-EngineModule &engineModule()
-{
-    EngineModule &module = moduleState();
-    if (!module.tried) {
-        module.tried = true;
-        loadModule(module, moduleCandidates());
-    }
     return module;
 }
 
