@@ -43,6 +43,7 @@ private:
 
 void tst_HighSongTest::initTestCase()
 {
+    ModalGuard::install();
     m_env.reset(new WebTest::Environment);
     QVERIFY(m_env->isValid());
     m_core.reset(new SoundCore);

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "../../connectionguard.h"
+#include "../../support/modalguard.h"
 #include "../downloadtestsupport.h"
 #include "account/alert_dialog.h"
 #include "downloads/downloadbatchdialog.h"
@@ -52,6 +53,7 @@ private slots:
     {
         ConnectionGuard::install();
         qputenv("SONVI_REPLY_TIMEOUT_MS", "1500");
+        ModalGuard::install();
         QVERIFY(m_env.start());
         GlobalVariables::g_PopupWidget = new PopupWidget;
     }
@@ -124,7 +126,8 @@ private:
         started->start();
         auto left = std::make_shared<QList<int>>(buttons);
         auto last = std::make_shared<QPointer<Alert_Dialog>>();
-        connect(poll, &QTimer::timeout, this, [this, poll, started, left, last] {
+        auto expected = std::make_shared<ModalGuard::Expected>();
+        connect(poll, &QTimer::timeout, this, [this, poll, started, left, last, expected] {
             auto *alert = qobject_cast<Alert_Dialog *>(QApplication::activeModalWidget());
             if (!alert || alert == last->data()) {
                 if (started->elapsed() > 10000)
