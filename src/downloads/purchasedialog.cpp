@@ -40,7 +40,7 @@
 #include "widgets/qlightboxwidget.h"
 #include "utility/takerecords.h"
 #include "widgets/dialogplacement.h"
-#include "utility/util.h"
+#include "widgets/skinbackground.h"
 
 namespace {
 
@@ -281,7 +281,7 @@ void PurchaseDialog::paintEvent(QPaintEvent *event)
     DropShadowDialog::paintEvent(event);
     const QString skin = GlobalVariables::systemSetting ? GlobalVariables::systemSetting->skin_name : QString();
     QPainter painter(this);
-    painter.drawPixmap(QRect(6, 6, width() - 12, height() - 12), QPixmap(Util::skinBackgroundPicture(skin)));
+    painter.drawPixmap(QRect(6, 6, width() - 12, height() - 12), QPixmap(skinBackgroundPicture(skin)));
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::white);
     painter.drawRect(QRect(QPoint(6, 35), QPoint(width() - 7, height() - 7)));
