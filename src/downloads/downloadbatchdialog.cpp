@@ -447,7 +447,10 @@ void DownloadBatchDialog::bntSkipDownload_Click()
 
 void DownloadBatchDialog::handleReqDownloadInfo(const PurchaseAnswer &answer)
 {
-    if (!acceptAnswer(answer))
+    const bool accepted = acceptAnswer(answer);
+    // The remainder follows the balances the answer gave.
+    calculateCount();
+    if (!accepted)
         return;
     if (answer.urls.isEmpty()) {
         toast(QStringLiteral("添加下载失败，请稍后再试."));
@@ -487,6 +490,12 @@ void DownloadBatchDialog::handleReqDownloadInfo(const PurchaseAnswer &answer)
         // Rows join the queue model only once the table holds them.
         if (!transaction.commit())
             inserted.clear();
+    }
+    if (inserted.empty()) {
+        // Every track of the answer was refused, or none was one of ours:
+        // the member stays here, and nothing claims a download.
+        toast(QStringLiteral("没有歌曲加入下载，请稍后再试。"));
+        return;
     }
     DownloadModel *queue = queueModel();
     for (Entity_Music &music : inserted) {

@@ -129,6 +129,8 @@ M_Download_Widget3::M_Download_Widget3(QWidget *parent)
         applyHint();
     });
     connect(m_scheduler, &DownloadScheduler::vipReminderDue, this, &M_Download_Widget3::showVipReminder);
+    connect(m_scheduler, &DownloadScheduler::noSpace, this,
+            [] { toast(QStringLiteral("磁盘空间不足，下载已停止，腾出空间后可继续。")); });
 
     // Runs for the whole run, shown or not.
     connect(m_timer, &QTimer::timeout, this, &M_Download_Widget3::updateTaskInfo);

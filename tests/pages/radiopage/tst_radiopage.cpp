@@ -76,6 +76,7 @@ private:
 
 void tst_RadioPage::initTestCase()
 {
+    ModalGuard::install();
     m_env.reset(new WindowTest::Environment);
     QVERIFY(m_env->isValid());
     FakeRadio::install(m_env->service(), FakeRadio::sampleStations(), 4, 30.0);
