@@ -98,6 +98,7 @@ private slots:
     void skipAndReDownload();
     void queueingInOneTransaction();
     void failedAnswerKeepsBalances();
+    void tipsFitAboveTheBottomEdge();
 
 private:
     DownloadBatchDialog *open(const QList<Offer> &offers, const QString &text)
@@ -412,6 +413,28 @@ void tst_BatchDialog::failedAnswerKeepsBalances()
     QCOMPARE(toast(), QStringLiteral("添加下载失败，请稍后再试."));
     QCOMPARE(GlobalVariables::currentUserInfo->DJbi, QStringLiteral("5"));
     QCOMPARE(queuedKeys(), QStringList());
+}
+
+// The two tips under the download button keep their full height and stay
+// clear of the dialog's bottom edge (its 6 px margin).
+void tst_BatchDialog::tipsFitAboveTheBottomEdge()
+{
+    DownloadBatchDialog dialog(m_host.data());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QList<QLabel *> tips;
+    for (QLabel *label : dialog.findChildren<QLabel *>()) {
+        if (label->text().startsWith(QStringLiteral("温馨提示：")) || label->text().startsWith(QStringLiteral("2.同一首")))
+            tips << label;
+    }
+    QCOMPARE(tips.size(), 2);
+    const QRect button(dialog.downloadButton()->mapTo(&dialog, QPoint()), dialog.downloadButton()->size());
+    for (QLabel *tip : tips) {
+        const QRect area(tip->mapTo(&dialog, QPoint()), tip->size());
+        QVERIFY2(area.bottom() < dialog.height() - 6, qPrintable(QString::number(area.bottom())));
+        QVERIFY(tip->height() >= tip->sizeHint().height());
+        QVERIFY(!area.intersects(button));
+    }
 }
 
 QTEST_MAIN(tst_BatchDialog)
