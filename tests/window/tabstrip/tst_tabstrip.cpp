@@ -571,7 +571,12 @@ void tst_TabStrip::dialogsOpenWhereTheMemberLastAddedFrom()
     QTRY_COMPARE(shown()->count(), 1);
     QCOMPARE(LocalMusicAdder::lastFolder(), folder);
 
-    // Both dialogs open there from now on, after a new start too.
+    // A new start opens both dialogs in the folder stored by the one
+    // before (not the folder the file dialog itself last showed in this
+    // process, which is the one above).
+    const QString stored = m_env->path() + QStringLiteral("/earlier");
+    QVERIFY(QDir().mkpath(stored));
+    QSettings(ConfigFile::path(), QSettings::IniFormat).setValue(QStringLiteral("PlayList/last_add_dir"), stored);
     m_window.reset();
     m_window = WindowTest::makeWindow();
     clickEntry(QStringLiteral("起点"));
@@ -581,16 +586,19 @@ void tst_TabStrip::dialogsOpenWhereTheMemberLastAddedFrom()
         qobject_cast<QDialog *>(dialog)->reject();
     });
     strip()->act_addDir();
-    QCOMPARE(opened, folder);
+    QCOMPARE(opened, stored);
     // A cancelled dialog changes nothing; a folder added leaves its parent,
     // where the folder beside it is one click away.
-    QCOMPARE(LocalMusicAdder::lastFolder(), folder);
+    QCOMPARE(LocalMusicAdder::lastFolder(), stored);
+    opened.clear();
     WindowTest::whenModal([&](QWidget *dialog) {
         opened = openedIn(dialog);
-        chooseInFileDialog(dialog, folder, {});
+        qobject_cast<QDialog *>(dialog)->reject();
     });
+    strip()->act_addFile();
+    QCOMPARE(opened, stored);
+    WindowTest::whenModal([&](QWidget *dialog) { chooseInFileDialog(dialog, folder, {}); });
     strip()->act_addDir();
-    QCOMPARE(opened, folder);
     QCOMPARE(LocalMusicAdder::lastFolder(), QFileInfo(folder).absolutePath());
 }
 
