@@ -416,10 +416,19 @@ void tst_BatchDialog::failedAnswerKeepsBalances()
 }
 
 // The two tips under the download button keep their full height and stay
-// clear of the dialog's bottom edge (its 6 px margin).
+// inside the dialog's white body, clear of its bottom edge.
 void tst_BatchDialog::tipsFitAboveTheBottomEdge()
 {
-    DownloadBatchDialog dialog(m_host.data());
+    // Under the program's style sheet, whose buttons and boxes are taller
+    // than the bare style's.
+    QFile sheet(QStringLiteral(":/qss/sonvi"));
+    QVERIFY(sheet.open(QIODevice::ReadOnly));
+    qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
+    auto plainAgain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    // As the member sees it: priced, with the member's panel filled.
+    DownloadBatchDialog &dialog = *open({row320(101, QStringLiteral("1"), QStringLiteral("3")),
+                                         row320(102, QStringLiteral("10"), QStringLiteral("2.5"))},
+                                        json({101, 102}));
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QList<QLabel *> tips;
@@ -431,7 +440,8 @@ void tst_BatchDialog::tipsFitAboveTheBottomEdge()
     const QRect button(dialog.downloadButton()->mapTo(&dialog, QPoint()), dialog.downloadButton()->size());
     for (QLabel *tip : tips) {
         const QRect area(tip->mapTo(&dialog, QPoint()), tip->size());
-        QVERIFY2(area.bottom() < dialog.height() - 6, qPrintable(QString::number(area.bottom())));
+        // The white body ends 10 px inside the window (its shadow).
+        QVERIFY2(area.bottom() < dialog.height() - 10 - 4, qPrintable(QString::number(area.bottom())));
         QVERIFY(tip->height() >= tip->sizeHint().height());
         QVERIFY(!area.intersects(button));
     }

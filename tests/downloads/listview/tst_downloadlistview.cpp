@@ -250,6 +250,7 @@ void tst_DownloadListView::lowerLineKeepsClearOfItsNeighbours_data()
     QTest::newRow("empty row") << "320k" << qint64(0) << "0KB/S" << true;
     QTest::newRow("megabytes, 320k") << "320k" << qint64(13000000) << "356.2KB/S" << false;
     QTest::newRow("megabytes, 64k") << "64k" << qint64(13000000) << "1356.2KB/S" << false;
+    QTest::newRow("near a gigabyte, 320k") << "320k" << qint64(1073000000) << "99.9KB/S" << false;
     QTest::newRow("gigabytes, long speed") << "320k" << qint64(5300000000) << "123456.7KB/S" << false;
 }
 
