@@ -436,15 +436,33 @@ void tst_DownloadPage::layout()
     }
 }
 
-// Under the program's own style sheet, which frames and pads every push
-// button: each tab's text, in the bold of the active tab, fits the room its
-// button leaves it; tab and counter stay on the strip; and the idle tab is
-// light on the dark strip from the start, not the default black.
+// Each tab's text, in the bold of the active tab, fits the room its button
+// leaves it under the program's own style sheet, which frames and pads every
+// push button; tab and counter stay on the strip. And the idle tab is light
+// on the dark strip from the start by a colour of its own, not by whatever
+// the application's style gives buttons (the bare style draws it black).
 void tst_DownloadPage::tabsFitAndStartInTheirColours()
 {
+    auto showsOnBlack = [](QPushButton *tab) {
+        QImage face(tab->size(), QImage::Format_RGB32);
+        face.fill(Qt::black);
+        tab->render(&face);
+        int light = 0;
+        for (int y = 0; y < face.height(); ++y) {
+            for (int x = 0; x < face.width(); ++x)
+                light += QColor(face.pixel(x, y)).lightness() > 100 ? 1 : 0;
+        }
+        return light > 10;
+    };
+    makePage();
+    QVERIFY(showsOnBlack(m_page->queueTabButton()));
+    QVERIFY(showsOnBlack(m_page->finishedTabButton()));
+
     QFile sheet(QStringLiteral(":/qss/sonvi"));
     QVERIFY(sheet.open(QIODevice::ReadOnly));
     qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
+    auto plainAgain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    cleanup();
     makePage();
     const QList<QPushButton *> tabs{m_page->queueTabButton(), m_page->finishedTabButton()};
     for (QPushButton *tab : tabs) {
@@ -457,23 +475,13 @@ void tst_DownloadPage::tabsFitAndStartInTheirColours()
         bold.setBold(true);
         QVERIFY2(QFontMetrics(bold).horizontalAdvance(tab->text()) <= room.width(),
                  qPrintable(QStringLiteral("%1: %2 px of room").arg(tab->text()).arg(room.width())));
-        // Drawn on black, the text shows: it is not the default black.
-        QImage face(tab->size(), QImage::Format_RGB32);
-        face.fill(Qt::black);
-        tab->render(&face);
-        int light = 0;
-        for (int y = 0; y < face.height(); ++y) {
-            for (int x = 0; x < face.width(); ++x)
-                light += QColor(face.pixel(x, y)).lightness() > 100 ? 1 : 0;
-        }
-        QVERIFY2(light > 10, qPrintable(tab->text()));
+        QVERIFY(showsOnBlack(tab));
         QVERIFY(tab->geometry().right() < tab->parentWidget()->width());
     }
     for (QLabel *counter : {m_page->queueCountLabel(), m_page->finishedCountLabel()})
         QVERIFY(counter->geometry().right() < counter->parentWidget()->width());
     QVERIFY(m_page->queueTabButton()->geometry().right() < m_page->queueCountLabel()->geometry().left());
     QVERIFY(m_page->finishedTabButton()->geometry().right() < m_page->finishedCountLabel()->geometry().left());
-    qApp->setStyleSheet(QString());
 }
 
 void tst_DownloadPage::deleteRowRefusesThePlayingTrack()
