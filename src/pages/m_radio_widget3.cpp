@@ -218,7 +218,7 @@ void M_Radio_Widget3::showEmptyNotice()
     if (m_catalogPending)
         m_emptyText->setText(QStringLiteral("正在加载电台列表…"));
     else if (m_catalogFailed)
-        m_emptyText->setText(QStringLiteral("电台列表加载失败，请检查网络连接后重试。"));
+        m_emptyText->setText(QStringLiteral("无法加载电台列表，请检查网络连接。"));
     else
         m_emptyText->setText(QStringLiteral("还没有电台，点击右上角的按钮添加电台。"));
     m_retry->setVisible(!m_catalogPending);

@@ -291,7 +291,7 @@ void tst_RadioPage::emptyPageSaysWhy()
     QSqlQuery(store()->connection()).exec(QStringLiteral("DELETE FROM radio"));
     m_env->service().setFailure(FakeRadio::catalogPath(), FakeService::Refuse);
     m_window = WindowTest::makeWindow();
-    QTRY_COMPARE_WITH_TIMEOUT(page()->emptyNotice()->text(), QStringLiteral("电台列表加载失败，请检查网络连接后重试。"),
+    QTRY_COMPARE_WITH_TIMEOUT(page()->emptyNotice()->text(), QStringLiteral("无法加载电台列表，请检查网络连接。"),
                               15000);
     QVERIFY(page()->emptyNotice()->isVisibleTo(page()));
     QVERIFY(page()->retryButton()->isVisibleTo(page()));
