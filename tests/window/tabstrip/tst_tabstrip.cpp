@@ -580,23 +580,21 @@ void tst_TabStrip::dialogsOpenWhereTheMemberLastAddedFrom()
     m_window.reset();
     m_window = WindowTest::makeWindow();
     clickEntry(QStringLiteral("起点"));
-    opened.clear();
-    WindowTest::whenModal([&](QWidget *dialog) {
-        opened = openedIn(dialog);
-        qobject_cast<QDialog *>(dialog)->reject();
-    });
-    strip()->act_addDir();
-    QCOMPARE(opened, stored);
+    // Where a dialog opens, cancelled.
+    auto openedByCancelled = [&](void (MainLeftMiddleWidget::*command)()) {
+        QString where;
+        WindowTest::whenModal([&](QWidget *dialog) {
+            where = openedIn(dialog);
+            qobject_cast<QDialog *>(dialog)->reject();
+        });
+        (strip()->*command)();
+        return where;
+    };
+    QCOMPARE(openedByCancelled(&MainLeftMiddleWidget::act_addDir), stored);
+    QCOMPARE(openedByCancelled(&MainLeftMiddleWidget::act_addFile), stored);
     // A cancelled dialog changes nothing; a folder added leaves its parent,
     // where the folder beside it is one click away.
     QCOMPARE(LocalMusicAdder::lastFolder(), stored);
-    opened.clear();
-    WindowTest::whenModal([&](QWidget *dialog) {
-        opened = openedIn(dialog);
-        qobject_cast<QDialog *>(dialog)->reject();
-    });
-    strip()->act_addFile();
-    QCOMPARE(opened, stored);
     WindowTest::whenModal([&](QWidget *dialog) { chooseInFileDialog(dialog, folder, {}); });
     strip()->act_addDir();
     QCOMPARE(LocalMusicAdder::lastFolder(), QFileInfo(folder).absolutePath());
