@@ -172,6 +172,9 @@ void DownloadBatchDialog::initBottom()
 {
     auto *bottom = new QVBoxLayout;
     bottom->setContentsMargins(0, 10, 0, 0);
+    // Only the gaps below: the style's spacing between the rows on top of
+    // them pushed the second tip onto the dialog's bottom edge.
+    bottom->setSpacing(0);
     bottom->addWidget(m_downloadButton, 0, Qt::AlignCenter);
     bottom->addSpacing(10);
     bottom->addWidget(styled(QStringLiteral("温馨提示：1.点击“立即下载”后将会扣除下载所需要的分数，请谨慎操作；"),

@@ -103,6 +103,7 @@ private slots:
     void failedAnswerKeepsBalances();
     void nothingQueuedStaysOpen_data();
     void nothingQueuedStaysOpen();
+    void tipsFitAboveTheBottomEdge();
 
 private:
     DownloadBatchDialog *open(const QList<Offer> &offers, const QString &text)
@@ -468,6 +469,38 @@ void tst_BatchDialog::nothingQueuedStaysOpen()
     QCOMPARE(dialog->goldLabel()->text(), QStringLiteral("金币：6"));
     QVERIFY(dialog->vipMark()->isVisibleTo(dialog));
     QCOMPARE(dialog->balanceLabel()->text(), QStringLiteral("还剩下: 82 DJ币 和 6 金币"));
+}
+
+// The two tips under the download button keep their full height and stay
+// inside the dialog's white body, clear of its bottom edge.
+void tst_BatchDialog::tipsFitAboveTheBottomEdge()
+{
+    // Under the program's style sheet, whose buttons and boxes are taller
+    // than the bare style's.
+    QFile sheet(QStringLiteral(":/qss/sonvi"));
+    QVERIFY(sheet.open(QIODevice::ReadOnly));
+    qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
+    auto plainAgain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    // As the member sees it: priced, with the member's panel filled.
+    DownloadBatchDialog &dialog = *open({row320(101, QStringLiteral("1"), QStringLiteral("3")),
+                                         row320(102, QStringLiteral("10"), QStringLiteral("2.5"))},
+                                        json({101, 102}));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QList<QLabel *> tips;
+    for (QLabel *label : dialog.findChildren<QLabel *>()) {
+        if (label->text().startsWith(QStringLiteral("温馨提示：")) || label->text().startsWith(QStringLiteral("2.同一首")))
+            tips << label;
+    }
+    QCOMPARE(tips.size(), 2);
+    const QRect button(dialog.downloadButton()->mapTo(&dialog, QPoint()), dialog.downloadButton()->size());
+    for (QLabel *tip : tips) {
+        const QRect area(tip->mapTo(&dialog, QPoint()), tip->size());
+        // The white body ends 10 px inside the window (its shadow).
+        QVERIFY2(area.bottom() < dialog.height() - 10 - 4, qPrintable(QString::number(area.bottom())));
+        QVERIFY(tip->height() >= tip->sizeHint().height());
+        QVERIFY(!area.intersects(button));
+    }
 }
 
 QTEST_MAIN(tst_BatchDialog)
