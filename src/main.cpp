@@ -1,5 +1,6 @@
 #include <QResource>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QTextCodec>
 #include <QTranslator>
 
@@ -37,6 +38,9 @@ int main(int argc, char **argv)
     // Fontconfig reads its configuration while the application is made.
     FontConfigWarmUp fontConfig;
     QCoreApplication::setApplicationName(QStringLiteral("sonviplayer"));
+    // The launcher the install puts in the desktop's menus, whose icon the
+    // desktop shows for the window.
+    QGuiApplication::setDesktopFileName(QStringLiteral("sonviplayer"));
     SingleApplication app(QString::fromLatin1(kApplicationId), argc, argv);
     StartupClock::mark("application made");
     fontConfig.wait();
