@@ -131,9 +131,30 @@ var Demo = (function () {
         },
         collectStation: function (s) { call("addCollectRadio", '{"a":"' + s.id + '"}'); },
 
-        // The member's name in the page's top strip, kept up to date: a
-        // sign-in in the window does not reload the page.
-        watchMember: function () {
+        // The strip at the top of every page: the demo's name, its pages
+        // (active: the one shown) and the member's name, kept up to date:
+        // a sign-in in the window does not reload the page.
+        top: function (active) {
+            var strip = document.createElement("div");
+            strip.className = "top";
+            var logo = document.createElement("span");
+            logo.className = "logo";
+            logo.textContent = "Sonvi 演示";
+            strip.appendChild(logo);
+            var pages = [["推荐", "/txt/index.htm"], ["电台", "/txt/dianTai/index.htm"], ["会员中心", "/userHome.asp"]];
+            for (var i = 0; i < pages.length; ++i) {
+                var link = document.createElement("a");
+                link.textContent = pages[i][0];
+                link.href = pages[i][1];
+                if (pages[i][0] === active)
+                    link.className = "on";
+                strip.appendChild(link);
+            }
+            var member = document.createElement("span");
+            member.id = "member";
+            member.className = "member";
+            strip.appendChild(member);
+            document.body.insertBefore(strip, document.body.firstChild);
             showMember();
             window.setInterval(showMember, 2000);
         },
