@@ -12,10 +12,12 @@
 #include <QLineEdit>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 #include "../window/windowtestsupport.h"
@@ -78,8 +80,31 @@ public:
 
     QVariant run(const QString &script) const { return WebTest::run(page(), script); }
 
+    // Calls action once ready() holds, checking every 20 ms for up to
+    // timeoutMs: for a dialog whose answer is still on its way, while its
+    // modal loop runs.
+    static void whenReady(std::function<bool()> ready, std::function<void()> action, int timeoutMs = 20000)
+    {
+        auto *timer = new QTimer;
+        auto *clock = new QElapsedTimer;
+        clock->start();
+        timer->setInterval(20);
+        QObject::connect(timer, &QTimer::timeout, [timer, clock, ready, action, timeoutMs] {
+            const bool now = ready();
+            if (now || clock->elapsed() > timeoutMs) {
+                timer->stop();
+                timer->deleteLater();
+                delete clock;
+                if (now)
+                    action();
+            }
+        });
+        timer->start();
+    }
+
     // Signs the demo account in through the account bar's sign-in dialog,
-    // as a newcomer does; true once the bar shows the member.
+    // as a newcomer does; true once the bar shows the member. A refused
+    // sign-in leaves the dialog open: it is closed once the answer is in.
     bool signIn()
     {
         auto *bar = m_window ? m_window->findChild<MainRightTopWidget *>() : nullptr;
@@ -87,12 +112,17 @@ public:
             return false;
         if (GlobalVariables::currentUserInfo->HYname != account()) {
             WindowTest::whenModal([](QWidget *shown) {
-                auto *dialog = qobject_cast<SigninDialog *>(shown);
+                QPointer<SigninDialog> dialog = qobject_cast<SigninDialog *>(shown);
                 if (!dialog)
                     return;
                 dialog->nameBox()->setEditText(account());
                 dialog->passwordField()->setText(password());
                 QTest::mouseClick(dialog->signinButton(), Qt::LeftButton);
+                whenReady([dialog] { return !dialog || !dialog->requestRunning(); },
+                          [dialog] {
+                              if (dialog)
+                                  dialog->close();
+                          });
             });
             QTest::mouseClick(bar->loginButton(), Qt::LeftButton);
         }

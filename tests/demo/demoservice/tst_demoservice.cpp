@@ -13,23 +13,25 @@
 
 namespace {
 
-// Calls action once ready() holds, checking every 20 ms for up to
-// timeoutMs: for a dialog whose answer is still on its way when it shows,
-// while its modal loop runs.
-void whenReady(std::function<bool()> ready, std::function<void()> action, int timeoutMs = 20000)
+// While dialog is open, closes any other modal window that shows over it
+// (the alert of a refused purchase), and dialog with it, noting so in
+// *alerted: the page's call returns, and the test fails on what it
+// checks rather than waiting for its time-out.
+void closeAlertsOver(QPointer<QDialog> dialog, bool *alerted)
 {
     auto *timer = new QTimer;
-    auto *clock = new QElapsedTimer;
-    clock->start();
     timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, clock, ready, action, timeoutMs] {
-        const bool now = ready();
-        if (now || clock->elapsed() > timeoutMs) {
+    QObject::connect(timer, &QTimer::timeout, [timer, dialog, alerted] {
+        if (!dialog || !dialog->isVisible()) {
             timer->stop();
             timer->deleteLater();
-            delete clock;
-            if (now)
-                action();
+            return;
+        }
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal && modal != dialog && modal->isVisible()) {
+            *alerted = true;
+            modal->close();
+            dialog->close();
         }
     });
     timer->start();
@@ -84,18 +86,22 @@ void tst_DemoService::boughtTrackIsDownloaded()
     // The page's download button opens the single-track dialog, modal; its
     // prices arrive after it shows.
     QPointer<DownloadDialog> dialog;
-    WindowTest::whenModal([&dialog](QWidget *shown) {
+    bool alerted = false;
+    WindowTest::whenModal([&dialog, &alerted](QWidget *shown) {
         dialog = qobject_cast<DownloadDialog *>(shown);
         if (!dialog)
             return;
-        whenReady([&dialog] { return !dialog || !dialog->isBusy(); },
-                  [&dialog] {
-                      if (dialog)
-                          QTest::mouseClick(dialog->downloadButton(), Qt::LeftButton);
+        DemoWorld::whenReady([&dialog] { return !dialog || !dialog->isBusy(); },
+                  [&dialog, &alerted] {
+                      if (!dialog)
+                          return;
+                      closeAlertsOver(dialog.data(), &alerted);
+                      QTest::mouseClick(dialog->downloadButton(), Qt::LeftButton);
                   });
     });
     m_demo.run(QStringLiteral("document.querySelector('tr[data-track=\"9002\"] button:last-child').click()"));
     QVERIFY(dialog.isNull() || !dialog->isVisible());
+    QVERIFY2(!alerted, "the purchase was refused");
 
     // Two DJ coins for the 320K file, which the downloads page fetches
     // whole: the bytes the service serves.
