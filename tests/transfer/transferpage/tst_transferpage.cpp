@@ -177,7 +177,7 @@ private slots:
     void qrPicture()
     {
         QFETCH(QString, address);
-        QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty(), "zbarimg: run scripts/install-deps");
+        QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty(), "zbarimg: run scripts/install-deps --tests");
         World world;
         M_Transfer_Widget page;
         QCOMPARE(world.server->advertisedAddress(), QStringLiteral("127.0.0.1"));
