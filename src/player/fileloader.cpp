@@ -130,9 +130,8 @@ void FileLoader::finish()
         m_seamForTest(SeamPoint::StopMarked);
     wait();
     // QThread::wait() orders the worker's end through Qt's own lock, which
-    // thread checkers cannot see. The worker and its storing thread last
-    // touch the store lock and its condition while holding the lock (they
-    // notify under it), so taking it here shows that order to them as well.
+    // thread checkers cannot see. The worker and its storing thread end by
+    // taking the store lock, so taking it here shows that order to them.
     std::lock_guard<std::mutex> seen(m_storeLock);
 }
 
@@ -219,6 +218,10 @@ void FileLoader::run()
     LoadReport report = m_report;
     report.stopped = m_finish;
     emit loadFinished(report);
+    // The worker's last touch of the object: finish() takes this lock after
+    // wait(), which shows thread checkers that all of the above came before
+    // the object goes (wait() itself orders it through Qt's own lock).
+    std::lock_guard<std::mutex> ended(m_storeLock);
 }
 
 void FileLoader::storeBatch()
