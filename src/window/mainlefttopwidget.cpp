@@ -73,6 +73,8 @@ QPushButton *countButton(QWidget *parent, const char *objectName, const QString 
         QStringLiteral("text-align:left;background-color:transparent;color:%1;font-size:14px;border:none;padding:0px;")
             .arg(QLatin1String(colour)));
     button->setMouseTracking(true);
+    // Like the picture buttons: a click leaves no focus for Space to press.
+    button->setFocusPolicy(Qt::NoFocus);
     return button;
 }
 
@@ -179,6 +181,7 @@ void MainLeftTopWidget::createPictureButtons()
     m_bntChunShao->setFixedSize(80, 30);
     m_bntChunShao->move(260, 10);
     m_bntChunShao->setCursor(Qt::PointingHandCursor);
+    m_bntChunShao->setFocusPolicy(Qt::NoFocus);
     m_bntChunShao->setStyleSheet(QStringLiteral("color:#7fbcbd;background: url(:/sysButton/chunqu_frame);"
                                                 "background-repeat:none;background-color:transparent;"));
     m_bntChunShao->hide();
