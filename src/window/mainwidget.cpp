@@ -190,6 +190,8 @@ MainWidget::MainWidget(QWidget *parent)
     layout->setContentsMargins(1, 1, 1, 1);
     setLayout(layout);
 
+    setUpTray();
+
     const Entity_Setting *setting = GlobalVariables::systemSetting;
 
     if (setting && setting->pid.isEmpty())

@@ -126,6 +126,15 @@ void MainWidget::commomClose()
             m_miniWidget->close();
         return;
     }
+    if (!canHideToTray()) {
+        // Without a tray nothing would bring a hidden window back: it goes
+        // to the task bar instead, where the member finds it again.
+        if (GlobalVariables::g_CurrentUIMode == GlobalVariables::Mode_Mini && m_miniWidget)
+            m_miniWidget->showMinimized();
+        else
+            showMinimized();
+        return;
+    }
     hide();
     if (m_miniWidget)
         m_miniWidget->hide();
