@@ -85,8 +85,8 @@ public:
     // A track of the service has a music id of 5 to 10 characters.
     static bool isServiceTrack(const QString &musicId);
 
-    // The play-order button's tool tip from the stored play mode; the left
-    // column calls it after it stores a new mode.
+    // The play-order button's picture and tool tip from the stored play
+    // mode; the left column calls it after it stores a new mode.
     void setSequence();
     // The controller that previous, play and next ask, and whose starts from
     // a list the bar shows; null leaves those buttons without effect.

@@ -78,7 +78,12 @@ void MainLeftTopWidget::applyStoredControls()
 
 void MainLeftTopWidget::setSequence()
 {
-    switch (GlobalVariables::systemSetting->playmode) {
+    const int mode = GlobalVariables::systemSetting->playmode;
+    // The picture follows too: the keys change the order as well, not only
+    // this button.
+    if (mode >= 1 && mode <= 3)
+        m_bntPlaySequence->setPicName(playOrderPicture(mode));
+    switch (mode) {
     case 1:
         m_bntPlaySequence->setToolTip(QStringLiteral("播放模式：顺序播放"));
         break;

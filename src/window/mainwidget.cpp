@@ -111,7 +111,7 @@ MainWidget::MainWidget(QWidget *parent)
     setWindowIcon(QIcon(QStringLiteral(":/default/logo")));
 
     StartupClock::mark("window: machine id read, server list asked");
-    new ActionManager(this);
+    auto *shortcutTable = new ActionManager(this);
     m_mediaPlayer = new MediaPlayer(this);
     StartupClock::mark("window: player made");
     m_downloadManager = new DownloadManager(this);
@@ -190,6 +190,7 @@ MainWidget::MainWidget(QWidget *parent)
     layout->setContentsMargins(1, 1, 1, 1);
     setLayout(layout);
 
+    connectShortcuts(shortcutTable);
     setUpTray();
 
     const Entity_Setting *setting = GlobalVariables::systemSetting;

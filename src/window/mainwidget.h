@@ -12,6 +12,7 @@
 #include "utility/pooljobs.h"
 #include "widgets/mainwindowlink.h"
 
+class ActionManager;
 class Communite;
 class DesktopTray;
 class DownloadManager;
@@ -73,6 +74,9 @@ public:
     // Whether a close may hide the window: only where a tray icon can bring
     // it back.
     bool canHideToTray() const;
+    // The shortcut table's actions that have a command here, attached to
+    // the main window and every mini window (mainwidget_shortcuts.cpp).
+    QList<QAction *> shortcutActions() const { return m_shortcutActions; }
     QString backgroundPicture() const { return m_backgroundPicture; }
     bool isDoubleClickMaximized() const { return m_isMaximized; }
     QString offeredPcId() const { return m_pcid; }
@@ -184,6 +188,8 @@ private slots:
 private:
     void applyStoredEqualizer();
     void setUpTray();
+    void connectShortcuts(ActionManager *table);
+    void attachShortcuts(QWidget *window);
     void writeQrPicture();
     void startPcIdRegistration();
     // Shows a skin's background without storing the choice (the start
@@ -212,6 +218,7 @@ private:
     DesktopTray *m_tray = nullptr;
     QMenu *m_trayMenu = nullptr;
     QAction *m_trayPlayAction = nullptr;
+    QList<QAction *> m_shortcutActions;
     MainLeftWidget *m_leftWidget = nullptr;
     MainRightWidget *m_rightWidget = nullptr;
     DownloadManager *m_downloadManager = nullptr;

@@ -86,6 +86,7 @@ void MainWidget::clickMini()
     GlobalVariables::g_CurrentUIMode = GlobalVariables::Mode_Mini;
     m_miniWidget = new MiniWidget(this);
     connect(m_miniWidget, &MiniWidget::closeMini, this, &MainWidget::clickMiniExpend);
+    attachShortcuts(m_miniWidget);
     m_miniWidget->showWidget();
 }
 
