@@ -134,6 +134,8 @@ private slots:
     void slot_downloadedFileSize(int received, int total);
     void slot_downloadFinished();
     void slot_downloadedPopMessage();
+    // The player's word that a track failed: the notice saying why.
+    void showFailure(Qmmp::State state, const QString &address, const QString &name);
     // Position slider and network alert.
     void updatePosition();
     void slot_SliderPressed();

@@ -241,8 +241,10 @@ private slots:
     void errorToast()
     {
         Window w;
-        state(w.bar, Qmmp::NormalError);
-        QVERIFY(toastText().startsWith(QStringLiteral("本地文件不存在，无法播放：")));
+        // The player's word, taken as the error came: the engine's state
+        // alone no longer names the failed track once the next one starts.
+        emit player()->signal_trackFailed(Qmmp::NormalError, QStringLiteral("/nowhere/gone.mp3"), QStringLiteral("Mix"));
+        QCOMPARE(toastText(), QStringLiteral("本地文件不存在，无法播放：\r\n Mix"));
     }
 
     void streamProgressLine()
