@@ -20,6 +20,7 @@
 #include "visual.h"
 #include "web/mainrightmiddlewidget.h"
 #include "widgets/mainwindowlink.h"
+#include "widgets/clickseekstyle.h"
 #include "widgets/mainvisual.h"
 #include "widgets/pushbutton.h"
 #include "widgets/qprogressindicator.h"
@@ -244,6 +245,8 @@ void MainLeftTopWidget::createCountsAndSliders()
     m_positionSlider->setFixedSize(310, 15);
     m_positionSlider->setCursor(Qt::PointingHandCursor);
     m_positionSlider->setStyleSheet(QLatin1String(kPositionSliderStyle));
+    // A click on the bar seeks there; the handle can still be dragged.
+    ClickSeekStyle::apply(m_positionSlider);
     m_positionSlider->setRange(0, 0);
     connect(m_positionSlider, &QSlider::valueChanged, this, &MainLeftTopWidget::updatePosition);
     connect(m_positionSlider, &QSlider::sliderReleased, this, &MainLeftTopWidget::slot_SliderReleased);

@@ -100,6 +100,10 @@ public:
     qint64 receivedBytes() const { return m_receivedBytes; }
     QString currentTrackId() const { return m_currentTrackId; }
     QTimer *networkAlertTimer() const { return m_networkTimer; }
+    // The volume value shown beside the volume handle while it changes.
+    QLabel *volumeValueLabel() const { return m_volumeValue; }
+    // How long the volume value stays after the last change.
+    static const int VolumeValueShownMs = 1200;
     const Entity_MusicIfo *statisticsRecord() const { return m_statistics.get(); }
     QList<Entity_ChunShao *> *segmentList() const { return m_segments.segments(); }
     int currentSegmentIndex() const { return m_segments.currentIndex(); }
@@ -144,6 +148,7 @@ private slots:
     // Controls.
     void bntNoVolumn_Click();
     void prgbarVolumn_ValueChanged();
+    void showVolumeValue();
     void bntPlaySequence_Click();
     void bntLowMusic_Click();
     void bntHighMusic_Click();
@@ -229,6 +234,8 @@ private:
     PushButton *m_bntPlaySequence = nullptr;
     PushButton *m_bntNoVolumn = nullptr;
     QSlider *m_prgbarVolumn = nullptr;
+    QLabel *m_volumeValue = nullptr;
+    QTimer *m_volumeValueTimer = nullptr;
     QPushButton *m_lblTingCount = nullptr;
     QPushButton *m_lblTingWord = nullptr;
     RoundImageView *m_authorPicture = nullptr;
