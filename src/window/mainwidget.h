@@ -189,6 +189,8 @@ private:
     void applyStoredEqualizer();
     void setUpTray();
     void connectShortcuts(ActionManager *table);
+    // A track plays or is on its way: what the pause key pauses.
+    bool soundRuns() const;
     void attachShortcuts(QWidget *window);
     void writeQrPicture();
     void startPcIdRegistration();

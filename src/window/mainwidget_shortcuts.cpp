@@ -29,24 +29,20 @@ void MainWidget::connectShortcuts(ActionManager *table)
 {
     PlaybackController *controller = m_leftWidget->playbackController();
     MainRightTopWidget *accountBar = m_rightWidget->topWidget();
-    SoundCore *core = m_soundCore;
     const auto take = [this, table](int type) {
         QAction *action = table->action(type);
         m_shortcutActions << action;
         return action;
     };
-    const auto runs = [core] {
-        return core && (core->state() == Qmmp::Playing || core->state() == Qmmp::Buffering);
-    };
 
     // Transport, through the one playback controller.
     connect(take(ActionManager::PLAY_PAUSE), &QAction::triggered, controller, &PlaybackController::play);
-    connect(take(ActionManager::PLAY), &QAction::triggered, controller, [controller, runs] {
-        if (!runs())
+    connect(take(ActionManager::PLAY), &QAction::triggered, controller, [this, controller] {
+        if (!soundRuns())
             controller->play();
     });
-    connect(take(ActionManager::PAUSE), &QAction::triggered, controller, [controller, runs] {
-        if (runs())
+    connect(take(ActionManager::PAUSE), &QAction::triggered, controller, [this, controller] {
+        if (soundRuns())
             controller->pause();
     });
     connect(take(ActionManager::STOP), &QAction::triggered, controller, &PlaybackController::stop);
@@ -79,6 +75,11 @@ void MainWidget::connectShortcuts(ActionManager *table)
     connect(take(ActionManager::QUIT), &QAction::triggered, m_communite, &Communite::Event_ClickExitApp);
 
     attachShortcuts(this);
+}
+
+bool MainWidget::soundRuns() const
+{
+    return m_soundCore && (m_soundCore->state() == Qmmp::Playing || m_soundCore->state() == Qmmp::Buffering);
 }
 
 void MainWidget::attachShortcuts(QWidget *window)

@@ -20,13 +20,6 @@
 #include "window/mainleftwidget.h"
 #include "window/miniwidget.h"
 
-namespace {
-bool soundRuns(const SoundCore *core)
-{
-    return core && (core->state() == Qmmp::Playing || core->state() == Qmmp::Buffering);
-}
-} // namespace
-
 void MainWidget::setUpTray()
 {
     m_tray = DesktopTray::create(this);
@@ -54,7 +47,10 @@ void MainWidget::setUpTray()
 
 void MainWidget::updateTrayPlayAction()
 {
-    m_trayPlayAction->setText(soundRuns(m_soundCore) ? QStringLiteral("暂停") : QStringLiteral("播放"));
+    // The entry is the player bar's play button: it pauses a track that
+    // plays and starts or resumes anything else.
+    const bool playing = m_soundCore && m_soundCore->state() == Qmmp::Playing;
+    m_trayPlayAction->setText(playing ? QStringLiteral("暂停") : QStringLiteral("播放"));
 }
 
 bool MainWidget::canHideToTray() const
