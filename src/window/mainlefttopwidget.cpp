@@ -76,6 +76,10 @@ QPushButton *countButton(QWidget *parent, const char *objectName, const QString 
     button->setMouseTracking(true);
     // Like the picture buttons: a click leaves no focus for Space to press.
     button->setFocusPolicy(Qt::NoFocus);
+    // Hidden while there is no count, without moving the author column.
+    QSizePolicy policy = button->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    button->setSizePolicy(policy);
     return button;
 }
 
