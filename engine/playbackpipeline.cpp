@@ -88,6 +88,7 @@ struct PlaybackPipeline::BusRelay {
         auto *relay = static_cast<std::shared_ptr<BusRelay> *>(data)->get();
         switch (GST_MESSAGE_TYPE(message)) {
         case GST_MESSAGE_ERROR:
+        case GST_MESSAGE_WARNING:
         case GST_MESSAGE_EOS:
         case GST_MESSAGE_ASYNC_DONE:
         case GST_MESSAGE_DURATION_CHANGED:
@@ -382,6 +383,33 @@ bool PlaybackPipeline::isFromOutput(GstMessage *message) const
     return source == GST_OBJECT(m_output) || gst_object_has_as_ancestor(source, GST_OBJECT(m_output));
 }
 
+bool PlaybackPipeline::outputFellBack() const
+{
+    if (!m_output || !GST_IS_BIN(m_output))
+        return false;
+    // The stand-in the automatic sink plugs: a fake sink inside an
+    // autoaudiosink (a fake sink asked for on purpose is the output itself).
+    bool fellBack = false;
+    GstIterator *elements = gst_bin_iterate_recurse(GST_BIN(m_output));
+    GValue item = G_VALUE_INIT;
+    while (!fellBack && gst_iterator_next(elements, &item) == GST_ITERATOR_OK) {
+        auto *element = GST_ELEMENT(g_value_get_object(&item));
+        GstElementFactory *factory = gst_element_get_factory(element);
+        GstObject *parent = gst_object_get_parent(GST_OBJECT(element));
+        if (factory && parent && GST_IS_ELEMENT(parent)) {
+            GstElementFactory *parentFactory = gst_element_get_factory(GST_ELEMENT(parent));
+            fellBack = qstrcmp(GST_OBJECT_NAME(factory), "fakesink") == 0 && parentFactory
+                && qstrcmp(GST_OBJECT_NAME(parentFactory), "autoaudiosink") == 0;
+        }
+        if (parent)
+            gst_object_unref(parent);
+        g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(elements);
+    return fellBack;
+}
+
 void PlaybackPipeline::handleMessage(GstMessage *message)
 {
     if (m_shutDown)
@@ -402,6 +430,14 @@ void PlaybackPipeline::handleMessage(GstMessage *message)
         emit errorOccurred(outputFault, text);
         return;
     }
+    case GST_MESSAGE_WARNING:
+        // An automatic output that finds no device that opens only warns
+        // and plays into a fake sink: the track would run on in silence.
+        if (m_errorSent || !isFromOutput(message) || !outputFellBack())
+            return;
+        m_errorSent = true;
+        emit errorOccurred(true, QStringLiteral("no audio output could be opened"));
+        return;
     case GST_MESSAGE_EOS:
         emit endOfStream();
         return;

@@ -72,6 +72,9 @@ signals:
 private:
     void handleMessage(GstMessage *message);
     bool isFromOutput(GstMessage *message) const;
+    // The output is an automatic sink that found no device and plays into
+    // a fake sink instead.
+    bool outputFellBack() const;
     bool changeState(int state);
     void schedulePauseCheck();
     void applyEqualizer();

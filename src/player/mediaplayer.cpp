@@ -329,6 +329,7 @@ void MediaPlayer::processState(Qmmp::State state)
         m_skips = 0;
         break;
     case Qmmp::NormalError: {
+        emit signal_trackFailed(state, m_core->url(), m_core->mErrorName());
         m_core->stop();
         PlayListModel *list = playingList();
         if (list && m_skips <= list->count()) {
@@ -338,6 +339,7 @@ void MediaPlayer::processState(Qmmp::State state)
         break;
     }
     case Qmmp::FatalError:
+        emit signal_trackFailed(state, m_core->url(), m_core->mErrorName());
         m_core->stop();
         qDebug("Qmmp::FatalError");
         break;

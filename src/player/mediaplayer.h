@@ -73,6 +73,10 @@ public slots:
 signals:
     void signal_playMusic(QString text);
     void signal_problems();
+    // The engine gave up on a track (state NormalError or FatalError):
+    // what it was given to play and the track's name, taken as the error
+    // comes, before the player moves on to the next track.
+    void signal_trackFailed(Qmmp::State state, QString address, QString name);
     void signal_downloadedPopMessage();
     void buffering(int percent);
     void repeatableChanged(bool on);

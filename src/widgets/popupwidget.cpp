@@ -1,15 +1,22 @@
 #include "widgets/popupwidget.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
+#include <QTextLayout>
 #include <QTimer>
 
 namespace {
 const char *const kIcon = ":/notifier_icon.png";
-}
+const QSize kSmallest(290, 118);
+// More characters than the widest lines of the panel hold, even of the
+// narrowest glyphs.
+const int kMostCharacters = PopupWidget::MaxLines * 200;
+} // namespace
 
 PopupWidget::PopupWidget(QWidget *parent)
     : QFrame(parent)
@@ -23,7 +30,7 @@ PopupWidget::PopupWidget(QWidget *parent)
     setAttribute(Qt::WA_QuitOnClose, false);
     // The panel picture has rounded corners: let the desktop show beside them.
     setAttribute(Qt::WA_TranslucentBackground);
-    resize(290, 118);
+    resize(kSmallest);
 
     // Notices may carry the service's own texts: never interpret them.
     m_textLabel->setTextFormat(Qt::PlainText);
@@ -48,22 +55,83 @@ PopupWidget::~PopupWidget() = default;
 
 QString PopupWidget::text() const
 {
-    return m_textLabel->text();
+    return m_text;
 }
 
 void PopupWidget::showMetaData(const QString &text)
 {
     m_hideTimer->stop();
-    m_textLabel->setText(text);
+    m_text = text;
     m_textLabel->setStyleSheet(QStringLiteral("color:white;font-weight:bold;"));
+    m_textLabel->ensurePolished();
     m_iconLabel->setPixmap(QPixmap(QLatin1String(kIcon)));
     m_iconLabel->setFixedSize(32, 32);
-    updateGeometry();
+
+    // The size is worked out for this notice alone.
+    const QMargins margins = layout()->contentsMargins() + contentsMargins();
+    const int chrome = margins.left() + margins.right() + m_iconLabel->width() + layout()->spacing();
+    const QFontMetrics metrics = m_textLabel->fontMetrics();
+    // Room beside the text for the bold glyphs' overhang and the label's
+    // own margin.
+    const int slack = 2 * metrics.averageCharWidth();
+    const QStringList lines = fittedLines(text, MaxWidth - chrome - slack);
+    int textWidth = 0;
+    for (const QString &line : lines)
+        textWidth = qMax(textWidth, metrics.horizontalAdvance(line));
+    textWidth += slack;
+    const int textHeight = lines.size() * metrics.lineSpacing();
+    m_textLabel->setText(lines.join(QLatin1Char('\n')));
+    setFixedSize(qBound(kSmallest.width(), chrome + textWidth, int(MaxWidth)),
+                 qMax(kSmallest.height(), margins.top() + margins.bottom() + textHeight + metrics.height()));
+
     update();
-    show();
+    // A hidden panel goes on top as it is shown; one still up from the last
+    // notice may have been covered since.
+    if (isVisible())
+        raise();
+    else
+        show();
     placeOnScreen();
     m_hideTimer->start();
     emit shown(text);
+}
+
+QStringList PopupWidget::fittedLines(const QString &text, int width) const
+{
+    const QFontMetrics metrics = m_textLabel->fontMetrics();
+    // No more of a text than the panel can hold is laid out: a service text
+    // may be any length, and measuring all of it would stall the window.
+    QString plain = text.left(kMostCharacters);
+    if (text.size() > kMostCharacters)
+        plain += QChar(0x2026);
+    plain.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList lines;
+    const QStringList paragraphs = plain.split(QLatin1Char('\n'));
+    for (const QString &paragraph : paragraphs) {
+        if (metrics.horizontalAdvance(paragraph) <= width) {
+            lines << paragraph;
+            continue;
+        }
+        // Broken at a blank where one is near, else anywhere: a long file
+        // name is shown whole over two lines rather than cut.
+        QTextLayout layout(paragraph, m_textLabel->font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            lines << paragraph.mid(line.textStart(), line.textLength());
+        }
+        layout.endLayout();
+    }
+    if (lines.size() > MaxLines) {
+        // The rest of the notice goes into the last line, ended by "…".
+        const QString rest = lines.mid(MaxLines - 1).join(QLatin1Char(' '));
+        lines = lines.mid(0, MaxLines - 1);
+        lines << metrics.elidedText(rest, Qt::ElideRight, width);
+    }
+    return lines;
 }
 
 void PopupWidget::placeOnScreen()
@@ -73,6 +141,53 @@ void PopupWidget::placeOnScreen()
         return;
     const QRect area = screen->availableGeometry();
     move(area.x() + area.width() / 2 - width() / 2, area.y() + 5 + area.height() / 2 - height() / 2);
+}
+
+void PopupWidget::showEvent(QShowEvent *event)
+{
+    QFrame::showEvent(event);
+    // While it shows, any other window of the program that comes up or to
+    // the front (a modal dialog above all) is followed by the panel.
+    qApp->installEventFilter(this);
+}
+
+void PopupWidget::hideEvent(QHideEvent *event)
+{
+    qApp->removeEventFilter(this);
+    QFrame::hideEvent(event);
+}
+
+bool PopupWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::WindowActivate:
+    case QEvent::ZOrderChange:
+        if (watched != this && watched->isWidgetType()) {
+            // Windows and dialogs; menus and tool tips may stay above.
+            const Qt::WindowType type = static_cast<QWidget *>(watched)->windowType();
+            if (type == Qt::Window || type == Qt::Dialog)
+                raiseLater();
+        }
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void PopupWidget::raiseLater()
+{
+    // The other window is mapped or raised after its event: the panel goes
+    // back on top once that has happened.
+    if (m_raisePending)
+        return;
+    m_raisePending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_raisePending = false;
+        if (isVisible())
+            raise();
+    });
 }
 
 void PopupWidget::mousePressEvent(QMouseEvent *)

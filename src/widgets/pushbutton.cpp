@@ -28,6 +28,11 @@ PushButton::PushButton(QWidget *parent)
     : QPushButton(parent)
 {
     setCursor(Qt::PointingHandCursor);
+    // A picture shows no focus mark, and a click that left the focus here
+    // would make the next Space press the button again (a second "previous"
+    // instead of play/pause). Keyboard activation still works for a button
+    // given the focus on purpose.
+    setFocusPolicy(Qt::NoFocus);
 }
 
 PushButton::~PushButton() = default;

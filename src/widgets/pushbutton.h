@@ -8,7 +8,8 @@
 // N + "_hover", N + "_pressed" and N + "_selected". A left press released
 // inside the button emits clicked(false); the inherited mouse handling never
 // runs, so mouse use emits neither pressed(), released() nor toggled().
-// Keyboard activation keeps QPushButton's behaviour. GUI thread only.
+// It takes no keyboard focus, by click or Tab; given the focus on purpose,
+// keyboard activation keeps QPushButton's behaviour. GUI thread only.
 class PushButton : public QPushButton
 {
     Q_OBJECT

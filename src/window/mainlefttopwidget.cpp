@@ -20,6 +20,7 @@
 #include "visual.h"
 #include "web/mainrightmiddlewidget.h"
 #include "widgets/mainwindowlink.h"
+#include "widgets/clickseekstyle.h"
 #include "widgets/mainvisual.h"
 #include "widgets/pushbutton.h"
 #include "widgets/qprogressindicator.h"
@@ -73,6 +74,8 @@ QPushButton *countButton(QWidget *parent, const char *objectName, const QString 
         QStringLiteral("text-align:left;background-color:transparent;color:%1;font-size:14px;border:none;padding:0px;")
             .arg(QLatin1String(colour)));
     button->setMouseTracking(true);
+    // Like the picture buttons: a click leaves no focus for Space to press.
+    button->setFocusPolicy(Qt::NoFocus);
     // Hidden while there is no count, without moving the author column.
     QSizePolicy policy = button->sizePolicy();
     policy.setRetainSizeWhenHidden(true);
@@ -114,6 +117,7 @@ MainLeftTopWidget::MainLeftTopWidget(QWidget *parent)
         connect(m_player, &MediaPlayer::signal_playMusic, this, &MainLeftTopWidget::slot_playMusic);
         connect(m_player, &MediaPlayer::signal_downloadedPopMessage, this,
                 &MainLeftTopWidget::slot_downloadedPopMessage);
+        connect(m_player, &MediaPlayer::signal_trackFailed, this, &MainLeftTopWidget::showFailure);
     }
 
     m_timeIndicator = new TimeIndicator(this);
@@ -183,6 +187,7 @@ void MainLeftTopWidget::createPictureButtons()
     m_bntChunShao->setFixedSize(80, 30);
     m_bntChunShao->move(260, 10);
     m_bntChunShao->setCursor(Qt::PointingHandCursor);
+    m_bntChunShao->setFocusPolicy(Qt::NoFocus);
     m_bntChunShao->setStyleSheet(QStringLiteral("color:#7fbcbd;background: url(:/sysButton/chunqu_frame);"
                                                 "background-repeat:none;background-color:transparent;"));
     m_bntChunShao->hide();
@@ -244,6 +249,8 @@ void MainLeftTopWidget::createCountsAndSliders()
     m_positionSlider->setFixedSize(310, 15);
     m_positionSlider->setCursor(Qt::PointingHandCursor);
     m_positionSlider->setStyleSheet(QLatin1String(kPositionSliderStyle));
+    // A click on the bar seeks there; the handle can still be dragged.
+    ClickSeekStyle::apply(m_positionSlider);
     m_positionSlider->setRange(0, 0);
     connect(m_positionSlider, &QSlider::valueChanged, this, &MainLeftTopWidget::updatePosition);
     connect(m_positionSlider, &QSlider::sliderReleased, this, &MainLeftTopWidget::slot_SliderReleased);

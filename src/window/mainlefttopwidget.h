@@ -85,8 +85,8 @@ public:
     // A track of the service has a music id of 5 to 10 characters.
     static bool isServiceTrack(const QString &musicId);
 
-    // The play-order button's tool tip from the stored play mode; the left
-    // column calls it after it stores a new mode.
+    // The play-order button's picture and tool tip from the stored play
+    // mode; the left column calls it after it stores a new mode.
     void setSequence();
     // The controller that previous, play and next ask, and whose starts from
     // a list the bar shows; null leaves those buttons without effect.
@@ -100,6 +100,10 @@ public:
     qint64 receivedBytes() const { return m_receivedBytes; }
     QString currentTrackId() const { return m_currentTrackId; }
     QTimer *networkAlertTimer() const { return m_networkTimer; }
+    // The volume value shown beside the volume handle while it changes.
+    QLabel *volumeValueLabel() const { return m_volumeValue; }
+    // How long the volume value stays after the last change.
+    static const int VolumeValueShownMs = 1200;
     const Entity_MusicIfo *statisticsRecord() const { return m_statistics.get(); }
     QList<Entity_ChunShao *> *segmentList() const { return m_segments.segments(); }
     int currentSegmentIndex() const { return m_segments.currentIndex(); }
@@ -134,6 +138,8 @@ private slots:
     void slot_downloadedFileSize(int received, int total);
     void slot_downloadFinished();
     void slot_downloadedPopMessage();
+    // The player's word that a track failed: the notice saying why.
+    void showFailure(Qmmp::State state, const QString &address, const QString &name);
     // Position slider and network alert.
     void updatePosition();
     void slot_SliderPressed();
@@ -142,6 +148,7 @@ private slots:
     // Controls.
     void bntNoVolumn_Click();
     void prgbarVolumn_ValueChanged();
+    void showVolumeValue();
     void bntPlaySequence_Click();
     void bntLowMusic_Click();
     void bntHighMusic_Click();
@@ -227,6 +234,8 @@ private:
     PushButton *m_bntPlaySequence = nullptr;
     PushButton *m_bntNoVolumn = nullptr;
     QSlider *m_prgbarVolumn = nullptr;
+    QLabel *m_volumeValue = nullptr;
+    QTimer *m_volumeValueTimer = nullptr;
     QPushButton *m_lblTingCount = nullptr;
     QPushButton *m_lblTingWord = nullptr;
     RoundImageView *m_authorPicture = nullptr;

@@ -3,8 +3,11 @@
 
 #include "window/mainlefttopwidget.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QSlider>
+#include <QStyle>
+#include <QTimer>
 #include <QtDebug>
 
 #include "database/databasemanager.h"
@@ -25,6 +28,13 @@
 #include "widgets/dialogplacement.h"
 
 namespace {
+
+// The volume handle's height in the slider's style sheet.
+const int kVolumeHandleHeight = 16;
+// The volume value beside the handle: the title strip's colour on a dark
+// patch, readable on every skin.
+const char kVolumeValueStyle[] = "color:#7fbcbd;font-size:12px;background-color:rgba(0,0,0,150);"
+                                 "border-radius:3px;padding:1px 3px;";
 
 QString playOrderPicture(int mode)
 {
@@ -74,11 +84,50 @@ void MainLeftTopWidget::applyStoredControls()
     m_prgbarVolumn->setRange(0, 100);
     m_prgbarVolumn->setValue(setting->voice_volumn);
     connect(m_prgbarVolumn, &QSlider::valueChanged, this, &MainLeftTopWidget::prgbarVolumn_ValueChanged);
+
+    // The value shows beside the handle while it changes, and a moment
+    // after; also while the handle is held without moving.
+    m_volumeValue = new QLabel(this);
+    m_volumeValue->setObjectName(QStringLiteral("volumeValue"));
+    m_volumeValue->setStyleSheet(QLatin1String(kVolumeValueStyle));
+    m_volumeValue->setAlignment(Qt::AlignCenter);
+    m_volumeValue->hide();
+    m_volumeValueTimer = new QTimer(this);
+    m_volumeValueTimer->setSingleShot(true);
+    m_volumeValueTimer->setInterval(VolumeValueShownMs);
+    connect(m_volumeValueTimer, &QTimer::timeout, m_volumeValue, &QWidget::hide);
+    connect(m_prgbarVolumn, &QSlider::valueChanged, this, &MainLeftTopWidget::showVolumeValue);
+    connect(m_prgbarVolumn, &QSlider::sliderPressed, this, &MainLeftTopWidget::showVolumeValue);
+    connect(m_prgbarVolumn, &QSlider::sliderReleased, m_volumeValueTimer, qOverload<>(&QTimer::start));
+}
+
+void MainLeftTopWidget::showVolumeValue()
+{
+    const int value = m_prgbarVolumn->value();
+    m_volumeValue->setText(QStringLiteral("%1%").arg(value));
+    m_volumeValue->adjustSize();
+    // Level with the handle: a vertical slider has its maximum at the top.
+    const QRect groove = m_prgbarVolumn->geometry();
+    const int span = qMax(0, groove.height() - kVolumeHandleHeight);
+    const int handleTop = groove.top()
+        + QStyle::sliderPositionFromValue(m_prgbarVolumn->minimum(), m_prgbarVolumn->maximum(), value, span, true);
+    m_volumeValue->move(groove.right() + 3, handleTop + kVolumeHandleHeight / 2 - m_volumeValue->height() / 2);
+    m_volumeValue->show();
+    m_volumeValue->raise();
+    if (m_prgbarVolumn->isSliderDown())
+        m_volumeValueTimer->stop();
+    else
+        m_volumeValueTimer->start();
 }
 
 void MainLeftTopWidget::setSequence()
 {
-    switch (GlobalVariables::systemSetting->playmode) {
+    const int mode = GlobalVariables::systemSetting->playmode;
+    // The picture follows too: the keys change the order as well, not only
+    // this button.
+    if (mode >= 1 && mode <= 3)
+        m_bntPlaySequence->setPicName(playOrderPicture(mode));
+    switch (mode) {
     case 1:
         m_bntPlaySequence->setToolTip(QStringLiteral("播放模式：顺序播放"));
         break;

@@ -17,6 +17,7 @@
 #include <QtDebug>
 
 #include "player/mediaplayer.h"
+#include "player/playbackerrortext.h"
 #include "playback/playlistitem.h"
 #include "service/entity_comment.h"
 #include "service/servicequery.h"
@@ -115,13 +116,24 @@ void MainLeftTopWidget::setState(Qmmp::State state)
         m_spinner->startAnimation();
         break;
     case Qmmp::NormalError:
-        GlobalVariables::g_PopupWidget->showMetaData(
-            QStringLiteral("本地文件不存在，无法播放：\r\n %0").arg(m_core ? m_core->mErrorName() : QString()));
+    case Qmmp::FatalError:
+        // The notice comes from the player (showFailure): by the time the
+        // engine's report reaches here, the player may have started the
+        // next track, and the engine then names that one.
         break;
     default:
         break;
     }
     update();
+}
+
+void MainLeftTopWidget::showFailure(Qmmp::State state, const QString &address, const QString &name)
+{
+    // What failed decides the words: a missing file, one that does not
+    // decode, a stream, or no sound output at all.
+    const QString text = PlaybackErrorText::message(state, address, name);
+    if (!text.isEmpty())
+        GlobalVariables::g_PopupWidget->showMetaData(text);
 }
 
 void MainLeftTopWidget::processMetaData()

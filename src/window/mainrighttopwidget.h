@@ -161,15 +161,16 @@ public slots:
     void act_action_Skin();
     void act_action_EQ();
     void act_action_DailyRecommend();
+    // Also the shortcut table's about, add-file and add-folder commands.
+    void slot_AboutUs();
+    void act_addFile();
+    void act_addDir();
     void right_top_shink_button_Click();
     void slot_uploadUserIcon();
     void slot_updateUserInfo();
     void handleGetCollectFolderData();
 
 private slots:
-    void slot_AboutUs();
-    void act_addFile();
-    void act_addDir();
     void bntLevel2_1_Click(QString url);
     void bntLevel2_2_Click(QString url);
     void bntLevel2_3_Click(QString url);

@@ -111,7 +111,7 @@ MainWidget::MainWidget(QWidget *parent)
     setWindowIcon(QIcon(QStringLiteral(":/default/logo")));
 
     StartupClock::mark("window: machine id read, server list asked");
-    new ActionManager(this);
+    auto *shortcutTable = new ActionManager(this);
     m_mediaPlayer = new MediaPlayer(this);
     StartupClock::mark("window: player made");
     m_downloadManager = new DownloadManager(this);
@@ -189,6 +189,9 @@ MainWidget::MainWidget(QWidget *parent)
     layout->setSpacing(0);
     layout->setContentsMargins(1, 1, 1, 1);
     setLayout(layout);
+
+    connectShortcuts(shortcutTable);
+    setUpTray();
 
     const Entity_Setting *setting = GlobalVariables::systemSetting;
 

@@ -12,7 +12,9 @@
 #include "utility/pooljobs.h"
 #include "widgets/mainwindowlink.h"
 
+class ActionManager;
 class Communite;
+class DesktopTray;
 class DownloadManager;
 class High_SongTest_Dialog;
 class M_Music_Widget3;
@@ -22,6 +24,8 @@ class MainLeftWidget;
 class MainRightWidget;
 class MediaPlayer;
 class MiniWidget;
+class QAction;
+class QMenu;
 class QPainter;
 class Skin;
 class SoundCore;
@@ -65,6 +69,14 @@ public:
     MainRightWidget *rightWidget() const { return m_rightWidget; }
     MiniWidget *miniWidget() const;
     Communite *communite() const { return m_communite; }
+    DesktopTray *tray() const { return m_tray; }
+    QMenu *trayMenu() const { return m_trayMenu; }
+    // Whether a close may hide the window: only where a tray icon can bring
+    // it back.
+    bool canHideToTray() const;
+    // The shortcut table's actions that have a command here, attached to
+    // the main window and every mini window (mainwidget_shortcuts.cpp).
+    QList<QAction *> shortcutActions() const { return m_shortcutActions; }
     QString backgroundPicture() const { return m_backgroundPicture; }
     bool isDoubleClickMaximized() const { return m_isMaximized; }
     QString offeredPcId() const { return m_pcid; }
@@ -107,6 +119,11 @@ public slots:
     void clickClose();
     void clickExitApp();
     void slot_HasNewVersionUpdate() override;
+
+    // --- tray (mainwidget_tray.cpp) -----------------------------------------
+    // The tray menu's "show": the window, or the mini window in the mini
+    // mode, comes back and to the front; never hides.
+    void showFromTray();
 
     // --- skins (mainwidget_skin.cpp) ---------------------------------------
     void changeSkin(QString skin_name);
@@ -166,9 +183,15 @@ protected:
 private slots:
     void handleInitData();
     void handleUploadPCMAC();
+    void updateTrayPlayAction();
 
 private:
     void applyStoredEqualizer();
+    void setUpTray();
+    void connectShortcuts(ActionManager *table);
+    // A track plays or is on its way: what the pause key pauses.
+    bool soundRuns() const;
+    void attachShortcuts(QWidget *window);
     void writeQrPicture();
     void startPcIdRegistration();
     // Shows a skin's background without storing the choice (the start
@@ -194,6 +217,10 @@ private:
 
     bool m_isMaximized = false;
     Communite *m_communite = nullptr;
+    DesktopTray *m_tray = nullptr;
+    QMenu *m_trayMenu = nullptr;
+    QAction *m_trayPlayAction = nullptr;
+    QList<QAction *> m_shortcutActions;
     MainLeftWidget *m_leftWidget = nullptr;
     MainRightWidget *m_rightWidget = nullptr;
     DownloadManager *m_downloadManager = nullptr;

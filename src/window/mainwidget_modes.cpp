@@ -86,6 +86,7 @@ void MainWidget::clickMini()
     GlobalVariables::g_CurrentUIMode = GlobalVariables::Mode_Mini;
     m_miniWidget = new MiniWidget(this);
     connect(m_miniWidget, &MiniWidget::closeMini, this, &MainWidget::clickMiniExpend);
+    attachShortcuts(m_miniWidget);
     m_miniWidget->showWidget();
 }
 
@@ -124,6 +125,15 @@ void MainWidget::commomClose()
         clickExitApp();
         if (m_miniWidget)
             m_miniWidget->close();
+        return;
+    }
+    if (!canHideToTray()) {
+        // Without a tray nothing would bring a hidden window back: it goes
+        // to the task bar instead, where the member finds it again.
+        if (GlobalVariables::g_CurrentUIMode == GlobalVariables::Mode_Mini && m_miniWidget)
+            m_miniWidget->showMinimized();
+        else
+            showMinimized();
         return;
     }
     hide();

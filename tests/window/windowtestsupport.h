@@ -10,6 +10,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QIcon>
+#include <QMenu>
+#include <QPointer>
 #include <QTimer>
 #include <QtTest>
 
@@ -29,6 +32,7 @@
 #include "widgets/globalwidgets.h"
 #include "widgets/popupwidget.h"
 #include "web/mainrightmiddlewidget.h"
+#include "window/desktoptray.h"
 #include "window/mainwidget.h"
 
 namespace WindowTest {
@@ -45,8 +49,62 @@ inline QByteArray homePage()
                              "<body><h1>今日推荐</h1></body></html>");
 }
 
+// The desktop's tray as the window tests see it: there, unless a test
+// says otherwise (available()), clicked with click(). The offscreen
+// platform has none, and without one a close minimises instead of hiding.
+class FakeTray : public DesktopTray
+{
+public:
+    explicit FakeTray(QObject *parent)
+        : DesktopTray(parent)
+    {
+        latest() = this;
+    }
+    ~FakeTray() override
+    {
+        if (latest() == this)
+            latest() = nullptr;
+    }
+
+    // What every tray made from now on answers, and the one made last.
+    static bool &available()
+    {
+        static bool value = true;
+        return value;
+    }
+    static FakeTray *&latest()
+    {
+        static FakeTray *tray = nullptr;
+        return tray;
+    }
+
+    bool isAvailable() const override { return available(); }
+    void show(const QIcon &icon, const QString &toolTip, QMenu *menu) override
+    {
+        m_shown = true;
+        m_iconShown = !icon.isNull();
+        m_toolTip = toolTip;
+        m_menu = menu;
+    }
+    void hide() override { m_shown = false; }
+    bool isShown() const override { return m_shown; }
+
+    bool hasIcon() const { return m_iconShown; }
+    QString toolTip() const { return m_toolTip; }
+    QMenu *menu() const { return m_menu; }
+    // A click on the icon.
+    void click() { emit activated(); }
+
+private:
+    bool m_shown = false;
+    bool m_iconShown = false;
+    QString m_toolTip;
+    QPointer<QMenu> m_menu;
+};
+
 // The process's test world, made first thing in initTestCase(): the fake
-// service also serves the PC-id answer and the home page.
+// service also serves the PC-id answer and the home page, and the windows
+// get the fake tray.
 class Environment : public WebTest::Environment
 {
 public:
@@ -57,7 +115,9 @@ public:
             service.setRoute(QString::fromLatin1(kHomePath), homePage(), 200, "text/html; charset=utf-8");
         })
     {
+        DesktopTray::setFactory([](QObject *parent) { return new FakeTray(parent); });
     }
+    ~Environment() { DesktopTray::setFactory({}); }
 };
 
 inline DatabaseManager *store()

@@ -2,7 +2,9 @@
 // the play-order cycle with its toasts, the quality buttons by membership,
 // the equaliser button and the pieces of a DJ mix.
 
+#include <QLabel>
 #include <QListWidget>
+#include <QWheelEvent>
 #include <QPushButton>
 #include <QSlider>
 #include <QtTest>
@@ -109,6 +111,53 @@ private slots:
         QCOMPARE(stored("mute"), QStringLiteral("1"));
         QCOMPARE(mute->picName(), QStringLiteral(":/sysButton/player_speaker"));
         QCOMPARE(mute->property("volumn").toString(), QStringLiteral("voice"));
+    }
+
+    // The value shows beside the handle while the volume changes, by a press
+    // on the bar, a drag or the wheel, and goes a moment after the last change.
+    void volumeShowsItsValueWhileChanged()
+    {
+        Window w;
+        w.window->resize(400, 300);
+        w.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        auto *slider = w.bar->findChild<QSlider *>(QStringLiteral("prgbarVolumn"));
+        QLabel *value = w.bar->volumeValueLabel();
+        QVERIFY(value);
+        QVERIFY(value->isHidden());
+        QCOMPARE(slider->value(), 80);
+
+        // A press on the bar below the handle: the volume steps down and
+        // its value shows, level with the handle, for as long as the button
+        // is held.
+        const QPoint below(slider->width() / 2, slider->height() - 3);
+        QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, below);
+        QVERIFY(slider->value() < 80);
+        QVERIFY(value->isVisible());
+        QCOMPARE(value->text(), QStringLiteral("%1%").arg(slider->value()));
+        QCOMPARE(GlobalVariables::systemSetting->voice_volumn, slider->value());
+        const QRect valueArea(value->mapTo(w.bar, QPoint()), value->size());
+        const QRect sliderArea(slider->mapTo(w.bar, QPoint()), slider->size());
+        QVERIFY(valueArea.left() >= sliderArea.right());
+        QVERIFY(valueArea.top() >= sliderArea.top() - value->height() && valueArea.bottom() <= sliderArea.bottom() + value->height());
+        QVERIFY(w.bar->rect().contains(valueArea));
+
+        // The wheel: the value follows.
+        QWheelEvent wheel(QPointF(slider->width() / 2, slider->height() / 2), slider->mapToGlobal(QPoint(5, 5)),
+                          QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(slider, &wheel);
+        QCOMPARE(value->text(), QStringLiteral("%1%").arg(slider->value()));
+        QVERIFY(value->isVisible());
+
+        QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, below);
+        QTRY_VERIFY_WITH_TIMEOUT(value->isHidden(), MainLeftTopWidget::VolumeValueShownMs + 10000);
+
+        // A change from elsewhere (the stored value at the next start, a
+        // test) shows it the same way.
+        slider->setValue(42);
+        QVERIFY(value->isVisible());
+        QCOMPARE(value->text(), QStringLiteral("42%"));
+        QTRY_VERIFY_WITH_TIMEOUT(value->isHidden(), MainLeftTopWidget::VolumeValueShownMs + 10000);
     }
 
     // --- play order ----------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include "playerbartestsupport.h"
+#include "tonefiles.h"
 #include "soundcore.h"
 #include "widgets/pushbutton.h"
 #include "widgets/qprogressindicator.h"
@@ -139,6 +140,38 @@ private slots:
         QCOMPARE(title->explicitText(), QString());
     }
 
+    // A click on the position bar moves the track there at once (the
+    // handle also stays draggable: holdingTheHandleSilences).
+    void clickOnTheBarSeeksThere()
+    {
+        QTemporaryDir files;
+        const QString tone = files.filePath(QStringLiteral("long.wav"));
+        QVERIFY(ToneFiles::writeWav(tone, 60.0, 440.0, 0.5, 22050, 1));
+        Window w;
+        w.window->resize(400, 300);
+        w.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        auto *slider = w.bar->findChild<QSlider *>(QStringLiteral("positionSlider"));
+        SoundCore *core = SoundCore::instance();
+        QVERIFY(core->play(tone));
+        QTRY_COMPARE_WITH_TIMEOUT(core->state(), Qmmp::Playing, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(slider->maximum() >= 59000, 20000);
+
+        qint64 furthest = 0;
+        const QMetaObject::Connection reports = QObject::connect(
+            core, &SoundCore::elapsedChanged, w.bar, [&furthest](qint64 ms) { furthest = qMax(furthest, ms); });
+        QTest::mouseClick(slider, Qt::LeftButton, Qt::NoModifier, QPoint(slider->width() * 3 / 4, slider->height() / 2));
+        // Three quarters in, give or take the handle's width.
+        QVERIFY2(qAbs(slider->value() - 45000) < 3000, qPrintable(QString::number(slider->value())));
+        // Reported from there: playing could not get that far in the time.
+        QTRY_VERIFY_WITH_TIMEOUT(furthest >= 42000, 20000);
+        QCOMPARE(core->state(), Qmmp::Playing);
+        // The sound came back after the click.
+        QCOMPARE(core->leftVolume(), GlobalVariables::systemSetting->voice_volumn);
+        QObject::disconnect(reports);
+        core->stop();
+    }
+
     void holdingTheHandleSilences_data()
     {
         QTest::addColumn<int>("mute");
@@ -241,8 +274,10 @@ private slots:
     void errorToast()
     {
         Window w;
-        state(w.bar, Qmmp::NormalError);
-        QVERIFY(toastText().startsWith(QStringLiteral("本地文件不存在，无法播放：")));
+        // The player's word, taken as the error came: the engine's state
+        // alone no longer names the failed track once the next one starts.
+        emit player()->signal_trackFailed(Qmmp::NormalError, QStringLiteral("/nowhere/gone.mp3"), QStringLiteral("Mix"));
+        QCOMPARE(toastText(), QStringLiteral("本地文件不存在，无法播放：\r\n Mix"));
     }
 
     void streamProgressLine()

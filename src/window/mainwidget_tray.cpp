@@ -1,0 +1,82 @@
+// The tray icon of the main window: on this desktop the place the Dock icon
+// has on the system the program was first made for. Its click is the
+// relay's close event, the one a Dock click sends, so it shows a hidden
+// window in its mode (and hides a shown one); its menu plays, pauses, moves
+// on, shows the window and leaves the program. Where the desktop has no
+// tray, nothing could bring a hidden window back: the close buttons
+// minimise it instead (commomClose).
+
+#include "window/mainwidget.h"
+
+#include <QAction>
+#include <QIcon>
+#include <QMenu>
+
+#include "communite.h"
+#include "player/playbackcontroller.h"
+#include "soundcore.h"
+#include "utility/globalvariables.h"
+#include "window/desktoptray.h"
+#include "window/mainleftwidget.h"
+#include "window/miniwidget.h"
+
+void MainWidget::setUpTray()
+{
+    m_tray = DesktopTray::create(this);
+    connect(m_tray, &DesktopTray::activated, m_communite, &Communite::Event_ClickClose);
+    // The exit sequence announces hide-icon: the icon goes with the program.
+    connect(m_communite, &Communite::clickHideIcon, m_tray, &DesktopTray::hide);
+
+    PlaybackController *controller = m_leftWidget->playbackController();
+    m_trayMenu = new QMenu(this);
+    m_trayPlayAction = m_trayMenu->addAction(QStringLiteral("播放"));
+    connect(m_trayPlayAction, &QAction::triggered, controller, &PlaybackController::play);
+    connect(m_trayMenu->addAction(QStringLiteral("下一首")), &QAction::triggered, controller,
+            &PlaybackController::next);
+    m_trayMenu->addSeparator();
+    connect(m_trayMenu->addAction(QStringLiteral("显示主界面")), &QAction::triggered, this,
+            &MainWidget::showFromTray);
+    connect(m_trayMenu->addAction(QStringLiteral("退出程序")), &QAction::triggered, m_communite,
+            &Communite::Event_ClickExitApp);
+    if (m_soundCore)
+        connect(m_soundCore, &SoundCore::stateChanged, this, &MainWidget::updateTrayPlayAction);
+    updateTrayPlayAction();
+
+    m_tray->show(windowIcon(), windowTitle(), m_trayMenu);
+}
+
+void MainWidget::updateTrayPlayAction()
+{
+    // The entry is the player bar's play button: it pauses a track that
+    // plays and starts or resumes anything else.
+    const bool playing = m_soundCore && m_soundCore->state() == Qmmp::Playing;
+    m_trayPlayAction->setText(playing ? QStringLiteral("暂停") : QStringLiteral("播放"));
+}
+
+bool MainWidget::canHideToTray() const
+{
+    return m_tray && m_tray->isAvailable();
+}
+
+void MainWidget::showFromTray()
+{
+    if (GlobalVariables::g_CurrentUIMode == GlobalVariables::Mode_Mini) {
+        if (!m_miniWidget || m_miniWidget->isHidden()) {
+            clickMini();
+            return;
+        }
+        m_miniWidget->showNormal();
+        m_miniWidget->raise();
+        m_miniWidget->activateWindow();
+        return;
+    }
+    if (isHidden()) {
+        // Shown in the mode it had, exactly as the relay's close event does.
+        clickClose();
+        return;
+    }
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+}

@@ -1,0 +1,238 @@
+#include <QtTest>
+
+#include "../windowtestsupport.h"
+#include "communite.h"
+#include "player/playlistmanager.h"
+#include "player/playlistmodel.h"
+#include "soundcore.h"
+#include "window/miniwidget.h"
+
+using WindowTest::FakeTray;
+
+// The tray icon in place of the Dock icon: a close hides the window only
+// where a tray can bring it back, and minimises it elsewhere; the icon's
+// click is the relay's close event; its menu plays and pauses, moves on,
+// shows the window and leaves the program, on real tones in a fake sink.
+class tst_Tray : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void iconShownAtStart();
+    void closeHidesOnlyWithATray_data();
+    void closeHidesOnlyWithATray();
+    void clickTogglesTheWindow();
+    void menuPlaysPausesAndMovesOn();
+    void menuShowsTheWindow_data();
+    void menuShowsTheWindow();
+    void menuExits();
+
+private:
+    FakeTray *tray() const { return FakeTray::latest(); }
+    QAction *entry(const QString &text) const;
+    static SoundCore *engine() { return SoundCore::instance(); }
+
+    std::unique_ptr<WindowTest::Environment> m_env;
+    std::unique_ptr<MainWidget> m_window;
+    QStringList m_files;
+};
+
+void tst_Tray::initTestCase()
+{
+    m_env.reset(new WindowTest::Environment);
+    QVERIFY(m_env->isValid());
+    m_files = WindowTest::seedTracks(m_env->path() + QStringLiteral("/tones"),
+                                     {QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三")}, 1, 20.0);
+    QCOMPARE(m_files.size(), 3);
+}
+
+void tst_Tray::init()
+{
+    FakeTray::available() = true;
+    WindowTest::resetSettings();
+    m_window = WindowTest::makeWindow();
+    QVERIFY(tray());
+    QCOMPARE(m_window->tray(), tray());
+}
+
+void tst_Tray::cleanup()
+{
+    if (engine())
+        engine()->stop();
+    m_window.reset();
+    WindowTest::hideToast();
+    FakeTray::available() = true;
+}
+
+QAction *tst_Tray::entry(const QString &text) const
+{
+    QMenu *menu = tray()->menu();
+    if (!menu)
+        return nullptr;
+    const QList<QAction *> actions = menu->actions();
+    for (QAction *action : actions) {
+        if (action->text() == text)
+            return action;
+    }
+    return nullptr;
+}
+
+void tst_Tray::iconShownAtStart()
+{
+    QVERIFY(tray()->isShown());
+    QVERIFY(tray()->hasIcon());
+    QCOMPARE(tray()->toolTip(), m_window->windowTitle());
+    QCOMPARE(tray()->menu(), m_window->trayMenu());
+    QStringList texts;
+    for (QAction *action : tray()->menu()->actions())
+        texts << action->text();
+    QCOMPARE(texts, QStringList({QStringLiteral("播放"), QStringLiteral("下一首"), QString(),
+                                 QStringLiteral("显示主界面"), QStringLiteral("退出程序")}));
+}
+
+void tst_Tray::closeHidesOnlyWithATray_data()
+{
+    QTest::addColumn<bool>("trayAvailable");
+    QTest::addColumn<bool>("fromMini");
+    QTest::newRow("tray") << true << false;
+    QTest::newRow("tray, mini window") << true << true;
+    QTest::newRow("no tray") << false << false;
+    QTest::newRow("no tray, mini window") << false << true;
+}
+
+void tst_Tray::closeHidesOnlyWithATray()
+{
+    QFETCH(bool, trayAvailable);
+    QFETCH(bool, fromMini);
+    if (fromMini)
+        m_window->clickMini();
+    QWidget *shown = fromMini ? static_cast<QWidget *>(m_window->miniWidget()) : m_window.get();
+    QVERIFY(shown && shown->isVisible());
+    // The desktop's answer counts when the close comes, not at start.
+    FakeTray::available() = trayAvailable;
+
+    m_window->commomClose();
+    if (trayAvailable) {
+        QVERIFY(shown->isHidden());
+        QVERIFY(m_window->isHidden());
+    } else {
+        // Still there to be found: in the task bar, not gone.
+        QVERIFY(shown->isVisible());
+        QVERIFY(shown->isMinimized());
+    }
+    // Closing never ends the program here.
+    QCOMPARE(GlobalVariables::g_CurrentUIMode, fromMini ? 3 : 1);
+}
+
+void tst_Tray::clickTogglesTheWindow()
+{
+    m_window->clickShink();
+    m_window->commomClose();
+    QVERIFY(m_window->isHidden());
+
+    // The icon's click is the relay's close event: back in the mode it had.
+    QSignalSpy relayClose(m_window->communite(), SIGNAL(clickClose()));
+    tray()->click();
+    QCOMPARE(relayClose.count(), 1);
+    QVERIFY(m_window->isVisible());
+    QCOMPARE(GlobalVariables::g_CurrentUIMode, 2);
+    QCOMPARE(m_window->maximumSize(), QSize(356, 600));
+
+    tray()->click();
+    QVERIFY(m_window->isHidden());
+
+    // In the mini mode it is the mini window that comes and goes.
+    m_window->clickMini();
+    QPointer<MiniWidget> mini = m_window->miniWidget();
+    m_window->commomClose();
+    QVERIFY(mini->isHidden());
+    tray()->click();
+    QVERIFY(m_window->miniWidget() && m_window->miniWidget()->isVisible());
+    QVERIFY(m_window->isHidden());
+}
+
+void tst_Tray::menuPlaysPausesAndMovesOn()
+{
+    PlayListManager *lists = PlayListManager::instance();
+    PlayListModel *shown = lists->selectedPlayList();
+    QCOMPARE(shown->count(), 3);
+    lists->activatePlayList(shown);
+    QVERIFY(shown->setCurrent(0));
+
+    QAction *play = entry(QStringLiteral("播放"));
+    QVERIFY(play);
+    play->trigger();
+    QTRY_COMPARE(engine()->state(), Qmmp::Playing);
+    QCOMPARE(engine()->url(), m_files.at(0));
+    // The entry says what it does next.
+    QCOMPARE(play->text(), QStringLiteral("暂停"));
+
+    entry(QStringLiteral("下一首"))->trigger();
+    QTRY_COMPARE(engine()->url(), m_files.at(1));
+    QTRY_COMPARE(engine()->state(), Qmmp::Playing);
+
+    play->trigger();
+    QCOMPARE(engine()->state(), Qmmp::Paused);
+    QCOMPARE(play->text(), QStringLiteral("播放"));
+    play->trigger();
+    QTRY_COMPARE(engine()->state(), Qmmp::Playing);
+    QCOMPARE(engine()->url(), m_files.at(1));
+}
+
+void tst_Tray::menuShowsTheWindow_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("hidden") << "hidden";
+    QTest::newRow("minimised") << "minimised";
+    QTest::newRow("shown") << "shown";
+    QTest::newRow("mini window hidden") << "mini";
+}
+
+void tst_Tray::menuShowsTheWindow()
+{
+    QFETCH(QString, how);
+    if (how == QLatin1String("hidden")) {
+        m_window->commomClose();
+    } else if (how == QLatin1String("minimised")) {
+        FakeTray::available() = false;
+        m_window->commomClose();
+        QVERIFY(m_window->isMinimized());
+    } else if (how == QLatin1String("mini")) {
+        m_window->clickMini();
+        m_window->commomClose();
+        QVERIFY(m_window->miniWidget()->isHidden());
+    }
+
+    // Unlike the icon's click, the entry never hides.
+    QAction *show = entry(QStringLiteral("显示主界面"));
+    QVERIFY(show);
+    show->trigger();
+    show->trigger();
+    if (how == QLatin1String("mini")) {
+        QVERIFY(m_window->miniWidget() && m_window->miniWidget()->isVisible());
+        QVERIFY(m_window->isHidden());
+        return;
+    }
+    QVERIFY(m_window->isVisible());
+    QVERIFY(!m_window->isMinimized());
+}
+
+void tst_Tray::menuExits()
+{
+    QSignalSpy hideIcon(m_window->communite(), SIGNAL(clickHideIcon()));
+    entry(QStringLiteral("退出程序"))->trigger();
+    WindowTest::clearQuit();
+    // The window's own exit sequence: it stores, announces hide-icon, and
+    // the icon goes with it.
+    QCOMPARE(hideIcon.count(), 1);
+    QVERIFY(!tray()->isShown());
+    QVERIFY(m_window->isHidden());
+    QVERIFY(!WindowTest::store()->getSystemSettingField(QStringLiteral("lasttab")).isEmpty());
+}
+
+QTEST_MAIN(tst_Tray)
+#include "tst_tray.moc"
