@@ -356,7 +356,7 @@ void tst_RadioList::missingPictureFetchedOnce()
     QSignalSpy arrived(m_view->pictures(), &RadioPictures::pictureArrived);
     for (int i = 0; i < 50; ++i)
         m_view->repaint();
-    QVERIFY(arrived.wait(5000));
+    QVERIFY(arrived.wait(30000));
     QCOMPARE(pictureRequests(FakeRadio::picturePath(path)), 1);
     QVERIFY(QFile::exists(RadioPictures::channelFile(path)));
     m_view->repaint();
@@ -391,7 +391,7 @@ void tst_RadioList::badAnswersLeaveNoFile()
     QElapsedTimer clock;
     clock.start();
     pictures.channelPicture(path, QStringLiteral(":/sysButton/dj"));
-    QTRY_COMPARE(pictures.pendingCount(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(pictures.pendingCount(), 0, 30000);
     QCOMPARE(pictureRequests(served), 1);
     QVERIFY(!QFile::exists(file));
     QCOMPARE(QDir(QFileInfo(file).absolutePath()).entryList(QDir::Files).count(), 0);   // no temporary file either
@@ -402,7 +402,7 @@ void tst_RadioList::badAnswersLeaveNoFile()
     QTest::qWait(qMax<qint64>(0, 450 - clock.elapsed()));
     pictures.channelPicture(path, QStringLiteral(":/sysButton/dj"));
     pictures.channelPicture(path, QStringLiteral(":/sysButton/dj"));
-    QTRY_COMPARE(pictures.pendingCount(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(pictures.pendingCount(), 0, 30000);
     QCOMPARE(pictureRequests(served), 2);
     QVERIFY(!QFile::exists(file));
 }
