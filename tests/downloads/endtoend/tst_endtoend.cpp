@@ -113,6 +113,9 @@ void tst_EndToEnd::buyDownloadAndPlay()
     auto *single = new DownloadDialog(page);
     // The window turns to the downloads tab, which refreshes the page.
     connect(single, &DownloadDialog::signal_ChangeToDownloadTab, page, &M_Download_Widget3::loadDownloadList);
+    // The first download waits for its file until all four are queued: the
+    // queue runs on its own, and a busy machine could finish it meanwhile.
+    service.holdNext(QStringLiteral("/high/2016/e2e601.mp3"));
     auto *music = new Entity_Music;
     music->musicid = 601;
     single->reloadCenter(music);
@@ -135,6 +138,7 @@ void tst_EndToEnd::buyDownloadAndPlay()
     QTRY_COMPARE_WITH_TIMEOUT(manager.selectedPlayList()->count(), 4, 30000);
     QCOMPARE(page->queueCountLabel()->text(), QStringLiteral("(4)"));
     QCOMPARE(GlobalVariables::currentUserInfo->DJbi, QStringLiteral("88"));
+    service.releaseHeld();
 
     // The page's own timer runs the queue.
     QTRY_VERIFY_WITH_TIMEOUT(manager.selectedPlayList()->count() == 0, 30000);
