@@ -530,7 +530,7 @@ void tst_HttpTask::resumePast4GiB()
     QVERIFY(!error);
     QCOMPARE(rangesAsked(m_env.service(), path), QStringList{QStringLiteral("Bytes=%1-%2").arg(have).arg(size)});
     QCOMPARE(QFileInfo(workPath).size(), size);
-    QCOMPARE(fileSha(workPath), fileSha(served));
+    QVERIFY(sameBytes(workPath, served));
     QFile::remove(served);
     QFile::remove(workPath);
 }
