@@ -140,6 +140,7 @@ private:
 
 void tst_Favourites::initTestCase()
 {
+    ModalGuard::install();
     m_env.reset(new WindowTest::Environment);
     QVERIFY(m_env->isValid());
     m_favourites.reset(new FakeFavourites(service()));
