@@ -57,6 +57,22 @@ inline QByteArray fileSha(const QString &path)
     return hash.result().toHex();
 }
 
+// Whether two files hold the same bytes: read side by side and compared,
+// which for files of gigabytes costs a fraction of hashing them both.
+inline bool sameBytes(const QString &first, const QString &second)
+{
+    QFile a(first);
+    QFile b(second);
+    if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly) || a.size() != b.size())
+        return false;
+    const qint64 chunk = 1 << 20;
+    while (!a.atEnd()) {
+        if (a.read(chunk) != b.read(chunk))
+            return false;
+    }
+    return b.atEnd();
+}
+
 inline bool writeFile(const QString &path, const QByteArray &data)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());

@@ -103,6 +103,7 @@ void FakeService::setFileQuirks(const QString &path, const FakeFileQuirks &quirk
 void FakeService::clearFailures()
 {
     m_state->clearFailures();
+    m_state->releaseHeld();
 }
 
 QList<RecordedRequest> FakeService::requests() const
@@ -118,6 +119,21 @@ QList<RecordedRequest> FakeService::requestsFor(const QString &path) const
 void FakeService::clearRequests()
 {
     m_state->clearRequests();
+}
+
+void FakeService::holdNext(const QString &path, int count)
+{
+    m_state->holdNext(path, count);
+}
+
+void FakeService::releaseHeld()
+{
+    m_state->releaseHeld();
+}
+
+int FakeService::heldCount() const
+{
+    return m_state->waitingCount();
 }
 
 bool FakeService::waitForRequests(int count, int timeoutMs, const QString &path)

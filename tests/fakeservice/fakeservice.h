@@ -127,6 +127,8 @@ public:
     // Misbehaviours of a file path (see FakeFileQuirks); replaces earlier
     // quirks of the path until clearFailures().
     void setFileQuirks(const QString &path, const FakeFileQuirks &quirks);
+    // Also lets every held answer go (see holdNext), so that a test that
+    // ended early leaves nothing held for the next one.
     void clearFailures();
 
     // A responder answers every request for path (unless setFailure makes
@@ -139,9 +141,19 @@ public:
     QList<RecordedRequest> requests() const;            // every request, in arrival order
     QList<RecordedRequest> requestsFor(const QString &path) const;
     void clearRequests();
+    // Holds back the answers of the next `count` requests of path: they are
+    // recorded on arrival and then answered (route, failure, responder and
+    // its delay alike) only after releaseHeld(). A test that needs one
+    // answer to come after something else happened holds it rather than
+    // delaying it by a time a busy machine may outlast.
+    void holdNext(const QString &path, int count = 1);
+    // Lets every held answer go, and drops the holds not yet taken.
+    void releaseHeld();
+    // Requests that arrived under a hold and wait for the release.
+    int heldCount() const;
     // Spins the calling thread's event loop until `count` requests for `path`
     // (any path when empty) have arrived, or the time runs out.
-    bool waitForRequests(int count, int timeoutMs = 5000, const QString &path = QString());
+    bool waitForRequests(int count, int timeoutMs = 30000, const QString &path = QString());
 
 private:
     std::shared_ptr<FakeServiceState> m_state;

@@ -121,6 +121,9 @@ FakeServiceConnection::FakeServiceConnection(QTcpSocket *socket, FakeServiceStat
 
 FakeServiceConnection::~FakeServiceConnection()
 {
+    // A client that gave up on a held answer leaves the count of waiting ones.
+    if (m_held)
+        m_state->addWaiting(-1);
     if (m_socket->state() != QAbstractSocket::UnconnectedState)
         m_socket->abort();
 }
@@ -203,7 +206,35 @@ void FakeServiceConnection::handleRequest()
     // Recorded before anything is answered, so a test sees even the
     // requests that are refused or left hanging.
     m_state->record(m_request);
+    const qint64 hold = m_state->takeHold(m_request.path);
+    if (hold >= 0) {
+        waitForRelease(hold);
+        return;
+    }
+    answerRequest();
+}
 
+void FakeServiceConnection::waitForRelease(qint64 holdGeneration)
+{
+    // Polling, as the service's waits do, keeps the service thread free of
+    // any link to the test's thread.
+    m_held = true;
+    auto *poll = new QTimer(this);
+    poll->setInterval(5);
+    connect(poll, &QTimer::timeout, this, [this, poll, holdGeneration] {
+        if (!m_state->isReleased(holdGeneration))
+            return;
+        poll->deleteLater();
+        poll->stop();
+        m_held = false;
+        m_state->addWaiting(-1);
+        answerRequest();
+    });
+    poll->start();
+}
+
+void FakeServiceConnection::answerRequest()
+{
     const FakeServiceFailure failure = m_state->failure(m_request.path);
     switch (failure.kind) {
     case FakeService::Refuse:

@@ -28,6 +28,10 @@ private:
     void readRequest();
     bool parseHead(const QByteArray &head);
     void handleRequest();
+    // What the state says for the request: an answer, a failure or silence.
+    void answerRequest();
+    // Polls for the release of a held answer, then answers.
+    void waitForRelease(qint64 holdGeneration);
     // The answer a path gets when it is not told to fail; `limit` >= 0 sends
     // only that many body bytes and then closes.
     void answerNormally(qint64 limit);
@@ -51,6 +55,7 @@ private:
     bool m_handled = false;
     qint64 m_bodyExpected = 0;
     RecordedRequest m_request;
+    bool m_held = false;      // counted among the state's held requests
 
     // Body being sent: from m_data at m_sourcePos, or from m_file.
     QByteArray m_data;

@@ -117,3 +117,46 @@ void FakeServiceState::clearRequests()
     std::lock_guard<std::mutex> lock(m_mutex);
     m_requests.clear();
 }
+
+void FakeServiceState::holdNext(const QString &path, int count)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_holds[path] += count;
+}
+
+qint64 FakeServiceState::takeHold(const QString &path)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto it = m_holds.find(path);
+    if (it == m_holds.end() || it.value() <= 0)
+        return -1;
+    if (--it.value() == 0)
+        m_holds.erase(it);
+    ++m_waiting;
+    return m_releases;
+}
+
+bool FakeServiceState::isReleased(qint64 holdGeneration) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_releases > holdGeneration;
+}
+
+void FakeServiceState::releaseHeld()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ++m_releases;
+    m_holds.clear();
+}
+
+void FakeServiceState::addWaiting(int delta)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_waiting += delta;
+}
+
+int FakeServiceState::waitingCount() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_waiting;
+}

@@ -62,10 +62,23 @@ public:
     int countFor(const QString &path) const;   // every path when empty
     void clearRequests();
 
+    // Answers held back until the test releases them (see FakeService::holdNext).
+    void holdNext(const QString &path, int count);
+    // Takes one hold of the request's path, if any is left: the generation
+    // of releases it waits past, or -1 when the request is not held.
+    qint64 takeHold(const QString &path);
+    bool isReleased(qint64 holdGeneration) const;
+    void releaseHeld();
+    void addWaiting(int delta);
+    int waitingCount() const;
+
 private:
     mutable std::mutex m_mutex;   // guards the members below
     QHash<QString, FakeServiceEntry> m_entries;
     QHash<QString, FakeServiceFailure> m_failures;
     QList<RecordedRequest> m_requests;
     QHash<QString, FakeService::Responder> m_responders;
+    QHash<QString, int> m_holds;     // requests still to hold, per path
+    qint64 m_releases = 0;           // releases so far
+    int m_waiting = 0;               // held requests not yet released
 };

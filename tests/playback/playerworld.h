@@ -61,7 +61,7 @@ QSet<int> shuffledRows(int first, Next next, Playing playing, const QStringList 
     SoundCore *core = SoundCore::instance();
     for (int i = 0; i < 2; ++i) {
         next();
-        if (!QTest::qWaitFor([core] { return core->state() == Qmmp::Playing; }, 10000))
+        if (!QTest::qWaitFor([core] { return core->state() == Qmmp::Playing; }, 30000))
             return {};
         const int row = playing()->currentIndex();
         if (core->url() != files.value(row))

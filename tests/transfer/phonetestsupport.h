@@ -120,7 +120,7 @@ public:
         phone.send(id, hello(from));
         QElapsedTimer clock;
         clock.start();
-        while (phone.received(id) != "connected" && clock.elapsed() < 5000)
+        while (phone.received(id) != "connected" && clock.elapsed() < 30000)
             QTest::qWait(5);
         return phone.received(id) == "connected" ? id : -1;
     }
@@ -156,7 +156,7 @@ public:
             QElapsedTimer clock;
             clock.start();
             while (reads == before && end && end->state() == QAbstractSocket::ConnectedState) {
-                if (clock.elapsed() > 15000) {
+                if (clock.elapsed() > 30000) {
                     ok = false;
                     break;
                 }

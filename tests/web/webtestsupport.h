@@ -39,6 +39,7 @@
 #include "database/databasemanager.h"
 #include "fakeanswers.h"
 #include "fakeservice.h"
+#include "../support/poolwait.h"
 #include "qmmp.h"
 #include "startup/startupsteps.h"
 #include "utility/entity_setting.h"
@@ -191,9 +192,11 @@ inline QWebView *engineView(const WebView *view)
     return view ? qobject_cast<QWebView *>(view->engineWidget()) : nullptr;
 }
 
-// Loads url into the view and waits for the load to end.
+// Loads url into the view and waits for the load to end. The cap is a
+// minute: the first load of a process also starts the engine, which a busy
+// machine may take many seconds over.
 template <typename View>
-bool loadAndWait(View *view, const QUrl &url, int timeoutMs = 10000)
+bool loadAndWait(View *view, const QUrl &url, int timeoutMs = 60000)
 {
     QSignalSpy finished(view, &View::loadFinished);
     view->load(url);
@@ -202,7 +205,7 @@ bool loadAndWait(View *view, const QUrl &url, int timeoutMs = 10000)
 
 // Waits for the load the view has already started.
 template <typename View>
-bool waitForLoad(View *view, int timeoutMs = 10000)
+bool waitForLoad(View *view, int timeoutMs = 60000)
 {
     QSignalSpy finished(view, &View::loadFinished);
     return finished.wait(timeoutMs) && finished.first().first().toBool();

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -25,6 +26,8 @@
 #include "fakeanswers.h"
 #include "fakeservice.h"
 #include "playback/playlistitem.h"
+#include "player/playlistmanager.h"
+#include "player/playlistmodel.h"
 #include "tonefiles.h"
 #include "utility/entity_setting.h"
 #include "utility/entity_userinfo.h"
@@ -187,7 +190,7 @@ inline std::unique_ptr<MainWidget> makeWindow(bool show = true)
             qWarning("makeWindow: the window was not exposed in time");
         if (web && !web->hasPageView())
             web->pageView();
-        if (firstPage.isEmpty() && !firstPage.wait(10000))
+        if (firstPage.isEmpty() && !firstPage.wait(60000))
             qWarning("makeWindow: the first page did not finish in time");
     }
     return window;
@@ -226,13 +229,24 @@ inline QStringList seedTracks(const QString &folder, const QStringList &names, i
     return files;
 }
 
+// The watch whenModal() starts: null once it has acted or given up. A
+// test that expects no dialog ends it with endWatch() once its command has
+// run (the program's dialogs run in line, inside the command), so that it
+// never lingers into the next test.
+using ModalWatch = QPointer<QTimer>;
+
+inline void endWatch(const ModalWatch &watch)
+{
+    delete watch.data();
+}
+
 // Runs action on the next modal dialog (or active popup) once it shows;
 // the dialog is passed in. Call it before the command that opens it; until
-// it has run (or timed out) a modal dialog is expected.
-inline void whenModal(std::function<void(QWidget *)> action, int timeoutMs = 5000)
+// it has run (or timed out, or been ended) a modal dialog is expected.
+inline ModalWatch whenModal(std::function<void(QWidget *)> action, int timeoutMs = 20000)
 {
     auto *timer = new QTimer;
-    auto *clock = new QElapsedTimer;
+    auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
     timer->setInterval(20);
     auto expected = std::make_shared<ModalGuard::Expected>();
@@ -243,17 +257,16 @@ inline void whenModal(std::function<void(QWidget *)> action, int timeoutMs = 500
         if (dialog && dialog->isVisible()) {
             timer->stop();
             timer->deleteLater();
-            delete clock;
             action(dialog);
             return;
         }
         if (clock->elapsed() > timeoutMs) {
             timer->stop();
             timer->deleteLater();
-            delete clock;
         }
     });
     timer->start();
+    return timer;
 }
 
 // The exit sequence ends with QCoreApplication::quit(), which, outside
@@ -263,6 +276,20 @@ inline void clearQuit()
 {
     QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
     QCoreApplication::exec();
+}
+
+// Waits until no list's loader reads files any more and what they read
+// has reached the lists.
+inline bool waitForLoaders(int timeoutMs = 30000)
+{
+    const auto reading = [] {
+        const QList<PlayListModel *> lists = PlayListManager::instance()->playLists();
+        return std::any_of(lists.begin(), lists.end(), [](PlayListModel *list) { return list->isLoaderRunning(); });
+    };
+    if (!QTest::qWaitFor([&reading] { return !reading(); }, timeoutMs))
+        return false;
+    QCoreApplication::sendPostedEvents();
+    return true;
 }
 
 using WebTest::toastText;

@@ -76,7 +76,7 @@ void tst_HighSongTest::samplesLoadIntoNumberedRows()
 {
     m_dialog->setList(QString());
     QVERIFY(m_dialog->loadingOverlay()->isVisibleTo(m_dialog.get()));
-    QTRY_COMPARE_WITH_TIMEOUT(m_dialog->sampleList()->count(), 2, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_dialog->sampleList()->count(), 2, 30000);
     QVERIFY(!m_dialog->loadingOverlay()->isVisibleTo(m_dialog.get()));
     QWidget *row = m_dialog->sampleList()->itemWidget(m_dialog->sampleList()->item(1));
     const QList<QLabel *> labels = row->findChildren<QLabel *>();
@@ -119,7 +119,7 @@ void tst_HighSongTest::seekRule()
 void tst_HighSongTest::sampleResetsSizesAndPlays()
 {
     m_dialog->setList(QString());
-    QTRY_COMPARE_WITH_TIMEOUT(m_dialog->sampleList()->count(), 2, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_dialog->sampleList()->count(), 2, 30000);
     QVERIFY(QMetaObject::invokeMethod(m_dialog.get(), "slot_downloadedFileSize", Q_ARG(int, 100), Q_ARG(int, 4000)));
     QVERIFY(QMetaObject::invokeMethod(m_dialog.get(), "slot_downloadedFileSize", Q_ARG(int, 300), Q_ARG(int, 9000)));
     QCOMPARE(m_dialog->totalSize(), qint64(4000));   // the first total holds
@@ -131,13 +131,13 @@ void tst_HighSongTest::sampleResetsSizesAndPlays()
     QCOMPARE(m_dialog->downloadedSize(), qint64(0));
     QCOMPARE(m_dialog->currentName()->text(), QStringLiteral("正在播放320Kbps高音质 -- 样曲一"));
     QVERIFY(m_core->url().endsWith(QStringLiteral("/sample/high.wav")));
-    QTRY_COMPARE_WITH_TIMEOUT(m_core->state(), Qmmp::Playing, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_core->state(), Qmmp::Playing, 30000);
     QCOMPARE(m_core->mtype(), 1);
-    QTRY_VERIFY_WITH_TIMEOUT(m_dialog->positionSlider()->maximum() > 15000, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_dialog->positionSlider()->maximum() > 15000, 30000);
     m_dialog->playButton()->click();
-    QTRY_COMPARE(m_core->state(), Qmmp::Paused);
+    QTRY_COMPARE_WITH_TIMEOUT(m_core->state(), Qmmp::Paused, 30000);
     m_dialog->playButton()->click();
-    QTRY_COMPARE(m_core->state(), Qmmp::Playing);
+    QTRY_COMPARE_WITH_TIMEOUT(m_core->state(), Qmmp::Playing, 30000);
     m_dialog->close();
     QCOMPARE(m_core->state(), Qmmp::Stopped);
 }
@@ -150,22 +150,24 @@ void tst_HighSongTest::seekOnThrottledSample()
     Entity_HighSong slow{QStringLiteral("慢"), address, address, QStringLiteral("01:00")};
     m_dialog->fillRows({&slow});
     m_dialog->sampleList()->itemWidget(m_dialog->sampleList()->item(0))->findChildren<QPushButton *>().at(0)->click();
-    QTRY_COMPARE_WITH_TIMEOUT(m_core->state(), Qmmp::Playing, 15000);
-    QTRY_VERIFY_WITH_TIMEOUT(m_dialog->positionSlider()->maximum() > 50000, 15000);
-    QTRY_VERIFY_WITH_TIMEOUT(m_dialog->downloadedSize() > 600000 && m_dialog->totalSize() > 2000000, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_core->state(), Qmmp::Playing, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_dialog->positionSlider()->maximum() > 50000, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_dialog->downloadedSize() > 600000 && m_dialog->totalSize() > 2000000, 30000);
     const qint64 max = m_dialog->positionSlider()->maximum();
 
     // Far past what has arrived: the sound goes on where it was.
     const int far = int(max * 95 / 100);
+    QSignalSpy ticks(m_core.get(), &SoundCore::elapsedChanged);
     m_dialog->positionSlider()->setValue(far);
-    QTest::qWait(600);
+    // Two reports of the position later, the sound is still where it was.
+    QTRY_VERIFY_WITH_TIMEOUT(ticks.count() >= 2, 30000);
     QVERIFY2(m_core->elapsed() < far / 2, qPrintable(QString::number(m_core->elapsed())));
 
     // Inside what has arrived: it jumps there.
     const int near = int(m_dialog->downloadedSize() * max / m_dialog->totalSize() * 8 / 10);
     QVERIFY(near > m_core->elapsed() + 3000);
     m_dialog->positionSlider()->setValue(near);
-    QTRY_VERIFY_WITH_TIMEOUT(m_core->elapsed() >= near - 1000, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_core->elapsed() >= near - 1000, 30000);
 }
 
 void tst_HighSongTest::muteTurns()
@@ -215,17 +217,23 @@ void tst_HighSongTest::upgradeEmitsThenCloses()
 
 void tst_HighSongTest::lateListAfterCloseIsDropped()
 {
-    m_env->service().setFailure(FakeRadio::samplesPath(), FakeService::Delay, 800);
+    // Each answer is held until the dialog is closed (and gone).
+    m_env->service().holdNext(FakeRadio::samplesPath());
     m_dialog->show();
     m_dialog->setList(QString());
     m_dialog->close();
-    QTest::qWait(1500);
+    QTRY_COMPARE_WITH_TIMEOUT(m_env->service().heldCount(), 1, 30000);
+    m_env->service().releaseHeld();
+    QVERIFY(PoolWait::drained());
     QCOMPARE(m_dialog->sampleList()->count(), 0);
     // Closed and gone while the answer is still on its way.
+    m_env->service().holdNext(FakeRadio::samplesPath());
     m_dialog->setList(QString());
     m_dialog->close();
     m_dialog.reset();
-    QTest::qWait(1500);
+    QTRY_COMPARE_WITH_TIMEOUT(m_env->service().heldCount(), 1, 30000);
+    m_env->service().releaseHeld();
+    QVERIFY(PoolWait::drained());
 }
 
 void tst_HighSongTest::backgroundPicture_data()

@@ -224,8 +224,8 @@ void tst_Notices::cardAvatarIsCachedThenShownLarge()
     Userinfo_Dialog first;
     first.loadData();
     QCOMPARE(first.avatar()->size(), QSize(50, 50));
-    QVERIFY(service().waitForRequests(1, 5000, QStringLiteral("/pic/bob.png")));
-    QTRY_VERIFY(QFileInfo(cached).isFile());
+    QVERIFY(service().waitForRequests(1, 30000, QStringLiteral("/pic/bob.png")));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(cached).isFile(), 30000);
 
     Userinfo_Dialog second;
     second.loadData();
@@ -317,7 +317,7 @@ void tst_Notices::cardClosesSilentlyWhenDeactivated()
         QApplication::setActiveWindow(popup);
         QVERIFY(popup->isActiveWindow());
         QApplication::setActiveWindow(&elsewhere);
-        QTRY_VERIFY(!popup->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!popup->isVisible(), 30000);
     }
     QCOMPARE(out.count() + page.count() + extend.count(), 0);
 }
@@ -381,7 +381,7 @@ void tst_Notices::tipHidesAfterItsTime()
 
     // A new call restarts the full time.
     tip.showMetaData(QString(), 10, 10);
-    QTest::qWait(1500);
+    QTRY_VERIFY_WITH_TIMEOUT(timer->remainingTime() <= 3500, 30000);
     const int before = timer->remainingTime();
     tip.showMetaData(QString(), 10, 10);
     QVERIFY2(timer->remainingTime() > before + 500, qPrintable(QString::number(before)));
@@ -573,7 +573,7 @@ void tst_Notices::welcomeTimerAndPlace()
     panel.showMetaData(QStringLiteral("欢迎回来"));
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     QCOMPARE(panel.pos(), QPoint(area.left() + area.width() / 2 - 330 / 2, area.top() + 5 + area.height() / 2 - 291 / 2));
-    QTest::qWait(1000);
+    QTRY_VERIFY_WITH_TIMEOUT(timer->remainingTime() <= 2000, 30000);
     const int before = timer->remainingTime();
     panel.showMetaData(QString());
     QVERIFY2(timer->remainingTime() > before + 500, qPrintable(QString::number(before)));

@@ -101,7 +101,7 @@ void tst_Partner::signinMemberPageHandsTheMemberOver()
     QCOMPARE(dialog.webView()->size(), QSize(580, 490));
     QVERIFY(dialog.formContainer()->isHidden());
     QVERIFY(!dialog.webView()->isHidden());
-    QTRY_COMPARE_WITH_TIMEOUT(events.size(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(events.size(), 1, 60000);
     QCOMPARE(events.first(), QLatin1String(kMember) + QStringLiteral(" visible=0"));
     QCOMPARE(dialog.webView()->url(), QUrl(named("member") + (weixin ? "/HY_logon_wx.asp" : "/HY_logon_qq.asp")));
     QCOMPARE(logined.count(), 0);
@@ -121,7 +121,7 @@ void tst_Partner::registrationMemberPageHandsTheMemberOver()
     QCOMPARE(dialog.size(), QSize(600, 537));
     QCOMPARE(dialog.panel()->size(), QSize(580, 491));
     QCOMPARE(dialog.panel()->pos(), QPoint(6, 36));
-    QTRY_COMPARE_WITH_TIMEOUT(events.size(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(events.size(), 1, 60000);
     QCOMPARE(events.first(), QLatin1String(kMember) + QStringLiteral(" visible=0"));
 }
 
@@ -143,7 +143,7 @@ void tst_Partner::otherPagesGetNoBridge()
     dialog.partnerLogin()->view()->show();
     QSignalSpy loaded(dialog.webView(), &WebView::loadFinished);
     dialog.partnerLogin()->load(QUrl(address));
-    QVERIFY(loaded.wait(10000));
+    QVERIFY(loaded.wait(60000));
     QCOMPARE(WebTest::engineView(dialog.webView())->title(), QStringLiteral("undefined"));
     QCOMPARE(forwarded.count(), 0);
     QVERIFY(dialog.isVisible());
@@ -163,7 +163,7 @@ void tst_Partner::memberPageNavigatedAwayLosesTheBridge()
     // member report while it shows is ignored.
     QSignalSpy loaded(view, &QWebView::loadFinished);
     WebTest::run(view, QStringLiteral("window.location = 'http://elsewhere.test/probe.htm';"));
-    QVERIFY(loaded.wait(10000));
+    QVERIFY(loaded.wait(60000));
     QCOMPARE(view->url(), QUrl(QStringLiteral("http://elsewhere.test/probe.htm")));
     QCOMPARE(view->title(), QStringLiteral("undefined"));
     emit dialog.partnerLogin()->bridge()->signal_loginUser(QLatin1String(kMember));

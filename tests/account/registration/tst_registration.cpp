@@ -49,7 +49,7 @@ private:
         dialog.show();
         fill(dialog, QStringLiteral("newbie"), QStringLiteral("abc&1"), QStringLiteral("abc&1"));
         QTest::mouseClick(dialog.registerButton(), Qt::LeftButton);
-        QTRY_VERIFY(dialog.panel()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.panel()->isVisible(), 30000);
     }
 
     std::unique_ptr<WebTest::Environment> m_env;
@@ -113,16 +113,17 @@ void tst_Registration::form()
     if (focus >= 0) {
         QCOMPARE(toastText(), toast);
         QLineEdit *fields[] = {dialog.nameField(), dialog.passwordField(), dialog.confirmField()};
-        QTRY_COMPARE(QApplication::focusWidget(), fields[focus]);
-        QVERIFY(!service().waitForRequests(1, 300, registerPath()));
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), fields[focus], 30000);
+        QVERIFY(PoolWait::drained());
+        QVERIFY(service().requestsFor(registerPath()).isEmpty());
         return;
     }
-    QVERIFY(service().waitForRequests(1, 5000, registerPath()));
+    QVERIFY(service().waitForRequests(1, 30000, registerPath()));
     const RecordedRequest request = service().requestsFor(registerPath()).first();
     QCOMPARE(request.queryValue(QStringLiteral("HYname")), name);
     QCOMPARE(request.queryValue(QStringLiteral("HYpwd")), password);
     QCOMPARE(request.query.size(), 2);
-    QTRY_VERIFY(!dialog.requestRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog.requestRunning(), 30000);
 }
 
 void tst_Registration::successSignsInAndCongratulates()
@@ -137,7 +138,7 @@ void tst_Registration::successSignsInAndCongratulates()
     QTest::mouseClick(dialog.registerButton(), Qt::LeftButton);
     QVERIFY(dialog.requestRunning());
     QVERIFY(!dialog.registerButton()->isEnabled());
-    QTRY_VERIFY(dialog.panel()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.panel()->isVisible(), 30000);
 
     // Announced before the panel shows, with the name as typed.
     QCOMPARE(events, QStringList({"logined( ann ) panel=0"}));
@@ -159,7 +160,8 @@ void tst_Registration::successSignsInAndCongratulates()
 
     // The form is done: Enter sends nothing more.
     QTest::keyClick(&dialog, Qt::Key_Return);
-    QVERIFY(!service().waitForRequests(2, 300, registerPath()));
+    QVERIFY(PoolWait::drained());
+    QCOMPARE(service().requestsFor(registerPath()).size(), 1);
 }
 
 void tst_Registration::congratulationButtons_data()
@@ -211,7 +213,7 @@ void tst_Registration::failureLeavesTheFormUsable()
     dialog.show();
     fill(dialog, QStringLiteral("ann"), QStringLiteral("abcd"), QStringLiteral("abcd"));
     QTest::mouseClick(dialog.registerButton(), Qt::LeftButton);
-    QTRY_VERIFY(!dialog.requestRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog.requestRunning(), 30000);
 
     QCOMPARE(toastText(), toast);
     QVERIFY(!dialog.panel()->isVisible());
@@ -225,8 +227,8 @@ void tst_Registration::failureLeavesTheFormUsable()
     // Usable again: a second try goes out.
     service().clearFailures();
     QTest::mouseClick(dialog.registerButton(), Qt::LeftButton);
-    QVERIFY(service().waitForRequests(2, 5000, registerPath()));
-    QTRY_VERIFY(!dialog.requestRunning());
+    QVERIFY(service().waitForRequests(2, 30000, registerPath()));
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog.requestRunning(), 30000);
 }
 
 void tst_Registration::closedBeforeTheAnswer()
@@ -239,7 +241,7 @@ void tst_Registration::closedBeforeTheAnswer()
     QTest::mouseClick(dialog->registerButton(), Qt::LeftButton);
     QTest::mouseClick(dialog->registerButton(), Qt::LeftButton);
     QTest::keyClick(dialog, Qt::Key_Return);
-    QVERIFY(service().waitForRequests(1, 5000, registerPath()));
+    QVERIFY(service().waitForRequests(1, 30000, registerPath()));
     dialog->close();
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();

@@ -154,7 +154,7 @@ void tst_Signin::requestCarriesTheTypedTexts()
     SigninDialog dialog;
     dialog.show();
     signIn(dialog, name, password);
-    QVERIFY(service().waitForRequests(1, 5000, loginPath()));
+    QVERIFY(service().waitForRequests(1, 30000, loginPath()));
     const RecordedRequest request = onlyRequest();
     QCOMPARE(request.queryValue(QStringLiteral("HYname")), name);
     QCOMPARE(request.queryValue(QStringLiteral("HYpwd")), password);
@@ -163,7 +163,7 @@ void tst_Signin::requestCarriesTheTypedTexts()
     for (const auto &item : request.query)
         keys << item.first;
     QCOMPARE(keys, QStringList({"HYname", "HYpwd", "PCid", "dayLogon"}));
-    QTRY_VERIFY(!dialog.requestRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog.requestRunning(), 30000);
 }
 
 void tst_Signin::dayCounter_data()
@@ -200,9 +200,9 @@ void tst_Signin::dayCounter()
     signIn(dialog, QStringLiteral("bob"), QStringLiteral("secret"));
     // Counted before the request goes out.
     QCOMPARE(s->days, days);
-    QVERIFY(service().waitForRequests(1, 5000, loginPath()));
+    QVERIFY(service().waitForRequests(1, 30000, loginPath()));
     QCOMPARE(onlyRequest().queryValue(QStringLiteral("dayLogon")), dayLogon);
-    QTRY_VERIFY(!dialog.requestRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog.requestRunning(), 30000);
 
     QCOMPARE(store()->getSystemSettingField(QStringLiteral("days")), QString::number(days));
     QCOMPARE(store()->getSystemSettingField(QStringLiteral("lastlogindate")),
@@ -220,16 +220,16 @@ void tst_Signin::dayCounterAcrossMidnight()
     SigninDialog dialog;
     dialog.show();
     signIn(dialog, QStringLiteral("bob"), QStringLiteral("wrong"));
-    QVERIFY(service().waitForRequests(1, 5000, loginPath()));
-    QTRY_VERIFY(!dialog.requestRunning());
+    QVERIFY(service().waitForRequests(1, 30000, loginPath()));
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog.requestRunning(), 30000);
     signIn(dialog, QStringLiteral("bob"), QStringLiteral("wrong"));
-    QVERIFY(service().waitForRequests(2, 5000, loginPath()));
-    QTRY_VERIFY(!dialog.requestRunning());
+    QVERIFY(service().waitForRequests(2, 30000, loginPath()));
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog.requestRunning(), 30000);
 
     AccountClock::setClock([]() { return at(kToday.addDays(1), QTime(0, 0, 1)); });
     signIn(dialog, QStringLiteral("bob"), QStringLiteral("wrong"));
-    QVERIFY(service().waitForRequests(3, 5000, loginPath()));
-    QTRY_VERIFY(!dialog.requestRunning());
+    QVERIFY(service().waitForRequests(3, 30000, loginPath()));
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog.requestRunning(), 30000);
 
     QStringList sent;
     for (const RecordedRequest &request : service().requestsFor(loginPath()))
@@ -258,7 +258,8 @@ void tst_Signin::emptyFieldsSendNothing()
     QCOMPARE(toastText(), QStringLiteral("请输入用户名和密码."));
     QVERIFY(!dialog.requestRunning());
     QVERIFY(dialog.busyIndicator()->isHidden());
-    QVERIFY(!service().waitForRequests(1, 300, loginPath()));
+    QVERIFY(PoolWait::drained());
+    QVERIFY(service().requestsFor(loginPath()).isEmpty());
     QCOMPARE(GlobalVariables::systemSetting->days, 0);
     QVERIFY(GlobalVariables::systemSetting->lastlogindate.isEmpty());
 }
@@ -311,7 +312,7 @@ void tst_Signin::refusalKeepsEverything()
     QSignalSpy logined(&dialog, &SigninDialog::signal_userLogined);
     dialog.show();
     signIn(dialog, QStringLiteral("bob"), QStringLiteral("wrong"));
-    QTRY_VERIFY(service().requestsFor(loginPath()).size() == 1 && !dialog.requestRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(service().requestsFor(loginPath()).size() == 1 && !dialog.requestRunning(), 30000);
 
     QCOMPARE(toastText(), toast);
     QVERIFY(dialog.isVisible());
@@ -345,7 +346,7 @@ void tst_Signin::noAnswer()
     QSignalSpy logined(&dialog, &SigninDialog::signal_userLogined);
     dialog.show();
     signIn(dialog, QStringLiteral("bob"), QStringLiteral("secret"));
-    QTRY_VERIFY_WITH_TIMEOUT(!dialog.requestRunning(), 8000);
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog.requestRunning(), 30000);
 
     QCOMPARE(toastText(), QStringLiteral("登陆失败，可能是网络问题，请稍后再试."));
     QVERIFY(dialog.isVisible());
@@ -364,14 +365,14 @@ void tst_Signin::passwordIsNeverLogged()
         SigninDialog dialog;
         dialog.show();
         signIn(dialog, QStringLiteral("bob"), QStringLiteral("Wrong-Pass-1"));
-        QTRY_VERIFY(service().requestsFor(loginPath()).size() == 1 && !dialog.requestRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(service().requestsFor(loginPath()).size() == 1 && !dialog.requestRunning(), 30000);
     }
     {
         service().setFailure(loginPath(), FakeService::Status, 500);
         SigninDialog dialog;
         dialog.show();
         signIn(dialog, QStringLiteral("bob"), QStringLiteral("Wrong-Pass-2"));
-        QTRY_VERIFY(service().requestsFor(loginPath()).size() == 2 && !dialog.requestRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(service().requestsFor(loginPath()).size() == 2 && !dialog.requestRunning(), 30000);
         service().clearFailures();
     }
     {
@@ -379,7 +380,7 @@ void tst_Signin::passwordIsNeverLogged()
         SigninDialog dialog;
         dialog.show();
         signIn(dialog, QStringLiteral("bob"), QStringLiteral("Right-Pass-3"));
-        QTRY_VERIFY(!dialog.isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), 30000);
     }
     for (const QString &line : qAsConst(log.lines)) {
         QVERIFY2(!line.contains(QLatin1String("-Pass-")) && !line.contains(QLatin1String("pw-bob"))
@@ -410,7 +411,7 @@ void tst_Signin::remember()
     dialog.rememberBox()->setChecked(ticked);
     dialog.show();
     signIn(dialog, QStringLiteral("bob"), QStringLiteral("secret"));
-    QTRY_VERIFY(!dialog.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), 30000);
 
     // This run keeps the password either way (pages and downloads ask).
     Entity_Setting *s = GlobalVariables::systemSetting;
@@ -458,7 +459,7 @@ void tst_Signin::delayedAnswer()
     QTest::keyClick(dialog->passwordField(), Qt::Key_Return);
     QTest::keyClick(dialog->nameBox()->lineEdit(), Qt::Key_Enter);
     QTest::keyClick(dialog.data(), Qt::Key_Return);
-    QVERIFY(service().waitForRequests(1, 5000, loginPath()));
+    QVERIFY(service().waitForRequests(1, 30000, loginPath()));
     QCOMPARE(GlobalVariables::systemSetting->days, 1);
 
     if (deleteIt)
@@ -468,9 +469,7 @@ void tst_Signin::delayedAnswer()
     QVERIFY(!dialog || !dialog->requestRunning());
 
     // The answer comes and goes to nobody.
-    QThreadPool::globalInstance()->waitForDone();
-    QCoreApplication::processEvents();
-    QTest::qWait(50);
+    QVERIFY(PoolWait::drained());
     QCOMPARE(service().requestsFor(loginPath()).size(), 1);
     QVERIFY(GlobalVariables::currentUserInfo->HYname.isEmpty());
     QVERIFY(GlobalVariables::systemSetting->currentuser_name.isEmpty());

@@ -158,7 +158,7 @@ void tst_MusicInfo::revealsThePathAsOneArgument()
     music.reset();
 
     QTest::mouseClick(dialog.revealButton(), Qt::LeftButton);
-    QTRY_COMPARE(m_fileManager.shown.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fileManager.shown.size(), 1, 30000);
     const QStringList uris = m_fileManager.shown.first();
     QCOMPARE(uris.size(), 1);
     QCOMPARE(QUrl(uris.first()).toLocalFile(), QFileInfo(path).canonicalFilePath());

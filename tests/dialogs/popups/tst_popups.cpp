@@ -174,7 +174,7 @@ void tst_Popups::listeners()
     service.clearRequests();
     showIds({QStringLiteral("11"), QStringLiteral("12"), QStringLiteral("13"), QStringLiteral("14"),
              QStringLiteral("15"), QStringLiteral("16")});
-    QVERIFY(service.waitForRequests(5, 5000));
+    QVERIFY(service.waitForRequests(5, 30000));
     QTest::qWait(100);
     QStringList asked;
     for (const RecordedRequest &request : service.requests())
@@ -188,7 +188,7 @@ void tst_Popups::listeners()
     // Three listeners: three pictures, the other places and the mark empty.
     service.clearRequests();
     showIds({QStringLiteral("21"), QStringLiteral("22"), QStringLiteral("23")});
-    QVERIFY(service.waitForRequests(3, 5000));
+    QVERIFY(service.waitForRequests(3, 30000));
     QCOMPARE(card.shownIds(), QStringList({"21", "22", "23"}));
     QCOMPARE(places.at(3)->picName(), QString());
     QCOMPARE(places.at(4)->picName(), QString());
@@ -197,7 +197,7 @@ void tst_Popups::listeners()
     // An id that is not a number asks for nothing and leaves its place empty.
     service.clearRequests();
     showIds({QStringLiteral("31"), QStringLiteral("../x?y=1"), QStringLiteral("33")});
-    QVERIFY(service.waitForRequests(2, 5000));
+    QVERIFY(service.waitForRequests(2, 30000));
     QTest::qWait(100);
     QCOMPARE(service.requests().size(), 2);
     QCOMPARE(card.shownIds(), QStringList({"31", "33"}));

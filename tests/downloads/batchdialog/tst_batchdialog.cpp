@@ -29,6 +29,7 @@
 #include "widgets/popupwidget.h"
 #include "widgets/pushbutton.h"
 #include "widgets/qlightboxwidget.h"
+#include "poolwait.h"
 
 using namespace DownloadTest;
 using Offer = FakeDownloads::Offer;
@@ -111,7 +112,7 @@ private:
         FakeDownloads::servePrices(m_env.service(), true, offers);
         auto *dialog = new DownloadBatchDialog(m_host.data());
         dialog->setList(text);
-        [&] { QTRY_VERIFY(!dialog->isBusy()); }();
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(!dialog->isBusy(), 30000); }();
         return dialog;
     }
     static QString json(const QList<int> &ids)
@@ -263,11 +264,11 @@ void tst_BatchDialog::rowsAndTotals()
     FakeDownloads::serveAddress(m_env.service(), FakeDownloads::Refused, {});
     answerAlert(2);
     click(dialog);
-    QTRY_COMPARE(purchases().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(purchases().size(), 1, 30000);
     QCOMPARE(purchases().first().queryValue(QStringLiteral("id")), QStringLiteral("103,101,102,101"));
     QVERIFY(purchases().first().queryValue(QStringLiteral("yz")).isNull());
     QCOMPARE(purchases().first().queryValue(QStringLiteral("PCid")), QStringLiteral("PC-2"));
-    QTRY_COMPARE(m_alerts, QStringList{QStringLiteral("DJ币不足，请充值。")});
+    QTRY_COMPARE_WITH_TIMEOUT(m_alerts, QStringList{QStringLiteral("DJ币不足，请充值。")}, 30000);
 }
 
 void tst_BatchDialog::selectAll()
@@ -291,7 +292,7 @@ void tst_BatchDialog::purchaseIdsReversed()
     DownloadBatchDialog *dialog = open({row320(1), row320(2), row320(3), row320(4)}, json({1, 2, 3, 4}));
     dialog->rowCheck(2)->setChecked(false);
     click(dialog);
-    QTRY_COMPARE(purchases().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(purchases().size(), 1, 30000);
     QCOMPARE(dialog->purchaseIds(), QStringLiteral("4,2,1"));
     QCOMPARE(purchases().first().queryValue(QStringLiteral("id")), QStringLiteral("4,2,1"));
 }
@@ -325,7 +326,7 @@ void tst_BatchDialog::vipAlert()
         QCOMPARE(purchases().size(), 0);
         return;
     }
-    QTRY_COMPARE(purchases().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(purchases().size(), 1, 30000);
 }
 
 void tst_BatchDialog::skipAndReDownload_data()
@@ -353,19 +354,19 @@ void tst_BatchDialog::skipAndReDownload()
     // The service's refusal follows a purchase.
     answerAlerts(bought.isEmpty() ? QList<int>{button} : QList<int>{button, 2});
     click(dialog);
-    QTRY_VERIFY(!m_alerts.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_alerts.isEmpty(), 30000);
     QCOMPARE(m_alerts.first(), QStringLiteral("有%1首音乐已经在下载完成里，是否需要重新下载。").arg(finished.size()));
     if (bought.isEmpty()) {
-        QTest::qWait(100);
+        QVERIFY(PoolWait::drained());
         QCOMPARE(purchases().size(), 0);
         QCOMPARE(toast(), toastText);
         QCOMPARE(m_env.store()->getMusicDownloadedCount(), finished.size());
         return;
     }
-    QTRY_COMPARE(purchases().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(purchases().size(), 1, 30000);
     QCOMPARE(purchases().first().queryValue(QStringLiteral("id")), bought);
     QCOMPARE(m_env.store()->getMusicDownloadedCount(), button == 0 ? 0 : finished.size());
-    QTRY_VERIFY(!dialog->isBusy());
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->isBusy(), 30000);
 }
 
 void tst_BatchDialog::queueingInOneTransaction()
@@ -391,7 +392,7 @@ void tst_BatchDialog::queueingInOneTransaction()
     QVERIFY(dialog->isBusy());
     QVERIFY(m_env.store()->insertMusicDownloadLog(&queued));
     m_manager->selectedPlayList()->add(&queued);
-    QTRY_VERIFY(!dialog->isBusy());
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->isBusy(), 30000);
     QCOMPARE(purchases().first().queryValue(QStringLiteral("id")), QStringLiteral("7,6,5,4"));
     QCOMPARE(toTab.size(), 1);
     QCOMPARE(toast(), QStringLiteral("扣币成功，已加入下载。"));
@@ -415,7 +416,7 @@ void tst_BatchDialog::failedAnswerKeepsBalances()
     FakeDownloads::serveAddress(m_env.service(), FakeDownloads::ServerError, {});
     DownloadBatchDialog *dialog = open({row320(1)}, json({1}));
     click(dialog);
-    QTRY_VERIFY(!dialog->isBusy());
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->isBusy(), 30000);
     QCOMPARE(toast(), QStringLiteral("添加下载失败，请稍后再试."));
     QCOMPARE(GlobalVariables::currentUserInfo->DJbi, QStringLiteral("5"));
     QCOMPARE(queuedKeys(), QStringList());

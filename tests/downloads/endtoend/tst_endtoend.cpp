@@ -90,7 +90,7 @@ void tst_EndToEnd::buyDownloadAndPlay()
         signin.nameBox()->setEditText(QStringLiteral("bob"));
         signin.passwordField()->setText(QStringLiteral("pw-bob"));
         QTest::mouseClick(signin.signinButton(), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(GlobalVariables::currentUserInfo->HYname, QStringLiteral("bob"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(GlobalVariables::currentUserInfo->HYname, QStringLiteral("bob"), 30000);
     }
 
     // Four tracks of two seconds of tone each.
@@ -113,12 +113,15 @@ void tst_EndToEnd::buyDownloadAndPlay()
     auto *single = new DownloadDialog(page);
     // The window turns to the downloads tab, which refreshes the page.
     connect(single, &DownloadDialog::signal_ChangeToDownloadTab, page, &M_Download_Widget3::loadDownloadList);
+    // The first download waits for its file until all four are queued: the
+    // queue runs on its own, and a busy machine could finish it meanwhile.
+    service.holdNext(QStringLiteral("/high/2016/e2e601.mp3"));
     auto *music = new Entity_Music;
     music->musicid = 601;
     single->reloadCenter(music);
-    QTRY_VERIFY(!single->isBusy());
+    QTRY_VERIFY_WITH_TIMEOUT(!single->isBusy(), 30000);
     QTest::mouseClick(single->downloadButton(), Qt::LeftButton);
-    QTRY_COMPARE(manager.selectedPlayList()->count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(manager.selectedPlayList()->count(), 1, 30000);
 
     // Three in the batch dialog.
     FakeDownloads::servePrices(service, true,
@@ -129,12 +132,13 @@ void tst_EndToEnd::buyDownloadAndPlay()
     auto *batch = new DownloadBatchDialog(page);
     connect(batch, &DownloadBatchDialog::signal_ChangeToDownloadTab, page, &M_Download_Widget3::loadDownloadList);
     batch->setList(QStringLiteral(R"({"a":"602"},{"a":"603"},{"a":"604"})"));
-    QTRY_VERIFY(!batch->isBusy());
+    QTRY_VERIFY_WITH_TIMEOUT(!batch->isBusy(), 30000);
     QCOMPARE(batch->trackList()->count(), 3);
     QTest::mouseClick(batch->downloadButton(), Qt::LeftButton);
-    QTRY_COMPARE(manager.selectedPlayList()->count(), 4);
+    QTRY_COMPARE_WITH_TIMEOUT(manager.selectedPlayList()->count(), 4, 30000);
     QCOMPARE(page->queueCountLabel()->text(), QStringLiteral("(4)"));
     QCOMPARE(GlobalVariables::currentUserInfo->DJbi, QStringLiteral("88"));
+    service.releaseHeld();
 
     // The page's own timer runs the queue.
     QTRY_VERIFY_WITH_TIMEOUT(manager.selectedPlayList()->count() == 0, 30000);
@@ -150,7 +154,7 @@ void tst_EndToEnd::buyDownloadAndPlay()
     QCOMPARE(finished->model()->count(), 4);
     SoundCore *core = player->soundCore();
     QTest::mouseDClick(finished, Qt::LeftButton, Qt::NoModifier, QPoint(40, 8));
-    QTRY_COMPARE_WITH_TIMEOUT(core->state(), Qmmp::Playing, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(core->state(), Qmmp::Playing, 30000);
     QVERIFY(core->url().contains(QStringLiteral("e2e60")));
     core->stop();
 }

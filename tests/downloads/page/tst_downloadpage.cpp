@@ -280,7 +280,7 @@ void tst_DownloadPage::timerRunsTheQueue()
     const QByteArray data = queueServed(QStringLiteral("b"));
     makePage();
     m_page->taskTimer()->start();
-    QVERIFY(QTest::qWaitFor([&] { return model()->count() == 0; }, 20000));
+    QVERIFY(QTest::qWaitFor([&] { return model()->count() == 0; }, 30000));
     QCOMPARE(fileSha(m_env.music(QStringLiteral("b")).local_url), sha(data));
     QCOMPARE(m_page->queueCountLabel()->text(), QStringLiteral("(0)"));
     QCOMPARE(m_page->finishedCountLabel()->text(), QStringLiteral("(1)"));
@@ -675,13 +675,13 @@ void tst_DownloadPage::reveal()
     }
     const QString canonical = QFileInfo(path).canonicalFilePath();
     if (m_bus) {
-        QTRY_COMPARE(m_fileManager.shown.size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(m_fileManager.shown.size(), 2, 30000);
         for (const QStringList &uris : qAsConst(m_fileManager.shown)) {
             QCOMPARE(uris.size(), 1);
             QCOMPARE(QUrl(uris.first(), QUrl::StrictMode).toLocalFile(), canonical);
         }
     } else {
-        QTRY_COMPARE(m_opened.urls.size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(m_opened.urls.size(), 2, 30000);
         QCOMPARE(m_opened.urls.first(), QUrl::fromLocalFile(QFileInfo(canonical).absolutePath()));
     }
     QVERIFY(!QFileInfo::exists(QFileInfo(path).absolutePath() + QStringLiteral("/pwned")));

@@ -11,6 +11,7 @@
 #include "downloads/engine/downloadmanager.h"
 #include "downloads/engine/downloadmodel.h"
 #include "downloads/engine/downloadscheduler.h"
+#include "poolwait.h"
 
 using namespace DownloadTest;
 
@@ -91,11 +92,11 @@ private:
     // the queue into a new manager and scheduler.
     QList<QByteArray> queueRows(int n, int throttle = 0);
     DownloadModel *model() const { return m_manager->selectedPlayList(); }
-    bool waitForCount(int count, int timeoutMs = 15000)
+    bool waitForCount(int count, int timeoutMs = 30000)
     {
         return QTest::qWaitFor([&] { return model()->count() == count; }, timeoutMs);
     }
-    bool waitForStatus(int row, const QString &status, int timeoutMs = 15000)
+    bool waitForStatus(int row, const QString &status, int timeoutMs = 30000)
     {
         return QTest::qWaitFor([&] { return model()->item(row) && model()->item(row)->value(PlayListItem::Status) == status; },
                                timeoutMs);
@@ -242,7 +243,7 @@ void tst_DownloadScheduler::startStopCyclesResume()
     const QString work = row->value(PlayListItem::LocalFolder);
     m_scheduler->updateTaskInfo();
     // Stopped once the first report says bytes arrived (a second in, of five).
-    QVERIFY(QTest::qWaitFor([&] { return row->value(PlayListItem::ReceivedBytes).toLongLong() > 0; }, 15000));
+    QVERIFY(QTest::qWaitFor([&] { return row->value(PlayListItem::ReceivedBytes).toLongLong() > 0; }, 30000));
 
     m_scheduler->slot_startStopDownload(0);
     QCOMPARE(row->value(PlayListItem::Status), QStringLiteral("stop"));
@@ -290,8 +291,8 @@ void tst_DownloadScheduler::deletingARunningRowRemovesItsFiles()
     queueRows(1, 4000);
     const Entity_Music m = m_env.music(QStringLiteral("r0"));
     m_scheduler->updateTaskInfo();
-    QVERIFY(QTest::qWaitFor([&] { return QFileInfo(m.local_folder).size() > 0; }));
-    QTest::qWait(300);
+    QVERIFY(QTest::qWaitFor([&] { return QFileInfo(m.local_folder).size() > 0; }, 30000));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(HttpTask::taskDataPath(m.local_folder)), 30000);
     QSignalSpy counts(m_scheduler.data(), &DownloadScheduler::queueCountChanged);
     m_scheduler->slot_deleteDownload(0);
     QCOMPARE(model()->count(), 0);
@@ -555,10 +556,11 @@ void tst_DownloadScheduler::installerReportOnce()
     load();
     for (int tick = 1; tick <= 180; ++tick)
         m_scheduler->updateTaskInfo();
-    QTest::qWait(200);
+    QVERIFY(!m_scheduler->reportWatcher()->isRunning());
+    QVERIFY(PoolWait::drained());
     QCOMPARE(m_env.service().requestsFor(report).size(), 0);
     m_scheduler->updateTaskInfo();   // 181
-    QVERIFY(m_env.service().waitForRequests(1, 5000, report));
+    QVERIFY(m_env.service().waitForRequests(1, 30000, report));
     for (int tick = 182; tick <= 400; ++tick)
         m_scheduler->updateTaskInfo();
     QVERIFY(m_scheduler->reportWatcher()->isRunning());

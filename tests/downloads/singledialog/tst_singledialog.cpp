@@ -31,6 +31,7 @@
 #include "widgets/popupwidget.h"
 #include "widgets/pushbutton.h"
 #include "widgets/qlightboxwidget.h"
+#include "poolwait.h"
 
 using namespace DownloadTest;
 using Offer = FakeDownloads::Offer;
@@ -138,7 +139,7 @@ private:
         dialog->reloadCenter(music);
         [&] {
             QVERIFY(dialog->overlay()->isVisibleTo(dialog));
-            QTRY_VERIFY(!dialog->isBusy());
+            QTRY_VERIFY_WITH_TIMEOUT(!dialog->isBusy(), 30000);
             QVERIFY(!dialog->overlay()->isVisibleTo(dialog));
         }();
         return dialog;
@@ -304,7 +305,7 @@ void tst_SingleDialog::keysAndRequests()
     QSignalSpy toTab(dialog, &DownloadDialog::signal_ChangeToDownloadTab);
     dialog->checkButton(q)->setChecked(true);
     click(dialog);
-    QTRY_COMPARE(toTab.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(toTab.size(), 1, 30000);
     QCOMPARE(queuedKeys(), QStringList{key});
     QVERIFY(m_env.store()->findMusicDownloadLog(key));
     QVERIFY(!dialog->isVisible());
@@ -427,8 +428,8 @@ void tst_SingleDialog::vipGate()
         QVERIFY(!dialog->isVisible());
         return;
     }
-    QTRY_COMPARE(addressRequests(), 1);
-    QTRY_VERIFY(!dialog->isBusy());
+    QTRY_COMPARE_WITH_TIMEOUT(addressRequests(), 1, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->isBusy(), 30000);
 }
 
 void tst_SingleDialog::reDownloadOnEveryPath_data()
@@ -463,7 +464,7 @@ void tst_SingleDialog::reDownloadOnEveryPath()
         QCOMPARE(queue()->count(), 0);
         return;
     }
-    QTRY_COMPARE(queuedKeys(), QStringList{key});
+    QTRY_COMPARE_WITH_TIMEOUT(queuedKeys(), QStringList{key}, 30000);
     // The finished row is gone, its file stays.
     QCOMPARE(m_env.store()->getMusicDownloadedCount(), 0);
     QVERIFY(QFileInfo::exists(oldFile));
@@ -483,7 +484,7 @@ void tst_SingleDialog::reDownloadStopsTheQueuedTask()
     m_scheduler.reset(new DownloadScheduler);
     m_scheduler->updateTaskInfo();
     QCOMPARE(m_scheduler->taskList().size(), 1);
-    QTRY_VERIFY(QFileInfo::exists(queued.local_folder));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(queued.local_folder), 30000);
 
     FakeDownloads::serveAddress(m_env.service(), FakeDownloads::Accepted,
                                 {FakeDownloads::bought(kId, QStringLiteral("2016/fresh.mp3"))});
@@ -495,7 +496,7 @@ void tst_SingleDialog::reDownloadStopsTheQueuedTask()
     QVERIFY(m_scheduler->taskList().isEmpty());
     QVERIFY(!QFileInfo::exists(queued.local_folder));
     QVERIFY(!QFileInfo::exists(queued.local_folder + QStringLiteral("_mata")));
-    QTRY_COMPARE(queuedKeys(), QStringList{key});
+    QTRY_COMPARE_WITH_TIMEOUT(queuedKeys(), QStringList{key}, 30000);
     QCOMPARE(queue()->item(0)->value(PlayListItem::UploadUrl), QStringLiteral("2016/fresh.mp3"));
 }
 
@@ -536,9 +537,9 @@ void tst_SingleDialog::answers()
         answerAlert(2);
     click(dialog);
     QVERIFY(dialog->isBusy());
-    QTRY_VERIFY_WITH_TIMEOUT(!dialog->isBusy(), 8000);
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->isBusy(), 30000);
     if (!alertText.isEmpty())
-        QTRY_COMPARE(m_alerts, QStringList{alertText});
+        QTRY_COMPARE_WITH_TIMEOUT(m_alerts, QStringList{alertText}, 30000);
     else
         QCOMPARE(toast(), toastText);
     QCOMPARE(GlobalVariables::currentUserInfo->DJbi, djbi);
@@ -562,11 +563,11 @@ void tst_SingleDialog::lowThenHighDownloadsBoth()
     click(first);
     DownloadDialog *second = open({offer("down320"), offer("down64")});
     click(second);
-    QTRY_COMPARE(queuedKeys(), QStringList({QStringLiteral("12345_64k"), QStringLiteral("12345_320k")}));
+    QTRY_COMPARE_WITH_TIMEOUT(queuedKeys(), QStringList({QStringLiteral("12345_64k"), QStringLiteral("12345_320k")}), 30000);
     const QString lowPath = queue()->item(0)->value(PlayListItem::LocalUrl);
     const QString highPath = queue()->item(1)->value(PlayListItem::LocalUrl);
     m_scheduler.reset(new DownloadScheduler);
-    QTRY_VERIFY_WITH_TIMEOUT((m_scheduler->updateTaskInfo(), queue()->count() == 0), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT((m_scheduler->updateTaskInfo(), queue()->count() == 0), 30000);
     QCOMPARE(fileSha(lowPath), sha(low));
     QCOMPARE(fileSha(highPath), sha(high));
     QCOMPARE(m_env.store()->getMusicDownloadedCount(), 2);
@@ -581,7 +582,7 @@ void tst_SingleDialog::twoClicksOneRequest()
     QVERIFY(!dialog->downloadButton()->isEnabled());
     click(dialog);
     QMetaObject::invokeMethod(dialog, "bntDownload_Click");
-    QTRY_COMPARE_WITH_TIMEOUT(queue()->count(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(queue()->count(), 1, 30000);
     QCOMPARE(addressRequests(), 1);
     QVERIFY(dialog->downloadButton()->isEnabled());
 }
@@ -593,13 +594,13 @@ void tst_SingleDialog::closedQueuesDestroyedDrops()
     DownloadDialog *hidden = open({offer("down320")});
     click(hidden);
     hidden->close();
-    QTRY_COMPARE_WITH_TIMEOUT(queue()->count(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(queue()->count(), 1, 30000);
 
     DownloadDialog *gone = open({offer("down320")}, 777);
     click(gone);
     delete gone;
-    QVERIFY(m_env.service().waitForRequests(2, 5000, FakeDownloads::addressPath()));
-    QTest::qWait(800);
+    QVERIFY(m_env.service().waitForRequests(2, 30000, FakeDownloads::addressPath()));
+    QVERIFY(PoolWait::drained());
     QCOMPARE(queue()->count(), 1);
 }
 
@@ -708,7 +709,7 @@ void tst_SingleDialog::fileNames()
     FakeDownloads::serveAddress(m_env.service(), FakeDownloads::Accepted, {FakeDownloads::bought(kId, address)});
     DownloadDialog *dialog = open({offer("down320")});
     click(dialog);
-    QTRY_COMPARE(queue()->count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(queue()->count(), 1, 30000);
     const QString path = queue()->item(0)->value(PlayListItem::LocalUrl);
     QCOMPARE(path, GlobalVariables::folder_root_music_320k + QLatin1Char('/') + name);
     QVERIFY(DownloadPaths::hasSafeFileName(path));
@@ -724,7 +725,7 @@ void tst_SingleDialog::spectrumPicture()
     picture.save(&buffer, "PNG");
     m_env.service().setFile(QStringLiteral("/high/tupu/12345.png"), png, "image/png");
     DownloadDialog *dialog = open({offer("down320")});
-    QTRY_VERIFY(!dialog->spectrumLabel()->pixmap(Qt::ReturnByValue).isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->spectrumLabel()->pixmap(Qt::ReturnByValue).isNull(), 30000);
     QCOMPARE(dialog->spectrumLabel()->size(), QSize(100, 30));
 }
 

@@ -18,7 +18,7 @@ constexpr int kSize = 800;
 
 // Runs (or reruns) the task until it reports its end. False when it never
 // does.
-bool runToEnd(HttpTask &task, bool *error, int timeoutMs = 15000)
+bool runToEnd(HttpTask &task, bool *error, int timeoutMs = 30000)
 {
     QSignalSpy spy(&task, &HttpTask::signal_taskFinished);
     task.run();
@@ -260,13 +260,17 @@ void tst_HttpTask::stopBeforeHeadAnswer()
     QScopedPointer<PlayListItem> row(m_env.queue(QStringLiteral("late")));
     const QString path = Environment::servedPath(row.data());
     m_env.service().setFile(path, pattern(kSize));
-    m_env.service().setFailure(path, FakeService::Delay, 300);
+    // The length's answer comes only after the stop.
+    m_env.service().holdNext(path);
     HttpTask task(row.data());
     QSignalSpy finished(&task, &HttpTask::signal_taskFinished);
     task.run();
-    QVERIFY(m_env.service().waitForRequests(1, 5000, path));
+    QTRY_COMPARE_WITH_TIMEOUT(m_env.service().heldCount(), 1, 30000);
     task.stopDownload();
     QCOMPARE(task.state(), int(HttpTask::Started));
+    m_env.service().releaseHeld();
+    QTRY_COMPARE_WITH_TIMEOUT(m_env.service().heldCount(), 0, 30000);
+    // What a task that had not let go would do with the answer shows here.
     QTest::qWait(800);
     QVERIFY(finished.isEmpty());
     QVERIFY(rangesAsked(m_env.service(), path).isEmpty());
@@ -560,7 +564,7 @@ void tst_HttpTask::resumePast4GiB()
     QVERIFY(!error);
     QCOMPARE(rangesAsked(m_env.service(), path), QStringList{QStringLiteral("Bytes=%1-%2").arg(have).arg(size)});
     QCOMPARE(QFileInfo(workPath).size(), size);
-    QCOMPARE(fileSha(workPath), fileSha(served));
+    QVERIFY(sameBytes(workPath, served));
     QFile::remove(served);
     QFile::remove(workPath);
 }

@@ -2,8 +2,6 @@
 // measured from the samples that reach the output, before and after the
 // program's values are applied to the running track.
 
-#include <QElapsedTimer>
-#include <QSignalSpy>
 #include <QtMath>
 #include <QtTest>
 
@@ -17,6 +15,15 @@ namespace {
 // Centre of band 5 of the ten-band equaliser.
 const double ToneHz = 947.0;
 const int ToneBand = 5;
+// Long enough that a busy machine measures both levels long before its end.
+const double ToneSeconds = 30.0;
+// Fresh blocks of output passed over after a change: the newest samples may
+// still come from buffers the pipeline had processed before it.
+const int SkippedBlocks = 5;
+// Fresh blocks of 512 samples each level is measured over.
+const int MeasuredBlocks = 16;
+// The most a block may take to come, however busy the machine.
+const int BlockTimeoutMs = 30000;
 
 EqSettings flat(bool enabled = true)
 {
@@ -40,7 +47,8 @@ private slots:
     void settingsAreKeptForTheNextTrack();
 
 private:
-    // Root mean square of the newest blocks over about 200 ms.
+    // Root mean square of the output over MeasuredBlocks fresh blocks, once
+    // SkippedBlocks have passed since the call; -1 when the output stopped.
     double measureLevel();
     bool startTone();
 
@@ -53,7 +61,7 @@ void tst_Equalizer::initTestCase()
 {
     m_home = std::make_unique<EngineTestHome>();
     QVERIFY(m_home->isValid());
-    QVERIFY(ToneFiles::writeWav(m_home->filePath("tone.wav"), 3.0, ToneHz, 0.1));
+    QVERIFY(ToneFiles::writeWav(m_home->filePath("tone.wav"), ToneSeconds, ToneHz, 0.1));
     m_core = new SoundCore(this);
     m_probe = new ProbeVisual;
     Visual::add(m_probe);
@@ -68,33 +76,29 @@ void tst_Equalizer::cleanup()
 
 bool tst_Equalizer::startTone()
 {
-    QSignalSpy states(m_core, &SoundCore::stateChanged);
     m_core->play(m_home->filePath("tone.wav"), false, -1);
-    for (int i = 0; i < 50 && m_core->state() != Qmmp::Playing; ++i)
-        states.wait(100);
-    return m_core->state() == Qmmp::Playing;
+    return QTest::qWaitFor([this] { return m_core->state() == Qmmp::Playing; }, BlockTimeoutMs);
 }
 
 double tst_Equalizer::measureLevel()
 {
-    // Let what was processed before the change drain, and the filter settle.
-    QTest::qWait(150);
+    // Counted in blocks of samples that came out, not in time: a busy
+    // machine renders as many samples, only later.
     QVector<float> block;
     m_probe->take(&block);
     double sum = 0.0;
     int count = 0;
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 200) {
-        QTest::qWait(15);
-        if (!m_probe->take(&block))
+    for (int i = 0; i < SkippedBlocks + MeasuredBlocks; ++i) {
+        if (!QTest::qWaitFor([this, &block] { return m_probe->take(&block); }, BlockTimeoutMs))
+            return -1.0;
+        if (i < SkippedBlocks)
             continue;
         for (float sample : qAsConst(block)) {
             sum += double(sample) * double(sample);
             ++count;
         }
     }
-    return count ? qSqrt(sum / count) : -1.0;
+    return qSqrt(sum / count);
 }
 
 void tst_Equalizer::changesTheLevelOfTheRunningTrack_data()

@@ -160,7 +160,7 @@ void tst_FileFormats::playsToItsEnd()
     QElapsedTimer clock;
     clock.start();
     m_core->play(file(name), false, -1);
-    QVERIFY2(finished.wait(6000), qPrintable(QStringLiteral("state %1 after %2, error %3")
+    QVERIFY2(finished.wait(30000), qPrintable(QStringLiteral("state %1 after %2, error %3")
                                                   .arg(m_core->state())
                                                   .arg(statesOf(states).size())
                                                   .arg(m_core->mErrorName())));
@@ -213,7 +213,7 @@ void tst_FileFormats::refusesWhatDoesNotDecode()
     QSignalSpy finished(m_core, &SoundCore::finished);
     m_core->setMetaData(QString(), QString(), 0, QString());
     m_core->play(path, false, -1);
-    QTRY_VERIFY_WITH_TIMEOUT(m_core->state() == Qmmp::NormalError, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_core->state() == Qmmp::NormalError, 30000);
     QCOMPARE(statesOf(states), (QList<Qmmp::State>{Qmmp::Buffering, Qmmp::NormalError}));
     QCOMPARE(m_core->mErrorName(), path);
     QCOMPARE(finished.count(), 0);

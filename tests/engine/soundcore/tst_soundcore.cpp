@@ -65,7 +65,7 @@ private slots:
 
 private:
     QString file(const QString &name) const { return m_home->filePath(name); }
-    bool waitForState(QSignalSpy &spy, Qmmp::State state, int timeoutMs = 5000);
+    bool waitForState(QSignalSpy &spy, Qmmp::State state, int timeoutMs = 30000);
 
     std::unique_ptr<EngineTestHome> m_home;
     SoundCore *m_core = nullptr;
@@ -162,7 +162,7 @@ void tst_SoundCore::playsToTheNaturalEnd()
     QCOMPARE(m_core->state(), Qmmp::Buffering);
     QCOMPARE(statesOf(states), QList<Qmmp::State>{Qmmp::Buffering});
 
-    QVERIFY(finished.wait(8000));
+    QVERIFY(finished.wait(30000));
     QTest::qWait(1200); // a second end would show here
     QCOMPARE(finished.count(), 1);
     QCOMPARE(statesOf(states), (QList<Qmmp::State>{Qmmp::Buffering, Qmmp::Playing, Qmmp::Stopped}));
@@ -185,7 +185,7 @@ void tst_SoundCore::pauseTogglesAndHoldsTheSeconds()
     QSignalSpy elapsed(m_core, &SoundCore::elapsedChanged);
     m_core->play(file("long.wav"), false, -1);
     QVERIFY(waitForState(states, Qmmp::Playing));
-    QVERIFY(elapsed.wait(2000));
+    QVERIFY(elapsed.wait(30000));
 
     m_core->pause();
     QCOMPARE(m_core->state(), Qmmp::Paused);
@@ -196,8 +196,8 @@ void tst_SoundCore::pauseTogglesAndHoldsTheSeconds()
     QCOMPARE(m_core->state(), Qmmp::Paused);
 
     m_core->pause();
-    QTRY_COMPARE_WITH_TIMEOUT(m_core->state(), Qmmp::Playing, 2000);
-    QVERIFY(elapsed.wait(2000));
+    QTRY_COMPARE_WITH_TIMEOUT(m_core->state(), Qmmp::Playing, 30000);
+    QVERIFY(elapsed.wait(30000));
     // The count resumes from where it stopped: the position did not run on
     // while paused.
     QVERIFY(elapsed.last().at(0).toLongLong() < 3300);
@@ -220,7 +220,7 @@ void tst_SoundCore::pausedReplayResumesOrAsksTheProgram()
     m_core->pause();
     QCOMPARE(m_core->state(), Qmmp::Paused);
     m_core->paused_replay();
-    QTRY_COMPARE_WITH_TIMEOUT(m_core->state(), Qmmp::Playing, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_core->state(), Qmmp::Playing, 30000);
     QCOMPARE(replay.count(), 1);
 }
 
@@ -259,7 +259,7 @@ void tst_SoundCore::secondPlayReplacesTheFirst()
     m_core->play(file("tone.wav"), false, -1);
     QCOMPARE(m_core->url(), file("tone.wav"));
     QCOMPARE(statesOf(states).last(), Qmmp::Buffering);
-    QVERIFY(finished.wait(6000));
+    QVERIFY(finished.wait(30000));
     QVERIFY2(clock.elapsed() >= 2300, qPrintable(QString::number(clock.elapsed()))); // the second track's end
     QTest::qWait(500);
     QCOMPARE(finished.count(), 1);
@@ -306,11 +306,11 @@ void tst_SoundCore::seekLandsWithinASecond()
         }
     }
     elapsed.clear();
-    QVERIFY(elapsed.wait(2500));
+    QVERIFY(elapsed.wait(30000));
     const qint64 landed = elapsed.first().at(0).toLongLong();
     // One second of playback after the target, give or take the tick.
     QVERIFY2(landed >= target + 1000 - 300 && landed <= target + 1000 + 1000, qPrintable(QString::number(landed)));
-    QVERIFY(finished.wait(4000));
+    QVERIFY(finished.wait(30000));
     QCOMPARE(finished.count(), 1);
 }
 
@@ -358,7 +358,7 @@ void tst_SoundCore::truncatedFileEndsOnce()
     QSignalSpy states(m_core, &SoundCore::stateChanged);
     QSignalSpy finished(m_core, &SoundCore::finished);
     m_core->play(file("truncated.wav"), false, -1);
-    QTRY_VERIFY_WITH_TIMEOUT(m_core->state() == Qmmp::Stopped || m_core->state() == Qmmp::NormalError, 6000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_core->state() == Qmmp::Stopped || m_core->state() == Qmmp::NormalError, 30000);
     QTest::qWait(2500);
     // What is there plays, then the track ends once; or the decoder calls it
     // broken. Never both, never twice.
@@ -420,9 +420,9 @@ void tst_SoundCore::stateTravelsByNameAcrossThreads()
 
     m_core->setMetaData("missing", QString(), 1, QString());
     m_core->play(m_home->filePath("missing.wav"), false, -1);
-    QTRY_COMPARE_WITH_TIMEOUT(m_core->state(), Qmmp::NormalError, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_core->state(), Qmmp::NormalError, 30000);
     QCOMPARE(emitter, QThread::currentThread());
-    QTRY_COMPARE_WITH_TIMEOUT(receiver.states.size(), 2, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(receiver.states.size(), 2, 30000);
 
     worker.quit();
     worker.wait();

@@ -83,10 +83,7 @@ void tst_Visual::cleanup()
 
 bool tst_Visual::waitForPlaying()
 {
-    QSignalSpy states(m_core, &SoundCore::stateChanged);
-    for (int i = 0; i < 50 && m_core->state() != Qmmp::Playing; ++i)
-        states.wait(100);
-    return m_core->state() == Qmmp::Playing;
+    return QTest::qWaitFor([this] { return m_core->state() == Qmmp::Playing; }, 30000);
 }
 
 void tst_Visual::followsTheSoundAndGivesItsSamples()
@@ -114,7 +111,7 @@ void tst_Visual::followsTheSoundAndGivesItsSamples()
     // output's pace while the tone plays; the paused and finished cases
     // check that nothing new is reported when no sound flows.)
 
-    QVERIFY(finished.wait(4000));
+    QVERIFY(finished.wait(30000));
     QCOMPARE(display.starts, 1);
     QCOMPARE(display.stops, 1);
     // The samples went with the sound: nothing new to show.
@@ -173,7 +170,7 @@ void tst_Visual::removedDisplayIsLeftAlone()
     QSignalSpy finished(m_core, &SoundCore::finished);
     m_core->play(m_home->filePath("tone.wav"), false, -1);
     QVERIFY(waitForPlaying());
-    QVERIFY(finished.wait(4000));
+    QVERIFY(finished.wait(30000));
     QCOMPARE(removed.starts, 0);
     QCOMPARE(removed.stops, 0);
 

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "poolwait.h"
 #include "windowtestsupport.h"
 #include "database/entity_folder.h"
 #include "dialogs/addfolderdialog.h"
@@ -108,6 +109,9 @@ private:
     void signIn(const QString &name);
     void signOut();
     void openTab();
+    // Waits until every request the page sent so far has been answered and
+    // handled (its toasts shown, the next page asked for), and the page
+    // shows no overlay.
     void waitIdle();
     void showDefaultList();
     // Opens folder id as the bar's folder entry does, and waits for it.
@@ -127,8 +131,6 @@ private:
     static QStringList menuTexts(QMenu *menu);
     QStringList barMenu();
     QStringList listMenu();
-    // Waits for toasts to stop coming.
-    void settle(int ms = 300) { QTest::qWait(ms); }
 
     std::unique_ptr<WindowTest::Environment> m_env;
     std::unique_ptr<FakeFavourites> m_favourites;
@@ -139,8 +141,6 @@ private:
 void tst_Favourites::initTestCase()
 {
     ModalGuard::install();
-    // Time-outs of a second, so the hanging answers end soon.
-    qputenv("SONVI_REPLY_TIMEOUT_MS", "1000");
     m_env.reset(new WindowTest::Environment);
     QVERIFY(m_env->isValid());
     m_favourites.reset(new FakeFavourites(service()));
@@ -174,9 +174,9 @@ void tst_Favourites::cleanup()
 {
     disconnect(GlobalVariables::g_PopupWidget, &PopupWidget::shown, this, nullptr);
     // Answers still on their way end before the next test.
-    QTest::qWait(50);
+    QVERIFY(PoolWait::drained());
     m_window.reset();
-    QTRY_VERIFY_WITH_TIMEOUT(QThreadPool::globalInstance()->activeThreadCount() == 0, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(QThreadPool::globalInstance()->activeThreadCount() == 0, 30000);
     WindowTest::hideToast();
     if (SoundCore::instance())
         SoundCore::instance()->stop();
@@ -202,7 +202,8 @@ void tst_Favourites::openTab()
 
 void tst_Favourites::waitIdle()
 {
-    QTRY_VERIFY_WITH_TIMEOUT(!page()->loadingOverlay()->isVisible(), 8000);
+    QVERIFY(PoolWait::drained());
+    QVERIFY(!page()->loadingOverlay()->isVisible());
 }
 
 void tst_Favourites::showDefaultList()
@@ -377,12 +378,10 @@ void tst_Favourites::signedOutSendsNothing()
     showDefaultList();
     shown()->setSelected(0, true);
     bool dialogShown = false;
-    WindowTest::whenModal(
-        [&dialogShown](QWidget *dialog) {
-            dialogShown = qobject_cast<SigninDialog *>(dialog) != nullptr;
-            dialog->close();
-        },
-        600);
+    const WindowTest::ModalWatch watch = WindowTest::whenModal([&dialogShown](QWidget *dialog) {
+        dialogShown = qobject_cast<SigninDialog *>(dialog) != nullptr;
+        dialog->close();
+    });
 
     ListWidget *view = list();
     if (command == QLatin1String("tab")) {
@@ -424,8 +423,10 @@ void tst_Favourites::signedOutSendsNothing()
     } else if (command == QLatin1String("more")) {
         page()->item_Clicked(-1);
     }
-    // Past the watch for a dialog, so that it ends with this row.
-    QTest::qWait(700);
+    // Dialogs run inside the command, or inside an answer's handler: the
+    // watch ends with this row.
+    QVERIFY(PoolWait::drained());
+    WindowTest::endWatch(watch);
     QCOMPARE(dialogShown, signInDialog);
     QCOMPARE(pageRequests().size(), 0);
     QVERIFY(!page()->downloadDialog());
@@ -481,13 +482,13 @@ void tst_Favourites::pagesThroughThePlaceholder()
 
     // Every page is there: nothing more is asked.
     page()->item_Clicked(-1);
-    QTest::qWait(300);
+    QVERIFY(PoolWait::drained());
     QCOMPARE(requestsFor(FakeFavourites::kPage).size(), 3);
 
     // The cache shows again without a request.
     showDefaultList();
     openTab();
-    QTest::qWait(200);
+    QVERIFY(PoolWait::drained());
     QCOMPARE(requestsFor(FakeFavourites::kPage).size(), 3);
     QCOMPARE(shown()->count(), 45);
 }
@@ -596,6 +597,8 @@ void tst_Favourites::laterPageFailureKeepsRows()
     plan.param = param;
     m_favourites->plan(QString::fromLatin1(FakeFavourites::kPage), plan);
     m_toasts.clear();
+    // A hanging page ends with the program's own time-out: a shorter one
+    // would also end the other requests of a busy machine.
     page()->item_Clicked(-1);
     waitIdle();
     QCOMPARE(m_toasts, QStringList{kPageFailed});
@@ -639,7 +642,6 @@ void tst_Favourites::firstPageFailureAndEmptyFolder()
     // An empty folder is no failure.
     m_toasts.clear();
     openFolder(8);
-    settle();
     QCOMPARE(shown()->count(), 0);
     QVERIFY(m_toasts.isEmpty());
     QCOMPARE(page()->titleText(), QStringLiteral("共 0 首歌曲 - Empty"));
@@ -732,8 +734,7 @@ void tst_Favourites::trackActions()
         selectRows({1000, 1002});
         page()->slot_Act_DeleteInternetList();
     }
-    QTRY_COMPARE_WITH_TIMEOUT(m_toasts.size(), 1, 5000);
-    settle();
+    waitIdle();
     QCOMPARE(m_toasts, QStringList{toast});
 
     const QList<RecordedRequest> sent = pageRequests();
@@ -815,14 +816,13 @@ void tst_Favourites::webCollectRefusesBadTexts()
     service().clearRequests();
     m_toasts.clear();
     bool menuShown = false;
-    WindowTest::whenModal(
-        [&menuShown](QWidget *popup) {
-            menuShown = true;
-            popup->close();
-        },
-        500);
+    const WindowTest::ModalWatch watch = WindowTest::whenModal([&menuShown](QWidget *popup) {
+        menuShown = true;
+        popup->close();
+    });
     page()->addCollectMusic(text);
-    QTest::qWait(600);
+    QVERIFY(PoolWait::drained());
+    WindowTest::endWatch(watch);
     QVERIFY(!menuShown);
     QCOMPARE(m_toasts, QStringList{QStringLiteral("音乐收藏失败.")});
     QVERIFY(pageRequests().isEmpty());
@@ -842,7 +842,7 @@ void tst_Favourites::placeholderStaysLast()
 
     // An added track goes before the next-page row, in the list and the cache.
     chooseInMenu([this] { page()->addCollectMusic(webTrack(2001)); }, QStringLiteral("Party"));
-    QTRY_COMPARE(shown()->count(), 22);
+    QTRY_COMPARE_WITH_TIMEOUT(shown()->count(), 22, 30000);
     QCOMPARE(rowIds().at(20), qint64(2001));
     QCOMPARE(rowNames().last(), more);
     QCOMPARE(page()->collectCacheIds().at(20), qint64(2001));
@@ -853,21 +853,20 @@ void tst_Favourites::placeholderStaysLast()
     selectRows({1000});
     shown()->setSelected(shown()->count() - 1, true);
     page()->slot_Act_AddInternetCollect(QStringLiteral("8"));
-    QTRY_COMPARE(requestsFor(FakeFavourites::kAdd).size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(requestsFor(FakeFavourites::kAdd).size(), 1, 30000);
     QCOMPARE(requestsFor(FakeFavourites::kAdd).at(0).queryValue(QStringLiteral("music_ID")), QStringLiteral("1000"));
     selectRows({});
     shown()->setSelected(shown()->count() - 1, true);
     page()->slot_Act_DeleteInternetList();
     emit list()->signal_DeleteCollect_Clicked(shown()->count() - 1);
     bool menuShown = false;
-    WindowTest::whenModal(
-        [&menuShown](QWidget *popup) {
-            menuShown = true;
-            popup->close();
-        },
-        500);
+    const WindowTest::ModalWatch watch = WindowTest::whenModal([&menuShown](QWidget *popup) {
+        menuShown = true;
+        popup->close();
+    });
     emit list()->signal_Move_Clicked(shown()->count() - 1, 10, 10);
-    QTest::qWait(600);
+    QVERIFY(PoolWait::drained());
+    WindowTest::endWatch(watch);
     QVERIFY(!menuShown);
     QCOMPARE(requestsFor(FakeFavourites::kRemove).size(), 0);
 
@@ -998,9 +997,8 @@ void tst_Favourites::folderActions()
             emit list()->signal_Act_ClearCollectFolder();
         }
     }
-    settle(answer == QLatin1String("cancel") ? 400 : 200);
     waitIdle();
-    QTRY_COMPARE_WITH_TIMEOUT(m_toasts, toast.isEmpty() ? QStringList() : QStringList{toast}, 3000);
+    QCOMPARE(m_toasts, toast.isEmpty() ? QStringList() : QStringList{toast});
 
     QStringList now;
     for (const Entity_Folder *folder : *GlobalVariables::g_CollectFolderList)
@@ -1067,23 +1065,23 @@ void tst_Favourites::deleteAndClearActOnTheFolderShown()
         prompt->okButton()->click();
     });
     page()->slot_Act_CreateInternetList();
-    QTRY_COMPARE(requestsFor(FakeFavourites::kCreate).size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(requestsFor(FakeFavourites::kCreate).size(), 1, 30000);
     selectRows({1000});
     page()->slot_Act_AddInternetCollect(QStringLiteral("8"));
-    QTRY_COMPARE(requestsFor(FakeFavourites::kAdd).size(), 1);
-    settle();
+    QTRY_COMPARE_WITH_TIMEOUT(requestsFor(FakeFavourites::kAdd).size(), 1, 30000);
+    waitIdle();
     QCOMPARE(list()->cloudFolderId, qint64(7));
     QCOMPARE(page()->titleBar()->m_folderId, qint64(7));
 
     WindowTest::whenModal([](QWidget *dialog) { qobject_cast<QDialog *>(dialog)->accept(); });
     page()->act_Collect_Clear();
-    QTRY_COMPARE(requestsFor(FakeFavourites::kClear).size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(requestsFor(FakeFavourites::kClear).size(), 1, 30000);
     QCOMPARE(requestsFor(FakeFavourites::kClear).at(0).queryValue(QStringLiteral("folderID")), QStringLiteral("7"));
 
     // Deleting the only folder left opens the latest favourites.
     WindowTest::whenModal([](QWidget *dialog) { qobject_cast<QDialog *>(dialog)->accept(); });
     page()->act_Collect_Delete();
-    QTRY_COMPARE(requestsFor(FakeFavourites::kDelete).size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(requestsFor(FakeFavourites::kDelete).size(), 1, 30000);
     QCOMPARE(requestsFor(FakeFavourites::kDelete).at(0).queryValue(QStringLiteral("folderID")), QStringLiteral("7"));
     waitIdle();
     QCOMPARE(page()->currentCollectFolderID(), qint64(8));
@@ -1091,17 +1089,16 @@ void tst_Favourites::deleteAndClearActOnTheFolderShown()
         Q_UNUSED(id)
         WindowTest::whenModal([](QWidget *dialog) { qobject_cast<QDialog *>(dialog)->accept(); });
         page()->act_Collect_Delete();
-        settle();
         waitIdle();
     }
-    QTRY_COMPARE(requestsFor(FakeFavourites::kDelete).size(), 3);
-    QTRY_COMPARE(page()->currentCollectFolderID(), qint64(-1));
+    QTRY_COMPARE_WITH_TIMEOUT(requestsFor(FakeFavourites::kDelete).size(), 3, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(page()->currentCollectFolderID(), qint64(-1), 30000);
     QVERIFY(GlobalVariables::g_CollectFolderList->isEmpty());
     QVERIFY(requestsFor(FakeFavourites::kPage).last().queryValue(QStringLiteral("folderID")).isNull());
     // Nothing is shown to delete or clear any more.
     page()->act_Collect_Delete();
     page()->act_Collect_Clear();
-    settle();
+    waitIdle();
     QCOMPARE(requestsFor(FakeFavourites::kDelete).size(), 3);
     QCOMPARE(requestsFor(FakeFavourites::kClear).size(), 1);
 }
@@ -1136,7 +1133,7 @@ void tst_Favourites::menusFollowTheFolderShown()
     // Called anyway, the commands leave "默认歌单" alone.
     page()->slot_Act_RenameInternetList();
     page()->act_Collect_Delete();
-    settle();
+    waitIdle();
     QVERIFY(requestsFor(FakeFavourites::kDelete).isEmpty());
 
     openFolder(7);
@@ -1181,11 +1178,11 @@ void tst_Favourites::namesArriveWhole()
         prompt->okButton()->click();
     });
     page()->slot_Act_CreateInternetList();
-    QTRY_COMPARE(requestsFor(FakeFavourites::kCreate).size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(requestsFor(FakeFavourites::kCreate).size(), 1, 30000);
     const RecordedRequest create = requestsFor(FakeFavourites::kCreate).at(0);
     QCOMPARE(create.queryValue(QStringLiteral("HYname")), name);
     QCOMPARE(create.queryValue(QStringLiteral("folder_Name")), name + QStringLiteral(" 新"));
-    QTRY_COMPARE(m_favourites->folders(name).size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(m_favourites->folders(name).size(), 2, 30000);
     QCOMPARE(m_favourites->folders(name).at(1).name, name + QStringLiteral(" 新"));
 }
 
@@ -1217,7 +1214,8 @@ void tst_Favourites::overlappingActions()
 
     if (scenario == QLatin1String("addThenMove") || scenario == QLatin1String("moveThenAdd")) {
         const bool addFirst = scenario == QLatin1String("addThenMove");
-        m_favourites->plan(addFirst ? add : move, FakeFavourites::delayed(700));
+        // The first command's answer is held until the second one's is in.
+        service().holdNext(addFirst ? add : move);
         const auto collect = [this] {
             chooseInMenu([this] { page()->addCollectMusic(webTrack(2001)); }, QStringLiteral("Party"));
         };
@@ -1231,8 +1229,10 @@ void tst_Favourites::overlappingActions()
             moveOne();
             collect();
         }
-        QTRY_COMPARE_WITH_TIMEOUT(m_toasts.size(), 2, 5000);
-        settle();
+        QTRY_COMPARE_WITH_TIMEOUT(m_toasts.size(), 1, 30000);
+        QCOMPARE(service().heldCount(), 1);
+        service().releaseHeld();
+        waitIdle();
         QCOMPARE(m_toasts, addFirst ? (QStringList{QStringLiteral("音乐已移动收藏."), QStringLiteral("音乐收藏成功.")})
                                     : (QStringList{QStringLiteral("音乐收藏成功."), QStringLiteral("音乐已移动收藏.")}));
         QCOMPARE(rowIds(), (QList<qint64>{1000, 1002, 1003, 2001}));
@@ -1240,17 +1240,18 @@ void tst_Favourites::overlappingActions()
         QCOMPARE(requestsFor(FakeFavourites::kAdd).last().queryValue(QStringLiteral("folderID")), QStringLiteral("7"));
         QCOMPARE(requestsFor(FakeFavourites::kMove).last().queryValue(QStringLiteral("newFolderID")), QStringLiteral("8"));
     } else if (scenario == QLatin1String("createDuringPage")) {
-        m_favourites->plan(QString::fromLatin1(FakeFavourites::kPage), FakeFavourites::delayed(700));
+        // The page stays on its way until the create has been answered.
+        service().holdNext(QString::fromLatin1(FakeFavourites::kPage));
         emit page()->titleBar()->collectFolderWanted(8);
         QVERIFY(page()->loadingOverlay()->isVisible());
         page()->act_Collect_Create(QString(), QStringLiteral("Fresh"), QStringLiteral("add"));
-        QTRY_COMPARE(GlobalVariables::g_CollectFolderList->size(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(GlobalVariables::g_CollectFolderList->size(), 3, 30000);
         QVERIFY(page()->loadingOverlay()->isVisible());
+        service().releaseHeld();
         waitIdle();
         QCOMPARE(page()->currentCollectFolderID(), qint64(8));
         QCOMPARE(list()->cloudFolderId, qint64(8));
         QCOMPARE(page()->titleText(), QStringLiteral("共 0 首歌曲 - Car"));
-        settle();
         QVERIFY(m_toasts.isEmpty());
     } else if (scenario == QLatin1String("removeReordered")) {
         m_favourites->plan(QString::fromLatin1(FakeFavourites::kRemove), FakeFavourites::delayed(500));
@@ -1260,7 +1261,8 @@ void tst_Favourites::overlappingActions()
         shown()->setSelected(rowOf(1001), true);
         shown()->moveItems(rowOf(1001), 3);
         QCOMPARE(rowIds(), (QList<qint64>{1000, 1002, 1003, 1001}));
-        QTRY_COMPARE_WITH_TIMEOUT(m_toasts.size(), 1, 5000);
+        waitIdle();
+        QCOMPARE(m_toasts.size(), 1);
         QCOMPARE(rowIds(), (QList<qint64>{1000, 1002, 1003}));
         QCOMPARE(page()->collectCacheIds(), (QList<qint64>{1000, 1002, 1003}));
     }
@@ -1290,12 +1292,13 @@ void tst_Favourites::signOutWhileRequestsPend()
     QCOMPARE(shown()->count(), 21);
     m_toasts.clear();
 
-    // Page 2 and an add into the folder shown, both slow.
-    m_favourites->plan(QString::fromLatin1(FakeFavourites::kPage), FakeFavourites::delayed(1500));
-    m_favourites->plan(QString::fromLatin1(FakeFavourites::kAdd), FakeFavourites::delayed(1500));
+    // Page 2 and an add into the folder shown, both answered only after the
+    // member has gone.
+    service().holdNext(QString::fromLatin1(FakeFavourites::kPage));
+    service().holdNext(QString::fromLatin1(FakeFavourites::kAdd));
     page()->item_Clicked(-1);
     chooseInMenu([this] { page()->addCollectMusic(webTrack(2001)); }, QStringLiteral("Party"));
-    QTRY_COMPARE(requestsFor(FakeFavourites::kAdd).size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(service().heldCount(), 2, 30000);
     // A local list shown meanwhile is not covered; the tab is again.
     showDefaultList();
     QVERIFY(!page()->loadingOverlay()->isVisible());
@@ -1311,11 +1314,16 @@ void tst_Favourites::signOutWhileRequestsPend()
     QCOMPARE(page()->collectRecordCount(), 0);
     QVERIFY(!page()->hasCollectCache());
     if (anotherMember) {
+        // The next member's favourites come while the old answers still wait.
         signIn(QStringLiteral("next"));
-        waitIdle();
+        QTRY_COMPARE_WITH_TIMEOUT(rowIds(), (QList<qint64>{5001, 5000}), 30000);
+        QVERIFY(!page()->loadingOverlay()->isVisible());
+        QCOMPARE(service().heldCount(), 2);
     }
     // The late answers arrive and change nothing.
-    QTest::qWait(2000);
+    service().releaseHeld();
+    QVERIFY(PoolWait::drained());
+    QCOMPARE(service().heldCount(), 0);
     QVERIFY(m_toasts.isEmpty());
     QCOMPARE(page()->collectNextPage(), anotherMember ? 2 : 1);
     if (anotherMember) {

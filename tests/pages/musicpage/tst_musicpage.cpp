@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 #include <QtTest>
 
+#include "poolwait.h"
 #include "windowtestsupport.h"
 #include "database/entity_folder.h"
 #include "dialogs/addfolderdialog.h"
@@ -285,7 +286,7 @@ void tst_MusicPage::viewsFollowTheShownList()
     QVERIFY(!visible(page()->titleBar()));
     QVERIFY(!visible(page()->trackView()));
     QVERIFY(!visible(page()->hintBlock()));
-    QTest::qWait(200);
+    QVERIFY(PoolWait::drained());
     QVERIFY(m_env->service().requests().isEmpty());
 }
 
@@ -363,16 +364,16 @@ void tst_MusicPage::defaultListFetch()
     m_window = WindowTest::makeWindow();
 
     if (tracksAtStart) {
-        QTest::qWait(300);
+        QVERIFY(PoolWait::drained());
         QVERIFY(m_env->service().requestsFor(path).isEmpty());
         QCOMPARE(shown()->count(), rowsShown);
         return;
     }
-    QVERIFY(m_env->service().waitForRequests(1, 10000, path));
+    QVERIFY(m_env->service().waitForRequests(1, 30000, path));
     if (switchMeanwhile)
         showList(QStringLiteral("别的列表"));
-    QTRY_VERIFY_WITH_TIMEOUT(!page()->isFetchingDefaultList(), 15000);
-    QTest::qWait(50);
+    QTRY_VERIFY_WITH_TIMEOUT(!page()->isFetchingDefaultList(), 30000);
+    QVERIFY(PoolWait::drained());
     QCOMPARE(m_env->service().requestsFor(path).size(), 1);
     QCOMPARE(shown()->count(), rowsShown);
     if (switchMeanwhile) {
@@ -401,7 +402,7 @@ void tst_MusicPage::doubleClickPlays()
     };
     QVERIFY(doubleClickRow(2));
     QCOMPARE(SoundCore::instance()->mname(), QStringLiteral("乙"));
-    QTRY_COMPARE_WITH_TIMEOUT(SoundCore::instance()->state(), Qmmp::Playing, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(SoundCore::instance()->state(), Qmmp::Playing, 30000);
     SoundCore::instance()->stop();
 
     // The play is recorded: a row of the recent plays plays the same way.
@@ -646,7 +647,7 @@ void tst_MusicPage::localListCommands()
             QApplication::sendEvent(view, &event);
         }, text, respond);
     }
-    QTest::qWait(50);
+    QVERIFY(PoolWait::drained());
     failWrites(false);
 
     QCOMPARE(WindowTest::toastText(), toast);
@@ -803,14 +804,15 @@ void tst_MusicPage::titleBarMenus()
         this->page()->titleBar()->act_RecentYesterdayList();
     GlobalVariables::g_CurrentPage = page;
     QString seen;
-    WindowTest::whenModal([&seen](QWidget *popup) {
+    const WindowTest::ModalWatch watch = WindowTest::whenModal([&seen](QWidget *popup) {
         if (auto *menu = qobject_cast<QMenu *>(popup)) {
             seen = menu->actions().value(0) ? menu->actions().first()->text() : QString();
             menu->close();
         }
-    }, 600);
+    });
+    // The menu runs inside the click.
     QTest::mouseClick(this->page()->titleBar()->menuButton(), Qt::LeftButton);
-    QTest::qWait(firstEntry.isEmpty() ? 700 : 50);
+    WindowTest::endWatch(watch);
     QCOMPARE(seen, firstEntry);
 }
 
@@ -962,12 +964,9 @@ void tst_MusicPage::drops()
     QDropEvent drop(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
     if (acceptsDrops)
         QApplication::sendEvent(target, &drop);
-    QTest::qWait(300);
-    if (rows >= 0) {
-        QTRY_COMPARE_WITH_TIMEOUT(shown()->count(), rows, 5000);
-        QTest::qWait(200);
+    QVERIFY(WindowTest::waitForLoaders());
+    if (rows >= 0)
         QCOMPARE(shown()->count(), rows);
-    }
     QCOMPARE(page()->trackView()->isVisibleTo(page()), listView);
     if (view == QStringLiteral("range"))
         QCOMPARE(store()->getMusicRecentCount(-1), 0);

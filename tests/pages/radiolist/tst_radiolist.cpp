@@ -357,7 +357,7 @@ void tst_RadioList::missingPictureFetchedOnce()
     QSignalSpy arrived(m_view->pictures(), &RadioPictures::pictureArrived);
     for (int i = 0; i < 50; ++i)
         m_view->repaint();
-    QVERIFY(arrived.wait(5000));
+    QVERIFY(arrived.wait(30000));
     QCOMPARE(pictureRequests(FakeRadio::picturePath(path)), 1);
     QVERIFY(QFile::exists(RadioPictures::channelFile(path)));
     m_view->repaint();
@@ -389,21 +389,27 @@ void tst_RadioList::badAnswersLeaveNoFile()
     RadioPictures pictures;
     pictures.setRetryDelay(400);
     const QString file = RadioPictures::channelFile(path);
-    QElapsedTimer clock;
-    clock.start();
+    // The back-off runs from the failure, which comes after the request
+    // and before the test sees it: the time since the request bounds it
+    // from above, the time since the test saw it from below.
+    QElapsedTimer sinceRequest;
+    sinceRequest.start();
     pictures.channelPicture(path, QStringLiteral(":/sysButton/dj"));
-    QTRY_COMPARE(pictures.pendingCount(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(pictures.pendingCount(), 0, 30000);
+    QElapsedTimer sinceFailure;
+    sinceFailure.start();
     QCOMPARE(pictureRequests(served), 1);
     QVERIFY(!QFile::exists(file));
     QCOMPARE(QDir(QFileInfo(file).absolutePath()).entryList(QDir::Files).count(), 0);   // no temporary file either
     for (int i = 0; i < 20; ++i)
         pictures.channelPicture(path, QStringLiteral(":/sysButton/dj"));
-    if (clock.elapsed() < 350)
+    if (sinceRequest.elapsed() < 350)
         QCOMPARE(pictureRequests(served), 1);
-    QTest::qWait(qMax<qint64>(0, 450 - clock.elapsed()));
+    // The back-off is time: past it, the next paint asks again.
+    QTest::qWait(qMax<qint64>(0, 450 - sinceFailure.elapsed()));
     pictures.channelPicture(path, QStringLiteral(":/sysButton/dj"));
     pictures.channelPicture(path, QStringLiteral(":/sysButton/dj"));
-    QTRY_COMPARE(pictures.pendingCount(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(pictures.pendingCount(), 0, 30000);
     QCOMPARE(pictureRequests(served), 2);
     QVERIFY(!QFile::exists(file));
 }

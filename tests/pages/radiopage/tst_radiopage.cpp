@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "fakeradio.h"
+#include "poolwait.h"
 #include "windowtestsupport.h"
 #include "account/register_dialog.h"
 #include "account/signindialog.h"
@@ -70,7 +71,7 @@ private:
     int rowOf(int stationId) const;
     // Plays the station's row and waits until its track sounds.
     void playStation(int stationId);
-    bool waitHandled(int timeoutMs = 15000);
+    bool waitHandled(int timeoutMs = 30000);
     static QStringList playingIds();
 
     std::unique_ptr<WindowTest::Environment> m_env;
@@ -151,8 +152,8 @@ void tst_RadioPage::playStation(int stationId)
     QVERIFY(row >= 0);
     QSignalSpy handled(page(), &M_Radio_Widget3::requestHandled);
     page()->listView()->mouseDoubleClickEvent(row);
-    QVERIFY(handled.wait(15000));
-    QTRY_COMPARE_WITH_TIMEOUT(SoundCore::instance()->state(), Qmmp::Playing, 15000);
+    QVERIFY(handled.wait(30000));
+    QTRY_COMPARE_WITH_TIMEOUT(SoundCore::instance()->state(), Qmmp::Playing, 30000);
 }
 
 QStringList tst_RadioPage::playingIds()
@@ -170,7 +171,7 @@ void tst_RadioPage::catalogueFirstThenStore()
     QSqlQuery(store()->connection()).exec(QStringLiteral("DELETE FROM radio"));
     m_env->service().clearRequests();
     m_window = WindowTest::makeWindow();
-    QTRY_COMPARE_WITH_TIMEOUT(radios()->count(), 4, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(radios()->count(), 4, 30000);
     QCOMPARE(m_env->service().requestsFor(FakeRadio::catalogPath()).count(), 1);
     QVERIFY(radios()->item(3)->isEndMarker());
     QCOMPARE(storedStations(), (QList<int>{7, 8, 9}));
@@ -180,7 +181,7 @@ void tst_RadioPage::catalogueFirstThenStore()
     m_window = WindowTest::makeWindow();
     QCOMPARE(radios()->count(), 4);
     QCOMPARE(radios()->item(0)->text(), QStringLiteral("劲爆舞曲电台"));
-    QTest::qWait(200);
+    QVERIFY(PoolWait::drained());
     QCOMPARE(m_env->service().requestsFor(FakeRadio::catalogPath()).count(), 0);
 }
 
@@ -205,9 +206,9 @@ void tst_RadioPage::pauseResumeNextAndRebuild()
 {
     playStation(8);
     page()->slot_Play_Click(0);
-    QTRY_COMPARE(SoundCore::instance()->state(), Qmmp::Paused);
+    QTRY_COMPARE_WITH_TIMEOUT(SoundCore::instance()->state(), Qmmp::Paused, 30000);
     page()->slot_Play_Click(0);
-    QTRY_COMPARE(SoundCore::instance()->state(), Qmmp::Playing);
+    QTRY_COMPARE_WITH_TIMEOUT(SoundCore::instance()->state(), Qmmp::Playing, 30000);
 
     const QString second = playing()->item(1)->value(PlayListItem::MusicId);
     page()->slot_Next_Click(0);
@@ -223,7 +224,7 @@ void tst_RadioPage::pauseResumeNextAndRebuild()
     page()->slot_Play_Click(0);
     QCOMPARE(playing()->name(), QStringLiteral("radio"));
     QCOMPARE(playing()->count(), 4);
-    QTRY_COMPARE_WITH_TIMEOUT(SoundCore::instance()->state(), Qmmp::Playing, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(SoundCore::instance()->state(), Qmmp::Playing, 30000);
 }
 
 void tst_RadioPage::failedFetchKeepsPlaying_data()
@@ -253,7 +254,7 @@ void tst_RadioPage::failedFetchKeepsPlaying()
             store()->insertRadioSkipList(8, t.id);
     QSignalSpy handled(page(), &M_Radio_Widget3::requestHandled);
     page()->listView()->mouseDoubleClickEvent(rowOf(8));
-    QVERIFY(handled.wait(20000));
+    QVERIFY(handled.wait(30000));
     QCOMPARE(WindowTest::toastText(), toast);
     QCOMPARE(playing(), before);
     QCOMPARE(playingIds(), ids);
@@ -351,7 +352,7 @@ void tst_RadioPage::addRadio()
     QCOMPARE(ids, rows);
     if (plays) {
         QCOMPARE(radios()->currentIndex(), rowOf(plays));
-        QVERIFY(handled.wait(15000));
+        QVERIFY(handled.wait(30000));
         QCOMPARE(page()->playingRadioId(), plays);
     }
     for (int id : rows)
@@ -371,7 +372,7 @@ void tst_RadioPage::randomStation()
         page()->randomButton()->click();
         QVERIFY(radios()->currentIndex() != current);
         QVERIFY(!radios()->item(radios()->currentIndex())->isEndMarker());
-        QVERIFY(handled.wait(15000));
+        QVERIFY(handled.wait(30000));
     }
     // One station: it plays again, fetched afresh.
     page()->slot_Delete_Click(rowOf(8));
@@ -380,7 +381,7 @@ void tst_RadioPage::randomStation()
     m_env->service().clearRequests();
     QSignalSpy handled(page(), &M_Radio_Widget3::requestHandled);
     page()->randomButton()->click();
-    QVERIFY(handled.wait(15000));
+    QVERIFY(handled.wait(30000));
     QCOMPARE(radios()->currentIndex(), 0);
     QCOMPARE(m_env->service().requestsFor(FakeRadio::stationPath(7)).count(), 1);
 }
@@ -388,11 +389,11 @@ void tst_RadioPage::randomStation()
 void tst_RadioPage::pictureClicksOpenPages()
 {
     page()->slot_RadioImage_Click(rowOf(7));
-    QVERIFY(m_env->service().waitForRequests(1, 10000, QStringLiteral("/txt/dianTai/7.htm")));
+    QVERIFY(m_env->service().waitForRequests(1, 30000, QStringLiteral("/txt/dianTai/7.htm")));
     page()->slot_RadioImage_Click(rowOf(9));   // "Pic120/": the uploader's page
-    QVERIFY(m_env->service().waitForRequests(1, 10000, QStringLiteral("/txt/zhouZhe/9.htm")));
+    QVERIFY(m_env->service().waitForRequests(1, 30000, QStringLiteral("/txt/zhouZhe/9.htm")));
     page()->addButton()->click();
-    QVERIFY(m_env->service().waitForRequests(1, 10000, QStringLiteral("/txt/dianTai/index.htm")));
+    QVERIFY(m_env->service().waitForRequests(1, 30000, QStringLiteral("/txt/dianTai/index.htm")));
 
     // The uploader's picture: only while a radio track plays.
     QSignalSpy author(page(), &M_Radio_Widget3::signal_ClickAuthor);
@@ -449,12 +450,11 @@ void tst_RadioPage::memberGates()
                                           store()->connection()).next());
     Q_UNUSED(skipsBefore)
 
-    // The watcher may outlive this row when no dialog comes.
     auto seen = std::make_shared<QString>();
-    WindowTest::whenModal([seen](QWidget *shown) {
+    const WindowTest::ModalWatch watch = WindowTest::whenModal([seen](QWidget *shown) {
         *seen = QString::fromLatin1(shown->metaObject()->className());
         shown->close();
-    }, 1000);
+    });
     QSignalSpy share(page(), &M_Radio_Widget3::shareWanted);
     const int row = rowOf(7);
     if (action == QLatin1String("dislike"))
@@ -469,10 +469,11 @@ void tst_RadioPage::memberGates()
         page()->slot_Heart_Click(row);
     else
         page()->collectRadioAuthor(QStringLiteral("{\"a\":\"7\"}"));
-    QTest::qWait(100);
+    // Dialogs run inside the command, or inside an answer's handler: the
+    // watch ends with this row.
+    QVERIFY(PoolWait::drained());
+    WindowTest::endWatch(watch);
     const QString modal = *seen;
-    if (modal.isEmpty())
-        QTest::qWait(1000);   // the dialog watcher gives up before the next row
 
     if (outcome == QLatin1String("signin")) {
         QCOMPARE(modal, QStringLiteral("SigninDialog"));
@@ -493,7 +494,7 @@ void tst_RadioPage::memberGates()
         return;
     }
     if (action == QLatin1String("dislike"))
-        QTRY_VERIFY(playingIds().count() == 3);
+        QTRY_VERIFY_WITH_TIMEOUT(playingIds().count() == 3, 30000);
     else if (action == QLatin1String("share"))
         QCOMPARE(share.count(), 1);
     else if (action == QLatin1String("collect"))
@@ -501,7 +502,7 @@ void tst_RadioPage::memberGates()
     else if (action == QLatin1String("download"))
         QCOMPARE(modal, QStringLiteral("DownloadDialog"));
     else
-        QVERIFY(m_env->service().waitForRequests(1, 10000, FakeRadio::collectRadioPath()));
+        QVERIFY(m_env->service().waitForRequests(1, 30000, FakeRadio::collectRadioPath()));
 }
 
 void tst_RadioPage::dislikeStoresPlayingStation()
@@ -519,7 +520,7 @@ void tst_RadioPage::dislikeStoresPlayingStation()
     QVERIFY(!store()->findRadioSkipMusic(9, disliked.toInt()));
     QVERIFY(!playingIds().contains(disliked));
     QCOMPARE(playing()->currentItem()->value(PlayListItem::MusicId), after);
-    QTRY_COMPARE_WITH_TIMEOUT(SoundCore::instance()->state(), Qmmp::Playing, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(SoundCore::instance()->state(), Qmmp::Playing, 30000);
     QVERIFY(SoundCore::instance()->url().endsWith(QStringLiteral("%1.wav").arg(after)));
     // The page's own list keeps it until the next fetch.
     bool kept = false;
@@ -542,7 +543,7 @@ void tst_RadioPage::collectMenuAndWire()
     QSignalSpy handled(page(), &M_Radio_Widget3::requestHandled);
     page()->slot_Collect_Clicked(0);
     QCOMPARE(WindowTest::toastText(), QStringLiteral("获取收藏数据失败，请稍后再试。"));
-    QVERIFY(handled.wait(10000));
+    QVERIFY(handled.wait(30000));
     const RecordedRequest folders = m_env->service().requestsFor(FakeRadio::folderListPath()).first();
     QVERIFY(folders.rawTarget.contains("HYname=a%26b%2Bc"));
 
@@ -563,16 +564,16 @@ void tst_RadioPage::collectMenuAndWire()
     page()->slot_Collect_Clicked(0);
     QCOMPARE(entries, (QStringList{"添加云收藏", "夜店", "车载"}));
     QVERIFY(!firstEnabled);
-    QVERIFY(m_env->service().waitForRequests(1, 10000, FakeRadio::addTrackPath()));
+    QVERIFY(m_env->service().waitForRequests(1, 30000, FakeRadio::addTrackPath()));
     const RecordedRequest add = m_env->service().requestsFor(FakeRadio::addTrackPath()).first();
     QCOMPARE(add.queryValue(QStringLiteral("folderID")), QStringLiteral("12"));
     QCOMPARE(add.queryValue(QStringLiteral("music_ID")), track);
     QVERIFY(add.rawTarget.contains("HYname=a%26b%2Bc"));
-    QTRY_COMPARE(WindowTest::toastText(), QStringLiteral("音乐已收藏."));
+    QTRY_COMPARE_WITH_TIMEOUT(WindowTest::toastText(), QStringLiteral("音乐已收藏."), 30000);
 
     m_env->service().setRoute(FakeRadio::collectRadioPath(), WebTest::actionAnswer("1", "已收藏"));
     page()->slot_Heart_Click(rowOf(8));
-    QVERIFY(m_env->service().waitForRequests(1, 10000, FakeRadio::collectRadioPath()));
+    QVERIFY(m_env->service().waitForRequests(1, 30000, FakeRadio::collectRadioPath()));
     const RecordedRequest radio = m_env->service().requestsFor(FakeRadio::collectRadioPath()).first();
     QVERIFY(radio.rawTarget.contains("HYname=a%26b%2Bc"));
     QCOMPARE(radio.queryValue(QStringLiteral("id")), QStringLiteral("8"));
@@ -607,7 +608,7 @@ void tst_RadioPage::answerToasts()
         page()->slot_AddCollect(QStringLiteral("12_345"));
     else
         page()->slot_Heart_Click(rowOf(7));
-    QVERIFY(handled.wait(15000));
+    QVERIFY(handled.wait(30000));
     QCOMPARE(WindowTest::toastText(), toast);
 }
 
@@ -617,7 +618,7 @@ void tst_RadioPage::severalStationsInOneMessage()
     m_env->service().setRoute(FakeRadio::collectRadioPath(), WebTest::actionAnswer("1", "ok"));
     QSignalSpy handled(page(), &M_Radio_Widget3::requestHandled);
     page()->collectRadioAuthor(QStringLiteral("{\"a\":\"7\"},{\"a\":\"8\"},{\"a\":\"9\"},{\"a\":\"8\"}"));
-    QTRY_COMPARE_WITH_TIMEOUT(handled.count(), 3, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(handled.count(), 3, 30000);
     QStringList ids;
     for (const RecordedRequest &r : m_env->service().requestsFor(FakeRadio::collectRadioPath()))
         ids << r.queryValue(QStringLiteral("id"));
@@ -625,7 +626,7 @@ void tst_RadioPage::severalStationsInOneMessage()
     QCOMPARE(ids, (QStringList{"7", "8", "9"}));
     // Not JSON: nothing.
     page()->collectRadioAuthor(QStringLiteral("{\"a\":"));
-    QTest::qWait(200);
+    QVERIFY(PoolWait::drained());
     QCOMPARE(m_env->service().requestsFor(FakeRadio::collectRadioPath()).count(), 3);
 }
 
@@ -645,7 +646,7 @@ void tst_RadioPage::registerFromSignIn()
         signin->registerButton()->click();
     });
     page()->slot_Heart_Click(rowOf(7));
-    QTRY_VERIFY(*registered);
+    QTRY_VERIFY_WITH_TIMEOUT(*registered, 30000);
     QVERIFY(*signInClosed);
 }
 

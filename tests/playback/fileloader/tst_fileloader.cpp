@@ -145,8 +145,8 @@ private slots:
 
         PlayListModel model(QStringLiteral("value"));
         model.add(root);
-        QTRY_COMPARE_WITH_TIMEOUT(model.count(), 6, 10000);
-        QTRY_VERIFY(!model.isLoaderRunning());
+        QTRY_COMPARE_WITH_TIMEOUT(model.count(), 6, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!model.isLoaderRunning(), 30000);
         // Files by character code (a hidden file first, upper case before
         // lower case), the linked file skipped; then the subfolders, the
         // hidden one skipped and the linked one walked.
@@ -166,7 +166,7 @@ private slots:
         PlayListModel model(QStringLiteral("value"));
         QSignalSpy finished(&model, &PlayListModel::loaderFinished);
         model.add(root);
-        QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty() && !model.isLoaderRunning(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty() && !model.isLoaderRunning(), 30000);
         QCoreApplication::processEvents();
         QCOMPARE(names(model), QStringList({"r", "s"}));
     }
@@ -203,7 +203,7 @@ private slots:
         PlayListModel model(QStringLiteral("value"));
         QSignalSpy finished(&model, &PlayListModel::loaderFinished);
         model.add(root);
-        QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty() && !model.isLoaderRunning(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty() && !model.isLoaderRunning(), 30000);
         QCoreApplication::processEvents();
         QCOMPARE(names(model), expected);
 
@@ -211,7 +211,7 @@ private slots:
         // read whatever its name.
         if (!expected.contains(QStringLiteral("c"))) {
             model.add(root + QStringLiteral("/c.wav"));
-            QTRY_COMPARE_WITH_TIMEOUT(model.count(), expected.count() + 1, 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(model.count(), expected.count() + 1, 30000);
         }
     }
 
@@ -232,7 +232,7 @@ private slots:
         loader.loadFiles(busy);
         loader.loadDirectory(folder);
         loader.loadFile(late);
-        QTRY_COMPARE_WITH_TIMEOUT(collector.items.count(), 22, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(collector.items.count(), 22, 30000);
         QCOMPARE(collector.items.at(20)->text(), QStringLiteral("late"));
         QCOMPARE(collector.items.at(21)->text(), QStringLiteral("inner"));
         loader.finish();
@@ -250,7 +250,7 @@ private slots:
                 ++unstored;
         });
         model.add(root);
-        QTRY_COMPARE_WITH_TIMEOUT(model.count(), 12, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(model.count(), 12, 30000);
         QCOMPARE(unstored, 0);
     }
 
@@ -267,9 +267,9 @@ private slots:
         PlayListModel model(QStringLiteral("value"));
         QSignalSpy finished(&model, &PlayListModel::loaderFinished);
         model.add(path);
-        QTRY_COMPARE_WITH_TIMEOUT(model.count(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(model.count(), 1, 30000);
         // The worker's end reaches the model after its tracks.
-        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
         const PlayListItem *item = model.item(0);
         QCOMPARE(item->text(), QStringLiteral("Intro.Mix"));
         // The other tags stay as the engine read them; the name is always
@@ -293,7 +293,8 @@ private slots:
 
         // A path the shown list holds already is not loaded again.
         model.add(path);
-        QTest::qWait(300);
+        QTRY_VERIFY_WITH_TIMEOUT(!model.isLoaderRunning(), 30000);
+        QCoreApplication::sendPostedEvents();
         QCOMPARE(model.count(), 1);
         QCOMPARE(finished.count(), 1);
     }
@@ -376,8 +377,8 @@ private slots:
             QVERIFY(tone(root + QLatin1Char('/') + QLatin1String(name)));
         PlayListModel model(QStringLiteral("value"));
         model.add(QStringList({root, root}));
-        QTRY_COMPARE_WITH_TIMEOUT(model.count(), 6, 10000);
-        QTRY_VERIFY(!model.isLoaderRunning());
+        QTRY_COMPARE_WITH_TIMEOUT(model.count(), 6, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!model.isLoaderRunning(), 30000);
         QCOMPARE(links(1), 3);
         QCOMPARE(DbTest::Peek(DbTest::dbPath()).count(QStringLiteral("local_music_list")), 3);
     }
@@ -393,7 +394,7 @@ private slots:
         GlobalVariables::g_CurrentFolderID = 1;
         model.add(root);
         GlobalVariables::g_CurrentFolderID = 2;
-        QTRY_COMPARE_WITH_TIMEOUT(model.count(), 30, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(model.count(), 30, 30000);
         QCOMPARE(links(1), 30);
         QCOMPARE(links(2), 0);
     }
@@ -442,8 +443,7 @@ private slots:
         // What was read before the stop was stored, and reaches the
         // receiver afterwards; nothing after it.
         const int stored = links(1);
-        QCoreApplication::processEvents();
-        QTest::qWait(200);
+        QCoreApplication::sendPostedEvents();
         QCOMPARE(collector.items.count(), stored);
         QVERIFY2(stored < files, qPrintable(QString::number(stored)));
         QCOMPARE(DbTest::Peek(DbTest::dbPath()).count(QStringLiteral("local_music_list")), stored);

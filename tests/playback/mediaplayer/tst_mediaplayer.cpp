@@ -222,7 +222,7 @@ private slots:
     {
         playList({track(QStringLiteral("long"), m_files.filePath(QStringLiteral("long.wav")))});
         m_player->play(-1);
-        QTRY_COMPARE_WITH_TIMEOUT(m_core->state(), Qmmp::Playing, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_core->state(), Qmmp::Playing, 30000);
         m_core->pause();
         QCOMPARE(m_core->state(), Qmmp::Paused);
         const int recentBefore = lastRecentRow();
@@ -230,7 +230,7 @@ private slots:
         QSignalSpy states(m_core, &SoundCore::stateChanged);
         m_player->play(-1);
         QCOMPARE(started.count(), 1);
-        QTRY_COMPARE_WITH_TIMEOUT(m_core->state(), Qmmp::Playing, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_core->state(), Qmmp::Playing, 30000);
         QCOMPARE(lastRecentRow(), recentBefore);
         // Resumed, not restarted: no buffering of a new track.
         for (const QList<QVariant> &state : qAsConst(states))
@@ -244,11 +244,11 @@ private slots:
                   track(QStringLiteral("two"), second)});
         QSignalSpy started(m_player, &MediaPlayer::signal_playMusic);
         m_player->play(-1);
-        QTRY_COMPARE_WITH_TIMEOUT(started.count(), 2, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(started.count(), 2, 30000);
         QCOMPARE(playing()->currentIndex(), 1);
         QCOMPARE(m_core->url(), second);
         // After the last track the list wraps to the first one.
-        QTRY_COMPARE_WITH_TIMEOUT(started.count(), 3, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(started.count(), 3, 30000);
         QCOMPARE(playing()->currentIndex(), 0);
     }
 
@@ -267,7 +267,7 @@ private slots:
         QSignalSpy started(m_player, &MediaPlayer::signal_playMusic);
         m_player->play(-1);
         // The first try and then n + 1 skips for a list of n rows.
-        QTRY_COMPARE_WITH_TIMEOUT(started.count(), 5, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(started.count(), 5, 30000);
         QTest::qWait(500);
         QCOMPARE(started.count(), 5);
         QCOMPARE(m_player->skipCount(), 4);
@@ -279,7 +279,7 @@ private slots:
         const QString bad = m_files.filePath(QStringLiteral("bad0.wav"));
         playList({track(QStringLiteral("bad"), bad), track(QStringLiteral("good"), m_files.filePath(QStringLiteral("long.wav")))});
         m_player->play(-1);
-        QTRY_COMPARE_WITH_TIMEOUT(m_core->state(), Qmmp::Playing, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_core->state(), Qmmp::Playing, 30000);
         QCOMPARE(playing()->currentIndex(), 1);
         QCOMPARE(m_player->skipCount(), 0);
     }
@@ -296,7 +296,7 @@ private slots:
         QSignalSpy started(m_player, &MediaPlayer::signal_playMusic);
         QSignalSpy finished(m_core, &SoundCore::finished);
         m_player->play(-1);
-        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
         // The same item once more, started once.
         QCOMPARE(started.count(), 2);
         QCOMPARE(playing()->currentIndex(), 0);
@@ -304,7 +304,7 @@ private slots:
         QCOMPARE(started.count(), 2);
 
         m_player->setRepeatable(false);
-        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, 30000);
         QCOMPARE(started.count(), 3);
         QCOMPARE(playing()->currentIndex(), 1);
     }
@@ -336,7 +336,7 @@ private slots:
                   track(QStringLiteral("local"), m_files.filePath(QStringLiteral("long.wav")), 1,
                         QStringLiteral("2026121395745"))});
         m_player->play(-1);
-        QTRY_COMPARE_WITH_TIMEOUT(downloaded.count(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(downloaded.count(), 1, 30000);
         const QList<RecordedRequest> requests = m_service.requestsFor(QStringLiteral("/loadPLxml.asp"));
         QCOMPARE(requests.count(), 1);
         QCOMPARE(requests.first().queryValue(QStringLiteral("musicid")), QString::number(kInRange));
@@ -365,12 +365,12 @@ private slots:
     void lateCommentsAreDropped()
     {
         QFETCH(QString, meanwhile);
-        const int delayMs = 800;
         const QString path = QStringLiteral("/loadPLxml.asp");
         m_service.setRoute(path, "<?xml version=\"1.0\" encoding=\"utf-8\"?><root>"
                                  "<PLANT><HYID>7</HYID><PLTXT>late</PLTXT><playTime>1</playTime></PLANT></root>");
         m_service.clearRequests();
-        m_service.setFailure(path, FakeService::Delay, delayMs);
+        // The answer comes only after the change.
+        m_service.holdNext(path);
         GlobalVariables::g_ispop_message = true;
         QSignalSpy downloaded(m_player, &MediaPlayer::signal_downloadedPopMessage);
 
@@ -378,9 +378,7 @@ private slots:
                   track(QStringLiteral("local"), m_files.filePath(QStringLiteral("long.wav")), 1,
                         QStringLiteral("2026121395745"))});
         m_player->play(-1);
-        QElapsedTimer clock;
-        clock.start();
-        QVERIFY(m_service.waitForRequests(1, 5000, path));
+        QTRY_COMPARE_WITH_TIMEOUT(m_service.heldCount(), 1, 30000);
         if (meanwhile == QLatin1String("stop")) {
             m_player->stop();
         } else {
@@ -388,8 +386,11 @@ private slots:
             if (meanwhile.endsWith(QLatin1String("next")))
                 m_player->next();
         }
-        QTest::qWait(int(qMax<qint64>(0, delayMs + 800 - clock.elapsed())));
-        m_service.clearFailures();
+        m_service.releaseHeld();
+        QTRY_COMPARE_WITH_TIMEOUT(m_service.heldCount(), 0, 30000);
+        // The fetch's thread reads and hands over the late answer meanwhile:
+        // what it would install shows here.
+        QTest::qWait(800);
         QCOMPARE(downloaded.count(), 0);
         QVERIFY(!GlobalVariables::g_CommentList || GlobalVariables::g_CommentList->isEmpty());
     }

@@ -157,7 +157,7 @@ void tst_PlaybackController::cleanup()
 
 void tst_PlaybackController::waitForPlaying(const QString &url)
 {
-    QTRY_COMPARE_WITH_TIMEOUT(m_core->state(), Qmmp::Playing, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_core->state(), Qmmp::Playing, 30000);
     QCOMPARE(m_core->url(), url);
 }
 
@@ -193,7 +193,7 @@ void tst_PlaybackController::playTogglesAndTrims()
     case Before::Buffering:
         m_service.setFailure(QStringLiteral("/hang.wav"), FakeService::Hang);
         m_core->play(m_service.baseUrl() + QStringLiteral("/hang.wav"));
-        QTRY_COMPARE(m_core->state(), Qmmp::Buffering);
+        QTRY_COMPARE_WITH_TIMEOUT(m_core->state(), Qmmp::Buffering, 30000);
         break;
     }
     const QString url = before == Before::Buffering ? m_core->url() : m_tones.at(1);
@@ -201,12 +201,12 @@ void tst_PlaybackController::playTogglesAndTrims()
 
     m_controller->play();
     if (after == Qmmp::Playing)
-        QTRY_COMPARE_WITH_TIMEOUT(m_core->state(), Qmmp::Playing, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_core->state(), Qmmp::Playing, 30000);
     else
         QCOMPARE(m_core->state(), after);
     QCOMPARE(m_core->url(), url);
     if (trims)
-        QVERIFY(trimmed.count() == 1 || trimmed.wait(5000));
+        QVERIFY(trimmed.count() == 1 || trimmed.wait(30000));
     else
         QVERIFY(!trimmed.wait(200));
 }
@@ -270,7 +270,7 @@ void tst_PlaybackController::nextAndPreviousInEachOrder()
     waitForPlaying(m_tones.at(1));
 
     m_controller->next();
-    QTRY_COMPARE_WITH_TIMEOUT(m_core->state(), Qmmp::Playing, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_core->state(), Qmmp::Playing, 30000);
     const int after = playing()->currentIndex();
     QCOMPARE(m_core->url(), m_tones.at(after));
     switch (mode) {
@@ -299,7 +299,7 @@ void tst_PlaybackController::nextAndPreviousInEachOrder()
 
     // Previous moves back in every order but shuffle's.
     m_controller->previous();
-    QTRY_COMPARE_WITH_TIMEOUT(m_core->state(), Qmmp::Playing, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_core->state(), Qmmp::Playing, 30000);
     QCOMPARE(playing()->currentIndex(), after - 1);
     QCOMPARE(m_core->url(), m_tones.at(after - 1));
 }
@@ -409,7 +409,8 @@ void tst_PlaybackController::lastListAtStart()
     QCOMPARE(shown(), before);
     QVERIFY(playing() != shown());
     if (stored == 0) {
-        QTest::qWait(200);
+        // A start would have left the engine buffering at once.
+        QCoreApplication::processEvents();
         QCOMPARE(m_core->state(), Qmmp::Stopped);
         return;
     }
@@ -493,8 +494,8 @@ void tst_PlaybackController::pageTrackReachesThePlayer()
     QVERIFY(m_controller->playShownRow(row));
     QCOMPARE(playing(), shown());
     QCOMPARE(m_core->mname(), QStringLiteral("网页舞曲"));
-    QVERIFY(m_service.waitForRequests(1, 10000, QStringLiteral("/media/page.wav")));
-    QTRY_COMPARE_WITH_TIMEOUT(m_core->state(), Qmmp::Playing, 10000);
+    QVERIFY(m_service.waitForRequests(1, 30000, QStringLiteral("/media/page.wav")));
+    QTRY_COMPARE_WITH_TIMEOUT(m_core->state(), Qmmp::Playing, 30000);
 }
 
 void tst_PlaybackController::trimSparesTheTrackAboutToPlay()
@@ -510,7 +511,7 @@ void tst_PlaybackController::trimSparesTheTrackAboutToPlay()
         QStringLiteral("test"));
     QSignalSpy downloaded(m_core, &SoundCore::signal_downloadFinished);
     m_player->play(-1);
-    QVERIFY(downloaded.count() == 1 || downloaded.wait(10000));
+    QVERIFY(downloaded.count() == 1 || downloaded.wait(30000));
     const QString cached = m_core->cacheFilePath();
     QCOMPARE(QFileInfo(cached).absolutePath(), QDir(cache).absolutePath());
     m_player->next();
@@ -529,12 +530,12 @@ void tst_PlaybackController::trimSparesTheTrackAboutToPlay()
 
     QSignalSpy trimmed(m_controller, &PlaybackController::cacheTrimmed);
     m_controller->play();
-    QVERIFY(trimmed.count() == 1 || trimmed.wait(5000));
+    QVERIFY(trimmed.count() == 1 || trimmed.wait(30000));
     const QStringList deleted = trimmed.first().first().toStringList();
     QVERIFY2(!deleted.contains(cached), qPrintable(deleted.join(QLatin1Char(' '))));
     QCOMPARE(deleted, QStringList({QDir(cache).filePath(QStringLiteral("000000000000_old0.mp3"))}));
     QVERIFY(QFile::exists(cached));
-    QTRY_COMPARE_WITH_TIMEOUT(m_core->state(), Qmmp::Playing, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_core->state(), Qmmp::Playing, 30000);
     QCOMPARE(m_core->cacheFilePath(), cached);
 }
 

@@ -62,7 +62,7 @@ private slots:
         } else {
             list->add(m_tracks);
         }
-        QTRY_VERIFY(list->count() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(list->count() > 0, 30000);
         QVERIFY(list->isLoaderRunning());
 
         // The lists' owner reports its end before its lists are deleted:

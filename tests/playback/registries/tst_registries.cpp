@@ -82,7 +82,7 @@ private slots:
 
         PlayListModel model(QStringLiteral("value"));
         model.add(listPath);
-        QTRY_COMPARE_WITH_TIMEOUT(model.count(), 2, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(model.count(), 2, 30000);
         QCOMPARE(model.getTitles(0, 2), QStringList({"one", "two"}));
         QCOMPARE(model.item(0)->url(), QFileInfo(inside).canonicalFilePath());
 
@@ -93,7 +93,8 @@ private slots:
         empty.close();
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^PlayListModel: error opening ")));
         model.add(emptyList);
-        QTest::qWait(200);
+        QTRY_VERIFY_WITH_TIMEOUT(!model.isLoaderRunning(), 30000);
+        QCoreApplication::sendPostedEvents();
         QCOMPARE(model.count(), 2);
     }
 

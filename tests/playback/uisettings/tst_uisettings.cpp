@@ -102,7 +102,7 @@ private slots:
         {
             PlayListModel model(QStringLiteral("value"));
             model.add(path);
-            QTRY_COMPARE_WITH_TIMEOUT(model.count(), 1, 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(model.count(), 1, 30000);
             QVERIFY(!model.item(0)->hasValue(Qmmp::ARTIST));
             QCOMPARE(model.item(0)->text(), QStringLiteral("tagged"));
         }

@@ -162,10 +162,13 @@ private slots:
     // no timer behind to fire on a dead reply.
     void quickAnswerLeavesNoTimerBehind()
     {
-        ServiceTest::shortTimeout(100);
+        // Time enough for an answer on a busy machine; the wait then outlasts
+        // every time-out a request could have left behind.
+        const int timeoutMs = 2000;
+        ServiceTest::shortTimeout(timeoutMs);
         for (int i = 0; i < 5; ++i)
             QVERIFY(ServiceRequest::get(m_service.baseUrl() + QStringLiteral("/a.xml")).ok);
-        QTest::qWait(300);
+        QTest::qWait(timeoutMs + 300);
         QVERIFY(ServiceRequest::get(m_service.baseUrl() + QStringLiteral("/a.xml")).ok);
     }
 

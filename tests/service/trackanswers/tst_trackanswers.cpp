@@ -186,8 +186,8 @@ private slots:
             info.startParser(ServiceQuery::musicInfo(QStringLiteral("55"), QStringLiteral("dj")));
             segments.startParser(ServiceQuery::chunShao(QStringLiteral("55"), QStringLiteral("1"), QStringLiteral("2015-1-1"), 3));
         });
-        QTRY_VERIFY(job.isFinished());
-        QTRY_COMPARE(infos.size() + segmentLists.size(), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(job.isFinished(), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(infos.size() + segmentLists.size(), 2, 30000);
         QCOMPARE(infos, QStringList{fail ? QStringLiteral("||| []") : QStringLiteral("5||| [1]")});
         QCOMPARE(segmentLists, QStringList{fail ? QString() : QStringLiteral("|30||0")});
         const RecordedRequest request = m_service.requestsFor(segmentPath).value(0);

@@ -107,7 +107,7 @@ int tst_Startup::runSecondStart(qint64 *elapsedMs, const QString &tmpdir)
     QElapsedTimer timer;
     timer.start();
     QProcess *second = startCopy(tmpdir);
-    if (!second->waitForFinished(8000))
+    if (!second->waitForFinished(60000))
         return -1;
     *elapsedMs = timer.elapsed();
     return second->exitStatus() == QProcess::NormalExit ? second->exitCode() : -2;
@@ -135,16 +135,16 @@ QStringList tst_Startup::snapshot() const
 void tst_Startup::secondStartHandsOverAndLeavesDataAlone()
 {
     QProcess *first = startCopy();
-    QVERIFY(waitForOutput(first, "MainWidget: shown", 10000));
+    QVERIFY(waitForOutput(first, "MainWidget: shown", 60000));
     // The database and its first backup exist once start-up has run.
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dataFolder() + "/my.db.bk"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dataFolder() + "/my.db.bk"), 30000);
     QTest::qWait(300);
     const QStringList before = snapshot();
     QVERIFY(before.contains(QStringLiteral("download/music/64k")));
 
     qint64 elapsed = 0;
     QCOMPARE(runSecondStart(&elapsed), 0);
-    QVERIFY(waitForOutput(first, "MainWidget: brought forward by another start", 15000));
+    QVERIFY(waitForOutput(first, "MainWidget: brought forward by another start", 60000));
     QCOMPARE(first->state(), QProcess::Running);
     QCOMPARE(snapshot(), before);
 
@@ -153,7 +153,7 @@ void tst_Startup::secondStartHandsOverAndLeavesDataAlone()
     // second start's run time says that only on an idle machine; the
     // acknowledgement itself is what a start waits for.
     QVERIFY(handOverAcknowledged("bzxbb_hjtppj_dzcw"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_output.value(first).count("MainWidget: brought forward by another start"), 2, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_output.value(first).count("MainWidget: brought forward by another start"), 2, 30000);
 }
 
 bool tst_Startup::handOverAcknowledged(const QByteArray &message)
@@ -180,22 +180,22 @@ bool tst_Startup::handOverAcknowledged(const QByteArray &message)
 void tst_Startup::killedCopyDoesNotBlockNextStart()
 {
     QProcess *first = startCopy();
-    QVERIFY(waitForOutput(first, "start", 10000));
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dataFolder() + "/my.db.bk"), 10000);
+    QVERIFY(waitForOutput(first, "start", 60000));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dataFolder() + "/my.db.bk"), 30000);
     ::kill(pid_t(first->processId()), SIGKILL);
-    QVERIFY(first->waitForFinished(5000));
+    QVERIFY(first->waitForFinished(30000));
 
     // The next copy takes the stale lock and comes up; it listens for
     // other starts before its window shows. A start made earlier would try
     // for a few seconds only, and a copy slowed by a busy machine may take
     // longer than that to build its window.
     QProcess *next = startCopy();
-    QVERIFY(waitForOutput(next, "MainWidget: shown", 20000));
+    QVERIFY(waitForOutput(next, "MainWidget: shown", 60000));
     QCOMPARE(next->state(), QProcess::Running);
 
     qint64 elapsed = 0;
     QCOMPARE(runSecondStart(&elapsed), 0);
-    QVERIFY(waitForOutput(next, "MainWidget: brought forward by another start", 15000));
+    QVERIFY(waitForOutput(next, "MainWidget: brought forward by another start", 60000));
 }
 
 // The session's end (SIGTERM) runs the program's own exit: the lock is
@@ -204,17 +204,17 @@ void tst_Startup::killedCopyDoesNotBlockNextStart()
 void tst_Startup::terminatedCopyLeavesThroughItsExit()
 {
     QProcess *first = startCopy();
-    QVERIFY(waitForOutput(first, "MainWidget: shown", 20000));
+    QVERIFY(waitForOutput(first, "MainWidget: shown", 60000));
     QVERIFY(QFile::exists(dataFolder() + "/sonviplayer.lock"));
     ::kill(pid_t(first->processId()), SIGTERM);
-    QVERIFY(first->waitForFinished(15000));
+    QVERIFY(first->waitForFinished(30000));
     QCOMPARE(first->exitStatus(), QProcess::NormalExit);
     QCOMPARE(first->exitCode(), 0);
     QVERIFY(!QFile::exists(dataFolder() + "/sonviplayer.lock"));
     QVERIFY(QFile::exists(dataFolder() + "/my.db.sqlite.clean"));
 
     QProcess *next = startCopy();
-    QVERIFY(waitForOutput(next, "MainWidget: shown", 20000));
+    QVERIFY(waitForOutput(next, "MainWidget: shown", 60000));
     QVERIFY(!QFile::exists(dataFolder() + "/my.db.sqlite.clean"));
     QVERIFY(QDir(dataFolder()).entryList({QStringLiteral("my.db.sqlite.corrupt-*")}, QDir::Files).isEmpty());
 }
@@ -228,12 +228,12 @@ void tst_Startup::startWithAnotherTmpdirFindsTheRunningCopy()
     QVERIFY(QDir().mkpath(firstTmp));
     QVERIFY(QDir().mkpath(secondTmp));
     QProcess *first = startCopy(firstTmp);
-    QVERIFY(waitForOutput(first, "MainWidget: shown", 10000));
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dataFolder() + "/my.db.bk"), 10000);
+    QVERIFY(waitForOutput(first, "MainWidget: shown", 60000));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dataFolder() + "/my.db.bk"), 30000);
 
     qint64 elapsed = 0;
     QCOMPARE(runSecondStart(&elapsed, secondTmp), 0);
-    QVERIFY(waitForOutput(first, "MainWidget: brought forward by another start", 15000));
+    QVERIFY(waitForOutput(first, "MainWidget: brought forward by another start", 60000));
     QCOMPARE(first->state(), QProcess::Running);
 }
 
@@ -241,20 +241,20 @@ void tst_Startup::backupOnlyIsRestoredAndReported()
 {
     // Make a database and its backup with a first run, then lose the database.
     QProcess *first = startCopy();
-    QVERIFY(waitForOutput(first, "start", 10000));
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dataFolder() + "/my.db.bk"), 10000);
+    QVERIFY(waitForOutput(first, "start", 60000));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dataFolder() + "/my.db.bk"), 30000);
     QTest::qWait(300);
     first->terminate();
-    QVERIFY(first->waitForFinished(5000));
+    QVERIFY(first->waitForFinished(30000));
     QVERIFY(QFile::remove(dataFolder() + "/my.db.sqlite"));
     m_service->clearRequests();
 
     QProcess *second = startCopy();
-    QVERIFY(waitForOutput(second, "start", 10000));
-    QVERIFY(m_service->waitForRequests(1, 15000, "/yiJian.asp"));
+    QVERIFY(waitForOutput(second, "start", 60000));
+    QVERIFY(m_service->waitForRequests(1, 30000, "/yiJian.asp"));
     const RecordedRequest report = m_service->requestsFor("/yiJian.asp").first();
     QCOMPARE(report.queryValue("YJcontent"), QStringLiteral("ERROR: 1002 Database is gone. retrive backup database."));
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dataFolder() + "/my.db.sqlite"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dataFolder() + "/my.db.sqlite"), 30000);
     QTest::qWait(500);
     QCOMPARE(m_service->requestsFor("/yiJian.asp").size(), 1);
     QCOMPARE(second->state(), QProcess::Running);
@@ -269,10 +269,10 @@ void tst_Startup::unreadableDatabaseStillShowsWindow()
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     QProcess *first = startCopy();
-    QVERIFY(waitForOutput(first, "MainWidget: shown", 10000));
+    QVERIFY(waitForOutput(first, "MainWidget: shown", 60000));
     qint64 elapsed = 0;
     QCOMPARE(runSecondStart(&elapsed), 0);
-    QVERIFY(waitForOutput(first, "MainWidget: brought forward by another start", 15000));
+    QVERIFY(waitForOutput(first, "MainWidget: brought forward by another start", 60000));
 }
 
 QTEST_GUILESS_MAIN(tst_Startup)

@@ -39,7 +39,7 @@ private slots:
         QVERIFY(!hasDefaultAction(signalNumber));
         QSignalSpy requests(&watcher, &TerminationSignals::requested);
         QCOMPARE(::raise(signalNumber), 0);
-        QVERIFY(requests.wait(5000));
+        QVERIFY(requests.wait(30000));
         QCOMPARE(requests.size(), 1);
         QCOMPARE(requests.first().first().toInt(), signalNumber);
         QVERIFY(hasDefaultAction(signalNumber));
@@ -55,7 +55,7 @@ private slots:
             QSignalSpy firstRequests(&first, &TerminationSignals::requested);
             QSignalSpy secondRequests(&second, &TerminationSignals::requested);
             QCOMPARE(::raise(SIGTERM), 0);
-            QVERIFY(firstRequests.wait(5000));
+            QVERIFY(firstRequests.wait(30000));
             QCOMPARE(secondRequests.size(), 0);
         }
         // Gone, it leaves the default actions and lets the next one watch.

@@ -59,8 +59,8 @@ private slots:
         QVERIFY(id > 0);
         world.phone.send(id, message);
         if (paired) {
-            QTRY_COMPARE(connected.count(), 1);
-            QTRY_COMPARE(world.phone.received(id), QByteArray("connected"));
+            QTRY_COMPARE_WITH_TIMEOUT(connected.count(), 1, 30000);
+            QTRY_COMPARE_WITH_TIMEOUT(world.phone.received(id), QByteArray("connected"), 30000);
             QCOMPARE(GlobalVariables::ip_mobile_address, QStringLiteral("127.0.0.2"));
         } else {
             QTest::qWait(200);
@@ -94,8 +94,8 @@ private slots:
         QCOMPARE(GlobalVariables::ip_mobile_address, QStringLiteral("127.0.0.2"));
         const int id = world.phone.connectTo(world.server->listenPort());
         world.phone.send(id, word);
-        QTRY_COMPARE(gone.count(), 1);
-        QTRY_COMPARE(world.phone.received(id), QByteArray("disconnected"));
+        QTRY_COMPARE_WITH_TIMEOUT(gone.count(), 1, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(world.phone.received(id), QByteArray("disconnected"), 30000);
         QVERIFY(GlobalVariables::ip_mobile_address.isEmpty());
     }
 
@@ -109,14 +109,14 @@ private slots:
         const int stranger = world.phone.connectTo(world.server->listenPort(), QStringLiteral("127.0.0.3"));
         if (stranger > 0) {
             world.phone.send(stranger, hello(QStringLiteral("127.0.0.3")));
-            QTRY_VERIFY(!world.phone.isOpen(stranger));
+            QTRY_VERIFY_WITH_TIMEOUT(!world.phone.isOpen(stranger), 30000);
             QCOMPARE(world.phone.received(stranger), QByteArray());
         }
         QCOMPARE(GlobalVariables::ip_mobile_address, QStringLiteral("127.0.0.2"));
 
         const int id = world.phone.connectTo(world.server->listenPort());
         world.phone.send(id, "disconnect");
-        QTRY_VERIFY(GlobalVariables::ip_mobile_address.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(GlobalVariables::ip_mobile_address.isEmpty(), 30000);
         QCOMPARE(world.pair(QStringLiteral("127.0.0.3")) > 0, true);
         QCOMPARE(GlobalVariables::ip_mobile_address, QStringLiteral("127.0.0.3"));
     }
@@ -129,8 +129,8 @@ private slots:
         QVERIFY(world.ready());
         QVERIFY(world.pair() > 0);
         world.server->SendDisconnect();
-        QTRY_COMPARE(world.phone.incomingCount(), 1);
-        QTRY_VERIFY(world.phone.incoming().at(0).closed);
+        QTRY_COMPARE_WITH_TIMEOUT(world.phone.incomingCount(), 1, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(world.phone.incoming().at(0).closed, 30000);
         QCOMPARE(world.phone.incoming().at(0).bytes, QByteArray("disconnect"));
     }
 
@@ -152,7 +152,7 @@ private slots:
         const QByteArray content = fileBytes(400000);
         const QByteArray head = header(QStringLiteral("Burst"), QStringLiteral("burst.mp3"), QString::number(content.size()));
         world.phone.send(id, head);
-        QTRY_COMPARE(world.phone.received(id), QByteArray("connectedgotheader"));
+        QTRY_COMPARE_WITH_TIMEOUT(world.phone.received(id), QByteArray("connectedgotheader"), 30000);
         const bool stranger = from != QLatin1String("127.0.0.2");
         if (stranger)
             world.phone.send(id, content.left(100000));
@@ -171,13 +171,13 @@ private slots:
         QVERIFY(world.phone.burstConnected() > MusicFileSenderServer::MaxIncoming);
         if (stranger) {
             world.phone.send(id, content.mid(100000));
-            QTRY_COMPARE(world.phone.received(id), QByteArray("connectedgotheaderfinished"));
+            QTRY_COMPARE_WITH_TIMEOUT(world.phone.received(id), QByteArray("connectedgotheaderfinished"), 30000);
         } else {
             // The phone's newest connection carries the rest.
             const int again = world.phone.connectTo(world.server->listenPort());
             QVERIFY(again > 0);
             world.phone.send(again, content);
-            QTRY_COMPARE(world.phone.received(again), QByteArray("finished"));
+            QTRY_COMPARE_WITH_TIMEOUT(world.phone.received(again), QByteArray("finished"), 30000);
         }
         QFile file(world.device + QStringLiteral("/burst.mp3"));
         QVERIFY(file.open(QIODevice::ReadOnly));

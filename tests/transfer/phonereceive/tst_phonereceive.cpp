@@ -152,12 +152,12 @@ private slots:
         // Each part is a read of its own, and everything sent has been
         // handled before anything is looked at.
         QVERIFY(world.sendEachAlone(id, parts));
-        QTRY_VERIFY(world.phone.sent(id));
+        QTRY_VERIFY_WITH_TIMEOUT(world.phone.sent(id), 30000);
 
         if (!replies.isEmpty())
-            QTRY_COMPARE(QString::fromLatin1(world.phone.received(id)), QStringLiteral("connected") + QString::fromLatin1(replies));
+            QTRY_COMPARE_WITH_TIMEOUT(QString::fromLatin1(world.phone.received(id)), QStringLiteral("connected") + QString::fromLatin1(replies), 30000);
         if (setup == ShortTimeout)
-            QTRY_VERIFY(!world.phone.isOpen(id));
+            QTRY_VERIFY_WITH_TIMEOUT(!world.phone.isOpen(id), 30000);
         QTest::qWait(150);
         QCOMPARE(QString::fromLatin1(world.phone.received(id)), QStringLiteral("connected") + QString::fromLatin1(replies));
 
@@ -206,9 +206,9 @@ private slots:
         const int id = world.pair();
         QVERIFY(id > 0);
         world.phone.send(id, header(QStringLiteral("Words"), QStringLiteral("w.mp3"), QString::number(content.size())));
-        QTRY_COMPARE(world.phone.received(id), QByteArray("connectedgotheader"));
+        QTRY_COMPARE_WITH_TIMEOUT(world.phone.received(id), QByteArray("connectedgotheader"), 30000);
         world.phone.send(id, content, writeSize, pauseMs);
-        QTRY_COMPARE(world.phone.received(id), QByteArray("connectedgotheaderfinished"));
+        QTRY_COMPARE_WITH_TIMEOUT(world.phone.received(id), QByteArray("connectedgotheaderfinished"), 30000);
         QFile file(world.device + QStringLiteral("/w.mp3"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.readAll() == content);
@@ -226,9 +226,9 @@ private slots:
         const QByteArray first = fileBytes(4000);
         const QByteArray second = fileBytes(1234);
         world.phone.send(id, header(QStringLiteral("A"), QStringLiteral("same.mp3"), QStringLiteral("4000")) + first);
-        QTRY_COMPARE(world.phone.received(id), QByteArray("connectedgotheaderfinished"));
+        QTRY_COMPARE_WITH_TIMEOUT(world.phone.received(id), QByteArray("connectedgotheaderfinished"), 30000);
         world.phone.send(id, header(QStringLiteral("A"), QStringLiteral("same.mp3"), QStringLiteral("1234")) + second);
-        QTRY_COMPARE(world.phone.received(id), QByteArray("connectedgotheaderfinishedgotheaderfinished"));
+        QTRY_COMPARE_WITH_TIMEOUT(world.phone.received(id), QByteArray("connectedgotheaderfinishedgotheaderfinished"), 30000);
         const QString path = world.device + QStringLiteral("/same.mp3");
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -255,7 +255,7 @@ private slots:
         QVERIFY(id > 0);
         const QByteArray content = fileBytes(3000);
         world.phone.send(id, header(QStringLiteral("P"), QStringLiteral("p.mp3"), QStringLiteral("3000")) + content);
-        QTRY_COMPARE(world.phone.received(id), QByteArray("connectedgotheaderfinished"));
+        QTRY_COMPARE_WITH_TIMEOUT(world.phone.received(id), QByteArray("connectedgotheaderfinished"), 30000);
         QFile file(victim);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("keep me"));
@@ -275,13 +275,13 @@ private slots:
         QVERIFY(first > 0);
         const QByteArray content = fileBytes(8000);
         world.phone.send(first, header(QStringLiteral("R"), QStringLiteral("r.mp3"), QStringLiteral("8000")) + content.left(3000));
-        QTRY_COMPARE(world.phone.received(first), QByteArray("connectedgotheader"));
+        QTRY_COMPARE_WITH_TIMEOUT(world.phone.received(first), QByteArray("connectedgotheader"), 30000);
         QTest::qWait(50);
         const int second = world.phone.connectTo(world.server->listenPort());
         QVERIFY(second > 0);
-        QTRY_VERIFY(!world.phone.isOpen(first));
+        QTRY_VERIFY_WITH_TIMEOUT(!world.phone.isOpen(first), 30000);
         world.phone.send(second, content.mid(3000));
-        QTRY_COMPARE(world.phone.received(second), QByteArray("finished"));
+        QTRY_COMPARE_WITH_TIMEOUT(world.phone.received(second), QByteArray("finished"), 30000);
         QFile file(world.device + QStringLiteral("/r.mp3"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.readAll() == content);
@@ -300,7 +300,7 @@ private slots:
         const int id = world.pair();
         QVERIFY(id > 0);
         world.phone.send(id, header(QStringLiteral("No room"), QStringLiteral("n.mp3"), QStringLiteral("100")) + fileBytes(100));
-        QTRY_VERIFY(!world.phone.isOpen(id));
+        QTRY_VERIFY_WITH_TIMEOUT(!world.phone.isOpen(id), 30000);
         QCOMPARE(world.phone.received(id), QByteArray("connectedgotheader"));
         QCOMPARE(world.deviceFiles(), QStringList());
         QCOMPARE(toasts.last().at(0).toString(), QStringLiteral("接收音乐失败No room"));

@@ -83,7 +83,7 @@ private slots:
         QSignalSpy progress(world.server.data(), &MusicFileSenderServer::signal_send_file_progress);
         QSignalSpy finished(world.server.data(), &MusicFileSenderServer::signal_send_file_finished);
         world.server->SendFile();
-        QTRY_COMPARE(finished.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
         QCOMPARE(statuses(world.store()), QStringList{QStringLiteral("k1=finished")});
 
         const QList<FakePhone::Incoming> in = world.phone.incoming();
@@ -122,7 +122,7 @@ private slots:
         QSignalSpy progress(world.server.data(), &MusicFileSenderServer::signal_send_file_progress);
         QSignalSpy finished(world.server.data(), &MusicFileSenderServer::signal_send_file_finished);
         world.server->SendFile();
-        QTRY_COMPARE(finished.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
         QCOMPARE(progress.count(), 0);
         QCOMPARE(world.phone.incoming().at(0).byteCount, qint64(804));
         QCOMPARE(statuses(world.store()), QStringList{QStringLiteral("e=finished")});
@@ -143,7 +143,7 @@ private slots:
         }
         QSignalSpy finished(world.server.data(), &MusicFileSenderServer::signal_send_file_finished);
         world.server->SendFile();
-        QTRY_COMPARE(finished.count(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 3, 30000);
         const QList<FakePhone::Incoming> in = world.phone.incoming();
         QCOMPARE(in.size(), 3);
         for (int i = 0; i < 3; ++i) {
@@ -193,14 +193,14 @@ private slots:
 
         world.server->SendFile();
         if (trouble == FileCutWhileSent) {
-            QTRY_VERIFY(world.phone.incomingCount() == 1 && !world.phone.incoming().at(0).headerText.isEmpty());
+            QTRY_VERIFY_WITH_TIMEOUT(world.phone.incomingCount() == 1 && !world.phone.incoming().at(0).headerText.isEmpty(), 30000);
             QTest::qWait(100);
             QFile::resize(first, 50000);
             world.phone.setAnswer(FakePhone::Prompt);
             world.phone.resumeReading();
         }
-        QTRY_COMPARE(statuses(world.store()), QStringList({QStringLiteral("first=") + firstStatus,
-                                                           QStringLiteral("second=") + secondStatus}));
+        QTRY_COMPARE_WITH_TIMEOUT(statuses(world.store()), QStringList({QStringLiteral("first=") + firstStatus,
+                                                           QStringLiteral("second=") + secondStatus}), 30000);
         QTest::qWait(100);
         QCOMPARE(statuses(world.store()), QStringList({QStringLiteral("first=") + firstStatus,
                                                        QStringLiteral("second=") + secondStatus}));
@@ -231,15 +231,15 @@ private slots:
         QSignalSpy finished(world.server.data(), &MusicFileSenderServer::signal_send_file_finished);
         QSignalSpy progress(world.server.data(), &MusicFileSenderServer::signal_send_file_progress);
         world.server->SendFile();
-        QTRY_VERIFY(world.server->m_sending);
+        QTRY_VERIFY_WITH_TIMEOUT(world.server->m_sending, 30000);
         if (!beforeHeaderAnswer)
-            QTRY_VERIFY(progress.count() > 0);
+            QTRY_VERIFY_WITH_TIMEOUT(progress.count() > 0, 30000);
         world.server->StopSendFiles();
         if (deleteRow)
             QVERIFY(world.store()->deleteTransferMusicList(QStringLiteral("first")));
         world.phone.setAnswer(FakePhone::Prompt);
         world.phone.resumeReading();
-        QTRY_COMPARE(finished.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
         const QList<FakePhone::Incoming> in = world.phone.incoming();
         QCOMPARE(in.size(), 2);
         if (beforeHeaderAnswer)
@@ -265,7 +265,7 @@ private slots:
         QSignalSpy progress(world.server.data(), &MusicFileSenderServer::signal_send_file_progress);
         QSignalSpy finished(world.server.data(), &MusicFileSenderServer::signal_send_file_finished);
         world.server->SendFile();
-        QTRY_VERIFY(progress.count() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(progress.count() > 0, 30000);
         // Wait until the pipe is full: no progress for a while.
         int last = -1;
         while (progress.count() != last) {
@@ -279,7 +279,7 @@ private slots:
             QTest::qWait(10);
         }
         world.phone.resumeReading();
-        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
         QVERIFY(world.phone.incoming().at(0).file == content);
         QCOMPARE(statuses(world.store()), QStringList{QStringLiteral("big=finished")});
     }

@@ -234,11 +234,11 @@ private slots:
         TransferMusicDialog dialog;
         QSignalSpy finished(world.server.data(), &MusicFileSenderServer::signal_send_file_finished);
         dialog.form()->bntSend->click();
-        QTRY_VERIFY(queueNames(dialog).value(0).contains(QStringLiteral("发送")));
+        QTRY_VERIFY_WITH_TIMEOUT(queueNames(dialog).value(0).contains(QStringLiteral("发送")), 30000);
         dialog.form()->lstTransferMusic->listCellClicked(0, 5);
         world.phone.setAnswer(FakePhone::Prompt);
         world.phone.resumeReading();
-        QTRY_COMPARE(finished.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
         QCOMPARE(queueNames(dialog), QStringList{QStringLiteral("1 second 发送成功")});
         QCOMPARE(world.phone.incoming().at(1).fileBytes, qint64(4000));
 
@@ -288,7 +288,7 @@ private slots:
         QCOMPARE(dialog.form()->lstLocalMusic->rowCount(), 0);
         QSignalSpy finished(world.server.data(), &MusicFileSenderServer::signal_send_file_finished);
         dialog.form()->bntSend->click();
-        QTRY_COMPARE(finished.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
         QCOMPARE(queueNames(dialog), QStringList{QStringLiteral("1 q 发送成功")});
     }
 

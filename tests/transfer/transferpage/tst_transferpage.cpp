@@ -109,7 +109,7 @@ private slots:
         M_Transfer_Widget page;
         const int id = world.phone.connectTo(world.server->listenPort());
         world.phone.send(id, PhoneTest::hello(QStringLiteral("127.0.0.2"), QStringLiteral("<i>Pixel</i>"), total, free));
-        QTRY_VERIFY(page.connectedBlock()->isVisibleTo(&page));
+        QTRY_VERIFY_WITH_TIMEOUT(page.connectedBlock()->isVisibleTo(&page), 30000);
         QVERIFY(!page.qrBlock()->isVisibleTo(&page));
         QCOMPARE(page.phoneLabel()->text(), QStringLiteral("连接成功 <i>Pixel</i>"));
         QCOMPARE(page.phoneLabel()->textFormat(), Qt::PlainText);
@@ -128,7 +128,7 @@ private slots:
         QVERIFY(world.ready());
         M_Transfer_Widget page;
         QVERIFY(world.pair() > 0);
-        QTRY_VERIFY(page.connectedBlock()->isVisibleTo(&page));
+        QTRY_VERIFY_WITH_TIMEOUT(page.connectedBlock()->isVisibleTo(&page), 30000);
         page.startButton_Click();
         QPointer<TransferMusicDialog> dialog = page.transferDialog();
         QVERIFY(dialog && dialog->isVisible());
@@ -137,15 +137,15 @@ private slots:
         QVERIFY(page.qrBlock()->isVisibleTo(&page));
         QVERIFY(GlobalVariables::ip_mobile_address.isEmpty());
         QVERIFY(dialog->isVisible());
-        QTRY_COMPARE(world.phone.incomingCount(), 1);
-        QTRY_VERIFY(world.phone.incoming().at(0).closed);
+        QTRY_COMPARE_WITH_TIMEOUT(world.phone.incomingCount(), 1, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(world.phone.incoming().at(0).closed, 30000);
         QCOMPARE(world.phone.incoming().at(0).bytes, QByteArray("disconnect"));
 
         const int id = world.pair();
         QVERIFY(id > 0);
-        QTRY_VERIFY(page.connectedBlock()->isVisibleTo(&page));
+        QTRY_VERIFY_WITH_TIMEOUT(page.connectedBlock()->isVisibleTo(&page), 30000);
         world.phone.send(id, "disconnected");
-        QTRY_VERIFY(page.qrBlock()->isVisibleTo(&page));
+        QTRY_VERIFY_WITH_TIMEOUT(page.qrBlock()->isVisibleTo(&page), 30000);
         QVERIFY(!dialog->isVisible());
     }
 
@@ -163,7 +163,7 @@ private slots:
         QVERIFY(second->isVisible());
         const QRect desktop = QApplication::desktop()->geometry();
         QCOMPARE(second->pos(), QPoint((desktop.width() - second->width()) / 2, (desktop.height() - second->height()) / 2));
-        QTRY_VERIFY(!first);
+        QTRY_VERIFY_WITH_TIMEOUT(!first, 30000);
     }
 
     // The refreshed picture holds the link's address for a reader to find;

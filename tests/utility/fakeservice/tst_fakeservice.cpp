@@ -29,7 +29,7 @@ struct Fetched
 
 // One request through a real QNetworkAccessManager, waited for in a local
 // loop; gives up (aborts) after timeoutMs.
-Fetched fetch(const QString &url, const QByteArray &range = QByteArray(), int timeoutMs = 5000,
+Fetched fetch(const QString &url, const QByteArray &range = QByteArray(), int timeoutMs = 30000,
               const QByteArray &postBody = QByteArray(), bool post = false)
 {
     QNetworkAccessManager manager;
@@ -114,6 +114,7 @@ private slots:
     void answersWhileTheCallerBlocks();
     void waitForRequestsTimesOut();
     void stoppingClosesHungConnections();
+    void holdsAnswersUntilReleased();
 
 private:
     std::unique_ptr<FakeService> m_service;
@@ -165,7 +166,7 @@ void tst_FakeService::recordsTheDecodedQuery()
 void tst_FakeService::recordsMethodHeadersAndBody()
 {
     m_service->setRoute("/form", "done");
-    const Fetched r = fetch(m_service->baseUrl() + "/form", QByteArray(), 5000, "a=1&b=2", true);
+    const Fetched r = fetch(m_service->baseUrl() + "/form", QByteArray(), 30000, "a=1&b=2", true);
     QCOMPARE(r.error, QNetworkReply::NoError);
     QCOMPARE(r.body, QByteArray("done"));
     const RecordedRequest req = m_service->requestsFor("/form").value(0);
@@ -290,22 +291,22 @@ void tst_FakeService::failsOnDemand_data()
     QTest::addColumn<int>("expectedStatus");
     QTest::addColumn<int>("maxBodyBytes");   // -1: the whole body must arrive
 
-    QTest::newRow("refuse") << int(FakeService::Refuse) << 0 << false << 5000
+    QTest::newRow("refuse") << int(FakeService::Refuse) << 0 << false << 30000
                             << int(QNetworkReply::RemoteHostClosedError) << 0 << 0;
-    QTest::newRow("status 500") << int(FakeService::Status) << 500 << false << 5000
+    QTest::newRow("status 500") << int(FakeService::Status) << 500 << false << 30000
                                 << int(QNetworkReply::InternalServerError) << 500 << -2;
-    QTest::newRow("status 503 on file") << int(FakeService::Status) << 503 << true << 5000
+    QTest::newRow("status 503 on file") << int(FakeService::Status) << 503 << true << 30000
                                         << int(QNetworkReply::ServiceUnavailableError) << 503 << -2;
-    QTest::newRow("delay") << int(FakeService::Delay) << 400 << false << 5000
+    QTest::newRow("delay") << int(FakeService::Delay) << 400 << false << 30000
                            << int(QNetworkReply::NoError) << 200 << -1;
     QTest::newRow("delay past time-out") << int(FakeService::Delay) << 3000 << false << 300
                                          << int(QNetworkReply::OperationCanceledError) << 0 << 0;
     QTest::newRow("hang") << int(FakeService::Hang) << 0 << false << 500
                           << int(QNetworkReply::OperationCanceledError) << 0 << 0;
     // -4 as error: a cut (see looksCut).
-    QTest::newRow("truncate route") << int(FakeService::Truncate) << 10 << false << 5000 << -4 << 200 << 10;
-    QTest::newRow("truncate file") << int(FakeService::Truncate) << 0 << true << 5000 << -4 << 200 << 0;
-    QTest::newRow("malformed") << int(FakeService::Malformed) << 0 << false << 5000
+    QTest::newRow("truncate route") << int(FakeService::Truncate) << 10 << false << 30000 << -4 << 200 << 10;
+    QTest::newRow("truncate file") << int(FakeService::Truncate) << 0 << true << 30000 << -4 << 200 << 0;
+    QTest::newRow("malformed") << int(FakeService::Malformed) << 0 << false << 30000
                                << int(QNetworkReply::NoError) << 200 << -3;
 }
 
@@ -432,10 +433,48 @@ void tst_FakeService::waitForRequestsTimesOut()
     m_service->setRoute("/x", "y");
     QNetworkAccessManager manager;
     QNetworkReply *reply = manager.get(QNetworkRequest(QUrl(m_service->baseUrl() + "/x")));
-    QVERIFY(m_service->waitForRequests(1, 5000, "/x"));
+    QVERIFY(m_service->waitForRequests(1, 30000, "/x"));
     QVERIFY(!m_service->waitForRequests(1, 50, "/y"));
-    QTRY_VERIFY(reply->isFinished());
+    QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 30000);
     delete reply;
+}
+
+void tst_FakeService::holdsAnswersUntilReleased()
+{
+    m_service->setRoute("/held", "late");
+    m_service->setRoute("/free", "now");
+    m_service->holdNext("/held");
+    QNetworkAccessManager manager;
+    QNetworkReply *held = manager.get(QNetworkRequest(QUrl(m_service->baseUrl() + "/held")));
+    QTRY_COMPARE_WITH_TIMEOUT(m_service->heldCount(), 1, 30000);
+    QCOMPARE(m_service->requestsFor("/held").size(), 1);
+
+    // Other paths, and the next request of the held path, are answered
+    // meanwhile; the held one waits for the release.
+    QCOMPARE(fetch(m_service->baseUrl() + "/free").body, QByteArray("now"));
+    QCOMPARE(fetch(m_service->baseUrl() + "/held").body, QByteArray("late"));
+    QVERIFY(!held->isFinished());
+    m_service->releaseHeld();
+    QTRY_VERIFY_WITH_TIMEOUT(held->isFinished(), 30000);
+    QCOMPARE(held->error(), QNetworkReply::NoError);
+    QCOMPARE(held->readAll(), QByteArray("late"));
+    QCOMPARE(m_service->heldCount(), 0);
+    delete held;
+
+    // A client that gives up leaves the count; clearFailures() lets the
+    // rest go.
+    m_service->holdNext("/held", 2);
+    QNetworkReply *abandoned = manager.get(QNetworkRequest(QUrl(m_service->baseUrl() + "/held")));
+    QTRY_COMPARE_WITH_TIMEOUT(m_service->heldCount(), 1, 30000);
+    abandoned->abort();
+    delete abandoned;
+    QTRY_COMPARE_WITH_TIMEOUT(m_service->heldCount(), 0, 30000);
+    QNetworkReply *waiting = manager.get(QNetworkRequest(QUrl(m_service->baseUrl() + "/held")));
+    QTRY_COMPARE_WITH_TIMEOUT(m_service->heldCount(), 1, 30000);
+    m_service->clearFailures();
+    QTRY_VERIFY_WITH_TIMEOUT(waiting->isFinished(), 30000);
+    QCOMPARE(waiting->readAll(), QByteArray("late"));
+    delete waiting;
 }
 
 void tst_FakeService::stoppingClosesHungConnections()
@@ -443,14 +482,14 @@ void tst_FakeService::stoppingClosesHungConnections()
     m_service->setFailure("/stuck", FakeService::Hang);
     QNetworkAccessManager manager;
     QNetworkReply *reply = manager.get(QNetworkRequest(QUrl(m_service->baseUrl() + "/stuck")));
-    QVERIFY(m_service->waitForRequests(1, 5000, "/stuck"));
+    QVERIFY(m_service->waitForRequests(1, 30000, "/stuck"));
     QVERIFY(!reply->isFinished());
 
     QElapsedTimer clock;
     clock.start();
     m_service.reset();   // must not wait for the client
     QVERIFY(clock.elapsed() < 2000);
-    QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 30000);
     QVERIFY(reply->error() != QNetworkReply::NoError);
     delete reply;
 }

@@ -29,14 +29,24 @@ QString run(const QString &program, const QStringList &arguments)
     return QString::fromLocal8Bit(process.readAllStandardOutput());
 }
 
-// The libraries a file names as NEEDED, in its own order.
+// The libraries a file names as NEEDED, in its own order. Every probe's
+// tree shares most of its libraries with the others, so each file is read
+// once per run: a readelf for every library of every row takes minutes
+// on a machine busy with other work.
 QStringList neededLibraries(const QString &file)
 {
+    static QHash<QString, QStringList> known;
+    const auto found = known.constFind(file);
+    if (found != known.cend())
+        return *found;
     static const QRegularExpression needed(QStringLiteral("\\(NEEDED\\)\\s+Shared library: \\[([^\\]]+)\\]"));
     QStringList names;
     auto it = needed.globalMatch(run(QStringLiteral("readelf"), {QStringLiteral("-d"), QStringLiteral("-W"), file}));
     while (it.hasNext())
         names << it.next().captured(1);
+    // An empty answer (a tool that failed) is asked again next time.
+    if (!names.isEmpty())
+        known.insert(file, names);
     return names;
 }
 

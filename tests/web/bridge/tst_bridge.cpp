@@ -360,7 +360,7 @@ private slots:
         m_service.clearRequests();
         QSignalSpy loads(view, &QWebView::loadFinished);
         WebTest::run(view, QStringLiteral("api.signal_loginUser('{\"a0\":\"bob\",\"a\":\"pw\"}')"));
-        QVERIFY(loads.wait(5000));
+        QVERIFY(loads.wait(30000));
         QCOMPARE(m_service.requestsFor(QStringLiteral("/index.asp")).size(), 1);
 
         // Any other page is left as it is.
@@ -422,7 +422,7 @@ private slots:
 
         WebTest::run(m_host->pageView(), QStringLiteral("api.addCollectMusicZJ(%1)").arg(literal(text)));
         QCOMPARE(m_host->collectFolderId(), folderId);
-        QTRY_COMPARE(m_host->runningCollectJobs(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(m_host->runningCollectJobs(), 0, 30000);
         QCOMPARE(WebTest::toastText(), toast);
         const QList<RecordedRequest> requests = m_service.requestsFor(path);
         if (!ServiceQuery::isDecimalId(folderId)) {
@@ -452,14 +452,14 @@ private slots:
         GlobalVariables::dj_sc_gedan_url = m_service.baseUrl() + QStringLiteral("/slow.asp");
         WebTest::run(m_host->pageView(), QStringLiteral("api.addCollectMusicZJ('{\"a\": \"1\"}')"));
         GlobalVariables::dj_sc_gedan_url = gedan;
-        QVERIFY(m_service.waitForRequests(1, 5000, QStringLiteral("/slow.asp")));
+        QVERIFY(m_service.waitForRequests(1, 30000, QStringLiteral("/slow.asp")));
         WebTest::run(m_host->pageView(), QStringLiteral("api.addCollectMusicZJ('{\"a\": \"2\"}')"));
         QCOMPARE(m_host->runningCollectJobs(), 2);
 
-        QTRY_COMPARE(WebTest::toastText(), QStringLiteral("quick one"));
+        QTRY_COMPARE_WITH_TIMEOUT(WebTest::toastText(), QStringLiteral("quick one"), 30000);
         QCOMPARE(m_host->collectAnswer()->backInfo, QStringLiteral("quick one"));
         QCOMPARE(m_host->runningCollectJobs(), 1);
-        QTRY_COMPARE(WebTest::toastText(), QStringLiteral("slow one"));
+        QTRY_COMPARE_WITH_TIMEOUT(WebTest::toastText(), QStringLiteral("slow one"), 30000);
         QCOMPARE(m_host->collectAnswer()->backInfo, QStringLiteral("slow one"));
         QCOMPARE(m_host->runningCollectJobs(), 0);
     }

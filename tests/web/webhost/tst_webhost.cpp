@@ -129,10 +129,10 @@ private slots:
             WebTest::run(view, QStringLiteral("window.open(%1);").arg(WebTest::literal(url)));
 
         if (goes == QLatin1String("view")) {
-            QVERIFY(loads.wait(5000));
+            QVERIFY(loads.wait(30000));
             QCOMPARE(view->url(), QUrl(url));
         } else if (goes == QLatin1String("browser")) {
-            QTRY_COMPARE(m_desktop.urls, QList<QUrl>{QUrl(url)});
+            QTRY_COMPARE_WITH_TIMEOUT(m_desktop.urls, QList<QUrl>{QUrl(url)}, 30000);
         }
         if (goes != QLatin1String("browser")) {
             QCoreApplication::processEvents();
@@ -382,7 +382,7 @@ private slots:
         QCOMPARE(fade->state(), QAbstractAnimation::Running);
         QPointer<BarrageItem> first = bubbles.first();
         fade->setCurrentTime(5000);
-        QTRY_VERIFY(first.isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(first.isNull(), 30000);
     }
 
     void bubblesBeforeAnyResizeOrParent()
@@ -417,8 +417,8 @@ private slots:
         QSignalSpy loaded(host, &MainRightMiddleWidget::pageLoadFinished);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTRY_VERIFY(host->hasPageView());
-        QVERIFY(loaded.wait(10000) || !loaded.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(host->hasPageView(), 30000);
+        QVERIFY(!loaded.isEmpty() || loaded.wait(60000));
         QCOMPARE(loaded.first().first().toBool(), true);
         QCOMPARE(host->pageView()->url(), QUrl(named("content") + "/txt/index.htm"));
         QCOMPARE(paths(m_service), QStringList{QStringLiteral("/txt/index.htm")});
@@ -430,7 +430,7 @@ private slots:
         QSignalSpy loaded(host, &MainRightMiddleWidget::pageLoadFinished);
         host->loadURL(named("content") + "/links.htm");
         QVERIFY(host->hasPageView());
-        QVERIFY(loaded.wait(10000));
+        QVERIFY(loaded.wait(60000));
         QCOMPARE(loaded.size(), 1);
         QCOMPARE(host->pageView()->url(), QUrl(named("content") + "/links.htm"));
         QCOMPARE(paths(m_service), QStringList{QStringLiteral("/links.htm")});
@@ -453,7 +453,7 @@ private slots:
         auto *host = new MainRightMiddleWidget;
         QSignalSpy loaded(host, &MainRightMiddleWidget::pageLoadFinished);
         host->loadURL(named("content") + "/slow.htm");
-        QVERIFY(m_service.waitForRequests(1, 10000, QStringLiteral("/slow.htm")));
+        QVERIFY(m_service.waitForRequests(1, 30000, QStringLiteral("/slow.htm")));
         delete host;
         QCOMPARE(loaded.size(), 0);
     }

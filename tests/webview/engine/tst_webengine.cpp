@@ -55,7 +55,7 @@ void tst_WebEngine::refusedModule()
     QSignalSpy finished(&view, &WebView::loadFinished);
     view.load(QUrl(QStringLiteral("http://127.0.0.1:9/")));
     QCOMPARE(finished.count(), 0);
-    QVERIFY(finished.wait(2000));
+    QVERIFY(finished.wait(30000));
     QCOMPARE(finished.count(), 1);
     QCOMPARE(finished.first().first().toBool(), false);
 
@@ -105,10 +105,10 @@ void tst_WebEngine::realModuleLoadsAfterARefusal()
     QSignalSpy clicked(&view, &WebView::linkClicked);
     QSignalSpy requested(&view, &WebView::windowRequested);
     WebTest::run(&view, QStringLiteral("document.getElementById('link').click()"));
-    QTRY_COMPARE(clicked.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(clicked.count(), 1, 30000);
     QCOMPARE(clicked.first().first().toUrl(), QUrl(QStringLiteral("http://127.0.0.1:9/next")));
     WebTest::run(&view, QStringLiteral("window.open('http://127.0.0.1:9/window')"));
-    QTRY_COMPARE(requested.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(requested.count(), 1, 30000);
     QCOMPARE(requested.first().first().toUrl(), QUrl(QStringLiteral("http://127.0.0.1:9/window")));
     QCOMPARE(view.url(), address);
 

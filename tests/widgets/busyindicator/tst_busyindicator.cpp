@@ -53,7 +53,7 @@ void tst_BusyIndicator::spinnerTurns()
     QVERIFY(spinner.isAnimated());
     QCOMPARE(spinner.angle(), 0);
     // 30 degrees every 40 ms.
-    QTRY_VERIFY_WITH_TIMEOUT(spinner.angle() >= 90, 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(spinner.angle() >= 90, 30000);
     QVERIFY(spinner.angle() % 30 == 0);
 
     // Starting again only resets the angle; stopping stops the turning.

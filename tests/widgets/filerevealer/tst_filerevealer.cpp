@@ -119,7 +119,7 @@ void tst_FileRevealer::oneUriPerFile()
     QVERIFY(registerStandIn());
 
     QVERIFY(FileRevealer::reveal(path));
-    QTRY_COMPARE(m_fileManager.shown.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fileManager.shown.size(), 1, 30000);
     const QStringList uris = m_fileManager.shown.first();
     QCOMPARE(uris.size(), 1);
     // The URI names exactly this file, every reserved character escaped.
@@ -143,7 +143,7 @@ void tst_FileRevealer::noFileManagerOpensTheFolder()
     file.close();
 
     QVERIFY(FileRevealer::reveal(path));
-    QTRY_COMPARE_WITH_TIMEOUT(m_folders.opened.size(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_folders.opened.size(), 1, 30000);
     QCOMPARE(m_folders.opened.first(), QUrl::fromLocalFile(QFileInfo(folder).canonicalFilePath()));
     QVERIFY(m_fileManager.shown.isEmpty());
 }

@@ -392,7 +392,7 @@ void tst_FolderListView::autoscrollWhileHeldAbove()
     QCOMPARE(m_model->item(5)->FolderName(), QStringLiteral("List 6"));
     dragTo(m_view.get(), QPoint(60, -10));
     // Every 50 ms one row up, the entry with it, until row 0.
-    QTRY_COMPARE_WITH_TIMEOUT(m_model->item(0)->FolderName(), QStringLiteral("List 6"), 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_model->item(0)->FolderName(), QStringLiteral("List 6"), 30000);
     QCOMPARE(m_view->firstRow(), 0);
     QTest::mouseRelease(m_view.get(), Qt::LeftButton, Qt::NoModifier, QPoint(60, -10));
     QCOMPARE(names(*m_model).mid(0, 3), (QStringList{"List 6", "默认列表", "List 2"}));

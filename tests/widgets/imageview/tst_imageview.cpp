@@ -136,7 +136,7 @@ void tst_ImageView::webPictureIsDownloadedAndCached()
     ImageView view;
     const QString address = m_service.baseUrl() + QStringLiteral("/Pic120/42.jpg");
     view.setPicName(address, 50, 50);
-    QTRY_VERIFY(!shown(view).isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(!shown(view).isNull(), 30000);
     QCOMPARE(shown(view).pixelColor(10, 10), QColor(Qt::red));
     // Stored under the last part of the address, in the format its suffix names.
     const QString cached = m_cache.filePath(QStringLiteral("42.jpg"));
@@ -147,7 +147,7 @@ void tst_ImageView::webPictureIsDownloadedAndCached()
 
     RoundImageView round;
     round.setPicName(m_service.baseUrl() + QStringLiteral("/Pic120/43.png"), 48, 48);
-    QTRY_VERIFY(!shown(round).isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(!shown(round).isNull(), 30000);
     QCOMPARE(shown(round).size(), QSize(48, 48));
     QCOMPARE(shown(round).pixelColor(24, 24), QColor(Qt::blue));
     QVERIFY(QFile::exists(m_cache.filePath(QStringLiteral("43.png"))));
@@ -157,7 +157,7 @@ void tst_ImageView::failedDownloadShowsTheUserPicture()
 {
     ImageView view(true);
     view.setPicName(m_service.baseUrl() + QStringLiteral("/Pic120/none.jpg"), 40, 40);
-    QTRY_VERIFY(!shown(view).isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(!shown(view).isNull(), 30000);
     const QImage expected = QImage(QStringLiteral(":/sysButton/user")).scaled(40, 40);
     QCOMPARE(shown(view).pixelColor(20, 20), expected.pixelColor(20, 20));
     QCOMPARE(qAlpha(shown(view).pixel(0, 0)), 0); // masked like every picture of this label
@@ -172,7 +172,7 @@ void tst_ImageView::bodyThatIsNoPicture()
     view.setPicName(path, 30, 30);
     QVERIFY(!shown(view).isNull());
     view.setPicName(m_service.baseUrl() + QStringLiteral("/Pic120/junk.png"), 30, 30);
-    QTRY_VERIFY(shown(view).isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(shown(view).isNull(), 30000);
     QVERIFY(!QFile::exists(m_cache.filePath(QStringLiteral("junk.png"))));
 }
 
@@ -210,7 +210,7 @@ void tst_ImageView::webAddressRule()
     ImageView view;
     view.setPicName(path.arg(m_service.port()), 20, 20);
     if (requested) {
-        QTRY_VERIFY(!shown(view).isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(!shown(view).isNull(), 30000);
         QCOMPARE(m_service.requests().size(), before + 1);
     } else {
         QTest::qWait(200);

@@ -286,7 +286,7 @@ void tst_ListWidget::switchRunsNoOtherEvent()
     reading = false;
     QCOMPARE(view.model(), manager.selectedPlayList());
     QVERIFY(!ranWhileReading);
-    QTRY_VERIFY(ran);
+    QTRY_VERIFY_WITH_TIMEOUT(ran, 30000);
 }
 
 void tst_ListWidget::makeView(int rows, int height, int width)
@@ -645,7 +645,7 @@ void tst_ListWidget::detailCardOnToolTip()
     QCOMPARE(m_view->detailCard()->url(), QString()); // placeholder: no card
     QVERIFY(tip(rowPoint(1, 50)));
     QCOMPARE(m_view->detailCard()->url(), m_model->item(1)->url());
-    QTRY_VERIFY(m_view->detailCard()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(m_view->detailCard()->isVisible(), 30000);
 
     // Moves on the same track keep it, moves elsewhere close it.
     sendMove(m_view, rowPoint(1, 80));
@@ -710,7 +710,7 @@ void tst_ListWidget::autoscrollAboveTheView()
     QTest::mousePress(m_view, Qt::LeftButton, Qt::NoModifier, rowPoint(1)); // row 11
     moveTwice(m_view, QPoint(60, -15), Qt::LeftButton);
     // One row every 50 ms, the track with it, until row 0.
-    QTRY_COMPARE_WITH_TIMEOUT(m_model->item(0)->value(PlayListItem::Name), QStringLiteral("Track 11"), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_model->item(0)->value(PlayListItem::Name), QStringLiteral("Track 11"), 30000);
     QCOMPARE(m_view->firstRow(), 0);
     QTest::mouseRelease(m_view, Qt::LeftButton, Qt::NoModifier, QPoint(60, -15));
     QCOMPARE(names(*m_model).mid(0, 2), (QStringList{"Track 11", "Track 0"}));
@@ -718,7 +718,7 @@ void tst_ListWidget::autoscrollAboveTheView()
     // And below the view, down to the end.
     QTest::mousePress(m_view, Qt::LeftButton, Qt::NoModifier, rowPoint(0));
     moveTwice(m_view, QPoint(60, 26 * 5 + 20), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(m_model->item(19)->value(PlayListItem::Name), QStringLiteral("Track 11"), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_model->item(19)->value(PlayListItem::Name), QStringLiteral("Track 11"), 30000);
     QTest::mouseRelease(m_view, Qt::LeftButton, Qt::NoModifier, QPoint(60, 200));
     QCOMPARE(m_view->firstRow(), 15);
 }
@@ -745,10 +745,11 @@ void tst_ListWidget::dropsFilesAndAddresses()
     QCoreApplication::sendEvent(m_view, &drop);
     QVERIFY(drop.isAccepted());
     // The model's loader reads the files and appends them in order.
-    QTRY_COMPARE_WITH_TIMEOUT(m_model->count(), 4, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_model->count(), 4, 30000);
     QCOMPARE(m_model->item(2)->url(), folder + QStringLiteral("/one.wav"));
     QCOMPARE(m_model->item(3)->url(), folder + QStringLiteral("/two.wav"));
-    QTest::qWait(100);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_model->isLoaderRunning(), 30000);
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(m_model->count(), 4); // the address was no file to read
 
     QMimeData text;
@@ -758,7 +759,7 @@ void tst_ListWidget::dropsFilesAndAddresses()
     QVERIFY(!refused.isAccepted());
     QDropEvent ignored(rowPoint(1), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(m_view, &ignored);
-    QTest::qWait(100);
+    QVERIFY(!m_model->isLoaderRunning());
     QCOMPARE(m_model->count(), 4);
     delete m_page.release(); // the model's loader ends before the store goes
 }

@@ -563,12 +563,12 @@ void tst_MainVisual::playingToneShowsInItsBand()
     Visual::add(display);
 
     QVERIFY(core.play(file, false, -1));
-    QTRY_VERIFY_WITH_TIMEOUT(display->isRunning(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(display->isRunning(), 30000);
     QVERIFY(display->isRefreshing());
 
     // Band 9 is the line from x 180 to 190: its top rows light up; a band
     // far away (x 320 to 330) stays dark above its lowest rows.
-    QTRY_VERIFY_WITH_TIMEOUT(hasPaint(display->picture().toImage(), 180, 190, 10), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(hasPaint(display->picture().toImage(), 180, 190, 10), 30000);
     QImage image = display->picture().toImage();
     QVERIFY(!hasPaint(image, 320, 330, 40));
     QVERIFY(!hasPaint(image, 0, 20, 40));

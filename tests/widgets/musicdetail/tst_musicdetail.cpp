@@ -76,7 +76,7 @@ void tst_MusicDetail::preparesAndShows()
     const QPoint mouse(100, 100);
     card.prepare(item.get(), mouse);
     // Shown from the event loop, at the pointer plus (15, 10).
-    QTRY_VERIFY(card.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(card.isVisible(), 30000);
     QCOMPARE(card.pos(), mouse + QPoint(15, 10));
     QCOMPARE(card.url(), QStringLiteral("http://127.0.0.1:1/music/1.mp3"));
     QCOMPARE(card.titleLabel()->text(), QStringLiteral("夜店舞曲 Club Mix"));
@@ -84,13 +84,13 @@ void tst_MusicDetail::preparesAndShows()
     QCOMPARE(card.sizeLabel()->text(), QStringLiteral("12.3M"));
     QCOMPARE(card.userImage()->picName(), m_service.baseUrl() + QStringLiteral("/Pic120/777.jpg"));
     QCOMPARE(card.userImage()->size(), QSize(50, 50));
-    QTRY_VERIFY(!card.userImage()->pixmap(Qt::ReturnByValue).isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(!card.userImage()->pixmap(Qt::ReturnByValue).isNull(), 30000);
 
     // Preparing the same row again re-fills and re-shows it.
     item->setValue(PlayListItem::PlayTime, QStringLiteral("06:00"));
     card.prepare(item.get(), mouse + QPoint(5, 0));
     QVERIFY(!card.isVisible());
-    QTRY_VERIFY(card.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(card.isVisible(), 30000);
     QCOMPARE(card.timeLabel()->text(), QStringLiteral("06:00"));
     QCOMPARE(card.pos(), mouse + QPoint(20, 10));
 }
@@ -146,7 +146,7 @@ void tst_MusicDetail::uploaderPictureReportsTheUploader()
     QSignalSpy author(&card, &Popup_MusicDetail_Widget::signal_ClickAuthor);
     auto item = track();
     card.prepare(item.get(), QPoint(50, 50));
-    QTRY_VERIFY(card.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(card.isVisible(), 30000);
 
     QTest::mouseClick(card.userImage(), Qt::LeftButton);
     QCOMPARE(author.count(), 1);
@@ -176,7 +176,7 @@ void tst_MusicDetail::uploaderPictureNeedsADecimalHomeId()
     item->setValue(PlayListItem::HYhomeID, homeId);
     m_service.clearRequests();
     card.prepare(item.get(), QPoint(50, 50));
-    QTRY_VERIFY(card.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(card.isVisible(), 30000);
     if (asksHost) {
         QCOMPARE(card.userImage()->picName(), m_service.baseUrl() + QStringLiteral("/Pic120/") + homeId + ".jpg");
         QVERIFY(m_service.waitForRequests(1));
@@ -208,7 +208,7 @@ void tst_MusicDetail::hidesWhenDeactivated()
     Popup_MusicDetail_Widget card;
     auto item = track();
     card.prepare(item.get(), QPoint(50, 50));
-    QTRY_VERIFY(card.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(card.isVisible(), 30000);
     QEvent deactivate(QEvent::WindowDeactivate);
     QCoreApplication::sendEvent(&card, &deactivate);
     QVERIFY(!card.isVisible());

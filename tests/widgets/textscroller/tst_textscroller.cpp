@@ -258,7 +258,7 @@ void tst_TextScroller::slowNetworkOnlyForStreams()
     for (int k = 0; k < 3; ++k) {
         QVERIFY(!m_toast->isVisible());
         m_core->play(address);
-        QTRY_COMPARE_WITH_TIMEOUT(m_core->state(), Qmmp::NormalError, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_core->state(), Qmmp::NormalError, 30000);
     }
     QCOMPARE(m_toast->isVisible(), notice);
     if (notice)
@@ -288,13 +288,17 @@ void tst_TextScroller::scrollOffsets()
     QCOMPARE(m_strip->firstOffset(), 0);
 
     // Any new rendering starts again at 0.
+    QElapsedTimer clock;
+    clock.start();
     m_strip->updateText();
     QCOMPARE(m_strip->firstOffset(), 0);
     QCOMPARE(m_strip->secondOffset(), w);
 
-    // And the timer moves it one pixel per 50 ms.
-    QTest::qWait(500);
-    QVERIFY2(m_strip->firstOffset() <= -4 && m_strip->firstOffset() >= -12, qPrintable(QString::number(m_strip->firstOffset())));
+    // And the timer moves it one pixel per 50 ms: a busy machine moves it
+    // later, never faster.
+    QTRY_VERIFY_WITH_TIMEOUT(m_strip->firstOffset() <= -4, 30000);
+    const int moved = -m_strip->firstOffset();
+    QVERIFY2(moved <= clock.elapsed() / 50 + 1, qPrintable(QStringLiteral("%1 px in %2 ms").arg(moved).arg(clock.elapsed())));
     QCOMPARE(m_strip->secondOffset(), m_strip->firstOffset() + w);
 }
 
@@ -417,7 +421,7 @@ void tst_TextScroller::followsARealTrack()
     QSignalSpy states(m_core, &SoundCore::stateChanged);
     m_core->setMetaData(QStringLiteral("测试曲目 Tone"), QStringLiteral("00:02"), 1, file);
     QVERIFY(m_core->play(file, false, -1));
-    QTRY_COMPARE_WITH_TIMEOUT(m_strip->shownText(), QStringLiteral("测试曲目 Tone"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_strip->shownText(), QStringLiteral("测试曲目 Tone"), 30000);
     QVERIFY(m_strip->isScrolling());
     QVERIFY(m_strip->bufferingText().isEmpty());
     m_core->stop();

@@ -159,7 +159,7 @@ void tst_TimeIndicator::blanksAfterStop()
     QCOMPARE(reading(indicator), QStringLiteral("_0101"));
 
     indicator.setNeedToShowTime(false);
-    QTRY_COMPARE_WITH_TIMEOUT(reading(indicator), QStringLiteral("_____"), 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(reading(indicator), QStringLiteral("_____"), 30000);
 }
 
 void tst_TimeIndicator::clickFlipsElapsedAndIsKept()

@@ -54,25 +54,30 @@ void tst_Toast::hidesAfterTwoSeconds()
     QCOMPARE(toast.text(), QStringLiteral("音乐已收藏."));
     QCOMPARE(toast.textLabel()->styleSheet(), QStringLiteral("color:white;font-weight:bold;"));
 
-    QTest::qWait(1700);
-    QVERIFY(toast.isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(!toast.isVisible(), 2000);
+    // The hide timer (2000 ms, checked above) hides it: never sooner, and a
+    // busy machine only later.
+    QVERIFY(toast.hideTimer()->isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(!toast.isVisible(), 30000);
     QVERIFY2(clock.elapsed() >= 1990, qPrintable(QString::number(clock.elapsed())));
 }
 
 void tst_Toast::newNoticeRestartsTheTime()
 {
     PopupWidget toast;
+    QElapsedTimer sinceFirst;
+    sinceFirst.start();
     toast.showMetaData(QStringLiteral("first"));
-    QTest::qWait(1500);
+    // Most of the first notice's time has run.
+    QTRY_VERIFY_WITH_TIMEOUT(sinceFirst.elapsed() >= 1500, 30000);
     QElapsedTimer clock;
     clock.start();
     toast.showMetaData(QStringLiteral("second"));
     QCOMPARE(toast.text(), QStringLiteral("second"));
-    QTest::qWait(1200); // 2700 ms after the first notice
     QVERIFY(toast.isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(!toast.isVisible(), 2000);
-    QVERIFY(clock.elapsed() >= 1990);
+    // Hidden a full 2000 ms after the second notice: well past the first's end.
+    QTRY_VERIFY_WITH_TIMEOUT(!toast.isVisible(), 30000);
+    QVERIFY2(clock.elapsed() >= 1990, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(sinceFirst.elapsed() >= 3490, qPrintable(QString::number(sinceFirst.elapsed())));
 }
 
 void tst_Toast::clickHides()
@@ -82,11 +87,12 @@ void tst_Toast::clickHides()
     QTest::mouseClick(&toast, Qt::LeftButton, {}, QPoint(100, 50));
     QVERIFY(!toast.isVisible());
     // The next notice shows normally, for a full 2000 ms.
+    QElapsedTimer clock;
+    clock.start();
     toast.showMetaData(QStringLiteral("y"));
     QVERIFY(toast.isVisible());
-    QTest::qWait(1000);
-    QVERIFY(toast.isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(!toast.isVisible(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!toast.isVisible(), 30000);
+    QVERIFY2(clock.elapsed() >= 1990, qPrintable(QString::number(clock.elapsed())));
 }
 
 void tst_Toast::textIsPlain_data()

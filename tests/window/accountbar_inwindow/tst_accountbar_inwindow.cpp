@@ -104,7 +104,7 @@ void tst_AccountBarInWindow::commentsShowAtTheirSecond()
     comments->insert(QStringLiteral("4"), new QList<Entity_Comment *>({comment(QStringLiteral("late"))}));
     emit core->elapsedChanged(4000);
     QCOMPARE(bubbles().size(), 3);
-    QTRY_VERIFY_WITH_TIMEOUT(bubbles().isEmpty(), 8000);
+    QTRY_VERIFY_WITH_TIMEOUT(bubbles().isEmpty(), 30000);
 }
 
 void tst_AccountBarInWindow::signOutThroughTheWindow()
@@ -134,7 +134,7 @@ void tst_AccountBarInWindow::signOutThroughTheWindow()
     WindowTest::store()->getSystemSetting();
     QVERIFY(GlobalVariables::systemSetting->password.isEmpty());
     // The service's sign-out page goes to the web view.
-    QVERIFY(m_env->service().waitForRequests(1, 5000, QStringLiteral("/HY_exitLogon.asp")));
+    QVERIFY(m_env->service().waitForRequests(1, 30000, QStringLiteral("/HY_exitLogon.asp")));
 }
 
 void tst_AccountBarInWindow::exitEntryLeavesWhenClosingHides()

@@ -311,7 +311,7 @@ void tst_AccountBarMenu::userNameSignedOutOpensSignin()
     QMetaObject::invokeMethod(bar->signinDialog(), "signal_userLogined", Q_ARG(QString, QStringLiteral("frank")));
     QCOMPARE(m_window->main.calls.last(), QStringLiteral("slot_logIned(frank)"));
     QCOMPARE(bar->userNameButton()->text(), QStringLiteral("frank"));
-    QTRY_COMPARE(bar->folderFetchesRunning(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(bar->folderFetchesRunning(), 0, 30000);
 }
 
 void tst_AccountBarMenu::userNameSignedInOpensAccountPopup()
@@ -337,7 +337,7 @@ void tst_AccountBarMenu::userNameSignedInOpensAccountPopup()
     for (const auto &entry : signalsToCalls)
         QMetaObject::invokeMethod(bar->userinfoDialog(), entry.first);
     QCOMPARE(m_window->column->calls, QStringList({"slot_ChongJi()", "slot_BuyJinBi()", "slot_UserCenter()"}));
-    QTRY_COMPARE(bar->folderFetchesRunning(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(bar->folderFetchesRunning(), 0, 30000);
 }
 
 void tst_AccountBarMenu::skinChooserOnceAndSilent()
@@ -391,21 +391,21 @@ void tst_AccountBarMenu::vipMarkOpensReminder()
     QTest::mouseClick(reminder->extendButton(), Qt::LeftButton);
     QVERIFY(!reminder->isVisible());
     QCOMPARE(m_window->column->calls, QStringList({"slot_ExtendVip()"}));
-    QTRY_COMPARE(bar->folderFetchesRunning(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(bar->folderFetchesRunning(), 0, 30000);
 }
 
 void tst_AccountBarMenu::redPacketLoadsItsPage()
 {
     service().clearRequests();
     QTest::mousePress(m_window->bar()->redBagIcon(), Qt::LeftButton);
-    QVERIFY(service().waitForRequests(1, 5000, QStringLiteral("/hongbao.asp")));
+    QVERIFY(service().waitForRequests(1, 30000, QStringLiteral("/hongbao.asp")));
 }
 
 void tst_AccountBarMenu::welcomeLevelButtons()
 {
     MainRightTopWidget *bar = m_window->bar();
     QWebView *view = WebTest::engineView(m_window->column->webHost->pageView());
-    QTRY_VERIFY(service().requestsFor(homePath()).size() >= 1);
+    QTRY_VERIFY_WITH_TIMEOUT(service().requestsFor(homePath()).size() >= 1, 30000);
     service().clearRequests();
 
     // A button without a "type" sends an empty address: the view stays.
@@ -415,8 +415,8 @@ void tst_AccountBarMenu::welcomeLevelButtons()
 
     const QString address = service().baseUrl() + QStringLiteral("/pay-1.asp");
     QMetaObject::invokeMethod(bar, "bntLevel2_3_Click", Q_ARG(QString, address));
-    QVERIFY(service().waitForRequests(1, 5000, QStringLiteral("/pay-1.asp")));
-    QTRY_COMPARE(view->url().path(), QStringLiteral("/pay-1.asp"));
+    QVERIFY(service().waitForRequests(1, 30000, QStringLiteral("/pay-1.asp")));
+    QTRY_COMPARE_WITH_TIMEOUT(view->url().path(), QStringLiteral("/pay-1.asp"), 30000);
 
     // The welcome panel's signals are wired to them.
     WelcomeWidget panel;

@@ -133,7 +133,8 @@ void tst_AccountBarSignin::noRequestWithoutStoredMember()
 
     auto window = makeWindow();
     QVERIFY(!window->bar()->autoLoginRunning());
-    QVERIFY(!service().waitForRequests(1, 300, loginPath()));
+    QVERIFY(PoolWait::drained());
+    QVERIFY(service().requestsFor(loginPath()).isEmpty());
     QCoreApplication::processEvents();
 
     QVERIFY(!window->bar()->isShowingMember());
@@ -183,7 +184,7 @@ void tst_AccountBarSignin::dayCounter()
     auto window = makeWindow();
     // Counted before the request goes out.
     QCOMPARE(s->days, days);
-    QVERIFY(service().waitForRequests(1, 5000, loginPath()));
+    QVERIFY(service().waitForRequests(1, 30000, loginPath()));
     const RecordedRequest request = service().requestsFor(loginPath()).first();
     QCOMPARE(request.queryValue(QStringLiteral("HYname")), QStringLiteral("bob"));
     QCOMPARE(request.queryValue(QStringLiteral("HYpwd")), QStringLiteral("secret"));
@@ -194,7 +195,7 @@ void tst_AccountBarSignin::dayCounter()
         keys << item.first;
     QCOMPARE(keys, QStringList({"HYname", "HYpwd", "PCid", "dayLogon"}));
 
-    QTRY_VERIFY(!window->bar()->autoLoginRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(!window->bar()->autoLoginRunning(), 30000);
     QCOMPARE(s->days, days);
     QCOMPARE(store()->getSystemSettingField(QStringLiteral("days")), QString::number(days));
     if (!storedDay.isEmpty()) {
@@ -209,13 +210,13 @@ void tst_AccountBarSignin::storedTextsKeepTheQueryKeys()
 {
     storeAccount(QStringLiteral("a&b=c"), QStringLiteral("p+q#r"));
     auto window = makeWindow();
-    QVERIFY(service().waitForRequests(1, 5000, loginPath()));
+    QVERIFY(service().waitForRequests(1, 30000, loginPath()));
     const RecordedRequest request = service().requestsFor(loginPath()).first();
     QVERIFY2(request.rawTarget.contains("HYname=a%26b%3Dc&"), request.rawTarget.constData());
     QCOMPARE(request.query.size(), 4);
     QCOMPARE(request.queryValue(QStringLiteral("HYname")), QStringLiteral("a&b=c"));
     QCOMPARE(request.queryValue(QStringLiteral("HYpwd")), QStringLiteral("p+q#r"));
-    QTRY_VERIFY(!window->bar()->autoLoginRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(!window->bar()->autoLoginRunning(), 30000);
 }
 
 void tst_AccountBarSignin::successShowsMemberAndFetchesFolders()
@@ -225,7 +226,7 @@ void tst_AccountBarSignin::successShowsMemberAndFetchesFolders()
     MainRightTopWidget *bar = window->bar();
     QVERIFY(!bar->isShowingMember());
 
-    QTRY_VERIFY(!bar->autoLoginRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(!bar->autoLoginRunning(), 30000);
     const Entity_Userinfo *user = GlobalVariables::currentUserInfo;
     QCOMPARE(user->HYname, QStringLiteral("bob"));
     QCOMPARE(user->DJbi, QStringLiteral("120"));
@@ -249,10 +250,10 @@ void tst_AccountBarSignin::successShowsMemberAndFetchesFolders()
     QVERIFY(!window->main.calls.contains(QStringLiteral("slot_logIned(bob)")));
 
     // The picture is downloaded into the cache; the folders arrive.
-    QTRY_VERIFY(!bar->pictureDownloadRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(!bar->pictureDownloadRunning(), 30000);
     QCOMPARE(bar->shownPicture(), pictureAddress(QStringLiteral("bob.png")));
     QVERIFY(QFileInfo::exists(GlobalVariables::folder_root_images_cache + QStringLiteral("/bob.png")));
-    QTRY_COMPARE(bar->folderFetchesRunning(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(bar->folderFetchesRunning(), 0, 30000);
     QVERIFY(GlobalVariables::g_CollectFolderList);
     QCOMPARE(GlobalVariables::g_CollectFolderList->size(), 2);
     QCOMPARE(GlobalVariables::g_CollectFolderList->at(1)->folder_name, QStringLiteral("夜店"));
@@ -270,10 +271,10 @@ void tst_AccountBarSignin::cachedPictureIsShownWithoutDownload()
 
     storeAccount(QStringLiteral("bob"), QStringLiteral("secret"));
     auto window = makeWindow();
-    QTRY_VERIFY(!window->bar()->autoLoginRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(!window->bar()->autoLoginRunning(), 30000);
     QCOMPARE(window->bar()->shownPicture(), cached);
     QVERIFY(!window->bar()->pictureDownloadRunning());
-    QTRY_COMPARE(window->bar()->folderFetchesRunning(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(window->bar()->folderFetchesRunning(), 0, 30000);
     QVERIFY(service().requestsFor(QStringLiteral("/pic/bob.png")).isEmpty());
     QCOMPARE(window->bar()->memberPicture()->size(), QSize(40, 40));
 }
@@ -300,7 +301,7 @@ void tst_AccountBarSignin::failureKeepsTheMessage()
     storeAccount(QStringLiteral("bob"), QStringLiteral("secret"));
 
     auto window = makeWindow();
-    QTRY_VERIFY(!window->bar()->autoLoginRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(!window->bar()->autoLoginRunning(), 30000);
     QCOMPARE(window->bar()->signinMessage(), message);
     QVERIFY(!window->bar()->isShowingMember());
     QVERIFY(!window->bar()->loginButton()->isHidden());
@@ -321,7 +322,7 @@ void tst_AccountBarSignin::lateAnswerKeepsTheDialogMember()
 
     auto window = makeWindow();
     MainRightTopWidget *bar = window->bar();
-    QVERIFY(service().waitForRequests(1, 5000, loginPath()));
+    QVERIFY(service().waitForRequests(1, 30000, loginPath()));
     QVERIFY(bar->autoLoginRunning());
 
     // Meanwhile carol signs in through the dialog.
@@ -330,14 +331,14 @@ void tst_AccountBarSignin::lateAnswerKeepsTheDialogMember()
     QCOMPARE(window->main.calls, QStringList({"slot_logIned(carol)"}));
     QCOMPARE(bar->userNameButton()->text(), QStringLiteral("carol"));
 
-    QTRY_VERIFY_WITH_TIMEOUT(!bar->autoLoginRunning(), 8000);
+    QTRY_VERIFY_WITH_TIMEOUT(!bar->autoLoginRunning(), 30000);
     QCOMPARE(GlobalVariables::currentUserInfo->HYname, QStringLiteral("carol"));
     QCOMPARE(GlobalVariables::currentUserInfo->HYVIP, QStringLiteral("0"));
     QCOMPARE(bar->userNameButton()->text(), QStringLiteral("carol"));
     QVERIFY(bar->vipMark()->isHidden());
     QCOMPARE(GlobalVariables::systemSetting->currentuser_name, QStringLiteral("bob"));
     QVERIFY(!bar->welcomeWidget());
-    QTRY_COMPARE(bar->folderFetchesRunning(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(bar->folderFetchesRunning(), 0, 30000);
     QCOMPARE(service().requestsFor(foldersPath()).size(), 1);
     QCOMPARE(service().requestsFor(foldersPath()).first().queryValue(QStringLiteral("HYname")),
              QStringLiteral("carol"));
@@ -350,18 +351,19 @@ void tst_AccountBarSignin::memberWithoutPicture()
     storeAccount(QStringLiteral("bob"), QStringLiteral("secret"));
     auto window = makeWindow();
     MainRightTopWidget *bar = window->bar();
-    QTRY_VERIFY(!bar->autoLoginRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(!bar->autoLoginRunning(), 30000);
     QVERIFY(bar->isShowingMember());
     // The automatic sign-in fetches folders only for a member with a picture.
     QCOMPARE(bar->folderFetchesRunning(), 0);
-    QVERIFY(!service().waitForRequests(1, 300, foldersPath()));
+    QVERIFY(PoolWait::drained());
+    QVERIFY(service().requestsFor(foldersPath()).isEmpty());
     QCOMPARE(bar->shownPicture(), QStringLiteral(":/sysButton/user"));
 
     // A dialog sign-in fetches them whatever the picture.
     signIn(QStringLiteral("dave"));
     window->main.slot_logIned(QStringLiteral("dave"));
-    QVERIFY(service().waitForRequests(1, 5000, foldersPath()));
-    QTRY_COMPARE(bar->folderFetchesRunning(), 0);
+    QVERIFY(service().waitForRequests(1, 30000, foldersPath()));
+    QTRY_COMPARE_WITH_TIMEOUT(bar->folderFetchesRunning(), 0, 30000);
     QCOMPARE(GlobalVariables::g_CollectFolderList->size(), 2);
 }
 
@@ -380,7 +382,7 @@ void tst_AccountBarSignin::vipMarkFollowsTheMember()
     window->main.slot_logIned(QStringLiteral("plain"));
     QVERIFY(bar->vipMark()->isHidden());
     QCOMPARE(bar->userNameButton()->text(), QStringLiteral("plain"));
-    QTRY_COMPARE(bar->folderFetchesRunning(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(bar->folderFetchesRunning(), 0, 30000);
 }
 
 void tst_AccountBarSignin::servicePathIsNeverOpenedLocally()
@@ -405,10 +407,10 @@ void tst_AccountBarSignin::servicePathIsNeverOpenedLocally()
     service().setFile(QStringLiteral("/pic/"), pictureBytes(), "image/png");
     signIn(QStringLiteral("eve"), QStringLiteral("0"), pictureAddress(QString()));
     window->main.slot_logIned(QStringLiteral("eve"));
-    QTRY_VERIFY(!bar->pictureDownloadRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(!bar->pictureDownloadRunning(), 30000);
     QCOMPARE(bar->shownPicture(), pictureAddress(QString()));
     QCOMPARE(QDir(GlobalVariables::folder_root_images_cache).entryList(QDir::Files), QStringList());
-    QTRY_COMPARE(bar->folderFetchesRunning(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(bar->folderFetchesRunning(), 0, 30000);
 }
 
 void tst_AccountBarSignin::signingOutIsMeant()
@@ -417,9 +419,9 @@ void tst_AccountBarSignin::signingOutIsMeant()
     storeAccount(QStringLiteral("bob"), QStringLiteral("secret"));
     auto window = std::make_unique<Window>();
     MainRightTopWidget *bar = window->bar();
-    QTRY_VERIFY(!bar->autoLoginRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(!bar->autoLoginRunning(), 30000);
     QVERIFY(bar->isShowingMember());
-    QTRY_COMPARE(bar->folderFetchesRunning(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(bar->folderFetchesRunning(), 0, 30000);
 
     // The account popup's sign-out.
     QTest::mouseClick(bar->userNameButton(), Qt::LeftButton);
@@ -458,7 +460,8 @@ void tst_AccountBarSignin::signingOutIsMeant()
     service().clearRequests();
     auto next = std::make_unique<Window>();
     QVERIFY(!next->bar()->autoLoginRunning());
-    QVERIFY(!service().waitForRequests(1, 300, loginPath()));
+    QVERIFY(PoolWait::drained());
+    QVERIFY(service().requestsFor(loginPath()).isEmpty());
     QVERIFY(!next->bar()->isShowingMember());
 }
 
@@ -473,8 +476,8 @@ void tst_AccountBarSignin::passwordIsNeverLogged()
                                    : memberAnswer(QStringLiteral("1"), QStringLiteral("ok"), QStringLiteral("bob")));
         storeAccount(QStringLiteral("bob"), password);
         auto window = makeWindow();
-        QTRY_VERIFY(!window->bar()->autoLoginRunning());
-        QTRY_COMPARE(window->bar()->folderFetchesRunning(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->bar()->autoLoginRunning(), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(window->bar()->folderFetchesRunning(), 0, 30000);
         resetState();
     }
     qInstallMessageHandler(g_previousHandler);
@@ -500,7 +503,7 @@ void tst_AccountBarSignin::nextStartFollowsTheRememberBox()
         dialog.nameBox()->setEditText(QStringLiteral("bob"));
         dialog.passwordField()->setText(QStringLiteral("secret"));
         dialog.signinButton()->click();
-        QTRY_VERIFY(!dialog.isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), 30000);
     }
     QCOMPARE(GlobalVariables::currentUserInfo->HYname, QStringLiteral("bob"));
 
@@ -509,13 +512,14 @@ void tst_AccountBarSignin::nextStartFollowsTheRememberBox()
     store()->getSystemSetting();
     service().clearRequests();
     auto window = makeWindow();
-    QCOMPARE(service().waitForRequests(1, ticked ? 5000 : 500, loginPath()), ticked);
+    QVERIFY(PoolWait::drained());
+    QCOMPARE(service().requestsFor(loginPath()).size(), ticked ? 1 : 0);
     if (ticked) {
         const RecordedRequest request = service().requestsFor(loginPath()).first();
         QCOMPARE(request.queryValue(QStringLiteral("HYname")), QStringLiteral("bob"));
         QCOMPARE(request.queryValue(QStringLiteral("HYpwd")), QStringLiteral("pw-bob"));
     }
-    QTRY_VERIFY(!window->bar()->autoLoginRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(!window->bar()->autoLoginRunning(), 30000);
     QCOMPARE(window->bar()->isShowingMember(), ticked);
 }
 

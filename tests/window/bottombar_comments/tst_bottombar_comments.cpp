@@ -14,6 +14,7 @@
 #include "accountbartestsupport.h"
 #include "player/mediaplayer.h"
 #include "service/entity_comment.h"
+#include "service/sendmessagethread.h"
 #include "soundcore.h"
 #include "web/barrageitem.h"
 #include "web/comment_dialog.h"
@@ -54,6 +55,14 @@ private:
         return m_window->column->findChildren<BarrageItem *>(QString(), Qt::FindDirectChildrenOnly);
     }
     void switchOn() { QTest::mouseClick(bar()->popButton(), Qt::LeftButton); }
+    // Waits until every post has been answered and its answer handled.
+    static bool postsAnswered()
+    {
+        if (!SendMessageThread::waitForAll(30000))
+            return false;
+        QCoreApplication::sendPostedEvents();
+        return true;
+    }
     void playAt(qint64 ms) { emit m_core->elapsedChanged(ms); }
     void clearComments()
     {
@@ -197,7 +206,8 @@ void tst_BottomBarComments::postingNeedsTextMemberAndTrack()
     bar()->messageEdit()->setText(text);
     QTest::mouseClick(bar()->sendButton(), Qt::LeftButton);
     QCOMPARE(toastText(), toast);
-    QVERIFY(!service().waitForRequests(1, 300, commentPath()));
+    QVERIFY(postsAnswered());
+    QVERIFY(service().requestsFor(commentPath()).isEmpty());
     QCOMPARE(bar()->messageEdit()->text(), text);
 }
 
@@ -212,7 +222,7 @@ void tst_BottomBarComments::postGoesOutWholeAtThePlayingSecond()
     // The edit keeps the text until the answer comes.
     QCOMPARE(bar()->messageEdit()->text(), text);
 
-    QVERIFY(service().waitForRequests(1, 5000, commentPath()));
+    QVERIFY(service().waitForRequests(1, 30000, commentPath()));
     const RecordedRequest request = service().requestsFor(commentPath()).first();
     QStringList keys;
     for (const auto &item : request.query)
@@ -225,7 +235,7 @@ void tst_BottomBarComments::postGoesOutWholeAtThePlayingSecond()
     QCOMPARE(request.queryValue(QStringLiteral("PLtxt")), text);
 
     // Success: the edit is cleared and the comment shows at once.
-    QTRY_VERIFY(bar()->messageEdit()->text().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(bar()->messageEdit()->text().isEmpty(), 30000);
     QCOMPARE(bubbles().size(), 1);
     QCOMPARE(bubbles().first()->text(), QStringLiteral(" ") + text);
     QVERIFY(toastText().isEmpty());
@@ -249,8 +259,8 @@ void tst_BottomBarComments::refusalIsSilent()
     signIn(QStringLiteral("bob"));
     bar()->messageEdit()->setText(QStringLiteral("再试"));
     QTest::mouseClick(bar()->sendButton(), Qt::LeftButton);
-    QVERIFY(service().waitForRequests(1, 5000, commentPath()));
-    QTest::qWait(300);
+    QVERIFY(service().waitForRequests(1, 30000, commentPath()));
+    QVERIFY(postsAnswered());
     QCOMPARE(bar()->messageEdit()->text(), QStringLiteral("再试"));
     QVERIFY(bubbles().isEmpty());
     QVERIFY(toastText().isEmpty());
@@ -262,22 +272,24 @@ void tst_BottomBarComments::postBeforeAnyPosition()
     signIn(QStringLiteral("bob"));
     bar()->messageEdit()->setText(QStringLiteral("first"));
     QTest::mouseClick(bar()->sendButton(), Qt::LeftButton);
-    QVERIFY(service().waitForRequests(1, 5000, commentPath()));
+    QVERIFY(service().waitForRequests(1, 30000, commentPath()));
     const RecordedRequest request = service().requestsFor(commentPath()).first();
     QVERIFY(request.rawTarget.contains("&playTime=&"));
-    QTRY_VERIFY(bar()->messageEdit()->text().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(bar()->messageEdit()->text().isEmpty(), 30000);
 }
 
 void tst_BottomBarComments::answerAfterSwitchingOffShowsNoBubble()
 {
-    service().setFailure(commentPath(), FakeService::Delay, 400);
+    service().holdNext(commentPath());
     switchOn();
     signIn(QStringLiteral("bob"));
     bar()->messageEdit()->setText(QStringLiteral("late"));
     QTest::mouseClick(bar()->sendButton(), Qt::LeftButton);
-    QVERIFY(service().waitForRequests(1, 5000, commentPath()));
+    QTRY_COMPARE_WITH_TIMEOUT(service().heldCount(), 1, 30000);
     QTest::mouseClick(bar()->popButton(), Qt::LeftButton);
-    QTRY_VERIFY(bar()->messageEdit()->text().isEmpty());
+    service().releaseHeld();
+    QVERIFY(postsAnswered());
+    QVERIFY(bar()->messageEdit()->text().isEmpty());
     QVERIFY(bubbles().isEmpty());
 }
 

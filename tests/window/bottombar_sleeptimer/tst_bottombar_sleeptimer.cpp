@@ -86,11 +86,7 @@ bool tst_BottomBarSleepTimer::startPlaying()
     QSignalSpy state(m_core, &SoundCore::stateChanged);
     if (!m_core->play(m_tone))
         return false;
-    QElapsedTimer clock;
-    clock.start();
-    while (m_core->state() != Qmmp::Playing && clock.elapsed() < 10000)
-        QTest::qWait(20);
-    return m_core->state() == Qmmp::Playing;
+    return QTest::qWaitFor([this] { return m_core->state() == Qmmp::Playing; }, 30000);
 }
 
 void tst_BottomBarSleepTimer::startsIdle()
@@ -166,7 +162,7 @@ void tst_BottomBarSleepTimer::emptyCustomMinutesStopAfterOneSecond()
     choose(QStringLiteral("999"), QString());
     QCOMPARE(bar()->timeLabel()->text(), QString());
     // Run by the timer itself this time.
-    QTRY_COMPARE_WITH_TIMEOUT(m_core->state(), Qmmp::Stopped, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_core->state(), Qmmp::Stopped, 30000);
     QCOMPARE(bar()->timeLabel()->text(), QStringLiteral("定时停止"));
     QVERIFY(!bar()->sleepTimer()->isActive());
 }
@@ -180,7 +176,9 @@ void tst_BottomBarSleepTimer::cancelKeepsPlaying()
     QVERIFY(!bar()->sleepTimer()->isActive());
     QCOMPARE(bar()->timeLabel()->text(), QStringLiteral("定时停止"));
     QCOMPARE(bar()->secondsLeft(), 1797);
-    QTest::qWait(1200);
+    // Past the second the cancelled count would have ended at, in played time.
+    const qint64 cancelledAt = m_core->elapsed();
+    QTRY_VERIFY_WITH_TIMEOUT(m_core->elapsed() >= cancelledAt + 1200 || m_core->state() != Qmmp::Playing, 30000);
     QCOMPARE(m_core->state(), Qmmp::Playing);
 }
 
@@ -239,9 +237,9 @@ void tst_BottomBarSleepTimer::popupMakesTheChoice()
 
     // Leaving the popup applies the choice and remembers it.
     QApplication::setActiveWindow(popup);
-    QTRY_VERIFY(popup->isActiveWindow());
+    QTRY_VERIFY_WITH_TIMEOUT(popup->isActiveWindow(), 30000);
     QApplication::setActiveWindow(&m_window->main);
-    QTRY_VERIFY(!popup->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!popup->isVisible(), 30000);
     QCOMPARE(bar()->timeLabel()->text(), QStringLiteral("02:00"));
     QCOMPARE(GlobalVariables::g_timeStopSelection, 999);
     QCOMPARE(GlobalVariables::g_timeStopValue, 2);

@@ -94,7 +94,7 @@ void tst_LeftColumn::doubleClickRow(int row)
 void tst_LeftColumn::doubleClickPlaysThenPauseAndResume()
 {
     doubleClickRow(1);
-    QTRY_COMPARE(engine()->state(), Qmmp::Playing);
+    QTRY_COMPARE_WITH_TIMEOUT(engine()->state(), Qmmp::Playing, 30000);
     QCOMPARE(engine()->url(), m_files.at(1));
     QCOMPARE(playing(), PlayListManager::instance()->selectedPlayList());
 
@@ -103,16 +103,16 @@ void tst_LeftColumn::doubleClickPlaysThenPauseAndResume()
 
     QSignalSpy trimmed(column(), SIGNAL(cacheTrimmed(QStringList)));
     column()->play();
-    QTRY_COMPARE(engine()->state(), Qmmp::Playing);
+    QTRY_COMPARE_WITH_TIMEOUT(engine()->state(), Qmmp::Playing, 30000);
     QCOMPARE(engine()->url(), m_files.at(1));
-    QVERIFY(trimmed.wait(5000) || trimmed.count() == 1);
+    QVERIFY(trimmed.count() == 1 || trimmed.wait(30000));
 }
 
 void tst_LeftColumn::playWhileBufferingChangesNothing()
 {
     m_env->service().setFailure(QStringLiteral("/hang.wav"), FakeService::Hang);
     engine()->play(m_env->service().baseUrl() + QStringLiteral("/hang.wav"));
-    QTRY_COMPARE(engine()->state(), Qmmp::Buffering);
+    QTRY_COMPARE_WITH_TIMEOUT(engine()->state(), Qmmp::Buffering, 30000);
     const QString url = engine()->url();
     GlobalVariables::currentUserInfo->HYname = QStringLiteral("member");
     GlobalVariables::currentUserInfo->HYVIP = QStringLiteral("0");
@@ -143,12 +143,12 @@ void tst_LeftColumn::nextInEachPlayOrder()
     QCOMPARE(MediaPlayer::instance()->isRepeatable(), mode == 3);
 
     doubleClickRow(1);
-    QTRY_COMPARE(engine()->state(), Qmmp::Playing);
+    QTRY_COMPARE_WITH_TIMEOUT(engine()->state(), Qmmp::Playing, 30000);
     const int started = playing()->currentIndex();
     QCOMPARE(started, 1);
 
     column()->next();
-    QTRY_COMPARE(engine()->state(), Qmmp::Playing);
+    QTRY_COMPARE_WITH_TIMEOUT(engine()->state(), Qmmp::Playing, 30000);
     const int after = playing()->currentIndex();
     switch (mode) {
     case 1:
@@ -172,7 +172,7 @@ void tst_LeftColumn::nextInEachPlayOrder()
 
     // Previous moves back in every order.
     column()->previous();
-    QTRY_COMPARE(engine()->state(), Qmmp::Playing);
+    QTRY_COMPARE_WITH_TIMEOUT(engine()->state(), Qmmp::Playing, 30000);
     if (mode != 2)
         QCOMPARE(playing()->currentIndex(), after - 1);
 }
@@ -262,7 +262,7 @@ void tst_LeftColumn::lastListRestoredAtStart()
     GlobalVariables::systemSetting->lasttab_musicid = 1;
 
     m_window = WindowTest::makeWindow();
-    QTRY_COMPARE(engine()->state(), Qmmp::Playing);
+    QTRY_COMPARE_WITH_TIMEOUT(engine()->state(), Qmmp::Playing, 30000);
     QCOMPARE(engine()->url(), m_files.at(3));
     QCOMPARE(playing()->count(), 2);
     // The shown list stays the default list.
@@ -292,7 +292,7 @@ void tst_LeftColumn::startTrimsCacheButSparesEngineFile()
     QVERIFY(tone.open(QIODevice::ReadOnly));
     m_env->service().setFile(QStringLiteral("/stream/slow.wav"), tone.readAll(), "audio/wav", 64000);
     engine()->play(m_env->service().baseUrl() + QStringLiteral("/stream/slow.wav"));
-    QTRY_VERIFY(!cache.entryList(QDir::Files).isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!cache.entryList(QDir::Files).isEmpty(), 30000);
     const QString engineFile = cache.absoluteFilePath(cache.entryList(QDir::Files).first());
 
     // Older cache files around it (named as the engine names them), and
@@ -313,7 +313,7 @@ void tst_LeftColumn::startTrimsCacheButSparesEngineFile()
 
     QSignalSpy trimmed(column(), SIGNAL(cacheTrimmed(QStringList)));
     QVERIFY(column()->checkHDAndCache());
-    QVERIFY(trimmed.wait(5000));
+    QVERIFY(trimmed.wait(30000));
     const QStringList deleted = trimmed.first().first().toStringList();
     QVERIFY(!deleted.isEmpty());
     QVERIFY(!deleted.contains(engineFile));

@@ -353,9 +353,9 @@ void tst_MiniWindowControls::favouritesMenuAfterTheFolderFetch()
         MenuDriver driver;
         QTest::mouseClick(m_mini->collectButton(), Qt::LeftButton);
         QCOMPARE(toastText(), QStringLiteral("获取收藏列表失败，请稍后再试。"));
-        QVERIFY(service().waitForRequests(1, 5000, foldersPath()));
-        QTRY_COMPARE(m_mini->runningJobs(), 0);
-        QTest::qWait(100);
+        QVERIFY(service().waitForRequests(1, 30000, foldersPath()));
+        QVERIFY(PoolWait::drained());
+        QCOMPARE(m_mini->runningJobs(), 0);
         // The list arrived; the menu does not open by itself.
         QVERIFY(!driver.opened);
     }
@@ -369,12 +369,12 @@ void tst_MiniWindowControls::favouritesMenuAfterTheFolderFetch()
     QCOMPARE(driver.enabled, QList<bool>({false, true, true}));
     QCOMPARE(driver.position, m_mini->mapToGlobal(m_mini->collectButton()->pos() + QPoint(0, 20)));
 
-    QVERIFY(service().waitForRequests(1, 5000, addPath()));
+    QVERIFY(service().waitForRequests(1, 30000, addPath()));
     const RecordedRequest request = service().requestsFor(addPath()).first();
     QCOMPARE(request.queryValue(QStringLiteral("HYname")), QStringLiteral("bob"));
     QCOMPARE(request.queryValue(QStringLiteral("folderID")), QStringLiteral("12"));
     QCOMPARE(request.queryValue(QStringLiteral("music_ID")), QStringLiteral("12345"));
-    QTRY_COMPARE(m_mini->runningJobs(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_mini->runningJobs(), 0, 30000);
     QCOMPARE(toastText(), QStringLiteral("音乐已收藏."));
 }
 
@@ -400,8 +400,8 @@ void tst_MiniWindowControls::favouriteAnswers()
     MenuDriver driver(QStringLiteral("默认歌单"));
     QTest::mouseClick(m_mini->collectButton(), Qt::LeftButton);
     QVERIFY(driver.triggered);
-    QVERIFY(service().waitForRequests(1, 5000, addPath()));
-    QTRY_COMPARE(m_mini->runningJobs(), 0);
+    QVERIFY(service().waitForRequests(1, 30000, addPath()));
+    QTRY_COMPARE_WITH_TIMEOUT(m_mini->runningJobs(), 0, 30000);
     QCOMPARE(toastText(), toast);
 }
 
@@ -428,15 +428,15 @@ void tst_MiniWindowControls::favouriteTrackIds()
     MenuDriver driver(QStringLiteral("默认歌单"));
     QTest::mouseClick(m_mini->collectButton(), Qt::LeftButton);
     QVERIFY(driver.triggered);
-    QTRY_COMPARE(m_mini->runningJobs(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_mini->runningJobs(), 0, 30000);
     if (sent) {
-        QVERIFY(service().waitForRequests(1, 5000, addPath()));
+        QVERIFY(service().waitForRequests(1, 30000, addPath()));
         const RecordedRequest request = service().requestsFor(addPath()).first();
         QCOMPARE(request.queryValue(QStringLiteral("music_ID")), musicId);
         QCOMPARE(request.queryValue(QStringLiteral("folderID")), QStringLiteral("11"));
         QCOMPARE(toastText(), QStringLiteral("音乐已收藏."));
     } else {
-        QTest::qWait(100);
+        QVERIFY(PoolWait::drained());
         QVERIFY(service().requestsFor(addPath()).isEmpty());
         QCOMPARE(toastText(), QStringLiteral("音乐收藏失败."));
     }
@@ -466,7 +466,7 @@ void tst_MiniWindowControls::closedWhileItsFolderMenuIsOpen()
     QTest::mouseClick(mini->collectButton(), Qt::LeftButton);
     QVERIFY(openMenu.isNull());
     QVERIFY(mini.isNull());
-    QTest::qWait(50);
+    QVERIFY(PoolWait::drained());
     QVERIFY(service().requestsFor(addPath()).isEmpty());
 }
 

@@ -11,6 +11,7 @@
 
 #include "database/entity_folder.h"
 #include "playerbartestsupport.h"
+#include "poolwait.h"
 #include "playback/entity_music.h"
 #include "service/entity_musicifo.h"
 #include "web/comment_dialog.h"
@@ -96,8 +97,8 @@ private slots:
                 modal->close();
             });
             collect->click();
-            QVERIFY(m_service.waitForRequests(1, 5000, addPath()));
-            QTRY_COMPARE(toastText(), QStringLiteral("音乐已收藏."));
+            QVERIFY(m_service.waitForRequests(1, 30000, addPath()));
+            QTRY_COMPARE_WITH_TIMEOUT(toastText(), QStringLiteral("音乐已收藏."), 30000);
             seen = closer.seen;
         }
         QCOMPARE(seen, QStringList{QStringLiteral("QMenu")});
@@ -126,7 +127,7 @@ private slots:
         });
         collect->click();
         QCOMPARE(question, QStringLiteral("你真的要取消收藏吗?"));
-        QTest::qWait(150);
+        QVERIFY(PoolWait::drained());
         QCOMPARE(m_service.requestsFor(removePath()).size(), 0);
     }
 
@@ -153,8 +154,8 @@ private slots:
         std::unique_ptr<Window> w = startTrack(QStringLiteral("0"));
         ModalCloser closer([](QWidget *modal) { chooseMenuEntry(modal, QStringLiteral("默认歌单")); });
         button(*w, "bntCollect")->click();
-        QVERIFY(m_service.waitForRequests(1, 5000, addPath()));
-        QTRY_COMPARE(toastText(), toast);
+        QVERIFY(m_service.waitForRequests(1, 30000, addPath()));
+        QTRY_COMPARE_WITH_TIMEOUT(toastText(), toast, 30000);
         QCOMPARE(button(*w, "bntCollect")->picName(), collected ? QStringLiteral(":/sysButton/player_collectted")
                                                                 : QStringLiteral(":/sysButton/player_collect"));
         QCOMPARE(w->bar->statisticsRecord()->SCgequ, collected ? QStringLiteral("1") : QStringLiteral("0"));
@@ -176,7 +177,7 @@ private slots:
         std::unique_ptr<Window> w = startTrack(QStringLiteral("0"));
         ModalCloser closer;
         button(*w, "bntCollect")->click();
-        QTRY_COMPARE(toastText(), QStringLiteral("获取收藏列表失败，请稍后再试。"));
+        QTRY_COMPARE_WITH_TIMEOUT(toastText(), QStringLiteral("获取收藏列表失败，请稍后再试。"), 30000);
         QVERIFY(closer.seen.isEmpty());
         QCOMPARE(m_service.requestsFor(addPath()).size(), 0);
     }
@@ -223,11 +224,11 @@ private slots:
         });
         collect->click();
         QCOMPARE(title, QStringLiteral("问题"));
-        QVERIFY(m_service.waitForRequests(1, 5000, removePath()));
+        QVERIFY(m_service.waitForRequests(1, 30000, removePath()));
         const RecordedRequest remove = m_service.requestsFor(removePath()).first();
         QCOMPARE(remove.queryValue(QStringLiteral("HYname")), QStringLiteral("alice"));
         QCOMPARE(remove.queryValue(QStringLiteral("music_ID")), QStringLiteral("12345"));
-        QTRY_COMPARE(toastText(), toast);
+        QTRY_COMPARE_WITH_TIMEOUT(toastText(), toast, 30000);
         QCOMPARE(collect->picName(), removed ? QStringLiteral(":/sysButton/player_collect")
                                              : QStringLiteral(":/sysButton/player_collectted"));
         QCOMPARE(w->bar->statisticsRecord()->SCgequ, removed ? QStringLiteral("0") : QStringLiteral("1"));
@@ -242,7 +243,8 @@ private slots:
     void overlappingJobsReachTheirOwnHandlers()
     {
         QFETCH(QString, slowPath);
-        m_service.setFailure(slowPath, FakeService::Delay, 600);
+        // Its answer waits until the other request has been answered too.
+        m_service.holdNext(slowPath);
         signIn(QStringLiteral("alice"));
         std::unique_ptr<Window> w = startTrack(QStringLiteral("0"));
         GlobalVariables::g_CollectFolderList = new QList<Entity_Folder *>{new Entity_Folder{11, QStringLiteral("默认歌单"), 0}};
@@ -252,10 +254,15 @@ private slots:
         // ... while the member adds the track to the favourites.
         ModalCloser closer([](QWidget *modal) { chooseMenuEntry(modal, QStringLiteral("默认歌单")); });
         button(*w, "bntCollect")->click();
-        QVERIFY(m_service.waitForRequests(1, 5000, addPath()));
-        QVERIFY(m_service.waitForRequests(1, 5000, popularityPath()));
-        QTRY_COMPARE(toastText(), QStringLiteral("音乐已收藏."));
-        QTest::qWait(800);
+        QVERIFY(m_service.waitForRequests(1, 30000, addPath()));
+        QVERIFY(m_service.waitForRequests(1, 30000, popularityPath()));
+        QTRY_COMPARE_WITH_TIMEOUT(m_service.heldCount(), 1, 30000);
+        if (slowPath == popularityPath())
+            QTRY_COMPARE_WITH_TIMEOUT(toastText(), QStringLiteral("音乐已收藏."), 30000);
+        else
+            QTRY_COMPARE_WITH_TIMEOUT(QThreadPool::globalInstance()->activeThreadCount(), 1, 30000);
+        m_service.releaseHeld();
+        QVERIFY(PoolWait::drained());
         QCOMPARE(toastText(), QStringLiteral("音乐已收藏."));
         QCOMPARE(button(*w, "bntCollect")->picName(), QStringLiteral(":/sysButton/player_collectted"));
     }
@@ -281,7 +288,7 @@ private slots:
         button(*w, buttonName.toLatin1().constData())->click();
         QCOMPARE(closer.seen, QStringList{QStringLiteral("SigninDialog")});
         QCOMPARE(w->window->calls, QStringList{QStringLiteral("slot_userQQLogin({})")});
-        QTest::qWait(100);
+        QVERIFY(PoolWait::drained());
         QCOMPARE(m_service.requests().size(), 0);
         QCOMPARE(toastText(), QString());
     }
@@ -314,7 +321,7 @@ private slots:
             modal->close();
         });
         button(w, buttonName.toLatin1().constData())->click();
-        QTest::qWait(50);
+        QVERIFY(PoolWait::drained());
         if (dialog.isEmpty()) {
             QCOMPARE(toastText(), QStringLiteral("本地音乐不能操作."));
             QVERIFY(closer.seen.isEmpty());
@@ -409,7 +416,7 @@ private slots:
         w.window->show();
         play({track(QStringLiteral("12345"), QStringLiteral("Mix"))});
         w.bar->slot_playMusic(QString());
-        QTRY_VERIFY(w.bar->statisticsRecord());
+        QTRY_VERIFY_WITH_TIMEOUT(w.bar->statisticsRecord(), 30000);
         auto *count = w.bar->findChild<QPushButton *>(QStringLiteral("lblTingCount"));
         QEvent enter(QEvent::Enter);
         QApplication::sendEvent(count, &enter);
@@ -462,7 +469,7 @@ private slots:
         w.bar->slot_playMusic(QString());
         auto *author = w.bar->findChild<RoundImageView *>(QStringLiteral("authorPicture"));
         QTest::mouseClick(author, Qt::LeftButton);
-        QVERIFY(m_service.waitForRequests(1, 10000, QStringLiteral("/txt/zhouZhe/index.asp")));
+        QVERIFY(m_service.waitForRequests(1, 30000, QStringLiteral("/txt/zhouZhe/index.asp")));
         const RecordedRequest page = m_service.requestsFor(QStringLiteral("/txt/zhouZhe/index.asp")).first();
         QCOMPARE(page.queryValue(QStringLiteral("HYhomeID")), QStringLiteral("777"));
         QCOMPARE(page.queryValue(QStringLiteral("UPLOADHY")), QStringLiteral("DJ Wave"));
@@ -483,7 +490,9 @@ private:
         auto w = std::make_unique<Window>();
         play({track(QStringLiteral("12345"), QStringLiteral("Mix"))});
         w->bar->slot_playMusic(QString());
-        if (!QTest::qWaitFor([&w] { return w->bar->statisticsRecord() != nullptr; }, 5000))
+        // Every request the start sent (statistics and segments) is answered
+        // before the test clears the log or counts what its command sent.
+        if (!PoolWait::drained() || !w->bar->statisticsRecord())
             qWarning("statistics did not arrive");
         return w;
     }

@@ -292,7 +292,7 @@ private slots:
         QSignalSpy starts(player(), &MediaPlayer::signal_playMusic);
         ModalCloser closer;
         w.bar->findChild<PushButton *>(QStringLiteral("bntHighMusic"))->click();
-        QTest::qWait(50);
+        QVERIFY(PoolWait::drained());
         QVERIFY(closer.seen.isEmpty());
         QCOMPARE(starts.size(), restarts ? 1 : 0);
         QCOMPARE(GlobalVariables::systemSetting->playing_music_type, QStringLiteral("320k"));
@@ -349,7 +349,7 @@ private slots:
         play({track(QStringLiteral("12345"), QStringLiteral("Mix"))});
         w.bar->slot_playMusic(QString());
         auto *mix = w.bar->findChild<QPushButton *>(QStringLiteral("bntChunShao"));
-        QTRY_VERIFY(mix->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(mix->isVisible(), 30000);
         QCOMPARE(mix->text(), QStringLiteral("串曲2"));
         QCOMPARE(w.bar->segmentList()->at(1)->QSmusicName, QStringLiteral("Drop"));
     }

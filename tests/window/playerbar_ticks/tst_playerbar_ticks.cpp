@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include "playerbartestsupport.h"
+#include "poolwait.h"
 #include "service/entity_comment.h"
 #include "service/entity_musicifo.h"
 #include "soundcore.h"
@@ -57,22 +58,22 @@ private slots:
         const int weekRows = GlobalVariables::g_databaseManager->getWeekSongs();
 
         ticks(w.bar, 239);
-        QTest::qWait(150);
+        QVERIFY(PoolWait::drained());
         QCOMPARE(m_service.requestsFor(popularityPath()).size(), 0);
         QCOMPARE(GlobalVariables::g_databaseManager->getWeekSongs(), weekRows);
 
         ticks(w.bar, 1);
-        QVERIFY(m_service.waitForRequests(1, 5000, popularityPath()));
+        QVERIFY(m_service.waitForRequests(1, 30000, popularityPath()));
         QCOMPARE(m_service.requestsFor(popularityPath()).first().queryValue(QStringLiteral("id")),
                  QStringLiteral("12345"));
         QCOMPARE(GlobalVariables::g_databaseManager->getWeekSongs(), weekRows + 1);
         QVERIFY(w.bar->isWeeklyRecorded());
 
         ticks(w.bar, 79);
-        QTest::qWait(150);
+        QVERIFY(PoolWait::drained());
         QCOMPARE(m_service.requestsFor(listenPath()).size(), 0);
         ticks(w.bar, 1);
-        QVERIFY(m_service.waitForRequests(1, 5000, listenPath()));
+        QVERIFY(m_service.waitForRequests(1, 30000, listenPath()));
         const RecordedRequest listen = m_service.requestsFor(listenPath()).first();
         QCOMPARE(listen.queryValue(QStringLiteral("musicID")), QStringLiteral("12345"));
         QCOMPARE(listen.queryValue(QStringLiteral("HYname")), QString(""));
@@ -80,7 +81,7 @@ private slots:
 
         // Once per play: nothing more however long it plays.
         ticks(w.bar, 400);
-        QTest::qWait(150);
+        QVERIFY(PoolWait::drained());
         QCOMPARE(m_service.requestsFor(listenPath()).size(), 1);
         QCOMPARE(m_service.requestsFor(popularityPath()).size(), 1);
         QCOMPARE(GlobalVariables::g_databaseManager->getWeekSongs(), weekRows + 1);
@@ -100,23 +101,23 @@ private slots:
         SoundCore *core = SoundCore::instance();
         QSignalSpy states(core, &SoundCore::stateChanged);
         core->play(tone);
-        QTRY_COMPARE_WITH_TIMEOUT(core->state(), Qmmp::Playing, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(core->state(), Qmmp::Playing, 30000);
         core->pause();
-        QTRY_COMPARE(core->state(), Qmmp::Paused);
+        QTRY_COMPARE_WITH_TIMEOUT(core->state(), Qmmp::Paused, 30000);
         QVERIFY(core->totalTime() > 0);
         const qint64 before = w.bar->tickCount();
 
         ticks(w.bar, int(89 - before));
-        QTest::qWait(150);
+        QVERIFY(PoolWait::drained());
         QCOMPARE(m_service.requestsFor(listenPath()).size(), 0);
         ticks(w.bar, 1);
-        QVERIFY(m_service.waitForRequests(1, 5000, listenPath()));
+        QVERIFY(m_service.waitForRequests(1, 30000, listenPath()));
         const RecordedRequest listen = m_service.requestsFor(listenPath()).first();
         QCOMPARE(listen.queryValue(QStringLiteral("musicID")), QStringLiteral("54321"));
         QCOMPARE(listen.queryValue(QStringLiteral("HYname")), QStringLiteral("a&b"));
         QCOMPARE(listen.queryValue(QStringLiteral("homeID")), QStringLiteral("5150"));
         ticks(w.bar, 300);
-        QTest::qWait(150);
+        QVERIFY(PoolWait::drained());
         QCOMPARE(m_service.requestsFor(listenPath()).size(), 1);
     }
 
@@ -136,7 +137,7 @@ private slots:
         Window w;
         play({track(QStringLiteral("12345"), QStringLiteral("Mix"))});
         ticks(w.bar, 250);
-        QVERIFY(m_service.waitForRequests(1, 5000, popularityPath()));
+        QVERIFY(m_service.waitForRequests(1, 30000, popularityPath()));
 
         PlayerBarTest::state(w.bar, state);
         QCOMPARE(w.bar->tickCount(), resets ? qint64(0) : qint64(250));
@@ -144,7 +145,7 @@ private slots:
 
         // Counting goes on from where it stands; a new play reports again.
         ticks(w.bar, 240);
-        QTest::qWait(150);
+        QVERIFY(PoolWait::drained());
         QCOMPARE(m_service.requestsFor(popularityPath()).size(), resets ? 2 : 1);
     }
 
@@ -160,10 +161,10 @@ private slots:
         // Started from a list: the page and the player both announce it.
         w.bar->slot_playMusic(QString());
         w.bar->slot_playMusic(QString());
-        QVERIFY(m_service.waitForRequests(1, 5000, statisticsPath()));
-        QVERIFY(m_service.waitForRequests(1, 5000, segmentsPath()));
+        QVERIFY(m_service.waitForRequests(1, 30000, statisticsPath()));
+        QVERIFY(m_service.waitForRequests(1, 30000, segmentsPath()));
         auto *count = w.bar->findChild<QPushButton *>(QStringLiteral("lblTingCount"));
-        QTRY_COMPARE(count->text(), QStringLiteral("42人"));
+        QTRY_COMPARE_WITH_TIMEOUT(count->text(), QStringLiteral("42人"), 30000);
         QVERIFY(!count->isHidden());
         QVERIFY(!w.bar->findChild<QPushButton *>(QStringLiteral("lblTingWord"))->isHidden());
         QCOMPARE(w.bar->findChild<QLabel *>(QStringLiteral("lblCommentCount"))->text(), QStringLiteral("7"));
@@ -180,13 +181,13 @@ private slots:
 
         // Resuming starts the same track again: nothing is sent.
         w.bar->slot_playMusic(QString());
-        QTest::qWait(200);
+        QVERIFY(PoolWait::drained());
         QCOMPARE(m_service.requestsFor(statisticsPath()).size(), 1);
         QCOMPARE(m_service.requestsFor(segmentsPath()).size(), 1);
 
         list->setCurrent(1);
         w.bar->slot_playMusic(QString());
-        QVERIFY(m_service.waitForRequests(2, 5000, statisticsPath()));
+        QVERIFY(m_service.waitForRequests(2, 30000, statisticsPath()));
         QCOMPARE(m_service.requestsFor(statisticsPath()).last().queryValue(QStringLiteral("musicID")),
                  QStringLiteral("67890"));
         QCOMPARE(w.bar->currentTrackId(), QStringLiteral("67890"));
@@ -197,8 +198,8 @@ private slots:
         Window w;
         play({track(QStringLiteral("12345"), QStringLiteral("One"))});
         w.bar->slot_playMusic(QString());
-        QVERIFY(m_service.waitForRequests(1, 5000, segmentsPath()));
-        QVERIFY(m_service.waitForRequests(1, 5000, statisticsPath()));
+        QVERIFY(m_service.waitForRequests(1, 30000, segmentsPath()));
+        QVERIFY(m_service.waitForRequests(1, 30000, statisticsPath()));
         QCOMPARE(m_service.requestsFor(statisticsPath()).first().queryValue(QStringLiteral("HYname")), QString(""));
         const RecordedRequest pieces = m_service.requestsFor(segmentsPath()).first();
         QCOMPARE(pieces.queryValue(QStringLiteral("HYVIP")), QString(""));
@@ -228,7 +229,7 @@ private slots:
         collect->setPicName(QStringLiteral(":/sysButton/player_collectted"));
 
         w.bar->slot_playMusic(QString());
-        QTRY_VERIFY(w.bar->statisticsRecord());
+        QTRY_VERIFY_WITH_TIMEOUT(w.bar->statisticsRecord(), 30000);
         QCOMPARE(count->text(), QStringLiteral("人"));
         // No number: "人 正在听" would say nothing, so the pair hides, and
         // the author column keeps its place.
@@ -242,7 +243,7 @@ private slots:
         QVERIFY(w.bar->statisticsRecord()->homeID->isEmpty());
         ModalCloser closer;
         count->click();
-        QTest::qWait(100);
+        QVERIFY(PoolWait::drained());
         QVERIFY(closer.seen.isEmpty());
 
         // The next answer with a number brings the pair back.
@@ -250,27 +251,28 @@ private slots:
         m_service.setRoute(statisticsPath(), statistics(QStringLiteral("5"), QStringLiteral("0"), QStringLiteral("2")));
         list->setCurrent(1);
         w.bar->slot_playMusic(QString());
-        QTRY_COMPARE(count->text(), QStringLiteral("5人"));
+        QTRY_COMPARE_WITH_TIMEOUT(count->text(), QStringLiteral("5人"), 30000);
         QVERIFY(!count->isHidden());
         QVERIFY(!word->isHidden());
     }
 
     void staleStatisticsAreDropped()
     {
-        // The first track's answer arrives after the second track started.
-        m_service.setFailure(statisticsPath(), FakeService::Delay, 600);
+        // The first track's answer arrives after the second track's.
+        m_service.holdNext(statisticsPath());
         Window w;
         PlayListModel *list = play({track(QStringLiteral("12345"), QStringLiteral("One")),
                                     track(QStringLiteral("67890"), QStringLiteral("Two"))});
         w.bar->slot_playMusic(QString());
-        QVERIFY(m_service.waitForRequests(1, 5000, statisticsPath()));
-        m_service.clearFailures();
+        QTRY_COMPARE_WITH_TIMEOUT(m_service.heldCount(), 1, 30000);
         m_service.setRoute(statisticsPath(), statistics(QStringLiteral("5"), QStringLiteral("0"), QStringLiteral("2")));
         list->setCurrent(1);
         w.bar->slot_playMusic(QString());
         auto *count = w.bar->findChild<QPushButton *>(QStringLiteral("lblTingCount"));
-        QTRY_COMPARE(count->text(), QStringLiteral("5人"));
-        QTest::qWait(900);
+        QTRY_COMPARE_WITH_TIMEOUT(count->text(), QStringLiteral("5人"), 30000);
+        m_service.releaseHeld();
+        QVERIFY(PoolWait::drained());
+        QCOMPARE(m_service.heldCount(), 0);
         QCOMPARE(count->text(), QStringLiteral("5人"));
     }
 
@@ -280,10 +282,10 @@ private slots:
         Window w;
         play({track(QStringLiteral("12a45"), QStringLiteral("Odd"))});
         w.bar->slot_playMusic(QString());
-        QTRY_VERIFY(w.bar->statisticsRecord());
+        QTRY_VERIFY_WITH_TIMEOUT(w.bar->statisticsRecord(), 30000);
         QCOMPARE(w.bar->findChild<QPushButton *>(QStringLiteral("lblTingCount"))->text(), QStringLiteral("人"));
         ticks(w.bar, 330);
-        QTest::qWait(200);
+        QVERIFY(PoolWait::drained());
         for (const QString &path : {statisticsPath(), segmentsPath(), listenPath(), popularityPath()})
             QCOMPARE(m_service.requestsFor(path).size(), 0);
     }

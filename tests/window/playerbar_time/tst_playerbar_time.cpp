@@ -358,7 +358,7 @@ private slots:
         // The timer runs out without a new track.
         w.bar->networkAlertTimer()->setInterval(20);
         w.bar->networkAlertTimer()->start();
-        QTRY_COMPARE(closer.seen, QStringList{QStringLiteral("Alert_Dialog")});
+        QTRY_COMPARE_WITH_TIMEOUT(closer.seen, QStringList{QStringLiteral("Alert_Dialog")}, 30000);
         QCOMPARE(shownTitle, QStringLiteral("温馨提示"));
         QCOMPARE(shownText, text);
         QVERIFY(!firstShown);
@@ -375,7 +375,7 @@ private slots:
         Window w;
         w.bar->slot_problems();
         w.bar->networkAlertTimer()->stop();
-        QTRY_COMPARE(GlobalVariables::g_isconnect_internet, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(GlobalVariables::g_isconnect_internet, 1, 30000);
     }
 
 private:

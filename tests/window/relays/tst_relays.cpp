@@ -70,8 +70,8 @@ void tst_Relays::init()
     m_env->service().clearRequests();
     m_window = WindowTest::makeWindow();
     // The home page of the fake service, with the bridge in it.
-    QTRY_VERIFY_WITH_TIMEOUT(m_window->rightWidget()->firstPageLoaded(), 10000);
-    QTRY_VERIFY(runScript(QStringLiteral("typeof api")).toString() == QLatin1String("object"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->rightWidget()->firstPageLoaded(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(runScript(QStringLiteral("typeof api")).toString() == QLatin1String("object"), 30000);
 }
 
 void tst_Relays::cleanup()
@@ -163,8 +163,8 @@ void tst_Relays::pageTrackIsStoredAndPlays()
     QVERIFY(WindowTest::store()->checkIsExistFolderMusic(1, QStringLiteral("/dj/relay/61234.wav")));
     QCOMPARE(SoundCore::instance()->mname(), QStringLiteral("网页舞曲"));
     // The engine asks the media server for it.
-    QVERIFY(m_env->service().waitForRequests(1, 10000, QStringLiteral("/dj/relay/61234.wav")));
-    QTRY_COMPARE_WITH_TIMEOUT(SoundCore::instance()->state(), Qmmp::Playing, 10000);
+    QVERIFY(m_env->service().waitForRequests(1, 30000, QStringLiteral("/dj/relay/61234.wav")));
+    QTRY_COMPARE_WITH_TIMEOUT(SoundCore::instance()->state(), Qmmp::Playing, 30000);
 
     // Appending the same track again neither duplicates nor plays.
     SoundCore::instance()->stop();
@@ -201,7 +201,7 @@ void tst_Relays::loadUrlKeys()
         QVERIFY(m_env->service().requests().isEmpty());
         return;
     }
-    QVERIFY(m_env->service().waitForRequests(1, 10000, expectedPath));
+    QVERIFY(m_env->service().waitForRequests(1, 30000, expectedPath));
 }
 
 void tst_Relays::signInAndOutRelayed()
@@ -233,7 +233,7 @@ void tst_Relays::signInAndOutRelayed()
     // The favourites tab shows the block again.
     QVERIFY(strip()->musicPage()->signInBlock()->isVisibleTo(strip()->musicPage()));
     // The service's own sign-out page.
-    QVERIFY(m_env->service().waitForRequests(1, 10000, QStringLiteral("/HY_exitLogon.asp")));
+    QVERIFY(m_env->service().waitForRequests(1, 30000, QStringLiteral("/HY_exitLogon.asp")));
 
     // Signing in again drops the earlier list the same way.
     CollectFolders::install({Entity_Folder{7, QStringLiteral("派对"), 0}});
@@ -252,12 +252,13 @@ void tst_Relays::changeUserNeedsMember()
     // Nobody signed in: neither sign-out nor the sign-in dialog.
     m_env->service().clearRequests();
     bool dialog = false;
-    WindowTest::whenModal([&dialog](QWidget *shown) {
+    const WindowTest::ModalWatch watch = WindowTest::whenModal([&dialog](QWidget *shown) {
         dialog = true;
         shown->close();
-    }, 500);
+    });
+    // The sign-in dialog would run inside the call.
     m_window->slot_ChangeUser();
-    QTest::qWait(600);
+    WindowTest::endWatch(watch);
     QVERIFY(!dialog);
     QVERIFY(!m_env->service().waitForRequests(1, 300, QStringLiteral("/HY_exitLogon.asp")));
 
@@ -272,7 +273,7 @@ void tst_Relays::changeUserNeedsMember()
     m_window->slot_ChangeUser();
     QVERIFY(dialog);
     QVERIFY(strip()->musicPage()->signInBlock()->isVisibleTo(strip()->musicPage()));
-    QVERIFY(m_env->service().waitForRequests(1, 10000, QStringLiteral("/HY_exitLogon.asp")));
+    QVERIFY(m_env->service().waitForRequests(1, 30000, QStringLiteral("/HY_exitLogon.asp")));
 }
 
 void tst_Relays::changeUserCancelledStaysSignedOut()
@@ -333,7 +334,7 @@ void tst_Relays::soundQualityTestKeepsOnlyNewestConnected()
 
     m_env->service().clearRequests();
     emit second->vipUpgrade();
-    QVERIFY(m_env->service().waitForRequests(1, 10000, QStringLiteral("/pay.asp")));
+    QVERIFY(m_env->service().waitForRequests(1, 30000, QStringLiteral("/pay.asp")));
 }
 
 void tst_Relays::leftColumnRelays()
@@ -347,13 +348,13 @@ void tst_Relays::leftColumnRelays()
     list->setCurrent(list->count() - 2);
 
     m_window->play_Play();
-    QTRY_COMPARE(SoundCore::instance()->state(), Qmmp::Playing);
+    QTRY_COMPARE_WITH_TIMEOUT(SoundCore::instance()->state(), Qmmp::Playing, 30000);
     QCOMPARE(SoundCore::instance()->url(), files.at(0));
     m_window->next_Play();
-    QTRY_COMPARE(SoundCore::instance()->url(), files.at(1));
+    QTRY_COMPARE_WITH_TIMEOUT(SoundCore::instance()->url(), files.at(1), 30000);
     m_window->pre_Play();
-    QTRY_COMPARE(SoundCore::instance()->url(), files.at(0));
-    QTRY_COMPARE(SoundCore::instance()->state(), Qmmp::Playing);
+    QTRY_COMPARE_WITH_TIMEOUT(SoundCore::instance()->url(), files.at(0), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(SoundCore::instance()->state(), Qmmp::Playing, 30000);
     m_window->play_Play();
     QCOMPARE(SoundCore::instance()->state(), Qmmp::Paused);
 

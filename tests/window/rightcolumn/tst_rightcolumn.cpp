@@ -67,7 +67,7 @@ void tst_RightColumn::init()
     m_env->service().clearRequests();
     m_browser.opened.clear();
     m_window = WindowTest::makeWindow();
-    QTRY_VERIFY_WITH_TIMEOUT(column()->firstPageLoaded(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(column()->firstPageLoaded(), 60000);
 }
 
 void tst_RightColumn::cleanup()
@@ -92,17 +92,17 @@ void tst_RightColumn::navigationButtons()
 
     QSignalSpy loaded(view(), &QWebView::loadFinished);
     m_window->loadURL(m_env->service().baseUrl() + QStringLiteral("/txt/a.htm"));
-    QVERIFY(loaded.wait(10000));
+    QVERIFY(loaded.wait(30000));
     QTest::mouseClick(bar->backButton(), Qt::LeftButton);
-    QTRY_COMPARE(viewPath(), QStringLiteral("/txt/index.htm"));
+    QTRY_COMPARE_WITH_TIMEOUT(viewPath(), QStringLiteral("/txt/index.htm"), 30000);
     QTest::mouseClick(bar->forwardButton(), Qt::LeftButton);
-    QTRY_COMPARE(viewPath(), QStringLiteral("/txt/a.htm"));
+    QTRY_COMPARE_WITH_TIMEOUT(viewPath(), QStringLiteral("/txt/a.htm"), 30000);
 
     m_env->service().clearRequests();
     QTest::mouseClick(bar->refreshButton(), Qt::LeftButton);
-    QVERIFY(m_env->service().waitForRequests(1, 10000, QStringLiteral("/txt/a.htm")));
+    QVERIFY(m_env->service().waitForRequests(1, 30000, QStringLiteral("/txt/a.htm")));
     QTest::mouseClick(bar->homeButton(), Qt::LeftButton);
-    QTRY_COMPARE(viewPath(), QStringLiteral("/txt/index.htm"));
+    QTRY_COMPARE_WITH_TIMEOUT(viewPath(), QStringLiteral("/txt/index.htm"), 30000);
 }
 
 void tst_RightColumn::pageShortcuts_data()
@@ -123,8 +123,8 @@ void tst_RightColumn::pageShortcuts()
     QFETCH(QString, slot);
     QFETCH(QString, path);
     QVERIFY(QMetaObject::invokeMethod(column(), slot.toLatin1().constData()));
-    QVERIFY(m_env->service().waitForRequests(1, 10000, path));
-    QTRY_COMPARE(viewPath(), path);
+    QVERIFY(m_env->service().waitForRequests(1, 30000, path));
+    QTRY_COMPARE_WITH_TIMEOUT(viewPath(), path, 30000);
 }
 
 void tst_RightColumn::browserShortcutsLeaveViewAlone()
@@ -147,7 +147,7 @@ void tst_RightColumn::onlyWebViewGrows()
     const int footHeight = foot->height();
     const int webHeight = column()->webHost()->height();
     m_window->resize(m_window->width(), m_window->height() + 150);
-    QTRY_COMPARE(column()->webHost()->height(), webHeight + 150);
+    QTRY_COMPARE_WITH_TIMEOUT(column()->webHost()->height(), webHeight + 150, 30000);
     QCOMPARE(bar->height(), barHeight);
     QCOMPARE(foot->height(), footHeight);
 }

@@ -135,7 +135,7 @@ void tst_SkinsHeader::skinChoices()
     QCOMPARE(WindowTest::store()->getSystemSettingField(QStringLiteral("skin_name")), name);
 
     const QColor expected = pictureColour(picture, m_window->size(), QPoint(0, m_window->height() / 2));
-    QTRY_COMPARE(frameColour().rgb(), expected.rgb());
+    QTRY_COMPARE_WITH_TIMEOUT(frameColour().rgb(), expected.rgb(), 30000);
 }
 
 void tst_SkinsHeader::colourSkinSurvivesRestart()
@@ -164,12 +164,12 @@ void tst_SkinsHeader::opacityFollowsSetting()
     QCOMPARE(GlobalVariables::systemSetting->opacity, percent);
     QCOMPARE(WindowTest::store()->getSystemSettingField(QStringLiteral("opacity")), QString::number(percent));
     // Applied at the next paint, which the change asks for.
-    QTRY_VERIFY(qAbs(m_window->windowOpacity() - opacity) < 0.01);
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(m_window->windowOpacity() - opacity) < 0.01, 30000);
 
     // A stored value is applied at the next start.
     m_window.reset();
     m_window = WindowTest::makeWindow();
-    QTRY_VERIFY(qAbs(m_window->windowOpacity() - opacity) < 0.01);
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(m_window->windowOpacity() - opacity) < 0.01, 30000);
 }
 
 void tst_SkinsHeader::skinChooserReachesWindow()
@@ -257,7 +257,7 @@ void tst_SkinsHeader::headerMenusDoNotPileUp()
             popup->close();
         });
         QTest::mouseClick(header()->menuButton(), Qt::LeftButton);
-        QTRY_VERIFY(opened);
+        QTRY_VERIFY_WITH_TIMEOUT(opened, 30000);
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(header()->findChildren<QMenu *>().size(), before);
@@ -299,13 +299,14 @@ void tst_SkinsHeader::headerRightClickOpensAccountMenu()
     QWidget *bar = m_window->rightWidget()->topWidget();
     QPoint where;
     bool opened = false;
-    WindowTest::whenModal([&](QWidget *popup) {
+    const WindowTest::ModalWatch watch = WindowTest::whenModal([&](QWidget *popup) {
         opened = true;
         where = popup->pos();
         popup->close();
-    }, 1000);
+    });
+    // A menu would run inside the click.
     QTest::mouseClick(header(), Qt::LeftButton, Qt::NoModifier, QPoint(40, 10));
-    QTest::qWait(1100);
+    WindowTest::endWatch(watch);
     QVERIFY(!opened);
 
     WindowTest::whenModal([&](QWidget *popup) {

@@ -102,11 +102,11 @@ void tst_StartupTasks::unknownEqualizerLeavesEngineAlone()
 void tst_StartupTasks::serverListFetchedOnce()
 {
     auto window = WindowTest::makeWindow();
-    QVERIFY(m_env->service().waitForRequests(1, 10000, QString::fromLatin1(WindowTest::kServerListPath)));
-    QTRY_VERIFY(!window->serverJobRunning());
+    QVERIFY(m_env->service().waitForRequests(1, 30000, QString::fromLatin1(WindowTest::kServerListPath)));
+    QTRY_VERIFY_WITH_TIMEOUT(!window->serverJobRunning(), 30000);
     // The web page and anything else the window starts may ask for more;
     // the list itself is asked for once.
-    QTest::qWait(300);
+    QVERIFY(PoolWait::drained());
     QCOMPARE(m_env->service().requestsFor(QString::fromLatin1(WindowTest::kServerListPath)).size(), 1);
 }
 
@@ -161,13 +161,13 @@ void tst_StartupTasks::pcIdRegistration()
     const QString path = QString::fromLatin1(WindowTest::kPcIdPath);
     if (!asked) {
         QVERIFY(!window->pcIdJobRunning());
-        QTest::qWait(300);
+        QVERIFY(PoolWait::drained());
         QVERIFY(m_env->service().requestsFor(path).isEmpty());
         QCOMPARE(GlobalVariables::systemSetting->pid, storedPid);
         return;
     }
-    QVERIFY(m_env->service().waitForRequests(1, 10000, path));
-    QTRY_VERIFY(!window->pcIdJobRunning());
+    QVERIFY(m_env->service().waitForRequests(1, 30000, path));
+    QTRY_VERIFY_WITH_TIMEOUT(!window->pcIdJobRunning(), 30000);
     QCoreApplication::processEvents();
 
     const QString offered = window->offeredPcId();
@@ -183,7 +183,7 @@ void tst_StartupTasks::pcIdRegistration()
     QCOMPARE(m_env->service().requestsFor(path).first().queryValue(QStringLiteral("pcid")), offered);
 
     const QString expected = stored ? offered : QString();
-    QTRY_COMPARE(GlobalVariables::systemSetting->pid, expected);
+    QTRY_COMPARE_WITH_TIMEOUT(GlobalVariables::systemSetting->pid, expected, 30000);
     QCOMPARE(WindowTest::store()->getSystemSettingField(QStringLiteral("pid")), expected);
 }
 
@@ -203,7 +203,7 @@ void tst_StartupTasks::windowShape()
     const int left = window->leftWidget()->width();
     const int right = window->rightWidget()->width();
     window->resize(window->width() + 200, window->height());
-    QTRY_COMPARE(window->rightWidget()->width(), right + 200);
+    QTRY_COMPARE_WITH_TIMEOUT(window->rightWidget()->width(), right + 200, 30000);
     QCOMPARE(window->leftWidget()->width(), left);
 }
 
@@ -229,7 +229,7 @@ void tst_StartupTasks::storeBackupFollowsTheFirstShow()
 
     auto window = WindowTest::makeWindow();
     QVERIFY(!QFile::exists(backup));
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(backup) && !window->storeBackupJobRunning(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(backup) && !window->storeBackupJobRunning(), 30000);
     QVERIFY(!db->startBackupDue());
     QSqlDatabase copy = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("backup_peek"));
     copy.setDatabaseName(backup);

@@ -418,17 +418,18 @@ void tst_TabStrip::listActionsWithoutCurrentEntryDoNothing()
     const int tracks = WindowTest::store()->getFolderMusicList(1).size();
 
     bool asked = false;
-    WindowTest::whenModal([&asked](QWidget *dialog) {
+    const WindowTest::ModalWatch watch = WindowTest::whenModal([&asked](QWidget *dialog) {
         asked = true;
         if (auto *box = qobject_cast<MsgBox *>(dialog))
             QTest::mouseClick(box->okButton(), Qt::LeftButton);
         else
             dialog->close();
-    }, 500);
+    });
+    // A question would run inside its command.
     menuAction(QStringLiteral("清空列表"))->trigger();
     menuAction(QStringLiteral("删除列表"))->trigger();
     menuAction(QStringLiteral("重命名列表"))->trigger();
-    QTest::qWait(600);
+    WindowTest::endWatch(watch);
     QVERIFY(!asked);
     QCOMPARE(folders()->count(), entries);
     QCOMPARE(WindowTest::store()->getFolderMusicList(1).size(), tracks);
@@ -489,8 +490,8 @@ void tst_TabStrip::addFilesThroughDialog()
     });
     menuAction(QStringLiteral("添加文件"))->trigger();
     QCOMPARE(caption, QStringLiteral("Select one or more files to open"));
-    QTRY_COMPARE(shown()->count(), 2);
-    QTRY_COMPARE(WindowTest::store()->getFolderMusicList(id).size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(shown()->count(), 2, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(WindowTest::store()->getFolderMusicList(id).size(), 2, 30000);
 
     QTRY_COMPARE(WindowTest::toastText(), QStringLiteral("已添加 2 首歌曲。"));
 
@@ -498,13 +499,13 @@ void tst_TabStrip::addFilesThroughDialog()
     WindowTest::hideToast();
     WindowTest::whenModal([&](QWidget *dialog) { chooseInFileDialog(dialog, folder, {QStringLiteral("a-tone.wav")}); });
     strip()->act_addFile();
-    QTRY_COMPARE(WindowTest::toastText(), QStringLiteral("没有添加歌曲，1 首已在列表中。"));
+    QTRY_COMPARE_WITH_TIMEOUT(WindowTest::toastText(), QStringLiteral("没有添加歌曲，1 首已在列表中。"), 30000);
     QCOMPARE(shown()->count(), 2);
 
     // A cancelled dialog adds nothing.
     WindowTest::whenModal([](QWidget *dialog) { qobject_cast<QDialog *>(dialog)->reject(); });
     strip()->act_addFile();
-    QTest::qWait(300);
+    QVERIFY(WindowTest::waitForLoaders());
     QCOMPARE(shown()->count(), 2);
 }
 
@@ -522,7 +523,7 @@ void tst_TabStrip::addFolderThroughDialog()
     });
     menuAction(QStringLiteral("添加目录"))->trigger();
     QCOMPARE(caption, QStringLiteral("Choose a directory"));
-    QTRY_COMPARE(shown()->count(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(shown()->count(), 3, 30000);
 }
 
 void tst_TabStrip::addingTellsWhatCameOfIt()
@@ -606,16 +607,17 @@ void tst_TabStrip::addRefusedWhileRecentPlaysShown()
     QCOMPARE(GlobalVariables::g_CurrentFolderID, -1);
     const int count = shown()->count();
     bool asked = false;
-    WindowTest::whenModal([&asked](QWidget *dialog) {
+    const WindowTest::ModalWatch watch = WindowTest::whenModal([&asked](QWidget *dialog) {
         asked = true;
         qobject_cast<QDialog *>(dialog)->reject();
-    }, 500);
+    });
+    // A file dialog would run inside its command.
     menuAction(QStringLiteral("添加文件"))->trigger();
     QCOMPARE(WindowTest::toastText(), QStringLiteral("最近播放列表不能添加歌曲."));
     WindowTest::hideToast();
     menuAction(QStringLiteral("添加目录"))->trigger();
     QCOMPARE(WindowTest::toastText(), QStringLiteral("最近播放列表不能添加歌曲."));
-    QTest::qWait(600);
+    WindowTest::endWatch(watch);
     QVERIFY(!asked);
     QCOMPARE(shown()->count(), count);
 }

@@ -31,10 +31,10 @@ private slots:
         QVERIFY(!web->hasPageView());
 
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        QTRY_VERIFY(web->hasPageView());
+        QTRY_VERIFY_WITH_TIMEOUT(web->hasPageView(), 30000);
         QVERIFY(WebView::isEngineLoaded());
         QVERIFY(web->pageView()->hasEngine());
-        QVERIFY(!firstPage.isEmpty() || firstPage.wait(10000));
+        QVERIFY(!firstPage.isEmpty() || firstPage.wait(60000));
         QCOMPARE(firstPage.first().first().toBool(), true);
     }
 

@@ -78,7 +78,7 @@ void tst_WindowModes::shrinkAndExpand()
     QVERIFY(m_window->rightWidget()->isHidden());
     QVERIFY(header->shrinkBackButton()->isVisible());
     QVERIFY(header->closeButton()->isVisible());
-    QTRY_COMPARE(m_window->size(), QSize(356, 600));
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->size(), QSize(356, 600), 30000);
     QCOMPARE(m_window->minimumSize(), QSize(356, 600));
     QCOMPARE(m_window->maximumSize(), QSize(356, 600));
 
@@ -90,7 +90,7 @@ void tst_WindowModes::shrinkAndExpand()
     QCOMPARE(m_window->minimumSize(), QSize(1010, 600));
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     QCOMPARE(m_window->maximumSize(), area.size());
-    QTRY_VERIFY(m_window->width() >= 1010);
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->width() >= 1010, 30000);
 }
 
 void tst_WindowModes::miniWindowAndBack()
@@ -114,7 +114,7 @@ void tst_WindowModes::miniWindowAndBack()
     QPointer<MiniWidget> second = m_window->miniWidget();
     QVERIFY(second && second != first);
     QVERIFY(!first || first->isHidden());
-    QTRY_VERIFY(!first);
+    QTRY_VERIFY_WITH_TIMEOUT(!first, 30000);
     QCOMPARE(Dock::instance()->windows().size(), docked);
     QVERIFY(Dock::instance()->windows().contains(second.data()));
     QCOMPARE(Dock::instance()->windows().first(), second.data());
@@ -126,7 +126,7 @@ void tst_WindowModes::miniWindowAndBack()
     QVERIFY(m_window->isVisible());
     QVERIFY(m_window->rightWidget()->isVisible());
     QCOMPARE(m_window->minimumSize(), QSize(1010, 600));
-    QTRY_VERIFY(!second);
+    QTRY_VERIFY_WITH_TIMEOUT(!second, 30000);
     QCOMPARE(Dock::instance()->windows().size(), docked - 1);
     QVERIFY(!m_window->miniWidget());
 }
@@ -222,7 +222,7 @@ void tst_WindowModes::dragMovesAndResizes()
         m_window->setGeometry(100, 80, 1010, 700);
     else
         m_window->setGeometry(100, 80, 1100, 700);
-    QTRY_COMPARE(m_window->pos(), QPoint(100, 80));
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->pos(), QPoint(100, 80), 30000);
     const QRect before = m_window->geometry();
     QCOMPARE(m_window->cursorZone(press) == 22, false);
 
@@ -236,7 +236,7 @@ void tst_WindowModes::dragMovesAndResizes()
     if (QTest::currentDataTag() == QByteArray("left edge inwards at minimum width moves")) {
         // The left edge follows, but the minimum width keeps the size: the
         // window slides.
-        QTRY_COMPARE(m_window->width(), 1010);
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->width(), 1010, 30000);
         QCOMPARE(m_window->x(), before.x() + 100);
         return;
     }
@@ -244,13 +244,13 @@ void tst_WindowModes::dragMovesAndResizes()
     expected.setTop(before.top() + expectedChange.y());
     expected.setRight(before.right() + expectedChange.width());
     expected.setBottom(before.bottom() + expectedChange.height());
-    QTRY_COMPARE(m_window->geometry(), expected);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->geometry(), expected, 30000);
 }
 
 void tst_WindowModes::pressInCentreOrRightButtonStartsNoDrag()
 {
     m_window->setGeometry(100, 80, 1100, 700);
-    QTRY_COMPARE(m_window->pos(), QPoint(100, 80));
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->pos(), QPoint(100, 80), 30000);
     const QRect before = m_window->geometry();
     for (const auto &press : {qMakePair(QPoint(500, 300), Qt::LeftButton), qMakePair(QPoint(500, 20), Qt::RightButton)}) {
         QCOMPARE(m_window->cursorZone(QPoint(500, 300)), 22);
@@ -271,19 +271,19 @@ void tst_WindowModes::pressInCentreOrRightButtonStartsNoDrag()
 void tst_WindowModes::doubleClickMaximises()
 {
     m_window->setGeometry(100, 80, 1100, 700);
-    QTRY_COMPARE(m_window->geometry(), QRect(100, 80, 1100, 700));
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->geometry(), QRect(100, 80, 1100, 700), 30000);
     QTest::mouseDClick(m_window.get(), Qt::LeftButton, Qt::NoModifier, QPoint(500, 20));
     QVERIFY(m_window->isDoubleClickMaximized());
     // The available area, within the window's own minimum size.
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    QTRY_COMPARE(m_window->geometry(), QRect(area.topLeft(), area.size().expandedTo(m_window->minimumSize())));
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->geometry(), QRect(area.topLeft(), area.size().expandedTo(m_window->minimumSize())), 30000);
     QTest::mouseDClick(m_window.get(), Qt::LeftButton, Qt::NoModifier, QPoint(500, 20));
     QVERIFY(!m_window->isDoubleClickMaximized());
-    QTRY_COMPARE(m_window->geometry(), QRect(100, 80, 1100, 700));
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->geometry(), QRect(100, 80, 1100, 700), 30000);
 
     // In the shrunk window the flag flips but nothing moves.
     m_window->clickShink();
-    QTRY_COMPARE(m_window->size(), QSize(356, 600));
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->size(), QSize(356, 600), 30000);
     const QRect shrunk = m_window->geometry();
     QTest::mouseDClick(m_window.get(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 20));
     QVERIFY(m_window->isDoubleClickMaximized());
@@ -377,7 +377,7 @@ void tst_WindowModes::exitHidesFirstAndWaitsOnce()
     MiniWidget *mini = m_window->miniWidget();
     QVERIFY(mini && mini->isVisible());
     mini->startGetCollectFolderData();
-    QVERIFY(service.waitForRequests(2, 5000, folders));
+    QVERIFY(service.waitForRequests(2, 30000, folders));
     // Both windows on the screen.
     m_window->showWidget();
     QVERIFY(m_window->isVisible() && mini->isVisible());
