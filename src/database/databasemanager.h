@@ -157,6 +157,9 @@ public:
     bool clearFolderMusic(int folderid);
     bool deleteFolder(int id);
     bool checkIsExistFolderMusic(int folderid, QString upload_url);
+    // True when no stored track, list link, play, download or phone-queue
+    // row holds musickey; false when one does or the store cannot tell.
+    bool isMusicKeyFree(const QString &musickey);
     QList<PlayListItem *> getFolderMusicList(int folderid);
     QList<PlayListItem *> getLocalMusicList();
     bool insertFolderMusicList(QList<PlayListItem *> items, int folderid);
