@@ -6,6 +6,7 @@
 #include <QtMath>
 
 #include "database/databasemanager.h"
+#include "utility/configfile.h"
 #include "utility/entity_setting.h"
 #include "utility/entity_userinfo.h"
 #include "utility/globalvariables.h"
@@ -54,6 +55,8 @@ void GlobalVariables::initVariables(PicturePreload *pictures)
     g_FontSize = fontSizeForDpi(dpi);
     g_WindowRatio = windowRatioForDpi(dpi);
 
+    if (!ConfigFile::makePrivate())
+        qWarning("the settings file cannot be made private: %s", qPrintable(ConfigFile::path()));
     initServiceAddresses();
     initDatabase(pictures);
     g_databaseManager->getSystemSetting();
@@ -84,6 +87,22 @@ bool GlobalVariables::initDatabase(PicturePreload *pictures)
     // A send to the phone that was cut off by the last exit is sent again.
     g_databaseManager->resetStartedTransferMusic();
     return existed;
+}
+
+bool GlobalVariables::showStoreProblem()
+{
+    const QString text = g_databaseManager ? g_databaseManager->storeProblemText() : QString();
+    if (text.isEmpty())
+        return false;
+    // A box of its own: the notice is longer than a question, and the shared
+    // box keeps the size its questions were laid out for.
+    auto *box = new MsgBox;
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setInfo(QStringLiteral("温馨提示"), text, QPixmap(QStringLiteral(":/sysButton/alert_error")), true);
+    box->setFixedWidth(380);
+    box->adjustSize();
+    box->open();
+    return true;
 }
 
 void GlobalVariables::closeDatabase()
