@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLayout>
 #include <QScreen>
 #include <QtMath>
 
@@ -99,8 +100,9 @@ bool GlobalVariables::showStoreProblem()
     auto *box = new MsgBox;
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setInfo(QStringLiteral("温馨提示"), text, QPixmap(QStringLiteral(":/sysButton/alert_error")), true);
-    box->setFixedWidth(380);
-    box->adjustSize();
+    // The wrapped text decides the height.
+    const int width = 380;
+    box->setFixedSize(width, qMax(box->height(), box->layout()->totalHeightForWidth(width)));
     box->open();
     return true;
 }
