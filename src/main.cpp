@@ -84,6 +84,7 @@ int main(int argc, char **argv)
     QObject::connect(&termination, &TerminationSignals::requested, window, &MainWidget::clickExitApp);
     window->showWidget();
     StartupClock::mark("window asked to show");
+    GlobalVariables::showStoreProblem();
 
     const int code = app.exec();
     delete window;

@@ -1,14 +1,14 @@
 #include "database/databasefile.h"
 
-#include <QAtomicInteger>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
-#include <QSqlQuery>
-#include <QVariant>
+#include <QUrl>
+
+#include <sqlite3.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -16,17 +16,68 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "database/sqlitehandle.h"
+#include "utility/privatefiles.h"
+
 namespace {
 
-QAtomicInteger<quint64> s_checkSerial;
+using Health = DatabaseFile::Health;
 
-bool hasSqliteHeader(const QString &path)
+// Only these answers of SQLite say that the file itself is damaged; every
+// other failure (a full disk, a missing right, a lock, a hot journal on a
+// read-only connection) says that it could not be looked at.
+Health healthOf(int code)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    static const QByteArray header("SQLite format 3\0", 16);
-    return f.read(16) == header;
+    switch (code & 0xff) {
+    case SQLITE_OK:
+    case SQLITE_ROW:
+    case SQLITE_DONE:
+        return Health::Sound;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return Health::Damaged;
+    default:
+        return Health::Unknown;
+    }
+}
+
+// The first row of a one-column statement that must answer "ok", or a
+// statement whose every row is only read.
+Health runCheck(sqlite3 *handle, const char *sql, bool mustSayOk)
+{
+    sqlite3_stmt *statement = nullptr;
+    const int prepared = sqlite3_prepare_v2(handle, sql, -1, &statement, nullptr);
+    if (prepared != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        return healthOf(prepared);
+    }
+    int step = sqlite3_step(statement);
+    Health health = healthOf(step);
+    if (mustSayOk) {
+        if (step == SQLITE_ROW) {
+            const char *answer = reinterpret_cast<const char *>(sqlite3_column_text(statement, 0));
+            health = answer && qstrcmp(answer, "ok") == 0 ? Health::Sound : Health::Damaged;
+        } else if (step == SQLITE_DONE) {
+            health = Health::Damaged;
+        }
+    } else {
+        while (step == SQLITE_ROW)
+            step = sqlite3_step(statement);
+        health = healthOf(step);
+    }
+    sqlite3_finalize(statement);
+    return health;
+}
+
+// A log or rollback journal with content beside the file: what the store
+// holds is not in the file alone.
+bool holdsJournalWrites(const QString &path)
+{
+    for (const QString &journal : DatabaseFile::journalFiles(path)) {
+        if (!journal.endsWith(QLatin1String("-shm")) && QFileInfo(journal).size() > 0)
+            return true;
+    }
+    return false;
 }
 
 bool syncFile(const QString &path)
@@ -53,13 +104,8 @@ void syncFolderOf(const QString &path)
 // times, and no journal with writes beside it.
 QByteArray cleanCloseState(const QString &path)
 {
-    for (const QString &journal : DatabaseFile::journalFiles(path)) {
-        struct stat info {};
-        if (journal.endsWith(QLatin1String("-shm")) || ::stat(QFile::encodeName(journal).constData(), &info) != 0)
-            continue;
-        if (info.st_size != 0)
-            return QByteArray();
-    }
+    if (holdsJournalWrites(path))
+        return QByteArray();
     struct stat info {};
     if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0)
         return QByteArray();
@@ -77,10 +123,16 @@ QString cleanCloseRecordOf(const QString &path)
 
 } // namespace
 
-bool DatabaseFile::hasDatabaseHeader(const QString &path)
+DatabaseFile::Health DatabaseFile::checkHeader(const QString &path)
 {
-    const QFileInfo info(path);
-    return info.isFile() && info.size() > 0 && hasSqliteHeader(path);
+    QFile f(path);
+    if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly))
+        return Health::Unknown;
+    static const QByteArray header("SQLite format 3\0", 16);
+    const QByteArray start = f.read(header.size());
+    if (f.error() != QFileDevice::NoError)
+        return Health::Unknown;
+    return start == header ? Health::Sound : Health::Damaged;
 }
 
 bool DatabaseFile::recordCleanClose(const QString &path)
@@ -116,27 +168,44 @@ bool DatabaseFile::takeCleanClose(const QString &path)
     return !now.isEmpty() && recorded == now;
 }
 
-bool DatabaseFile::isReadableDatabase(const QString &path, bool readOnly)
+DatabaseFile::Health DatabaseFile::checkDatabase(const QString &path)
 {
-    if (!hasDatabaseHeader(path))
-        return false;
-
-    const QString name = QStringLiteral("sonvi_check_%1").arg(++s_checkSerial);
-    bool ok = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        db.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=10000")
-                                      : QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
-        if (db.open()) {
-            QSqlQuery q(db);
-            ok = q.exec(QStringLiteral("PRAGMA quick_check")) && q.next()
-                 && q.value(0).toString() == QLatin1String("ok");
-        }
-        db.close();
+    const Health header = checkHeader(path);
+    if (header != Health::Sound)
+        return header;
+    // Read-only: the check itself must not need room or rights that the
+    // file's reading does not, or a full disk would pass for damage. A
+    // read-only connection still makes the log and the shared memory beside
+    // a store in write-ahead mode, and cannot take them away again; where no
+    // journal holds writes the file alone is the whole store, and it is read
+    // as an unchanging file, which makes nothing beside it. The check runs
+    // before this program's own connection opens, or on a copy only it
+    // holds, so nothing writes the file meanwhile.
+    const QByteArray uri = QUrl::fromLocalFile(path).toEncoded()
+                           + (holdsJournalWrites(path) ? QByteArrayLiteral("?mode=ro") : QByteArrayLiteral("?immutable=1"));
+    sqlite3 *handle = nullptr;
+    const int opened = sqlite3_open_v2(uri.constData(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    Health health = healthOf(opened);
+    if (opened == SQLITE_OK) {
+        sqlite3_busy_timeout(handle, 10000);
+        health = runCheck(handle, "PRAGMA quick_check", true);
     }
-    QSqlDatabase::removeDatabase(name);
-    return ok;
+    sqlite3_close(handle);
+    return health;
+}
+
+DatabaseFile::Health DatabaseFile::checkConnection(const QSqlDatabase &db, bool quickCheck)
+{
+    sqlite3 *handle = SqliteHandle::of(db);
+    if (!handle)
+        return Health::Unknown;
+    return quickCheck ? runCheck(handle, "PRAGMA quick_check", true)
+                      : runCheck(handle, "SELECT name FROM sqlite_master", false);
+}
+
+bool DatabaseFile::isReadableDatabase(const QString &path)
+{
+    return checkDatabase(path) == Health::Sound;
 }
 
 QString DatabaseFile::freeName(const QString &path, const QString &tag)
@@ -189,7 +258,7 @@ bool DatabaseFile::copyReplacing(const QString &from, const QString &to)
 
 bool DatabaseFile::commitReplacing(const QString &finishedFile, const QString &target)
 {
-    if (!syncFile(finishedFile))
+    if (!PrivateFiles::narrowFile(finishedFile) || !syncFile(finishedFile))
         return false;
     // rename(2) replaces the target atomically; QFile::rename refuses to.
     if (std::rename(QFile::encodeName(finishedFile).constData(), QFile::encodeName(target).constData()) != 0)

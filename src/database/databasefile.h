@@ -3,28 +3,42 @@
 #include <QString>
 #include <QStringList>
 
+class QSqlDatabase;
+
 // File-level care of the database and its backup: telling a readable SQLite
 // file from a damaged one, keeping damaged files aside instead of deleting
-// them, and replacing a file in one atomic step.
+// them, and replacing a file in one atomic step. Every copy of the store
+// this class puts in place is its owner's alone (PrivateFiles).
 //
 // Threads: every function is reentrant; each check opens a private
-// connection of its own in the calling thread and removes it before it
+// connection of its own in the calling thread and closes it before it
 // returns.
 class DatabaseFile
 {
 public:
-    // True when the file exists, starts with the SQLite header and passes
-    // SQLite's quick integrity check. A file of zero length is not readable:
-    // SQLite would take it for an empty database and lose what it held.
-    // readOnly opens without any right to write (for backups); the live file
-    // is opened read-write so that a hot journal is rolled back as it would
-    // be by a normal open.
-    static bool isReadableDatabase(const QString &path, bool readOnly);
+    // What a check of a store file found. Damaged only on SQLite's own word
+    // (no database, corrupt pages, a failed quick check) or when the file
+    // holds no SQLite header at all; a file of zero length is damaged too,
+    // as SQLite would take it for an empty database and lose what it held.
+    // Unknown when the check could not be made: no room for the
+    // shared-memory file on a full disk, no right to read the file or to
+    // make the files SQLite keeps beside it, a hot journal that a read-only
+    // connection may not roll back. Want of room or of rights never makes
+    // a file damaged.
+    enum class Health { Sound, Damaged, Unknown };
 
-    // The check that stands in for isReadableDatabase() when the file is as
-    // this program left it: it exists, is not empty and starts with the
-    // SQLite header.
-    static bool hasDatabaseHeader(const QString &path);
+    // The header, then SQLite's quick check on a read-only connection: the
+    // check writes nothing, so it can be made on a full disk.
+    static Health checkDatabase(const QString &path);
+    // The check that stands in for checkDatabase() when the file is as this
+    // program left it: it is not empty and starts with the SQLite header.
+    static Health checkHeader(const QString &path);
+    // The quick check through an open connection of the store; with
+    // quickCheck false only the schema is read, which shows whether the
+    // connection can read at all.
+    static Health checkConnection(const QSqlDatabase &db, bool quickCheck);
+    // checkDatabase() found the file sound.
+    static bool isReadableDatabase(const QString &path);
 
     // A clean close: once the last write of a run is in the main file (its
     // write-ahead log empty or gone, no rollback journal), the run records
@@ -53,7 +67,8 @@ public:
     // "to" either does not change or holds the complete copy.
     static bool copyReplacing(const QString &from, const QString &to);
 
-    // Flushes a finished file to disk and renames it over target in one step.
+    // Narrows a finished file to its owner, flushes it to disk and renames it
+    // over target in one step.
     static bool commitReplacing(const QString &finishedFile, const QString &target);
 
     // "<folder>/<name>.tmp-XXXXXX": a name free at the time of the call.

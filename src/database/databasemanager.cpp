@@ -17,6 +17,7 @@
 #include "database/storetransaction.h"
 #include "playback/trackkey.h"
 #include "utility/globalvariables.h"
+#include "utility/privatefiles.h"
 #include "utility/simplecrypt.h"
 
 namespace {
@@ -118,6 +119,18 @@ ThreadConnections *thisThreadConnections()
         storage.setLocalData(new ThreadConnections);
     return storage.localData();
 }
+
+// The store, its journals, its backup and the copies kept beside them, which
+// an earlier version left readable by everyone.
+void narrowStoreFiles(const QString &folder)
+{
+    const QDir dir(folder);
+    const QStringList names = dir.entryList({QStringLiteral("my.db.*")}, QDir::Files | QDir::Hidden);
+    for (const QString &name : names)
+        PrivateFiles::narrowFile(dir.filePath(name));
+}
+
+using Health = DatabaseFile::Health;
 
 } // namespace
 
@@ -234,9 +247,43 @@ bool DatabaseManager::start(bool *tablesExisted)
         return false;
     const bool existed = createSonviTables();
     updateDatabase();
+    if (!holdsSchema()) {
+        // A store without its tables (a disk that filled up as they were
+        // made) would show the member empty lists and keep nothing.
+        refuseOpen(StoreProblem::CannotOpen, QStringLiteral("its tables cannot be made"));
+        closeStore();
+        return false;
+    }
     if (tablesExisted)
         *tablesExisted = existed;
     return true;
+}
+
+QString DatabaseManager::storeProblemText() const
+{
+    const QString folder = QDir::toNativeSeparators(dataFolder());
+    switch (m_storeProblem) {
+    case StoreProblem::None:
+        break;
+    case StoreProblem::CannotOpen:
+        return QStringLiteral("无法打开音乐库数据，本次运行不会保存列表和设置。请检查文件夹“%1”是否可写、磁盘是否已满，然后重新启动。")
+            .arg(folder);
+    case StoreProblem::CannotRestore:
+        return QStringLiteral("音乐库数据需要从备份恢复，但没有恢复成功，本次运行不会保存列表和设置。备份仍在文件夹“%1”中，"
+                              "请检查该文件夹是否可写、磁盘是否已满，然后重新启动。")
+            .arg(folder);
+    case StoreProblem::StartedEmpty:
+        return QStringLiteral("音乐库数据已损坏，也没有可用的备份，已新建空的音乐库。损坏的文件保存在文件夹“%1”中。").arg(folder);
+    }
+    return QString();
+}
+
+bool DatabaseManager::refuseOpen(StoreProblem problem, const QString &why)
+{
+    qWarning() << "DatabaseManager: the store in" << dataFolder() << "is not opened:" << why;
+    m_storeProblem = problem;
+    database.close();
+    return false;
 }
 
 bool DatabaseManager::openDB()
@@ -252,57 +299,80 @@ bool DatabaseManager::openDB()
     m_restored = false;
     m_keepBackup = false;
     m_startBackupDue = false;
+    m_storeProblem = StoreProblem::None;
     database = QSqlDatabase::addDatabase(QLatin1String(kDriver), m_connectionName);
 
     const QString folder = dataFolder();
-    if (folder.isEmpty() || !QDir().mkpath(folder))
-        return false;
+    if (folder.isEmpty() || !PrivateFiles::makeFolder(folder))
+        return refuseOpen(StoreProblem::CannotOpen, QStringLiteral("the folder cannot be made"));
+    narrowStoreFiles(folder);
     const QString dbPath = databaseFilePath();
     const QString bkPath = backupFilePath();
     DatabaseFile::removeTemporariesOf(dbPath);
     DatabaseFile::removeTemporariesOf(bkPath);
 
-    // A file SQLite cannot read would only fail every statement, and the
+    // A file SQLite finds damaged would only fail every statement, and the
     // schema step would then take it for a missing schema. Keep it for
-    // inspection and go on as if it were gone. Reading the whole file to
-    // check it takes a tenth of a second per 60 MB of library; a file this
-    // program closed cleanly and nothing has touched since is not read
-    // again.
+    // inspection and go on as if it were gone. A file that could not be
+    // checked (a full disk, a missing right, a hot journal) is never moved
+    // on that guess: the open decides. Reading the whole file to check it
+    // takes a tenth of a second per 60 MB of library; a file this program
+    // closed cleanly and nothing has touched since is not read again.
     const bool closedCleanly = DatabaseFile::takeCleanClose(dbPath);
     const bool exists = QFileInfo::exists(dbPath);
     m_fullCheckAtOpen = exists && !closedCleanly;
-    if (exists && !(closedCleanly ? DatabaseFile::hasDatabaseHeader(dbPath) : DatabaseFile::isReadableDatabase(dbPath, false))) {
-        const QString kept = DatabaseFile::setAside(dbPath, QStringLiteral("corrupt"));
-        if (kept.isEmpty()) {
-            qWarning() << "DatabaseManager: the database file is unreadable and cannot be moved aside:" << dbPath;
-            return false;
-        }
-        qWarning() << "DatabaseManager: unreadable database file kept as" << kept;
-    }
+    Health health = Health::Sound;
+    if (exists)
+        health = closedCleanly ? DatabaseFile::checkHeader(dbPath) : DatabaseFile::checkDatabase(dbPath);
+    bool lostData = false;
+    if (health == Health::Damaged && !setAsideDamaged(dbPath, &lostData))
+        return refuseOpen(StoreProblem::CannotOpen, QStringLiteral("the damaged file cannot be moved aside"));
+    return openFile(dbPath, bkPath, health == Health::Unknown, lostData);
+}
 
-    if (!QFileInfo::exists(dbPath)) {
-        // Journals of a file that is gone must not be applied to the one that
-        // takes its place.
-        DatabaseFile::setAside(dbPath, QStringLiteral("orphan"));
-        if (QFileInfo::exists(bkPath)) {
-            if (!DatabaseFile::isReadableDatabase(bkPath, true)) {
-                qWarning() << "DatabaseManager: the backup is unreadable; nothing restored";
-            } else if (!DatabaseFile::copyReplacing(bkPath, dbPath)) {
-                qWarning() << "DatabaseManager: restoring the backup failed";
-            } else {
-                m_restored = true;
-                GlobalVariables::sendErrorMessage(QStringLiteral("ERROR: 1002 Database is gone. retrive backup database."));
-            }
-        }
-    }
+bool DatabaseManager::setAsideDamaged(const QString &path, bool *lostData)
+{
+    // A file of zero length held nothing the member could miss.
+    const bool heldSomething = QFileInfo(path).size() > 0;
+    const QString kept = DatabaseFile::setAside(path, QStringLiteral("corrupt"));
+    if (kept.isEmpty())
+        return false;
+    qWarning() << "DatabaseManager: unreadable database file kept as" << kept;
+    *lostData = *lostData || heldSomething;
+    return true;
+}
+
+bool DatabaseManager::openFile(const QString &dbPath, const QString &bkPath, bool checkWhole, bool lostData)
+{
+    if (!QFileInfo::exists(dbPath) && !restoreBackup(dbPath, bkPath, lostData))
+        return false;
 
     database.setDatabaseName(dbPath);
     database.setConnectOptions(QLatin1String(kConnectOptions));
     if (!database.open())
-        return false;
+        return refuseOpen(StoreProblem::CannotOpen, database.lastError().text());
+    // Before the first write: the write-ahead log and the shared memory
+    // SQLite makes beside the file take the file's own mode.
+    PrivateFiles::narrowFile(dbPath);
     // Readers on the GUI thread then never wait for a worker's write.
     QSqlQuery(database).exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     QSqlQuery(database).exec(QLatin1String(kCacheSize));
+
+    // Nothing is built on a store that cannot be read: where the shared
+    // memory cannot be made (a full disk) every statement fails, and the
+    // member would see empty lists. A file the check before the open could
+    // not look at (its hot journal is rolled back by this open) is checked
+    // whole now.
+    const Health health = DatabaseFile::checkConnection(database, checkWhole);
+    if (health != Health::Sound) {
+        database.close();
+        if (health == Health::Damaged && checkWhole) {
+            if (!setAsideDamaged(dbPath, &lostData))
+                return refuseOpen(StoreProblem::CannotOpen, QStringLiteral("the damaged file cannot be moved aside"));
+            return openFile(dbPath, bkPath, false, lostData);
+        }
+        return refuseOpen(StoreProblem::CannotOpen, QStringLiteral("it cannot be read"));
+    }
 
     {
         std::lock_guard<std::mutex> locker(m_stateLock);
@@ -312,6 +382,39 @@ bool DatabaseManager::openDB()
     }
     startKeyReservation(dbPath);
     return true;
+}
+
+bool DatabaseManager::restoreBackup(const QString &dbPath, const QString &bkPath, bool lostData)
+{
+    // Journals of a file that is gone must not be applied to the one that
+    // takes its place.
+    DatabaseFile::setAside(dbPath, QStringLiteral("orphan"));
+    if (!QFileInfo::exists(bkPath)) {
+        if (lostData)
+            m_storeProblem = StoreProblem::StartedEmpty;
+        return true;
+    }
+    switch (DatabaseFile::checkDatabase(bkPath)) {
+    case Health::Sound:
+        if (!DatabaseFile::copyReplacing(bkPath, dbPath))
+            return refuseOpen(StoreProblem::CannotRestore, QStringLiteral("restoring the backup failed"));
+        m_restored = true;
+        GlobalVariables::sendErrorMessage(QStringLiteral("ERROR: 1002 Database is gone. retrive backup database."));
+        return true;
+    case Health::Damaged:
+        // Nothing to restore: the run starts on a new store. Its first
+        // backup would replace the damaged one, so a copy of that is kept.
+        qWarning() << "DatabaseManager: the backup is unreadable; nothing restored";
+        if (DatabaseFile::keepCopy(bkPath, QStringLiteral("corrupt")).isEmpty())
+            m_keepBackup = true;
+        m_storeProblem = StoreProblem::StartedEmpty;
+        return true;
+    case Health::Unknown:
+        break;
+    }
+    // The backup may well be whole: a new store made now would stand in its
+    // way at every later start.
+    return refuseOpen(StoreProblem::CannotRestore, QStringLiteral("the backup cannot be read now"));
 }
 
 bool DatabaseManager::closeCleanly()
@@ -449,7 +552,7 @@ bool DatabaseManager::writeBackup()
         q.addBindValue(temporary);
         ok = ok && q.exec();
     }
-    ok = ok && DatabaseFile::isReadableDatabase(temporary, true) && DatabaseFile::commitReplacing(temporary, target);
+    ok = ok && DatabaseFile::isReadableDatabase(temporary) && DatabaseFile::commitReplacing(temporary, target);
     if (!ok)
         QFile::remove(temporary);
     return ok;

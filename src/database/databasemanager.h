@@ -77,9 +77,22 @@ public:
     // writing: a write after it only costs the next start the whole check.
     bool closeCleanly();
     // Opens the store and brings its tables up, as every start does: false
-    // when it does not open. With tablesExisted, whether the file already
-    // held the program's tables.
+    // when it does not open, or its tables cannot be made (the store is then
+    // closed). With tablesExisted, whether the file already held the
+    // program's tables.
     bool start(bool *tablesExisted = nullptr);
+    // What the member must be told after openDB() or start(): the store
+    // could not be opened (CannotOpen) or restored from its backup
+    // (CannotRestore), and the run goes on without it; or what it held was
+    // damaged or gone with no backup to bring it back, and the run starts
+    // on a new store (StartedEmpty). Only a file SQLite itself finds
+    // damaged is ever moved aside; a full disk or a missing right is never
+    // taken for damage.
+    enum class StoreProblem { None, CannotOpen, CannotRestore, StartedEmpty };
+    StoreProblem storeProblem() const { return m_storeProblem; }
+    // The member's text for storeProblem(), naming the data folder; empty
+    // when there is nothing to tell.
+    QString storeProblemText() const;
     // This thread's connection's error. When the store is not open: on the
     // owning thread the reason the open failed, if known; otherwise (and on
     // every other thread) a connection error saying the store is not open.
@@ -157,6 +170,9 @@ public:
     bool clearFolderMusic(int folderid);
     bool deleteFolder(int id);
     bool checkIsExistFolderMusic(int folderid, QString upload_url);
+    // True when no stored track, list link, play, download or phone-queue
+    // row holds musickey; false when one does or the store cannot tell.
+    bool isMusicKeyFree(const QString &musickey);
     QList<PlayListItem *> getFolderMusicList(int folderid);
     QList<PlayListItem *> getLocalMusicList();
     bool insertFolderMusicList(QList<PlayListItem *> items, int folderid);
@@ -334,6 +350,17 @@ private:
     };
     OpenState openState() const;
     void closeOwnConnection();
+    // openDB()'s steps: the open of the file at dbPath, after a restore from
+    // bkPath when it is missing, and the check that the connection reads
+    // (whole when the check before the open could not be made). lostData:
+    // a file holding something was set aside as damaged.
+    bool openFile(const QString &dbPath, const QString &bkPath, bool checkWhole, bool lostData);
+    bool restoreBackup(const QString &dbPath, const QString &bkPath, bool lostData);
+    // Moves a damaged file aside; false when it cannot be moved.
+    static bool setAsideDamaged(const QString &path, bool *lostData);
+    // Records why the store stays closed, for the member and the log.
+    bool refuseOpen(StoreProblem problem, const QString &why);
+    bool holdsSchema();
     // Marks the store closed for every thread (their connections go at their
     // next use), closes the owning thread's connection and returns the file
     // that was open (empty when none was).
@@ -366,6 +393,8 @@ private:
     DateSource m_dateSource;
     // See fullCheckAtOpen().
     bool m_fullCheckAtOpen = false;
+    // See storeProblem(); owning thread.
+    StoreProblem m_storeProblem = StoreProblem::None;
     // Set by openDB when this run copied the backup into place: the backup
     // then already equals the file and is left as it is.
     std::atomic<bool> m_restored{false};

@@ -347,6 +347,23 @@ bool DatabaseManager::checkIsExistFolderMusic(int folderid, QString upload_url)
         && q.next();
 }
 
+bool DatabaseManager::isMusicKeyFree(const QString &musickey)
+{
+    // Each look-up goes through the table's musickey index.
+    static const char *const tables[] = {"local_music_list",    "folder_music_list", "default_music_list",
+                                         "lastplay_music_list", "recent_music_list", "transfer_music_list",
+                                         "musicdownlog",        "musicdowned"};
+    QStringList held;
+    QVariantList keys;
+    for (const char *table : tables) {
+        held << QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE musickey = ?)").arg(QLatin1String(table));
+        keys << text(musickey);
+    }
+    QSqlQuery q;
+    return select(q, QStringLiteral("SELECT ") + held.join(QStringLiteral(" OR ")), keys) && q.next()
+        && q.value(0).toInt() == 0;
+}
+
 QList<PlayListItem *> DatabaseManager::getFolderMusicList(int folderid)
 {
     // Lists run to many thousand tracks: read past Qt's driver.

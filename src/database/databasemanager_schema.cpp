@@ -62,7 +62,7 @@ bool DatabaseManager::createSonviTables()
     bool backupIsGood = false;
     if (backupExists) {
         GlobalVariables::sendErrorMessage(QStringLiteral("ERROR: 1004 Database is gone. recreate database."));
-        backupIsGood = DatabaseFile::isReadableDatabase(bkPath, true);
+        backupIsGood = DatabaseFile::isReadableDatabase(bkPath);
         if (backupIsGood) {
             // The backup holds the member's earlier lists and the next
             // backup step would replace it; keep a copy that nothing
@@ -93,6 +93,12 @@ bool DatabaseManager::createSonviTables()
     if (!backupIsGood)
         m_startBackupDue = true;
     return false;
+}
+
+bool DatabaseManager::holdsSchema()
+{
+    QSqlQuery q;
+    return select(q, QLatin1String(kCountTable), {QStringLiteral("folder")}) && q.next() && q.value(0).toInt() > 0;
 }
 
 void DatabaseManager::updateDatabase()

@@ -140,6 +140,19 @@ void TrackKey::reserve(const QStringList &keys)
     }
 }
 
+bool TrackKey::claim(const QString &key)
+{
+    qint64 number = 0;
+    if (!keyNumber(key, &number))
+        return true;
+    std::unique_lock<std::mutex> locker(issuedLock());
+    reservationEnded().wait(locker, [] { return pendingReservations() == 0; });
+    if (issuedKeys().contains(number))
+        return false;
+    issuedKeys().insert(number);
+    return true;
+}
+
 void TrackKey::beginReservation()
 {
     std::lock_guard<std::mutex> locker(issuedLock());

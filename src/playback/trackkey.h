@@ -36,6 +36,11 @@ public:
     // The store passes what it holds when it opens, before tracks are
     // loaded. Texts that next() could not produce are ignored.
     static void reserve(const QStringList &keys);
+    // A key that came from elsewhere (the phone announces its own) and is
+    // to be stored: false when next() has handed it out or been told of it;
+    // otherwise next() never hands it out from now on. A text next() could
+    // not produce is always free.
+    static bool claim(const QString &key);
     // The store reads its keys on a thread of its own, so that a large
     // library does not hold up the start: between beginReservation() and the
     // matching endReservation() next() waits rather than hand out a key the

@@ -68,6 +68,19 @@ DatabaseManager *store()
 {
     return GlobalVariables::g_databaseManager;
 }
+
+// The key a received track is stored under. The phone announces one, but
+// the store links a song to its lists by the key alone: a key another track
+// holds would put this file into that track's lists, and that track into
+// "我的设备". Such a key, or none, gives way to a fresh one, as every local
+// file gets; a free one is kept, and goes back to the phone in the header
+// when the track is sent to it.
+QString receivedKey(DatabaseManager *db, const QString &announced)
+{
+    if (!announced.isEmpty() && db->isMusicKeyFree(announced) && TrackKey::claim(announced))
+        return announced;
+    return TrackKey::next();
+}
 } // namespace
 
 MusicFileSenderServer *MusicFileSenderServer::m_instance = nullptr;
@@ -148,14 +161,18 @@ void MusicFileSenderServer::on_connected()
             socket->deleteLater();
             continue;
         }
-        // The newer connection of the phone supersedes the older one.
-        if (m_phoneSocket)
-            closeIncoming(m_phoneSocket);
-        if (m_incoming.size() >= MaxIncoming) {
-            socket->abort();
-            socket->deleteLater();
-            continue;
+        // A host's newer connection supersedes its older one (the phone
+        // reconnecting, mid-file too). Other hosts' connections stay: one
+        // that keeps connecting must not close the phone's connection
+        // before the phone has said "testconnect" on it. Only when the
+        // link is full does the oldest go.
+        const QList<QTcpSocket *> open = m_incoming;
+        for (QTcpSocket *older : open) {
+            if (sameHost(older, socket))
+                closeIncoming(older);
         }
+        while (m_incoming.size() >= MaxIncoming)
+            closeIncoming(m_incoming.first());
         socket->setReadBufferSize(kReadBuffer);
         m_incoming << socket;
         m_phoneSocket = socket;
@@ -185,14 +202,30 @@ bool MusicFileSenderServer::fromPairedPhone(const QTcpSocket *socket) const
     return socket && sameAddress(socket->peerAddress(), GlobalVariables::ip_mobile_address);
 }
 
+bool MusicFileSenderServer::sameHost(const QTcpSocket *one, const QTcpSocket *other)
+{
+    return plainAddress(one->peerAddress()).isEqual(plainAddress(other->peerAddress()), QHostAddress::StrictConversion);
+}
+
 void MusicFileSenderServer::on_readyread()
 {
     auto *socket = qobject_cast<QTcpSocket *>(sender());
-    if (!socket || socket != m_phoneSocket || !socket->isOpen() || !socket->isReadable())
+    if (!socket || !m_incoming.contains(socket) || !socket->isOpen() || !socket->isReadable())
         return;
     const QByteArray chunk = socket->readAll();
-    if (!chunk.isEmpty())
+    if (chunk.isEmpty())
+        return;
+    if (socket == m_phoneSocket) {
         handleRead(socket, chunk);
+        return;
+    }
+    // An older connection is heard only for a pairing text, and only while
+    // no phone is paired; the one that pairs becomes the current one.
+    if (!GlobalVariables::ip_mobile_address.isEmpty() || chunk.size() > PhoneProtocol::MaxMessageBytes)
+        return;
+    const QString text = PhoneProtocol::testText(chunk);
+    if (PhoneProtocol::idleWord(text) == PhoneProtocol::TestConnect)
+        handlePairing(socket, text);
 }
 
 void MusicFileSenderServer::handleRead(QTcpSocket *socket, QByteArray chunk)
@@ -221,7 +254,18 @@ void MusicFileSenderServer::handleRead(QTcpSocket *socket, QByteArray chunk)
         if (!m_pendingHeader.isEmpty()) {
             // The rest of a header that came in parts.
             const QByteArray bytes = m_pendingHeader + chunk;
+            const bool beganOnly = PhoneProtocol::beginsHeader(PhoneProtocol::testText(m_pendingHeader));
             m_pendingHeader.clear();
+            if (beganOnly) {
+                // A read of a few letters of "sonvi" turned out to begin
+                // something else: it was nothing, and this read is heard
+                // on its own.
+                const QString text = PhoneProtocol::testText(bytes.left(PhoneProtocol::MaxMessageBytes));
+                if (!text.startsWith(QLatin1String("sonvi")) && !PhoneProtocol::beginsHeader(text)) {
+                    m_receiveTimer.stop();
+                    continue;
+                }
+            }
             const int end = PhoneProtocol::headerEnd(bytes);
             if (end < 0) {
                 if (bytes.size() <= PhoneProtocol::MaxMessageBytes) {
@@ -246,6 +290,13 @@ void MusicFileSenderServer::handleRead(QTcpSocket *socket, QByteArray chunk)
         PhoneProtocol::Word word = PhoneProtocol::idleWord(text);
         if (longRead && !text.startsWith(QLatin1String("sonvi")))
             word = PhoneProtocol::NoWord;
+        if (word == PhoneProtocol::NoWord && PhoneProtocol::beginsHeader(text) && fromPairedPhone(socket)) {
+            // A header cut before its first separator was whole: it is kept
+            // from its first byte.
+            m_pendingHeader = chunk;
+            m_receiveTimer.start();
+            return;
+        }
         switch (word) {
         case PhoneProtocol::TestConnect:
             handlePairing(socket, text);
@@ -289,6 +340,14 @@ void MusicFileSenderServer::handlePairing(QTcpSocket *socket, const QString &tex
     GlobalVariables::mobile_model = hello.model;
     GlobalVariables::mobile_hd_size = hello.totalMb;
     GlobalVariables::mobile_avahd_size = hello.freeMb;
+    // From now on the phone's connection is the one read, and nobody else
+    // is heard.
+    m_phoneSocket = socket;
+    const QList<QTcpSocket *> open = m_incoming;
+    for (QTcpSocket *other : open) {
+        if (!sameHost(other, socket))
+            closeIncoming(other);
+    }
     reply(socket, "connected");
     emit signal_connect_to_mobile();
 }
@@ -354,7 +413,8 @@ QByteArray MusicFileSenderServer::handleHeader(QTcpSocket *socket, const QByteAr
     item->setValue(PlayListItem::LocalFolder, folder);
     item->setValue(PlayListItem::Format, quality);
     item->setValue(PlayListItem::Album, QString());
-    item->setValue(PlayListItem::MusicKey, fields.at(8).isEmpty() ? TrackKey::next() : fields.at(8));
+    // The announced key; completeFile() decides whether the track keeps it.
+    item->setValue(PlayListItem::MusicKey, fields.at(8));
     item->setValue(PlayListItem::Ding, QStringLiteral("0"));
     item->setValue(PlayListItem::Cai, QStringLiteral("0"));
     item->setValue(PlayListItem::MusicType, QStringLiteral("1"));
@@ -411,8 +471,10 @@ void MusicFileSenderServer::completeFile(QTcpSocket *socket)
         int folderId = db ? db->findFolder(QString::fromUtf8(kDeviceList)) : 0;
         if (folderId < 1)
             folderId = 1;
-        if (db)
+        if (db) {
+            m_receiveItem->setValue(PlayListItem::MusicKey, receivedKey(db, m_receiveItem->value(PlayListItem::MusicKey)));
             db->insertFolderMusicList(m_receiveItem, folderId);
+        }
         ok = db && db->checkIsExistFolderMusic(folderId, target);
         if (!ok) {
             qWarning("MusicFileSenderServer: the store refused %s", qPrintable(target));
@@ -733,6 +795,10 @@ void MusicFileSenderServer::SendDisconnect()
 {
     if (m_sendItem)
         failSend(QStringLiteral("error"), false);
+    // The pairing ends here, and a file the phone was sending with it: left
+    // open, the receive would take the phone's next pairing text for file
+    // data.
+    dropReceive();
     m_loadSize = LoadSize;
     m_stopRequested = false;
     if (m_disconnectSocket) {

@@ -25,7 +25,9 @@ class QTcpSocket;
 // Incoming: the phone connects to us (INI "Transfer/listen_address" and
 // "listen_port", 8488) and says "testconnect" with its address, model and
 // storage; we answer "connected". From then on only that address may talk
-// to us: others are closed at once. A transfer header announces a file,
+// to us: others are closed at once. Until then each host may hold one
+// connection (a newer one replaces its older one; four at most, the oldest
+// going when full), and each is heard for a pairing text. A transfer header announces a file,
 // we answer "gotheader", the file's bytes follow, and "finished" goes back
 // once the file is in place and stored. The file is written as
 // "<name>_meta" and renamed over the final name in one step; a receive that
@@ -111,6 +113,7 @@ private:
     // --- incoming ---------------------------------------------------------
     void closeIncoming(QTcpSocket *socket);
     bool fromPairedPhone(const QTcpSocket *socket) const;
+    static bool sameHost(const QTcpSocket *one, const QTcpSocket *other);
     void handleRead(QTcpSocket *socket, QByteArray chunk);
     void handlePairing(QTcpSocket *socket, const QString &text);
     void handleUnpairing(QTcpSocket *socket);

@@ -90,6 +90,11 @@ PhoneProtocol::Word PhoneProtocol::idleWord(const QString &text)
     return NoWord;
 }
 
+bool PhoneProtocol::beginsHeader(const QString &text)
+{
+    return !text.isEmpty() && text.size() < kSeparator.size() && QLatin1String(kSeparator).startsWith(text);
+}
+
 PhoneProtocol::Word PhoneProtocol::receivingWord(const QByteArray &raw)
 {
     // Longer reads are data: a word is at most "disconnected" with a little
@@ -177,8 +182,11 @@ QString PhoneProtocol::storedName(const QString &field, const QString &musicId, 
         if (c.category() != QChar::Other_Control)
             clean.append(c);
     }
+    // Dots and white space go from the front in any mix: ". .." would
+    // otherwise come out as "..", which names no file, and the move into
+    // place would fail only once the whole file had been received.
     int start = 0;
-    while (start < clean.size() && clean.at(start) == QLatin1Char('.'))
+    while (start < clean.size() && (clean.at(start) == QLatin1Char('.') || clean.at(start).isSpace()))
         ++start;
     clean = clean.mid(start).trimmed();
 

@@ -45,6 +45,11 @@ public:
     // found anywhere in the text decides.
     static Word idleWord(const QString &text);
 
+    // True when the text is too short to say whether it is a header but
+    // may begin one: a proper beginning of "sonvi" (the phone's write was
+    // split before the separator was whole).
+    static bool beginsHeader(const QString &text);
+
     // While a file is expected only a whole read that decodes and trims to
     // exactly "stop", "disconnect" or "disconnected" is a word; every other
     // byte is file data.
@@ -78,9 +83,10 @@ public:
     static QString qualityWord(const QString &format);
 
     // The name a received file is stored under: the part after the last "/"
-    // or "\", without control characters and leading dots, cut to 250 UTF-8
-    // bytes keeping the extension; "track_<musicid>.mp3" (".flac" for the
-    // lossless grade) when nothing is left.
+    // or "\", without control characters and without dots and white space
+    // in front, cut to 250 UTF-8 bytes keeping the extension;
+    // "track_<musicid>.mp3" (".flac" for the lossless grade) when nothing is
+    // left.
     static QString storedName(const QString &field, const QString &musicId, const QString &quality);
 
     // The header text the computer sends: fields 1 to 10, then the byte

@@ -2,10 +2,12 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLayout>
 #include <QScreen>
 #include <QtMath>
 
 #include "database/databasemanager.h"
+#include "utility/configfile.h"
 #include "utility/entity_setting.h"
 #include "utility/entity_userinfo.h"
 #include "utility/globalvariables.h"
@@ -54,6 +56,8 @@ void GlobalVariables::initVariables(PicturePreload *pictures)
     g_FontSize = fontSizeForDpi(dpi);
     g_WindowRatio = windowRatioForDpi(dpi);
 
+    if (!ConfigFile::makePrivate())
+        qWarning("the settings file cannot be made private: %s", qPrintable(ConfigFile::path()));
     initServiceAddresses();
     initDatabase(pictures);
     g_databaseManager->getSystemSetting();
@@ -84,6 +88,23 @@ bool GlobalVariables::initDatabase(PicturePreload *pictures)
     // A send to the phone that was cut off by the last exit is sent again.
     g_databaseManager->resetStartedTransferMusic();
     return existed;
+}
+
+bool GlobalVariables::showStoreProblem()
+{
+    const QString text = g_databaseManager ? g_databaseManager->storeProblemText() : QString();
+    if (text.isEmpty())
+        return false;
+    // A box of its own: the notice is longer than a question, and the shared
+    // box keeps the size its questions were laid out for.
+    auto *box = new MsgBox;
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setInfo(QStringLiteral("温馨提示"), text, QPixmap(QStringLiteral(":/sysButton/alert_error")), true);
+    // The wrapped text decides the height.
+    const int width = 380;
+    box->setFixedSize(width, qMax(box->height(), box->layout()->totalHeightForWidth(width)));
+    box->open();
+    return true;
 }
 
 void GlobalVariables::closeDatabase()

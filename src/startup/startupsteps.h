@@ -24,6 +24,11 @@ float windowRatioForDpi(int dpi);
 // confirm dialog. False when the store cannot be opened; otherwise what
 // creating the tables yields.
 bool initDatabase(PicturePreload *pictures = nullptr);
+// Once the window shows: tells the member in a notice box when the store could not be opened or restored, or was started anew
+// (DatabaseManager::storeProblemText(), which names the data folder). The
+// dialog opens without blocking the start. False when there is nothing to
+// tell.
+bool showStoreProblem();
 // The run's last step, once the window and its workers are gone: closes the
 // store cleanly (DatabaseManager::closeCleanly()).
 void closeDatabase();

@@ -13,4 +13,10 @@ public:
     // are read during static initialisation, before the application object
     // exists. Any thread.
     static QString path();
+    // Makes the file (empty) where there is none and narrows it and its
+    // folder to their owner: it holds the cipher key, and every later write
+    // (a QSettings save replaces the file but keeps its mode) stays private.
+    // False when the file cannot be made or narrowed. Start-up, before the
+    // first write.
+    static bool makePrivate();
 };

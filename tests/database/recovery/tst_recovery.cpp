@@ -109,6 +109,8 @@ private slots:
     void startWithFiles_data();
     void startWithFiles();
     void failedRestoreLeavesBackupAlone();
+    void fullDiskIsNotDamage_data();
+    void fullDiskIsNotDamage();
     void backupIsAtomic();
     void backupHoldsWhatWasJustWritten();
     void backupIsSnapshotWhileOthersWrite();
@@ -142,16 +144,17 @@ void tst_Recovery::startWithFiles_data()
     QTest::addColumn<bool>("savedListBack");   // the backup's rows are in the store
     QTest::addColumn<bool>("fileKeptAside");
     QTest::addColumn<QString>("backupAfter");  // "unchanged", "refreshed", "new"
+    QTest::addColumn<bool>("startedEmpty");    // the member is told the lists are gone
 
-    QTest::newRow("first start") << "" << "" << 0 << 0 << false << false << false << "new";
-    QTest::newRow("only a backup") << "" << "good" << 1 << 0 << true << true << false << "unchanged";
-    QTest::newRow("both") << "good" << "good" << 0 << 0 << true << true << false << "refreshed";
-    QTest::newRow("garbage file, good backup") << "garbage" << "good" << 1 << 0 << true << true << true << "unchanged";
-    QTest::newRow("empty file, good backup") << "empty" << "good" << 1 << 0 << true << true << true << "unchanged";
-    QTest::newRow("damaged pages, good backup") << "damaged" << "good" << 1 << 0 << true << true << true << "unchanged";
-    QTest::newRow("garbage file, no backup") << "garbage" << "" << 0 << 0 << false << false << true << "new";
-    QTest::newRow("garbage file, garbage backup") << "garbage" << "garbage" << 0 << 1 << false << false << true << "new";
-    QTest::newRow("file without schema, good backup") << "no schema" << "good" << 0 << 1 << false << false << false << "unchanged";
+    QTest::newRow("first start") << "" << "" << 0 << 0 << false << false << false << "new" << false;
+    QTest::newRow("only a backup") << "" << "good" << 1 << 0 << true << true << false << "unchanged" << false;
+    QTest::newRow("both") << "good" << "good" << 0 << 0 << true << true << false << "refreshed" << false;
+    QTest::newRow("garbage file, good backup") << "garbage" << "good" << 1 << 0 << true << true << true << "unchanged" << false;
+    QTest::newRow("empty file, good backup") << "empty" << "good" << 1 << 0 << true << true << true << "unchanged" << false;
+    QTest::newRow("damaged pages, good backup") << "damaged" << "good" << 1 << 0 << true << true << true << "unchanged" << false;
+    QTest::newRow("garbage file, no backup") << "garbage" << "" << 0 << 0 << false << false << true << "new" << true;
+    QTest::newRow("garbage file, garbage backup") << "garbage" << "garbage" << 0 << 1 << false << false << true << "new" << true;
+    QTest::newRow("file without schema, good backup") << "no schema" << "good" << 0 << 1 << false << false << false << "unchanged" << false;
 }
 
 void tst_Recovery::startWithFiles()
@@ -164,6 +167,7 @@ void tst_Recovery::startWithFiles()
     QFETCH(bool, savedListBack);
     QFETCH(bool, fileKeptAside);
     QFETCH(QString, backupAfter);
+    QFETCH(bool, startedEmpty);
 
     QVERIFY(QDir().mkpath(DbTest::dataFolder()));
     QByteArray fileBytes;
@@ -196,6 +200,9 @@ void tst_Recovery::startWithFiles()
     {
         DatabaseManager manager;
         QVERIFY(manager.openDB());
+        QCOMPARE(manager.storeProblem(), startedEmpty ? DatabaseManager::StoreProblem::StartedEmpty
+                                                      : DatabaseManager::StoreProblem::None);
+        QCOMPARE(manager.storeProblemText().contains(QDir::toNativeSeparators(DbTest::dataFolder())), startedEmpty);
         QCOMPARE(manager.createSonviTables(), schemaWasThere);
         manager.updateDatabase();
         // The backup the start owes, as the program writes it once its
@@ -228,7 +235,7 @@ void tst_Recovery::startWithFiles()
     if (backupAfter == QLatin1String("unchanged")) {
         QVERIFY(backupNow == m_goodBackup);
     } else {
-        QVERIFY(DatabaseFile::isReadableDatabase(DbTest::bkPath(), true));
+        QVERIFY(DatabaseFile::isReadableDatabase(DbTest::bkPath()));
         Peek bk(DbTest::bkPath());
         QCOMPARE(bk.count(QStringLiteral("eq_info")), 17);
         if (backupAfter == QLatin1String("refreshed"))
@@ -252,31 +259,92 @@ void tst_Recovery::failedRestoreLeavesBackupAlone()
     QVERIFY(QDir().mkpath(DbTest::dataFolder()));
     writeAll(DbTest::bkPath(), m_goodBackup);
 
-    DatabaseManager manager;
     {
-        // The copy of the backup runs out of room half-way.
+        // The copy of the backup runs out of room half-way. A new store made
+        // now would stand before the backup at every later start, so the run
+        // goes on without one and says where the backup waits.
+        DatabaseManager manager;
         FileSizeCap cap(32 * 1024);
-        QVERIFY(manager.openDB());
+        QVERIFY(!manager.start());
+        QCOMPARE(manager.storeProblem(), DatabaseManager::StoreProblem::CannotRestore);
+        QVERIFY(manager.storeProblemText().contains(QDir::toNativeSeparators(DbTest::dataFolder())));
+        QVERIFY(!manager.writeBackup());
     }
-    QCOMPARE(manager.createSonviTables(), false);
-    manager.updateDatabase();
-    QVERIFY(!manager.writeStartBackup());
-
-    // Not reported as a restore; the schema is made anew and says so.
     QCOMPARE(reports(kRestored), 0);
-    QCOMPARE(reports(kRecreated), 1);
+    QCOMPARE(reports(kRecreated), 0);
     QVERIFY(readAll(DbTest::bkPath()) == m_goodBackup);
+    QVERIFY(!QFileInfo::exists(DbTest::dbPath()));
     QVERIFY(filesMatching(QStringLiteral("*.tmp-*")).isEmpty());
-    QVERIFY(!hasFolderNamed(DbTest::dbPath(), QStringLiteral("saved list")));
 
-    // Nor does a later backup of this run replace it with the new store.
-    manager.writeBackup();
-    GlobalVariables::g_databaseManager = &manager;
-    GlobalVariables::backupDatabase();
-    GlobalVariables::g_databaseManager = nullptr;
-    const QStringList kept = filesMatching(QStringLiteral("my.db.bk.kept-*"));
-    QVERIFY(readAll(DbTest::bkPath()) == m_goodBackup
-            || (kept.size() == 1 && readAll(DbTest::dataFolder() + QLatin1Char('/') + kept.first()) == m_goodBackup));
+    // With room again, the next start brings the lists back.
+    DatabaseManager manager;
+    QVERIFY(manager.start());
+    QCOMPARE(manager.storeProblem(), DatabaseManager::StoreProblem::None);
+    QCOMPARE(reports(kRestored), 1);
+    QVERIFY(hasFolderNamed(DbTest::dbPath(), QStringLiteral("saved list")));
+}
+
+// A disk too full for the shared memory SQLite makes beside the store: the
+// store is not damaged, so it stays where it is and the run goes on without
+// it, telling the member which folder to look at.
+void tst_Recovery::fullDiskIsNotDamage_data()
+{
+    QTest::addColumn<QString>("lastRun");
+
+    QTest::newRow("closed cleanly") << "clean";
+    QTest::newRow("ended without a clean close") << "crash";
+    QTest::newRow("writes left in the log") << "log";
+}
+
+void tst_Recovery::fullDiskIsNotDamage()
+{
+    QFETCH(QString, lastRun);
+
+    {
+        DatabaseManager manager;
+        QVERIFY(manager.start());
+        QVERIFY(manager.insertAccount(QStringLiteral("kept"), QStringLiteral("pw")));
+        if (lastRun == QLatin1String("clean"))
+            QVERIFY(manager.closeCleanly());
+    }
+    if (lastRun == QLatin1String("log")) {
+        // A process killed with its writes still in the log: the log is
+        // copied beside a copy of the file while the writer holds both.
+        const QString copy = DbTest::dataFolder() + QStringLiteral("/crashed.db");
+        {
+            Peek writer(DbTest::dbPath());
+            QVERIFY(writer.exec(QStringLiteral("PRAGMA wal_autocheckpoint=0")));
+            QVERIFY(writer.exec(QStringLiteral("INSERT INTO users (user_name, password) VALUES ('in the log', '')")));
+            QVERIFY(QFile::copy(DbTest::dbPath(), copy));
+            QVERIFY(QFile::copy(DbTest::dbPath() + QStringLiteral("-wal"), copy + QStringLiteral("-wal")));
+        }
+        QVERIFY(QFile::remove(DbTest::dbPath()));
+        QVERIFY(QFile::rename(copy, DbTest::dbPath()));
+        QVERIFY(QFile::rename(copy + QStringLiteral("-wal"), DbTest::dbPath() + QStringLiteral("-wal")));
+        QVERIFY(QFileInfo(DbTest::dbPath() + QStringLiteral("-wal")).size() > 0);
+    }
+    const QByteArray before = readAll(DbTest::dbPath());
+
+    {
+        DatabaseManager manager;
+        FileSizeCap cap(16 * 1024);
+        QVERIFY(!manager.start());
+        QVERIFY(!manager.isOpen());
+        QCOMPARE(manager.storeProblem(), DatabaseManager::StoreProblem::CannotOpen);
+        QVERIFY(manager.storeProblemText().contains(QDir::toNativeSeparators(DbTest::dataFolder())));
+    }
+    QVERIFY2(filesMatching(QStringLiteral("*.corrupt-*")).isEmpty(),
+             qPrintable(filesMatching(QStringLiteral("*.corrupt-*")).join(QLatin1Char(' '))));
+    QVERIFY(readAll(DbTest::dbPath()) == before);
+
+    DatabaseManager manager;
+    QVERIFY(manager.start());
+    QCOMPARE(manager.storeProblem(), DatabaseManager::StoreProblem::None);
+    QCOMPARE(Peek(DbTest::dbPath()).value(QStringLiteral("SELECT count(*) FROM users WHERE user_name = 'kept'")),
+             QVariant(1));
+    if (lastRun == QLatin1String("log"))
+        QCOMPARE(Peek(DbTest::dbPath()).value(QStringLiteral("SELECT count(*) FROM users WHERE user_name = 'in the log'")),
+                 QVariant(1));
 }
 
 void tst_Recovery::backupIsAtomic()
@@ -331,7 +399,7 @@ void tst_Recovery::backupIsSnapshotWhileOthersWrite()
     int lastCount = 0;
     for (int i = 0; i < 8; ++i) {
         QVERIFY(manager.writeBackup());
-        QVERIFY(DatabaseFile::isReadableDatabase(DbTest::bkPath(), true));
+        QVERIFY(DatabaseFile::isReadableDatabase(DbTest::bkPath()));
         // Every insert is either wholly in the copy or not at all, in order.
         Peek bk(DbTest::bkPath());
         const int count = bk.count(QStringLiteral("users"));

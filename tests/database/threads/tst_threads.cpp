@@ -34,9 +34,13 @@ QtMessageHandler s_previousHandler = nullptr;
 // removal of one still in use) only as warnings; collect them to fail on.
 void watchMessages(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (message.contains(QLatin1String("thread"), Qt::CaseInsensitive)
-        || message.contains(QLatin1String("QSqlDatabasePrivate"))
-        || message.contains(QLatin1String("still in use"))) {
+    // The store's own lines name the data folder, which holds this test's
+    // name.
+    const bool ours = message.startsWith(QLatin1String("DatabaseManager: "));
+    if (!ours
+        && (message.contains(QLatin1String("thread"), Qt::CaseInsensitive)
+            || message.contains(QLatin1String("QSqlDatabasePrivate"))
+            || message.contains(QLatin1String("still in use")))) {
         QMutexLocker locker(&s_messagesLock);
         s_threadWarnings << message;
     }

@@ -1,12 +1,16 @@
 #include <QApplication>
+#include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include "database/databasemanager.h"
 #include "startup/startupsteps.h"
 #include "utility/entity_setting.h"
+#include "utility/configfile.h"
 #include "utility/entity_userinfo.h"
 #include "utility/globalvariables.h"
 #include "widgets/globalwidgets.h"
@@ -29,12 +33,36 @@ private slots:
     void sizesForDpi();
     void freshStart();
     void databaseThatCannotOpen();
+    void storeAndSettingsArePrivate_data();
+    void storeAndSettingsArePrivate();
     void headerTitleIsTranslated();
 
 private:
     QString appData() const { return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation); }
     QTemporaryDir *m_home = nullptr;
 };
+
+namespace {
+
+// The permission bits of a file or folder; -1 when there is none.
+int modeOf(const QString &path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+}
+
+// The notice box that start-up opened about the store, if one shows.
+MsgBox *storeNotice()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *box = qobject_cast<MsgBox *>(widget);
+        if (box && box != GlobalVariables::msg_box && box->isVisible())
+            return box;
+    }
+    return nullptr;
+}
+
+} // namespace
 
 void tst_GlobalState::init()
 {
@@ -92,6 +120,7 @@ void tst_GlobalState::sizesForDpi()
 void tst_GlobalState::freshStart()
 {
     GlobalVariables::initVariables();
+    QVERIFY(!GlobalVariables::showStoreProblem());
 
     const int dpi = qRound(QGuiApplication::primaryScreen()->logicalDotsPerInchX());
     QCOMPARE(GlobalVariables::g_FontSize, GlobalVariables::fontSizeForDpi(dpi));
@@ -146,6 +175,67 @@ void tst_GlobalState::databaseThatCannotOpen()
     QCOMPARE(GlobalVariables::serverListSize(GlobalVariables::LowPlay), 17);
     QCOMPARE(GlobalVariables::folder_root_music_64k, appData() + "/download/music/64k");
     QVERIFY(QFileInfo(appData()).isFile());
+
+    // The member learns that nothing is kept, and where to look.
+    QVERIFY(GlobalVariables::showStoreProblem());
+    MsgBox *notice = storeNotice();
+    QVERIFY(notice);
+    QVERIFY2(notice->messageText().contains(QDir::toNativeSeparators(appData())), qPrintable(notice->messageText()));
+    QPointer<MsgBox> guard(notice);
+    notice->cancelButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!guard, 20000);
+}
+
+// The store holds member names and a reversible password, the settings the
+// cipher key: only their owner may read them, whether this start makes them
+// or an earlier version left them readable by everyone.
+void tst_GlobalState::storeAndSettingsArePrivate_data()
+{
+    QTest::addColumn<bool>("leftWide");
+
+    QTest::newRow("made by this start") << false;
+    QTest::newRow("left readable by an earlier version") << true;
+}
+
+void tst_GlobalState::storeAndSettingsArePrivate()
+{
+    QFETCH(bool, leftWide);
+
+    const QString settings = ConfigFile::path();
+    const QString store = appData() + QStringLiteral("/my.db.sqlite");
+    const QString backup = appData() + QStringLiteral("/my.db.bk");
+    if (leftWide) {
+        {
+            DatabaseManager earlier;
+            QVERIFY(earlier.start());
+            QVERIFY(earlier.writeBackup());
+        }
+        QVERIFY(QDir().mkpath(QFileInfo(settings).path()));
+        QFile ini(settings);
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[Look]\nmarker=kept\n");
+        ini.close();
+        for (const QString &path : {store, backup, settings})
+            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+        for (const QString &path : {appData(), QFileInfo(settings).path()})
+            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                                    | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+    }
+
+    GlobalVariables::initVariables();
+    QVERIFY(GlobalVariables::g_databaseManager->isOpen());
+    QVERIFY(!GlobalVariables::showStoreProblem());
+    // The settings are written after start, as the options dialog does.
+    QSettings(settings, QSettings::IniFormat).setValue(QStringLiteral("General/written"), 1);
+    GlobalVariables::g_databaseManager->writeBackup();
+
+    QCOMPARE(modeOf(appData()), 0700);
+    QCOMPARE(modeOf(QFileInfo(settings).path()), 0700);
+    for (const QString &path : {store, store + QStringLiteral("-wal"), store + QStringLiteral("-shm"), backup, settings})
+        QVERIFY2(modeOf(path) == 0600, qPrintable(QStringLiteral("%1: %2").arg(path).arg(modeOf(path), 0, 8)));
+    if (leftWide)
+        QCOMPARE(QSettings(settings, QSettings::IniFormat).value(QStringLiteral("Look/marker")).toString(),
+                 QStringLiteral("kept"));
 }
 
 void tst_GlobalState::headerTitleIsTranslated()

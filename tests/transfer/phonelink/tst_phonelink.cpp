@@ -99,6 +99,41 @@ private slots:
         QVERIFY(GlobalVariables::ip_mobile_address.isEmpty());
     }
 
+    // Before any phone is paired, other hosts' connections do not push the
+    // phone's out: a host that keeps connecting only replaces its own, and
+    // up to four hosts are kept. The phone then pairs on its connection,
+    // and the others are closed.
+    void othersConnectingBeforePairing_data()
+    {
+        QTest::addColumn<QStringList>("strangers");   // one connection per entry
+        QTest::addColumn<int>("strangersOpen");
+        QTest::newRow("one host, 20 times") << QStringList(QVector<QString>(20, QStringLiteral("127.0.0.3")).toList()) << 1;
+        QTest::newRow("three hosts") << QStringList{QStringLiteral("127.0.0.3"), QStringLiteral("127.0.0.4"), QStringLiteral("127.0.0.5")}
+                                     << 3;
+    }
+    void othersConnectingBeforePairing()
+    {
+        QFETCH(QStringList, strangers);
+        QFETCH(int, strangersOpen);
+        World world;
+        QVERIFY(world.ready());
+        const int id = world.phone.connectTo(world.server->listenPort());
+        QVERIFY(id > 0);
+        QTRY_COMPARE(world.server->incomingCount(), 1);
+        for (const QString &from : qAsConst(strangers))
+            world.phone.burst(world.server->listenPort(), from, 1);
+        QTRY_COMPARE(world.phone.burstConnected(), strangers.size());
+        // Every connection has been taken: the replaced ones are closed.
+        QTRY_COMPARE(world.phone.burstOpen(), strangersOpen);
+        QTRY_COMPARE(world.server->incomingCount(), strangersOpen + 1);
+
+        world.phone.send(id, hello());
+        QTRY_COMPARE(world.phone.received(id), QByteArray("connected"));
+        QCOMPARE(GlobalVariables::ip_mobile_address, QStringLiteral("127.0.0.2"));
+        QTRY_COMPARE(world.phone.burstOpen(), 0);
+        QCOMPARE(world.server->incomingCount(), 1);
+    }
+
     // While paired, a second address is refused; after the pairing ends it
     // may pair.
     void secondAddress()

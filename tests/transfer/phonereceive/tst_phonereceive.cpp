@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "../phonetestsupport.h"
+#include "playback/trackkey.h"
 
 using PhoneTest::World;
 using PhoneTest::fileBytes;
@@ -57,6 +58,15 @@ private slots:
         QTest::newRow("header over three reads")
             << Plain << QList<QByteArray>{h.left(20), h.mid(20, 30), h.mid(50), small}
             << QStringList{QStringLiteral("night.mp3")} << QList<QByteArray>{small} << QByteArray("gotheaderfinished");
+        QTest::newRow("header's first read shorter than its separator")
+            << Plain << QList<QByteArray>{h.left(3), h.mid(3), small}
+            << QStringList{QStringLiteral("night.mp3")} << QList<QByteArray>{small} << QByteArray("gotheaderfinished");
+        QTest::newRow("header's first read one byte")
+            << Plain << QList<QByteArray>{h.left(1), h.mid(1, 40), h.mid(41) + small}
+            << QStringList{QStringLiteral("night.mp3")} << QList<QByteArray>{small} << QByteArray("gotheaderfinished");
+        QTest::newRow("letters of the separator, then a whole header")
+            << Plain << QList<QByteArray>{"so", h + small}
+            << QStringList{QStringLiteral("night.mp3")} << QList<QByteArray>{small} << QByteArray("gotheaderfinished");
         QTest::newRow("encoded header")
             << Plain << QList<QByteArray>{encoded(header(QStringLiteral("夜 100%+"), QStringLiteral("夜.mp3"), QStringLiteral("5000"))), small}
             << QStringList{QStringLiteral("夜.mp3")} << QList<QByteArray>{small} << QByteArray("gotheaderfinished");
@@ -85,6 +95,9 @@ private slots:
             {"name ../../x.mp3", QStringLiteral("../../x.mp3"), QStringLiteral("x.mp3")},
             {"name a\\b.mp3", QStringLiteral("a\\b.mp3"), QStringLiteral("b.mp3")},
             {"name .", QStringLiteral("."), QStringLiteral("track_4711.mp3")},
+            {"name . .", QStringLiteral(". ."), QStringLiteral("track_4711.mp3")},
+            {"name . ..", QStringLiteral(". .."), QStringLiteral("track_4711.mp3")},
+            {"name  . x.mp3", QStringLiteral(" . x.mp3"), QStringLiteral("x.mp3")},
             {"name empty", QString(), QStringLiteral("track_4711.mp3")},
             {"name with control characters", QStringLiteral("..\ta\x01" "b.mp3"), QStringLiteral("ab.mp3")},
             {"name of 400 bytes", QString(400, QLatin1Char('n')) + QStringLiteral(".mp3"), QString(246, QLatin1Char('n')) + QStringLiteral(".mp3")},
@@ -238,6 +251,102 @@ private slots:
         QCOMPARE(world.deviceFiles(), QStringList{QStringLiteral("same.mp3")});
     }
 
+    // The key the phone announces joins the file to nothing: where another
+    // track holds it, the file gets a fresh key of its own; where it is
+    // free, the track keeps it, and no local file is given it later.
+    void announcedKey_data()
+    {
+        QTest::addColumn<QString>("announced");
+        QTest::addColumn<QString>("heldBy");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("free") << "k9000" << "" << true;
+        QTest::newRow("held by a song of list 1") << "k4711" << "list song" << false;
+        QTest::newRow("held by a recent play") << "k4711" << "recent play" << false;
+        QTest::newRow("none") << "" << "" << false;
+        // Last: the key clock runs ahead to that moment for the rest of the
+        // run.
+        QTest::newRow("a local key still free") << TrackKey::format(futureMoment()) << "" << true;
+    }
+    void announcedKey()
+    {
+        QFETCH(QString, announced);
+        QFETCH(QString, heldBy);
+        QFETCH(bool, kept);
+        World world;
+        QVERIFY(world.ready());
+        const QString other = QStringLiteral("/music/other.mp3");
+        if (heldBy == QLatin1String("list song")) {
+            PlayListItem song;
+            song.setValue(PlayListItem::Name, QStringLiteral("Other"));
+            song.setValue(PlayListItem::Url, other);
+            song.setValue(PlayListItem::UploadUrl, other);
+            song.setValue(PlayListItem::LocalUrl, other);
+            song.setValue(PlayListItem::MusicKey, announced);
+            song.setValue(PlayListItem::MusicId, QStringLiteral("0"));
+            song.setValue(PlayListItem::MusicType, QStringLiteral("1"));
+            QVERIFY(world.store()->insertFolderMusicList(&song, 1));
+        } else if (heldBy == QLatin1String("recent play")) {
+            QVERIFY(DbTest::Peek(DbTest::dbPath())
+                        .exec(QStringLiteral("INSERT INTO recent_music_list (name, musickey, upload_url, local_url, play_date) "
+                                             "VALUES ('Other', ?, ?, ?, date('now'))"),
+                              {announced, other, other}));
+        }
+
+        const int id = world.pair();
+        QVERIFY(id > 0);
+        const QByteArray content = fileBytes(2000);
+        world.phone.send(id, header(QStringLiteral("Mine"), QStringLiteral("mine.mp3"), QStringLiteral("2000"),
+                                    QStringLiteral("4711"), announced) + content);
+        QTRY_COMPARE(world.phone.received(id), QByteArray("connectedgotheaderfinished"));
+
+        const QString path = world.device + QStringLiteral("/mine.mp3");
+        const QString stored = DbTest::Peek(DbTest::dbPath())
+                                   .value(QStringLiteral("SELECT musickey FROM local_music_list WHERE upload_url = ?"), {path})
+                                   .toString();
+        if (kept) {
+            QCOMPARE(stored, announced);
+        } else {
+            QVERIFY2(stored != announced && stored.size() >= 12, qPrintable(stored));
+        }
+        // Each list holds what it should, and nothing of the other's.
+        const QList<PlayListItem *> device = world.store()->getFolderMusicList(world.deviceList());
+        const QList<PlayListItem *> first = world.store()->getFolderMusicList(1);
+        QCOMPARE(device.size(), 1);
+        QCOMPARE(device.first()->value(PlayListItem::UploadUrl), path);
+        QCOMPARE(first.size(), heldBy == QLatin1String("list song") ? 1 : 0);
+        if (!first.isEmpty())
+            QCOMPARE(first.first()->value(PlayListItem::UploadUrl), other);
+        qDeleteAll(device);
+        qDeleteAll(first);
+        if (announced == TrackKey::format(futureMoment()))
+            QVERIFY(TrackKey::next([] { return futureMoment(); }) != announced);
+    }
+
+    // The member's "断开" during a receive ends it: the phone's next
+    // pairing text is heard as one, and no work file stays.
+    void disconnectEndsReceive()
+    {
+        World world;
+        QVERIFY(world.ready());
+        const int id = world.pair();
+        QVERIFY(id > 0);
+        world.phone.send(id, header(QStringLiteral("Cut"), QStringLiteral("cut.mp3"), QStringLiteral("9000")) + fileBytes(3000));
+        QTRY_COMPARE(world.phone.received(id), QByteArray("connectedgotheader"));
+        QTRY_COMPARE(world.deviceFiles(), QStringList{QStringLiteral("cut.mp3_meta")});
+        // As the transfer page's button does.
+        world.server->SendDisconnect();
+        GlobalVariables::ip_mobile_address.clear();
+        QCOMPARE(world.deviceFiles(), QStringList());
+
+        world.phone.send(id, PhoneTest::hello());
+        QTRY_COMPARE(world.phone.received(id), QByteArray("connectedgotheaderconnected"));
+        QCOMPARE(GlobalVariables::ip_mobile_address, QStringLiteral("127.0.0.2"));
+        const QByteArray content = fileBytes(1500);
+        world.phone.send(id, header(QStringLiteral("Again"), QStringLiteral("again.mp3"), QStringLiteral("1500")) + content);
+        QTRY_COMPARE(world.phone.received(id), QByteArray("connectedgotheaderconnectedgotheaderfinished"));
+        QCOMPARE(world.deviceFiles(), QStringList{QStringLiteral("again.mp3")});
+    }
+
     // A link planted at the work file's name is not written through.
     void workFileIsNeverALink()
     {
@@ -307,6 +416,8 @@ private slots:
     }
 
 private:
+    static QDateTime futureMoment() { return QDateTime(QDate(2090, 1, 2), QTime(3, 4, 5, 6)); }
+
     QTemporaryDir m_home;
 };
 
