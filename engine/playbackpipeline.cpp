@@ -6,19 +6,16 @@
 #include <QTimer>
 #include <QtMath>
 
-#include <mutex>
-
 #include <gst/app/gstappsrc.h>
 #include <gst/audio/audio.h>
 #include <gst/gst.h>
 
+#include "playbinsetup.h"
 #include "streamfeed.h"
 #include "visualbuffer.h"
 
 namespace {
 
-// playbin's "flags": audio only, no video or subtitles.
-const int PlayFlagAudio = 0x02;
 // How long after a pause the output is checked for still taking buffers.
 const int PauseCheckMs = 150;
 
@@ -50,22 +47,6 @@ GstPadProbeReturn tapSamples(GstPad *pad, GstPadProbeInfo *info, gpointer counte
         gst_buffer_unmap(buffer, &map);
     }
     return GST_PAD_PROBE_OK;
-}
-
-// GStreamer's own AIFF reader offers its output before it knows the format,
-// and now and then the first buffer comes before decodebin has linked it: the
-// stream stops "not-linked", decodebin keeps that error to itself and the
-// track hangs before it starts. libav's AIFF demuxer adds its output once the
-// header is read; prefer it where it is installed.
-void preferDemuxers()
-{
-    static std::once_flag once;
-    std::call_once(once, []() {
-        if (GstElementFactory *factory = gst_element_factory_find("avdemux_aiff")) {
-            gst_plugin_feature_set_rank(GST_PLUGIN_FEATURE(factory), GST_RANK_PRIMARY + 1);
-            gst_object_unref(factory);
-        }
-    });
 }
 
 QString errorText(GError *error, const gchar *debug)
@@ -146,7 +127,6 @@ bool PlaybackPipeline::build(const QString &uri, const QString &outputDescriptio
 {
     if (!gst_is_initialized())
         gst_init(nullptr, nullptr);
-    preferDemuxers();
     m_feed = feed;
 
     if (outputDescription == QLatin1String("fakesink")) {
@@ -211,8 +191,8 @@ bool PlaybackPipeline::build(const QString &uri, const QString &outputDescriptio
     gst_pad_add_probe(tapPad, GST_PAD_PROBE_TYPE_BUFFER, tapSamples, &m_buffersOut, nullptr);
     gst_object_unref(tapPad);
 
-    g_object_set(m_pipeline, "uri", uri.toUtf8().constData(), "audio-sink", sinkBin, "flags", PlayFlagAudio,
-                 nullptr);
+    g_object_set(m_pipeline, "uri", uri.toUtf8().constData(), "audio-sink", sinkBin, nullptr);
+    PlaybinSetup::audioOnly(m_pipeline);
     if (m_feed)
         g_signal_connect(m_pipeline, "source-setup", G_CALLBACK(onSourceSetup), m_feed.get());
 

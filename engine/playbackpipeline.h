@@ -16,7 +16,8 @@ class StreamFeed;
 // audio sink:
 //   audioconvert ! F32 ! equaliser ! volume (preamp x volume) ! [sample tap]
 //   ! audioconvert ! audioresample ! <output>
-// The tap hands the samples to the Visual widgets.
+// The tap hands the samples to the Visual widgets. PlaybinSetup keeps
+// playbin to sound only.
 //
 // Threading: made, driven and destroyed in the GUI thread. GStreamer's
 // threads reach it only through the bus sync handler, which takes a

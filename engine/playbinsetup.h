@@ -1,0 +1,26 @@
+#pragma once
+
+typedef struct _GstElement GstElement;
+
+// What the engine lets playbin build, whatever a file holds.
+//
+// - Sound only. A file with a video or subtitle stream (a music video, a
+//   film in the member's folder) gets no video or text sink and no video,
+//   picture or subtitle decoder or parser: playbin would otherwise make and
+//   start every video sink it finds to see which one works, and some of them
+//   (DirectFB's) bring down the process on a machine without their device.
+//   Those streams are left unread; a file with no sound at all fails.
+// - Readers that start streaming before decodebin has linked their output
+//   (aiffparse, in pull mode) hold their first buffer until the output is
+//   linked, for a bounded time. Otherwise that buffer meets an unlinked pad,
+//   the reader stops "not-linked", decodebin keeps that error to itself
+//   and the track never starts (about one AIFF play in four).
+//
+// Threading: audioOnly() is called once per playbin, before its first state
+// change, in the thread that builds it. What it installs runs on
+// GStreamer's threads and keeps no state of its own.
+class PlaybinSetup
+{
+public:
+    static void audioOnly(GstElement *playbin);
+};
