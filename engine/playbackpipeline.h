@@ -25,7 +25,7 @@ class StreamFeed;
 // shutdown() cuts that relay under its lock, and events still queued for the
 // object are discarded with it, so a replaced pipeline never reports
 // anything. The sample tap runs on the streaming thread and touches only
-// VisualBuffer and the atomic m_buffersOut.
+// VisualBuffer and the atomic counter it shares with this object.
 class PlaybackPipeline : public QObject
 {
     Q_OBJECT
@@ -45,6 +45,11 @@ public:
     // Stops everything synchronously and cuts the message relay. Idempotent;
     // the destructor calls it.
     void shutdown();
+    // Cuts the message relay at once and leaves the stopping to a thread of
+    // its own (PipelineReaper): for a pipeline whose start never finished,
+    // whose streaming thread may take its time to give up. Afterwards the
+    // object is as after shutdown().
+    void abandon();
 
     bool seek(qint64 ms);
     qint64 position() const;  // ms, -1 when unknown
@@ -73,6 +78,8 @@ signals:
 private:
     void handleMessage(GstMessage *message);
     bool isFromOutput(GstMessage *message) const;
+    // First step of shutdown() and abandon(); false when already done.
+    bool cutRelay();
     bool changeState(int state);
     void schedulePauseCheck();
     void applyEqualizer();
@@ -90,5 +97,6 @@ private:
     bool m_errorSent = false;
     bool m_playingRequested = false;
     // Buffers that passed the sample tap; counted on the streaming thread.
-    std::atomic<quint64> m_buffersOut{0};
+    using BufferCounter = std::atomic<quint64>;
+    std::shared_ptr<BufferCounter> m_buffersOut = std::make_shared<BufferCounter>(0);
 };

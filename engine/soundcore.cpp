@@ -11,6 +11,7 @@
 
 #include <limits>
 
+#include "pipelinereaper.h"
 #include "playbackpipeline.h"
 #include "qmmpsettings.h"
 #include "streamdownloader.h"
@@ -21,6 +22,8 @@ namespace {
 
 const int TickIntervalMs = 50;
 const int ProgressIntervalMs = 200;
+// How long the end of the engine waits for pipelines still stopping.
+const int ReaperWaitMs = 2000;
 
 int clampToInt(qint64 value)
 {
@@ -46,11 +49,17 @@ SoundCore::SoundCore(QObject *parent)
     Qmmp::registerMetaTypes();
     m_tick.setInterval(TickIntervalMs);
     connect(&m_tick, &QTimer::timeout, this, &SoundCore::onTick);
+    m_startGuard.setSingleShot(true);
+    connect(&m_startGuard, &QTimer::timeout, this, &SoundCore::onStartTimeout);
 }
 
 SoundCore::~SoundCore()
 {
     teardown();
+    // Abandoned pipelines are stopped before the program goes on to free
+    // what their streaming threads may still touch.
+    if (!PipelineReaper::waitForAll(ReaperWaitMs))
+        qWarning("SoundCore: a pipeline is still stopping");
     if (s_instance == this)
         s_instance = nullptr;
 }
@@ -164,6 +173,7 @@ bool SoundCore::play(const QString &url, bool queue, qint64 offset)
     m_cachePath.clear();
     m_prerolled = false;
     m_prerollStarted = false;
+    m_startBounded = false;
     m_targetPlaying = false;
     m_userPaused = false;
     m_starved = false;
@@ -193,6 +203,7 @@ bool SoundCore::play(const QString &url, bool queue, qint64 offset)
         const QFileInfo cached(m_cachePath);
         if (cached.isFile() && cached.size() > 0) {
             m_source = Source::CachedStream;
+            m_startBounded = true;
             if (!startPipeline(QString::fromUtf8(QUrl::fromLocalFile(m_cachePath).toEncoded()), nullptr, &error)) {
                 postFailure(Qmmp::FatalError, error);
                 return true;
@@ -247,6 +258,7 @@ bool SoundCore::play(const QString &url, bool queue, qint64 offset)
         return true;
     }
     m_source = Source::LocalFile;
+    m_startBounded = true;
     if (!startPipeline(QString::fromUtf8(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded()),
                        nullptr, &error))
         postFailure(Qmmp::FatalError, error);
@@ -266,11 +278,25 @@ bool SoundCore::startPipeline(const QString &uri, const std::shared_ptr<StreamFe
     connect(m_pipeline, &PlaybackPipeline::durationChanged, this, &SoundCore::updateDuration);
     connect(m_pipeline, &PlaybackPipeline::streamStarved, this, &SoundCore::onStreamStarved);
     connect(m_pipeline, &PlaybackPipeline::errorOccurred, this, &SoundCore::onPipelineError);
+    if (m_startBounded)
+        m_startGuard.start(QmmpSettings::startTimeoutMs());
     // A stream waits for the answer's head: parsers read the stream's size
     // once, when they start, and estimate the track's length from it.
     if (!feed)
         startPreroll();
     return true;
+}
+
+void SoundCore::onStartTimeout()
+{
+    if (!m_pipeline || m_state == Qmmp::Playing)
+        return;
+    // A track the member paused before it played is not stuck once it has
+    // prerolled; it plays when resumed.
+    if (m_userPaused && m_prerolled)
+        return;
+    failTrack(Qmmp::NormalError,
+              QStringLiteral("did not start within %1 ms").arg(m_startGuard.interval()));
 }
 
 void SoundCore::startPreroll()
@@ -365,11 +391,16 @@ void SoundCore::applyGain()
 void SoundCore::teardown()
 {
     m_tick.stop();
+    m_startGuard.stop();
     if (m_pipeline) {
         // May run inside one of the pipeline's own signals: stop it now, free
-        // it from the event loop.
+        // it from the event loop. One that never prerolled may be stuck in a
+        // reader or decoder; it stops on a thread of its own.
         m_pipeline->disconnect(this);
-        m_pipeline->shutdown();
+        if (m_prerolled)
+            m_pipeline->shutdown();
+        else
+            m_pipeline->abandon();
         m_pipeline->deleteLater();
         m_pipeline = nullptr;
     }
@@ -466,6 +497,7 @@ void SoundCore::onPipelinePlaying()
     if (!m_targetPlaying || m_state == Qmmp::Playing)
         return;
     const quint64 generation = m_generation;
+    m_startGuard.stop();
     updateDuration();
     setState(Qmmp::Playing);
     if (generation != m_generation)

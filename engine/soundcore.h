@@ -42,7 +42,11 @@ class StreamFeed;
 // buffering); at the natural end stateChanged(Stopped) and then finished()
 // exactly once. A file or address that cannot be opened or decoded ends in
 // NormalError (mErrorName() names it), an output that cannot work in
-// FatalError; neither emits finished().
+// FatalError; neither emits finished(). So does a file on disk that has not
+// started playing within QmmpSettings::startTimeoutMs(): a reader or decoder
+// that never finishes its start counts as one that failed. A pipeline whose
+// start never finished is stopped on a thread of its own (PipelineReaper), so
+// that a stuck one holds up neither stop() nor the next play().
 class SoundCore : public QObject
 {
     Q_OBJECT
@@ -146,6 +150,7 @@ private:
     void postFailure(Qmmp::State state, const QString &reason);
     void failTrack(Qmmp::State state, const QString &reason);
     bool startPipeline(const QString &uri, const std::shared_ptr<StreamFeed> &feed, QString *error);
+    void onStartTimeout();
     void startPreroll();
     void updatePipelineTarget();
     void updateDuration();
@@ -179,6 +184,9 @@ private:
     StreamDownloader *m_downloader = nullptr;
     std::shared_ptr<StreamFeed> m_feed;
     bool m_prerollStarted = false;
+    // Counted from the pipeline's build to Playing, for files on disk only.
+    bool m_startBounded = false;
+    QTimer m_startGuard;
     bool m_prerolled = false;
     bool m_targetPlaying = false;
     bool m_userPaused = false;
