@@ -10,6 +10,7 @@
 #include <gst/audio/audio.h>
 #include <gst/gst.h>
 
+#include "enginewarmup.h"
 #include "pipelinereaper.h"
 #include "playbinsetup.h"
 #include "streamfeed.h"
@@ -126,8 +127,8 @@ double PlaybackPipeline::preampFactor(double programValue)
 bool PlaybackPipeline::build(const QString &uri, const QString &outputDescription,
                              const std::shared_ptr<StreamFeed> &feed, QString *error)
 {
-    if (!gst_is_initialized())
-        gst_init(nullptr, nullptr);
+    // Normally done ahead by the warm-up; otherwise done here, once.
+    EngineWarmUp::waitUntilReady();
     m_feed = feed;
 
     if (outputDescription == QLatin1String("fakesink")) {

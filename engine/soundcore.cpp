@@ -11,6 +11,7 @@
 
 #include <limits>
 
+#include "enginewarmup.h"
 #include "pipelinereaper.h"
 #include "playbackpipeline.h"
 #include "qmmpsettings.h"
@@ -51,6 +52,10 @@ SoundCore::SoundCore(QObject *parent)
     connect(&m_tick, &QTimer::timeout, this, &SoundCore::onTick);
     m_startGuard.setSingleShot(true);
     connect(&m_startGuard, &QTimer::timeout, this, &SoundCore::onStartTimeout);
+    // Queued whatever thread does the warm-up, so that a play waiting for it
+    // never resumes inside another call of this object.
+    connect(EngineWarmUp::instance(), &EngineWarmUp::ready, this, &SoundCore::onEngineReady,
+            Qt::QueuedConnection);
 }
 
 SoundCore::~SoundCore()
@@ -173,6 +178,9 @@ bool SoundCore::play(const QString &url, bool queue, qint64 offset)
     m_cachePath.clear();
     m_prerolled = false;
     m_prerollStarted = false;
+    m_prerollWanted = false;
+    m_waitingForEngine = false;
+    m_deferredUri.clear();
     m_startBounded = false;
     m_targetPlaying = false;
     m_userPaused = false;
@@ -267,6 +275,29 @@ bool SoundCore::play(const QString &url, bool queue, qint64 offset)
 
 bool SoundCore::startPipeline(const QString &uri, const std::shared_ptr<StreamFeed> &feed, QString *error)
 {
+    if (EngineWarmUp::isUnderWay()) {
+        // GStreamer is still coming up (a new profile's registry takes
+        // seconds): the track waits in Buffering, the GUI thread goes on.
+        // Without a warm-up under way, the build brings GStreamer up here.
+        m_waitingForEngine = true;
+        m_deferredUri = uri;
+        return true;
+    }
+    return buildPipeline(uri, feed, error);
+}
+
+void SoundCore::onEngineReady()
+{
+    if (!m_waitingForEngine)
+        return;
+    m_waitingForEngine = false;
+    QString error;
+    if (!buildPipeline(m_deferredUri, m_feed, &error))
+        failTrack(Qmmp::FatalError, error);
+}
+
+bool SoundCore::buildPipeline(const QString &uri, const std::shared_ptr<StreamFeed> &feed, QString *error)
+{
     m_pipeline = new PlaybackPipeline(this);
     m_pipeline->setEqualizer(m_eq);
     if (!m_pipeline->build(uri, QmmpSettings::outputDescription(), feed, error))
@@ -282,7 +313,7 @@ bool SoundCore::startPipeline(const QString &uri, const std::shared_ptr<StreamFe
         m_startGuard.start(QmmpSettings::startTimeoutMs());
     // A stream waits for the answer's head: parsers read the stream's size
     // once, when they start, and estimate the track's length from it.
-    if (!feed)
+    if (!feed || m_prerollWanted)
         startPreroll();
     return true;
 }
@@ -301,8 +332,12 @@ void SoundCore::onStartTimeout()
 
 void SoundCore::startPreroll()
 {
-    if (!m_pipeline || m_prerollStarted)
+    if (m_prerollStarted)
         return;
+    if (!m_pipeline) {
+        m_prerollWanted = true;
+        return;
+    }
     m_prerollStarted = true;
     // Preroll first; updatePipelineTarget() lets it play once that is done,
     // any start offset is applied and a stream has buffered enough.
@@ -356,10 +391,11 @@ void SoundCore::paused_replay()
 
 void SoundCore::seek(qint64 ms)
 {
-    if (!m_pipeline || (m_state != Qmmp::Playing && m_state != Qmmp::Paused && m_state != Qmmp::Buffering))
+    if ((!m_pipeline && !m_waitingForEngine)
+        || (m_state != Qmmp::Playing && m_state != Qmmp::Paused && m_state != Qmmp::Buffering))
         return;
     ms = qMax<qint64>(0, ms);
-    if (!m_prerolled || m_pendingSeek >= 0) {
+    if (!m_pipeline || !m_prerolled || m_pendingSeek >= 0) {
         m_pendingSeek = ms;
         return;
     }
@@ -392,6 +428,7 @@ void SoundCore::teardown()
 {
     m_tick.stop();
     m_startGuard.stop();
+    m_waitingForEngine = false;
     if (m_pipeline) {
         // May run inside one of the pipeline's own signals: stop it now, free
         // it from the event loop. One that never prerolled may be stuck in a

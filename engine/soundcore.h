@@ -47,6 +47,12 @@ class StreamFeed;
 // that never finishes its start counts as one that failed. A pipeline whose
 // start never finished is stopped on a thread of its own (PipelineReaper), so
 // that a stuck one holds up neither stop() nor the next play().
+//
+// GStreamer itself comes up ahead of the first play when the program starts
+// EngineWarmUp; a play() that comes while that is under way reports
+// Buffering at once and builds its pipeline when it is done, without
+// blocking the GUI thread meanwhile. Without a warm-up the first play brings
+// GStreamer up itself.
 class SoundCore : public QObject
 {
     Q_OBJECT
@@ -150,6 +156,8 @@ private:
     void postFailure(Qmmp::State state, const QString &reason);
     void failTrack(Qmmp::State state, const QString &reason);
     bool startPipeline(const QString &uri, const std::shared_ptr<StreamFeed> &feed, QString *error);
+    bool buildPipeline(const QString &uri, const std::shared_ptr<StreamFeed> &feed, QString *error);
+    void onEngineReady();
     void onStartTimeout();
     void startPreroll();
     void updatePipelineTarget();
@@ -184,6 +192,10 @@ private:
     StreamDownloader *m_downloader = nullptr;
     std::shared_ptr<StreamFeed> m_feed;
     bool m_prerollStarted = false;
+    bool m_prerollWanted = false;   // asked for before the pipeline existed
+    // play() came before GStreamer was up: the pipeline to build once it is.
+    bool m_waitingForEngine = false;
+    QString m_deferredUri;
     // Counted from the pipeline's build to Playing, for files on disk only.
     bool m_startBounded = false;
     QTimer m_startGuard;

@@ -3,6 +3,7 @@
 #include <QTextCodec>
 #include <QTranslator>
 
+#include "enginewarmup.h"
 #include "startup/fontconfigwarmup.h"
 #include "startup/singleapplication.h"
 #include "startup/startupsteps.h"
@@ -45,6 +46,10 @@ int main(int argc, char **argv)
         app.sendMessage(QString::fromLatin1(kRaiseMessage), 5000);
         return 0;
     }
+    // GStreamer and its plug-in registry come up on a thread of their own
+    // while the window is made, so that the first play does not wait for
+    // them (a new profile's registry takes seconds).
+    EngineWarmUp::start();
 
     // The window's pictures decode on the pool while the fonts are read and
     // the store opens; the start steps hand them over before the first
