@@ -30,6 +30,7 @@
 
 #include "benchsupport.h"
 #include "enginewarmup.h"
+#include "piperun.h"
 #include "qmmp.h"
 #include "soundcore.h"
 
@@ -45,32 +46,12 @@ constexpr int kLaterPlays = 5;
 bool makeTrack(const QString &path)
 {
     // Ten seconds of a 320 kbps MP3, as the service's tracks are.
-    const QString description =
-        QStringLiteral("audiotestsrc wave=sine freq=440 num-buffers=%1 samplesperbuffer=1024 "
-                       "! audio/x-raw,rate=44100,channels=2 ! audioconvert "
-                       "! lamemp3enc target=bitrate bitrate=320 cbr=true ! filesink location=\"%2\"")
-            .arg(10 * 44100 / 1024 + 1)
-            .arg(path);
-    GError *error = nullptr;
-    GstElement *pipeline = gst_parse_launch(description.toUtf8().constData(), &error);
-    if (error) {
-        std::fprintf(stderr, "bench_firstsound: %s\n", error->message);
-        g_error_free(error);
-        if (pipeline)
-            gst_object_unref(pipeline);
-        return false;
-    }
-    gst_element_set_state(pipeline, GST_STATE_PLAYING);
-    GstBus *bus = gst_element_get_bus(pipeline);
-    GstMessage *message = gst_bus_timed_pop_filtered(bus, 60 * GST_SECOND,
-                                                     GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
-    const bool ok = message && GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS;
-    if (message)
-        gst_message_unref(message);
-    gst_object_unref(bus);
-    gst_element_set_state(pipeline, GST_STATE_NULL);
-    gst_object_unref(pipeline);
-    return ok;
+    return runToEnd(QStringLiteral("audiotestsrc wave=sine freq=440 num-buffers=%1 samplesperbuffer=1024 "
+                                   "! audio/x-raw,rate=44100,channels=2 ! audioconvert "
+                                   "! lamemp3enc target=bitrate bitrate=320 cbr=true ! filesink location=\"%2\"")
+                        .arg(10 * 44100 / 1024 + 1)
+                        .arg(path),
+                    60);
 }
 
 // ms from core.play() to the Playing report; -1 when it did not play.

@@ -15,14 +15,6 @@
 
 namespace {
 
-QList<Qmmp::State> statesOf(const QSignalSpy &spy)
-{
-    QList<Qmmp::State> states;
-    for (const QList<QVariant> &arguments : spy)
-        states << arguments.at(0).value<Qmmp::State>();
-    return states;
-}
-
 // GStreamer keeps its registry in the user's cache folder, one file per
 // architecture.
 QStringList registryFiles()

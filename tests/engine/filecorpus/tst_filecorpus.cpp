@@ -63,14 +63,6 @@ bool writeFirstPart(const QString &from, const QString &to, double share)
     return writeBytes(to, in.read(qint64(in.size() * share)));
 }
 
-QList<Qmmp::State> statesOf(const QSignalSpy &spy)
-{
-    QList<Qmmp::State> states;
-    for (const QList<QVariant> &arguments : spy)
-        states << arguments.at(0).value<Qmmp::State>();
-    return states;
-}
-
 // Whether the threads of this process other than the calling one have all
 // been idle lately: over the last 300 ms of samples (one per call), no
 // thread was running in every sample. A thread stuck in a loop runs in all

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QProcess>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QtEndian>
 #include <QtMath>
 
@@ -20,32 +21,35 @@ namespace ToneFiles {
 
 namespace {
 
+template <typename T>
+void appendInt(QByteArray &out, T value, bool bigEndian)
+{
+    char bytes[sizeof(T)];
+    if (bigEndian)
+        qToBigEndian(value, bytes);
+    else
+        qToLittleEndian(value, bytes);
+    out.append(bytes, int(sizeof(T)));
+}
+
 void appendLe32(QByteArray &out, quint32 value)
 {
-    char bytes[4];
-    qToLittleEndian(value, bytes);
-    out.append(bytes, 4);
+    appendInt(out, value, false);
 }
 
 void appendLe16(QByteArray &out, quint16 value)
 {
-    char bytes[2];
-    qToLittleEndian(value, bytes);
-    out.append(bytes, 2);
+    appendInt(out, value, false);
 }
 
 void appendBe32(QByteArray &out, quint32 value)
 {
-    char bytes[4];
-    qToBigEndian(value, bytes);
-    out.append(bytes, 4);
+    appendInt(out, value, true);
 }
 
 void appendBe16(QByteArray &out, quint16 value)
 {
-    char bytes[2];
-    qToBigEndian(value, bytes);
-    out.append(bytes, 2);
+    appendInt(out, value, true);
 }
 
 TagLib::String toTagString(const QString &text)
@@ -367,6 +371,14 @@ bool writeTone(const QString &path, const QString &kind, double seconds, double 
 }
 
 } // namespace ToneFiles
+
+QList<Qmmp::State> statesOf(const QSignalSpy &spy)
+{
+    QList<Qmmp::State> states;
+    for (const QList<QVariant> &arguments : spy)
+        states << arguments.at(0).value<Qmmp::State>();
+    return states;
+}
 
 EngineTestHome::EngineTestHome()
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QMap>
 #include <QString>
 #include <QTemporaryDir>
@@ -65,6 +66,9 @@ bool writeTone(const QString &path, const QString &kind, double seconds, double 
                double amplitude = 0.5);
 
 } // namespace ToneFiles
+
+// The states a spy on SoundCore::stateChanged has seen, in order.
+QList<Qmmp::State> statesOf(const QSignalSpy &spy);
 
 // Points HOME and the XDG folders at a temporary folder before anything reads
 // QStandardPaths, and writes the engine's music cache folder into the INI
