@@ -14,7 +14,7 @@
 
 namespace {
 
-enum class Phase { NotStarted, Running, Done };
+enum class Phase { NotStarted, Expected, Running, Done };
 
 // Never destroyed: the worker may still be at work when the process ends.
 struct WarmUpState {
@@ -113,13 +113,22 @@ EngineWarmUp *EngineWarmUp::instance()
     return object;
 }
 
+void EngineWarmUp::expect()
+{
+    instance();
+    WarmUpState &shared = state();
+    std::lock_guard<std::mutex> lock(shared.mutex);
+    if (shared.phase == Phase::NotStarted)
+        shared.phase = Phase::Expected;
+}
+
 void EngineWarmUp::start()
 {
     instance();
     WarmUpState &shared = state();
     {
         std::lock_guard<std::mutex> lock(shared.mutex);
-        if (shared.phase != Phase::NotStarted)
+        if (shared.phase == Phase::Running || shared.phase == Phase::Done)
             return;
         shared.phase = Phase::Running;
     }
@@ -150,7 +159,7 @@ bool EngineWarmUp::isUnderWay()
 {
     WarmUpState &shared = state();
     std::lock_guard<std::mutex> lock(shared.mutex);
-    return shared.phase == Phase::Running;
+    return shared.phase == Phase::Expected || shared.phase == Phase::Running;
 }
 
 void EngineWarmUp::waitUntilReady()

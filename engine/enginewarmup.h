@@ -9,7 +9,8 @@
 // the output are loaded, so that the first play of a new profile starts as
 // quickly as the first play on a profile that has its registry.
 //
-// Threading: start() may be called from any thread, any number of times;
+// Threading: expect() and start() may be called from any thread, any number
+// of times;
 // the work runs once, on a thread of its own, at a lower priority than the
 // window's (or, when no thread can be made, in the first waitUntilReady()).
 // isReady() and isUnderWay() may be asked from any thread. waitUntilReady()
@@ -23,9 +24,13 @@ class EngineWarmUp : public QObject
 public:
     static EngineWarmUp *instance();
 
+    // The program starts the work later (once its window is up); until then
+    // a play that needs it starts it rather than doing it itself.
+    static void expect();
     static void start();
     static bool isReady();
-    // Started and not yet done.
+    // Started or expected, and not yet done: a play waits for it rather
+    // than doing the work in its own thread.
     static bool isUnderWay();
     static void waitUntilReady();
 

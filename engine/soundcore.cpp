@@ -277,12 +277,17 @@ bool SoundCore::startPipeline(const QString &uri, const std::shared_ptr<StreamFe
 {
     if (EngineWarmUp::isUnderWay()) {
         // GStreamer is still coming up (a new profile's registry takes
-        // seconds): the track waits in Buffering, the GUI thread goes on.
-        // Without a warm-up under way, the build brings GStreamer up here.
-        m_waitingForEngine = true;
-        m_deferredUri = uri;
-        return true;
+        // seconds), or the program means to bring it up and has not begun:
+        // the track waits in Buffering, the GUI thread goes on.
+        EngineWarmUp::start();
+        if (EngineWarmUp::isUnderWay()) {
+            m_waitingForEngine = true;
+            m_deferredUri = uri;
+            return true;
+        }
     }
+    // Without a warm-up (or without a thread for it), the build brings
+    // GStreamer up here.
     return buildPipeline(uri, feed, error);
 }
 

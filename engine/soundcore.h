@@ -48,11 +48,11 @@ class StreamFeed;
 // start never finished is stopped on a thread of its own (PipelineReaper), so
 // that a stuck one holds up neither stop() nor the next play().
 //
-// GStreamer itself comes up ahead of the first play when the program starts
-// EngineWarmUp; a play() that comes while that is under way reports
-// Buffering at once and builds its pipeline when it is done, without
-// blocking the GUI thread meanwhile. Without a warm-up the first play brings
-// GStreamer up itself.
+// GStreamer itself comes up ahead of the first play when the program uses
+// EngineWarmUp; a play() that comes while that is under way, or expected
+// and not begun, reports Buffering at once and builds its pipeline when it
+// is done, without blocking the GUI thread meanwhile. Without a warm-up the
+// first play brings GStreamer up itself.
 class SoundCore : public QObject
 {
     Q_OBJECT

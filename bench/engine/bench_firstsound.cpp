@@ -72,21 +72,25 @@ double playToSound(SoundCore *core, const QString &file)
     return core->state() == Qmmp::Playing ? ms : -1;
 }
 
-// The child: starts as the program does (the engine's warm-up begins with
-// the process), then plays. "at-once": the play command comes right away,
-// while a new profile's registry may still be in the making; "after-warm-up":
-// it comes once the warm-up is done, as a member's first click after the
-// window is up would. Prints the first play's figure, the later plays'
-// median, and how long the warm-up took.
+// The child: starts as the program does (the engine's warm-up expected
+// while the window is made, begun once it is up), then plays. "at-once":
+// the play command comes right away and begins the warm-up itself, as a
+// track the window starts would; "after-warm-up": it comes once the warm-up
+// is done, as a member's first click after the window is up would. Prints
+// the first play's figure, the later plays' median, and how long the
+// warm-up took.
 int child(const QString &file, const QString &when)
 {
     QElapsedTimer sinceStart;
     sinceStart.start();
-    EngineWarmUp::start();
+    EngineWarmUp::expect();
     SoundCore core;
-    if (when == QLatin1String("after-warm-up"))
+    double warmUpMs = -1;
+    if (when == QLatin1String("after-warm-up")) {
+        EngineWarmUp::start();
         EngineWarmUp::waitUntilReady();
-    const double warmUpMs = when == QLatin1String("after-warm-up") ? msSince(sinceStart) : -1;
+        warmUpMs = msSince(sinceStart);
+    }
     const double first = playToSound(&core, file);
     QVector<double> later;
     for (int i = 0; i < kLaterPlays && first >= 0; ++i) {

@@ -1,7 +1,9 @@
 // GStreamer comes up ahead of the first play: on a new profile (no plug-in
 // registry in the cache folder yet) the registry is built by the warm-up's
-// thread, and a play asked meanwhile neither builds it nor waits for it on
-// the GUI thread; it reports Buffering and plays once the warm-up is done.
+// thread. The program starts it once its window is up; a play asked before
+// then starts it, and neither that play nor one asked while the registry is
+// being built builds it or waits for it on the GUI thread: it reports
+// Buffering and plays once the warm-up is done.
 
 #include <QDir>
 #include <QSignalSpy>
@@ -31,7 +33,7 @@ class tst_EngineWarmUp : public QObject
 
 private slots:
     void initTestCase();
-    void playsAskedDuringTheWarmUpWaitWithoutBlocking();
+    void playsBeforeTheEngineIsUpWaitWithoutBlocking();
 
 private:
     std::unique_ptr<EngineTestHome> m_home;
@@ -48,11 +50,13 @@ void tst_EngineWarmUp::initTestCase()
     QVERIFY(registryFiles().isEmpty());
 }
 
-void tst_EngineWarmUp::playsAskedDuringTheWarmUpWaitWithoutBlocking()
+void tst_EngineWarmUp::playsBeforeTheEngineIsUpWaitWithoutBlocking()
 {
     SoundCore core;
     QSignalSpy states(&core, &SoundCore::stateChanged);
-    EngineWarmUp::start();
+    // As the program does before its window is up; nothing starts the
+    // warm-up here but the play.
+    EngineWarmUp::expect();
     QVERIFY(EngineWarmUp::isUnderWay());
 
     core.play(m_home->filePath(QStringLiteral("one.wav")), false, -1);
@@ -75,7 +79,8 @@ void tst_EngineWarmUp::playsAskedDuringTheWarmUpWaitWithoutBlocking()
     QCOMPARE(statesOf(states), (QList<Qmmp::State>{Qmmp::Buffering, Qmmp::Stopped, Qmmp::Buffering, Qmmp::Playing}));
     QTRY_VERIFY_WITH_TIMEOUT(core.elapsed() > 0, 30000);
 
-    // A later play starts as usual.
+    // A later play, and a late start of the warm-up, go as usual.
+    EngineWarmUp::start();
     core.stop();
     core.play(m_home->filePath(QStringLiteral("one.wav")), false, -1);
     QTRY_COMPARE_WITH_TIMEOUT(core.state(), Qmmp::Playing, 30000);
