@@ -71,13 +71,56 @@ bool linkedThrough(GstPad *pad)
     return false;
 }
 
-// On the reader's streaming thread, before its first buffer.
+// Whether the element that owns pad reads its input itself (its sink pad
+// pulls): it then streams from a thread of its own, started as soon as
+// decodebin brings it up, which is before decodebin has linked its output.
+// An element fed from upstream pushes on the thread that links it.
+bool readsItself(GstPad *pad)
+{
+    GstElement *element = gst_pad_get_parent_element(pad);
+    if (!element)
+        return false;
+    bool pulling = false;
+    GstIterator *sinks = gst_element_iterate_sink_pads(element);
+    GValue item = G_VALUE_INIT;
+    while (!pulling && gst_iterator_next(sinks, &item) == GST_ITERATOR_OK) {
+        pulling = GST_PAD_MODE(GST_PAD(g_value_get_object(&item))) == GST_PAD_MODE_PULL;
+        g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(sinks);
+    gst_object_unref(element);
+    return pulling;
+}
+
+// On the element's streaming thread, before its first buffer.
 GstPadProbeReturn holdUntilLinked(GstPad *pad, GstPadProbeInfo *, gpointer)
 {
+    if (!readsItself(pad))
+        return GST_PAD_PROBE_REMOVE;
     const gint64 deadline = g_get_monotonic_time() + HoldLimitUs;
     while (!linkedThrough(pad) && !isFlushing(pad) && g_get_monotonic_time() < deadline)
         g_usleep(1000);
     return GST_PAD_PROBE_REMOVE;
+}
+
+// The output pads an element has from the start: decodebin links them once
+// their format is known, where the pads an element adds later are linked
+// before it adds them.
+void holdStaticOutputs(GstElement *element)
+{
+    GstIterator *sources = gst_element_iterate_src_pads(element);
+    GValue item = G_VALUE_INIT;
+    while (gst_iterator_next(sources, &item) == GST_ITERATOR_OK) {
+        GstPad *source = GST_PAD(g_value_get_object(&item));
+        GstPadTemplate *templ = GST_PAD_PAD_TEMPLATE(source);
+        if (templ && GST_PAD_TEMPLATE_PRESENCE(templ) == GST_PAD_ALWAYS)
+            gst_pad_add_probe(source, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
+                              holdUntilLinked, nullptr, nullptr);
+        g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(sources);
 }
 
 void onElementSetup(GstElement *, GstElement *element, gpointer)
@@ -85,16 +128,13 @@ void onElementSetup(GstElement *, GstElement *element, gpointer)
     GstElementFactory *factory = gst_element_get_factory(element);
     if (!factory)
         return;
-    const gchar *name = GST_OBJECT_NAME(factory);
-    if (std::strcmp(name, "decodebin") == 0) {
+    if (std::strcmp(GST_OBJECT_NAME(factory), "decodebin") == 0) {
         g_signal_connect(element, "autoplug-select", G_CALLBACK(selectSoundOnly), nullptr);
-    } else if (std::strcmp(name, "aiffparse") == 0) {
-        if (GstPad *source = gst_element_get_static_pad(element, "src")) {
-            gst_pad_add_probe(source, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
-                              holdUntilLinked, nullptr, nullptr);
-            gst_object_unref(source);
-        }
+        return;
     }
+    const gchar *klass = gst_element_factory_get_metadata(factory, GST_ELEMENT_METADATA_KLASS);
+    if (hasWord(klass, "Demuxer") || hasWord(klass, "Parser") || hasWord(klass, "Decoder"))
+        holdStaticOutputs(element);
 }
 
 } // namespace

@@ -10,11 +10,13 @@ typedef struct _GstElement GstElement;
 //   start every video sink it finds to see which one works, and some of them
 //   (DirectFB's) bring down the process on a machine without their device.
 //   Those streams are left unread; a file with no sound at all fails.
-// - Readers that start streaming before decodebin has linked their output
-//   (aiffparse, in pull mode) hold their first buffer until the output is
-//   linked, for a bounded time. Otherwise that buffer meets an unlinked pad,
-//   the reader stops "not-linked", decodebin keeps that error to itself
-//   and the track never starts (about one AIFF play in four).
+// - Demuxers, parsers and decoders that read their input themselves (pull
+//   mode: aiffparse, musepackdec, ...) start streaming before decodebin has
+//   linked their output; their first buffer waits until it is linked, for a
+//   bounded time. Otherwise that buffer meets an unlinked pad, the element
+//   stops "not-linked", decodebin keeps that error to itself and the track
+//   never starts (about one AIFF or Musepack play in four on a busy
+//   machine).
 //
 // Threading: audioOnly() is called once per playbin, before its first state
 // change, in the thread that builds it. What it installs runs on
