@@ -10,6 +10,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include "playbinsetup.h"
 #include "qmmpsettings.h"
 
 namespace {
@@ -30,12 +31,25 @@ WarmUpState &state()
 }
 
 // The playback chain PlaybackPipeline builds, by element name, with what
-// playbin makes inside it for a file.
+// playbin makes inside it for a file or a stream, and what it plays the
+// service's tracks with (MP3, most with an ID3 tag ahead).
 const char *const chainElements[] = {
-    "playbin", "uridecodebin", "filesrc", "decodebin", "typefind", "multiqueue", "playsink",
+    "playbin", "uridecodebin", "filesrc", "appsrc", "decodebin", "typefind", "multiqueue", "playsink",
     "streamsynchronizer", "concat", "audioconvert", "capsfilter", "equalizer-10bands",
-    "volume", "audioresample", "fakesink",
+    "volume", "audioresample", "fakesink", "id3demux", "mpegaudioparse", "mpg123audiodec",
 };
+
+// The type finders' plug-in, which typefind loads at its first look at a
+// file.
+void loadTypeFinders()
+{
+    GstPlugin *plugin = gst_registry_find_plugin(gst_registry_get(), "typefindfunctions");
+    if (!plugin)
+        return;
+    if (GstPlugin *loaded = gst_plugin_load(plugin))
+        gst_object_unref(loaded);
+    gst_object_unref(plugin);
+}
 
 void loadPlugin(GstPluginFeature *feature)
 {
@@ -81,15 +95,16 @@ void loadOutput()
     gst_plugin_feature_list_free(sinks);
 }
 
-// The type finders and decoders are left to the first play: the type
-// finders pull in libav, which a play needs anyway but which would add some
-// 36 MB to a run that plays nothing.
+// Other decoders are left to the first play that needs them: libav's, for
+// one, would add some 37 MB to a run that plays no file of its kinds.
 void bringUp()
 {
     if (!gst_is_initialized())
         gst_init(nullptr, nullptr);
+    PlaybinSetup::preferDecoders();
     for (const char *name : chainElements)
         loadByName(name);
+    loadTypeFinders();
     loadOutput();
 }
 

@@ -5,9 +5,9 @@
 // Brings GStreamer up ahead of the first play. gst_init() reads the plug-in
 // registry from the user's cache folder, or builds it there when it is
 // missing or stale: on a new profile that takes seconds, as every plug-in is
-// loaded once to be listed. Then the plug-ins of the playback chain and of
-// the output are loaded, so that the first play of a new profile starts as
-// quickly as the first play on a profile that has its registry.
+// loaded once to be listed. Then the plug-ins of the playback chain, of the
+// service's MP3 tracks and of the output are loaded, so that the first play
+// of a run, on a new profile or not, starts about as quickly as later ones.
 //
 // Threading: expect() and start() may be called from any thread, any number
 // of times;

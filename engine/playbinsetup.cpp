@@ -152,3 +152,14 @@ void PlaybinSetup::audioOnly(GstElement *playbin)
         g_object_set(playbin, "text-sink", textSink, nullptr);
     g_signal_connect(playbin, "element-setup", G_CALLBACK(onElementSetup), nullptr);
 }
+
+void PlaybinSetup::preferDecoders()
+{
+    GstElementFactory *factory = gst_element_factory_find("mpg123audiodec");
+    if (!factory)
+        return;
+    const guint rank = gst_plugin_feature_get_rank(GST_PLUGIN_FEATURE(factory));
+    if (rank != GST_RANK_NONE && rank < GST_RANK_SECONDARY)
+        gst_plugin_feature_set_rank(GST_PLUGIN_FEATURE(factory), GST_RANK_SECONDARY);
+    gst_object_unref(factory);
+}

@@ -25,4 +25,11 @@ class PlaybinSetup
 {
 public:
     static void audioOnly(GstElement *playbin);
+
+    // GStreamer's own MP3 decoder (mpg123) ahead of libav's. Debian ranks
+    // them alike, and the name then picks libav's, whose plug-in takes half
+    // a second and some 37 MB to load at the first MP3 of every run. Once,
+    // after gst_init(), before the first pipeline; a rank the member set to
+    // none (GST_PLUGIN_FEATURE_RANK) is kept.
+    static void preferDecoders();
 };
