@@ -201,10 +201,12 @@ int main(int argc, char **argv)
             launchNew.append(gstLaunchToSound(launcher, track, fresh3.path()));
         }
     }
+    QVector<double> warmAfterWarmUp;
     for (int i = 0; i < kWarmRuns; ++i) {
         const ChildResult warm = runChild(track, QStringLiteral("at-once"), warmCache);
         warmFirst.append(warm.first);
         warmLater.append(warm.later);
+        warmAfterWarmUp.append(runChild(track, QStringLiteral("after-warm-up"), warmCache).first);
         if (!launcher.isEmpty())
             launchWarm.append(gstLaunchToSound(launcher, track, warmCache));
     }
@@ -213,6 +215,7 @@ int main(int argc, char **argv)
     print("engine_first_sound_new_profile_play_after_warm_up", median(newAfterWarmUp));
     print("engine_warm_up_new_profile", median(warmUp));
     print("engine_first_sound_warm_profile_first_play", median(warmFirst));
+    print("engine_first_sound_warm_profile_play_after_warm_up", median(warmAfterWarmUp));
     print("engine_first_sound_warm_profile_later_play", median(warmLater));
     if (!launcher.isEmpty()) {
         print("gst-launch_first_sound_new_profile", median(launchNew));

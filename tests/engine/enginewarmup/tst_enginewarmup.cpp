@@ -10,6 +10,8 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <gst/gst.h>
+
 #include "enginewarmup.h"
 #include "qmmp.h"
 #include "soundcore.h"
@@ -25,6 +27,15 @@ QStringList registryFiles()
     return folder.entryList({QStringLiteral("registry.*.bin")}, QDir::Files);
 }
 
+bool pluginLoaded(const char *name)
+{
+    GstPlugin *plugin = gst_registry_find_plugin(gst_registry_get(), name);
+    const bool loaded = plugin && gst_plugin_is_loaded(plugin);
+    if (plugin)
+        gst_object_unref(plugin);
+    return loaded;
+}
+
 } // namespace
 
 class tst_EngineWarmUp : public QObject
@@ -34,6 +45,7 @@ class tst_EngineWarmUp : public QObject
 private slots:
     void initTestCase();
     void playsBeforeTheEngineIsUpWaitWithoutBlocking();
+    void anMp3PlaysWithWhatTheWarmUpLoaded();
 
 private:
     std::unique_ptr<EngineTestHome> m_home;
@@ -84,6 +96,27 @@ void tst_EngineWarmUp::playsBeforeTheEngineIsUpWaitWithoutBlocking()
     core.stop();
     core.play(m_home->filePath(QStringLiteral("one.wav")), false, -1);
     QTRY_COMPARE_WITH_TIMEOUT(core.state(), Qmmp::Playing, 30000);
+    core.stop();
+}
+
+void tst_EngineWarmUp::anMp3PlaysWithWhatTheWarmUpLoaded()
+{
+    // The service's tracks are MP3s with an ID3 tag. What plays them is
+    // loaded by the warm-up, and libav's plug-in (half a second and 37 MB
+    // to load) is not needed for them.
+    QVERIFY(EngineWarmUp::isReady());
+    for (const char *plugin : {"typefindfunctions", "id3demux", "audioparsers", "mpg123"})
+        QVERIFY2(pluginLoaded(plugin), plugin);
+    QVERIFY(!pluginLoaded("libav"));
+
+    const QString mp3 = m_home->filePath(QStringLiteral("tagged.mp3"));
+    QVERIFY(ToneFiles::writeEncoded(mp3, QStringLiteral("mp3"), 2.0));
+    QVERIFY(ToneFiles::writeTags(mp3, ToneFiles::sampleTags()));
+    SoundCore core;
+    core.play(mp3, false, -1);
+    QTRY_COMPARE_WITH_TIMEOUT(core.state(), Qmmp::Playing, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(core.elapsed() > 0, 30000);
+    QVERIFY(!pluginLoaded("libav"));
     core.stop();
 }
 
