@@ -48,6 +48,15 @@ const QHash<QString, QString> &kindBySuffix()
 // No Debian package writes Monkey's Audio; the offered type is represented
 // by a file cut after its header, on which libav's reader spins.
 const char ApeSuffix[] = "ape";
+// Tracker modules: the .mod is written by hand (ToneFiles::moduleBytes());
+// no Debian package writes the other module kinds, which the same module
+// decoders play.
+const char ModSuffix[] = "mod";
+const QStringList &unwrittenModuleSuffixes()
+{
+    static const QStringList suffixes = {QStringLiteral("s3m"), QStringLiteral("it"), QStringLiteral("xm")};
+    return suffixes;
+}
 
 bool writeBytes(const QString &path, const QByteArray &bytes)
 {
@@ -166,6 +175,7 @@ void tst_FileCorpus::initTestCase()
         QVERIFY2(ToneFiles::writeTone(file(QStringLiteral("tone.") + it.key()), it.value(), ToneSeconds),
                  qPrintable(it.key()));
     QVERIFY(writeBytes(file(QStringLiteral("header-only.ape")), ToneFiles::apeHeaderOnlyBytes()));
+    QVERIFY(ToneFiles::writeModule(file(QStringLiteral("beat.mod"))));
 
     // What else a member's folder holds.
     QVERIFY(writeFirstPart(file("tone.mp3"), file("cut.mp3"), 0.5));
@@ -206,7 +216,9 @@ void tst_FileCorpus::everyOfferedTypeIsInTheCorpus()
 {
     for (const QString &pattern : MetaDataManager::instance()->nameFilters()) {
         const QString suffix = pattern.mid(2);
-        QVERIFY2(kindBySuffix().contains(suffix) || suffix == QLatin1String(ApeSuffix), qPrintable(pattern));
+        QVERIFY2(kindBySuffix().contains(suffix) || suffix == QLatin1String(ApeSuffix)
+                     || suffix == QLatin1String(ModSuffix) || unwrittenModuleSuffixes().contains(suffix),
+                 qPrintable(pattern));
     }
 }
 
@@ -220,6 +232,7 @@ void tst_FileCorpus::playsOrFailsInTime_data()
         const QString name = QStringLiteral("tone.") + suffix;
         QTest::newRow(qPrintable(name)) << name << int(Plays);
     }
+    QTest::newRow("tracker module .mod") << "beat.mod" << int(Plays);
     // Left stuck before it was bounded, with a core busy.
     QTest::newRow("Monkey's Audio cut after its header") << "header-only.ape" << int(Fails);
     QTest::newRow("MP3 cut in half") << "cut.mp3" << int(Plays);
