@@ -15,6 +15,7 @@
 #include <tag.h>
 #include <tpropertymap.h>
 
+#include "piperun.h"
 #include "qmmp.h"
 
 namespace ToneFiles {
@@ -341,26 +342,7 @@ bool writeEncoded(const QString &path, const QString &format, double seconds, do
             .arg(perBuffer)
             .arg(rate)
             .arg(encoder, path);
-    GError *error = nullptr;
-    GstElement *pipeline = gst_parse_launch(description.toUtf8().constData(), &error);
-    if (error) {
-        qWarning("encoder pipeline: %s", error->message);
-        g_error_free(error);
-        if (pipeline)
-            gst_object_unref(pipeline);
-        return false;
-    }
-    gst_element_set_state(pipeline, GST_STATE_PLAYING);
-    GstBus *bus = gst_element_get_bus(pipeline);
-    GstMessage *message = gst_bus_timed_pop_filtered(bus, 30 * GST_SECOND,
-                                                     GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
-    const bool ok = message && GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS;
-    if (message)
-        gst_message_unref(message);
-    gst_object_unref(bus);
-    gst_element_set_state(pipeline, GST_STATE_NULL);
-    gst_object_unref(pipeline);
-    return ok && QFileInfo(path).size() > 0;
+    return runToEnd(description, 30) && QFileInfo(path).size() > 0;
 }
 
 Tags sampleTags()

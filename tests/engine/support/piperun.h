@@ -1,7 +1,8 @@
 #pragma once
 
-// Runs a gst-launch style description to its end in this process, for
-// making the benchmarks' files and for their floors.
+// Runs a gst-launch style description to its end in this process: how the
+// engine tests and benchmarks make their encoded files, and the benchmarks'
+// floors.
 
 #include <QString>
 
