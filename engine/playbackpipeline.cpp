@@ -6,19 +6,18 @@
 #include <QTimer>
 #include <QtMath>
 
-#include <mutex>
-
 #include <gst/app/gstappsrc.h>
 #include <gst/audio/audio.h>
 #include <gst/gst.h>
 
+#include "enginewarmup.h"
+#include "pipelinereaper.h"
+#include "playbinsetup.h"
 #include "streamfeed.h"
 #include "visualbuffer.h"
 
 namespace {
 
-// playbin's "flags": audio only, no video or subtitles.
-const int PlayFlagAudio = 0x02;
 // How long after a pause the output is checked for still taking buffers.
 const int PauseCheckMs = 150;
 
@@ -33,7 +32,7 @@ GstPadProbeReturn tapSamples(GstPad *pad, GstPadProbeInfo *info, gpointer counte
     GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info);
     if (!buffer)
         return GST_PAD_PROBE_OK;
-    ++*static_cast<std::atomic<quint64> *>(counter);
+    ++**static_cast<std::shared_ptr<std::atomic<quint64>> *>(counter);
     GstCaps *caps = gst_pad_get_current_caps(pad);
     if (!caps)
         return GST_PAD_PROBE_OK;
@@ -50,22 +49,6 @@ GstPadProbeReturn tapSamples(GstPad *pad, GstPadProbeInfo *info, gpointer counte
         gst_buffer_unmap(buffer, &map);
     }
     return GST_PAD_PROBE_OK;
-}
-
-// GStreamer's own AIFF reader offers its output before it knows the format,
-// and now and then the first buffer comes before decodebin has linked it: the
-// stream stops "not-linked", decodebin keeps that error to itself and the
-// track hangs before it starts. libav's AIFF demuxer adds its output once the
-// header is read; prefer it where it is installed.
-void preferDemuxers()
-{
-    static std::once_flag once;
-    std::call_once(once, []() {
-        if (GstElementFactory *factory = gst_element_factory_find("avdemux_aiff")) {
-            gst_plugin_feature_set_rank(GST_PLUGIN_FEATURE(factory), GST_RANK_PRIMARY + 1);
-            gst_object_unref(factory);
-        }
-    });
 }
 
 QString errorText(GError *error, const gchar *debug)
@@ -145,9 +128,8 @@ double PlaybackPipeline::preampFactor(double programValue)
 bool PlaybackPipeline::build(const QString &uri, const QString &outputDescription,
                              const std::shared_ptr<StreamFeed> &feed, QString *error)
 {
-    if (!gst_is_initialized())
-        gst_init(nullptr, nullptr);
-    preferDemuxers();
+    // Normally done ahead by the warm-up; otherwise done here, once.
+    EngineWarmUp::waitUntilReady();
     m_feed = feed;
 
     if (outputDescription == QLatin1String("fakesink")) {
@@ -208,12 +190,15 @@ bool PlaybackPipeline::build(const QString &uri, const QString &outputDescriptio
     gst_element_add_pad(sinkBin, gst_ghost_pad_new("sink", inPad));
     gst_object_unref(inPad);
 
+    // The probe keeps the counter for as long as the pad lives, which may be
+    // longer than this object when the pipeline is abandoned.
     GstPad *tapPad = gst_element_get_static_pad(m_volume, "src");
-    gst_pad_add_probe(tapPad, GST_PAD_PROBE_TYPE_BUFFER, tapSamples, &m_buffersOut, nullptr);
+    gst_pad_add_probe(tapPad, GST_PAD_PROBE_TYPE_BUFFER, tapSamples, new std::shared_ptr<BufferCounter>(m_buffersOut),
+                      [](gpointer counter) { delete static_cast<std::shared_ptr<BufferCounter> *>(counter); });
     gst_object_unref(tapPad);
 
-    g_object_set(m_pipeline, "uri", uri.toUtf8().constData(), "audio-sink", sinkBin, "flags", PlayFlagAudio,
-                 nullptr);
+    g_object_set(m_pipeline, "uri", uri.toUtf8().constData(), "audio-sink", sinkBin, nullptr);
+    PlaybinSetup::audioOnly(m_pipeline);
     if (m_feed)
         g_signal_connect(m_pipeline, "source-setup", G_CALLBACK(onSourceSetup), m_feed.get());
 
@@ -248,12 +233,12 @@ bool PlaybackPipeline::play()
 
 void PlaybackPipeline::schedulePauseCheck()
 {
-    const quint64 buffersAtPause = m_buffersOut.load();
+    const quint64 buffersAtPause = m_buffersOut->load();
     QTimer::singleShot(PauseCheckMs, this, [this, buffersAtPause]() {
         if (m_shutDown || m_playingRequested)
             return;
         // A paused sink takes one buffer to preroll on and then blocks.
-        if (m_buffersOut.load() - buffersAtPause < 3)
+        if (m_buffersOut->load() - buffersAtPause < 3)
             return;
         // GStreamer's base sink misses a pause that arrives before its
         // streaming thread has left the preroll wait: it reports PAUSED and
@@ -288,13 +273,8 @@ bool PlaybackPipeline::changeState(int state)
 
 void PlaybackPipeline::shutdown()
 {
-    if (m_shutDown)
+    if (!cutRelay())
         return;
-    m_shutDown = true;
-    {
-        QMutexLocker locker(&m_relay->mutex);
-        m_relay->target = nullptr;
-    }
     if (m_pipeline) {
         gst_element_set_state(m_pipeline, GST_STATE_NULL);
         GstBus *bus = gst_element_get_bus(m_pipeline);
@@ -303,10 +283,32 @@ void PlaybackPipeline::shutdown()
         gst_object_unref(m_pipeline);
         m_pipeline = nullptr;
     }
-    // Owned by the pipeline, gone with it.
-    m_equalizer = m_volume = m_output = nullptr;
     // Only now, with every streaming thread stopped, may the feed go.
     m_feed.reset();
+}
+
+void PlaybackPipeline::abandon()
+{
+    if (!cutRelay())
+        return;
+    // The reaper holds the feed until the pipeline has stopped.
+    PipelineReaper::dispose(m_pipeline, std::move(m_feed));
+    m_pipeline = nullptr;
+    m_feed.reset();
+}
+
+bool PlaybackPipeline::cutRelay()
+{
+    if (m_shutDown)
+        return false;
+    m_shutDown = true;
+    {
+        QMutexLocker locker(&m_relay->mutex);
+        m_relay->target = nullptr;
+    }
+    // Owned by the pipeline, gone with it.
+    m_equalizer = m_volume = m_output = nullptr;
+    return true;
 }
 
 bool PlaybackPipeline::seek(qint64 ms)

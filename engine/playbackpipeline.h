@@ -16,7 +16,8 @@ class StreamFeed;
 // audio sink:
 //   audioconvert ! F32 ! equaliser ! volume (preamp x volume) ! [sample tap]
 //   ! audioconvert ! audioresample ! <output>
-// The tap hands the samples to the Visual widgets.
+// The tap hands the samples to the Visual widgets. PlaybinSetup keeps
+// playbin to sound only.
 //
 // Threading: made, driven and destroyed in the GUI thread. GStreamer's
 // threads reach it only through the bus sync handler, which takes a
@@ -24,7 +25,7 @@ class StreamFeed;
 // shutdown() cuts that relay under its lock, and events still queued for the
 // object are discarded with it, so a replaced pipeline never reports
 // anything. The sample tap runs on the streaming thread and touches only
-// VisualBuffer and the atomic m_buffersOut.
+// VisualBuffer and the atomic counter it shares with this object.
 class PlaybackPipeline : public QObject
 {
     Q_OBJECT
@@ -44,6 +45,11 @@ public:
     // Stops everything synchronously and cuts the message relay. Idempotent;
     // the destructor calls it.
     void shutdown();
+    // Cuts the message relay at once and leaves the stopping to a thread of
+    // its own (PipelineReaper): for a pipeline whose start never finished,
+    // whose streaming thread may take its time to give up. Afterwards the
+    // object is as after shutdown().
+    void abandon();
 
     bool seek(qint64 ms);
     qint64 position() const;  // ms, -1 when unknown
@@ -75,6 +81,8 @@ private:
     // The output is an automatic sink that found no device and plays into
     // a fake sink instead.
     bool outputFellBack() const;
+    // First step of shutdown() and abandon(); false when already done.
+    bool cutRelay();
     bool changeState(int state);
     void schedulePauseCheck();
     void applyEqualizer();
@@ -92,5 +100,6 @@ private:
     bool m_errorSent = false;
     bool m_playingRequested = false;
     // Buffers that passed the sample tap; counted on the streaming thread.
-    std::atomic<quint64> m_buffersOut{0};
+    using BufferCounter = std::atomic<quint64>;
+    std::shared_ptr<BufferCounter> m_buffersOut = std::make_shared<BufferCounter>(0);
 };

@@ -32,3 +32,12 @@ qint64 QmmpSettings::streamPrebufferBytes()
     const qint64 kib = settings.value(QStringLiteral("General/stream_prebuffer_kb"), 64).toLongLong(&ok);
     return ok && kib > 0 ? kib * 1024 : 64 * 1024;
 }
+
+int QmmpSettings::startTimeoutMs()
+{
+    const int fallback = 5000;
+    const QSettings settings(Qmmp::configFile(), QSettings::IniFormat);
+    bool ok = false;
+    const int ms = settings.value(QStringLiteral("Output/start_timeout_ms"), fallback).toInt(&ok);
+    return ok && ms > 0 ? ms : fallback;
+}

@@ -25,4 +25,10 @@ public:
     // (re)starts after buffering: INI "General/stream_prebuffer_kb" in KiB,
     // 64 by default.
     static qint64 streamPrebufferBytes();
+
+    // How long a track from a file on disk (a local file, or a stream's copy
+    // in the music cache) may take from play() to playing before it counts
+    // as failed: INI "Output/start_timeout_ms", 5000 by default. Streams
+    // being downloaded keep their own buffering rules.
+    static int startTimeoutMs();
 };

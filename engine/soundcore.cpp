@@ -11,6 +11,8 @@
 
 #include <limits>
 
+#include "enginewarmup.h"
+#include "pipelinereaper.h"
 #include "playbackpipeline.h"
 #include "qmmpsettings.h"
 #include "streamdownloader.h"
@@ -21,6 +23,8 @@ namespace {
 
 const int TickIntervalMs = 50;
 const int ProgressIntervalMs = 200;
+// How long the end of the engine waits for pipelines still stopping.
+const int ReaperWaitMs = 2000;
 
 int clampToInt(qint64 value)
 {
@@ -46,11 +50,21 @@ SoundCore::SoundCore(QObject *parent)
     Qmmp::registerMetaTypes();
     m_tick.setInterval(TickIntervalMs);
     connect(&m_tick, &QTimer::timeout, this, &SoundCore::onTick);
+    m_startGuard.setSingleShot(true);
+    connect(&m_startGuard, &QTimer::timeout, this, &SoundCore::onStartTimeout);
+    // Queued whatever thread does the warm-up, so that a play waiting for it
+    // never resumes inside another call of this object.
+    connect(EngineWarmUp::instance(), &EngineWarmUp::ready, this, &SoundCore::onEngineReady,
+            Qt::QueuedConnection);
 }
 
 SoundCore::~SoundCore()
 {
     teardown();
+    // Abandoned pipelines are stopped before the program goes on to free
+    // what their streaming threads may still touch.
+    if (!PipelineReaper::waitForAll(ReaperWaitMs))
+        qWarning("SoundCore: a pipeline is still stopping");
     if (s_instance == this)
         s_instance = nullptr;
 }
@@ -164,6 +178,10 @@ bool SoundCore::play(const QString &url, bool queue, qint64 offset)
     m_cachePath.clear();
     m_prerolled = false;
     m_prerollStarted = false;
+    m_prerollWanted = false;
+    m_waitingForEngine = false;
+    m_deferredUri.clear();
+    m_startBounded = false;
     m_targetPlaying = false;
     m_userPaused = false;
     m_starved = false;
@@ -193,6 +211,7 @@ bool SoundCore::play(const QString &url, bool queue, qint64 offset)
         const QFileInfo cached(m_cachePath);
         if (cached.isFile() && cached.size() > 0) {
             m_source = Source::CachedStream;
+            m_startBounded = true;
             if (!startPipeline(QString::fromUtf8(QUrl::fromLocalFile(m_cachePath).toEncoded()), nullptr, &error)) {
                 postFailure(Qmmp::FatalError, error);
                 return true;
@@ -247,6 +266,7 @@ bool SoundCore::play(const QString &url, bool queue, qint64 offset)
         return true;
     }
     m_source = Source::LocalFile;
+    m_startBounded = true;
     if (!startPipeline(QString::fromUtf8(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded()),
                        nullptr, &error))
         postFailure(Qmmp::FatalError, error);
@@ -254,6 +274,34 @@ bool SoundCore::play(const QString &url, bool queue, qint64 offset)
 }
 
 bool SoundCore::startPipeline(const QString &uri, const std::shared_ptr<StreamFeed> &feed, QString *error)
+{
+    if (EngineWarmUp::isUnderWay()) {
+        // GStreamer is still coming up (a new profile's registry takes
+        // seconds), or the program means to bring it up and has not begun:
+        // the track waits in Buffering, the GUI thread goes on.
+        EngineWarmUp::start();
+        if (EngineWarmUp::isUnderWay()) {
+            m_waitingForEngine = true;
+            m_deferredUri = uri;
+            return true;
+        }
+    }
+    // Without a warm-up (or without a thread for it), the build brings
+    // GStreamer up here.
+    return buildPipeline(uri, feed, error);
+}
+
+void SoundCore::onEngineReady()
+{
+    if (!m_waitingForEngine)
+        return;
+    m_waitingForEngine = false;
+    QString error;
+    if (!buildPipeline(m_deferredUri, m_feed, &error))
+        failTrack(Qmmp::FatalError, error);
+}
+
+bool SoundCore::buildPipeline(const QString &uri, const std::shared_ptr<StreamFeed> &feed, QString *error)
 {
     m_pipeline = new PlaybackPipeline(this);
     m_pipeline->setEqualizer(m_eq);
@@ -266,17 +314,35 @@ bool SoundCore::startPipeline(const QString &uri, const std::shared_ptr<StreamFe
     connect(m_pipeline, &PlaybackPipeline::durationChanged, this, &SoundCore::updateDuration);
     connect(m_pipeline, &PlaybackPipeline::streamStarved, this, &SoundCore::onStreamStarved);
     connect(m_pipeline, &PlaybackPipeline::errorOccurred, this, &SoundCore::onPipelineError);
+    if (m_startBounded)
+        m_startGuard.start(QmmpSettings::startTimeoutMs());
     // A stream waits for the answer's head: parsers read the stream's size
     // once, when they start, and estimate the track's length from it.
-    if (!feed)
+    if (!feed || m_prerollWanted)
         startPreroll();
     return true;
 }
 
+void SoundCore::onStartTimeout()
+{
+    if (!m_pipeline || m_state == Qmmp::Playing)
+        return;
+    // A track the member paused before it played is not stuck once it has
+    // prerolled; it plays when resumed.
+    if (m_userPaused && m_prerolled)
+        return;
+    failTrack(Qmmp::NormalError,
+              QStringLiteral("did not start within %1 ms").arg(m_startGuard.interval()));
+}
+
 void SoundCore::startPreroll()
 {
-    if (!m_pipeline || m_prerollStarted)
+    if (m_prerollStarted)
         return;
+    if (!m_pipeline) {
+        m_prerollWanted = true;
+        return;
+    }
     m_prerollStarted = true;
     // Preroll first; updatePipelineTarget() lets it play once that is done,
     // any start offset is applied and a stream has buffered enough.
@@ -330,10 +396,11 @@ void SoundCore::paused_replay()
 
 void SoundCore::seek(qint64 ms)
 {
-    if (!m_pipeline || (m_state != Qmmp::Playing && m_state != Qmmp::Paused && m_state != Qmmp::Buffering))
+    if ((!m_pipeline && !m_waitingForEngine)
+        || (m_state != Qmmp::Playing && m_state != Qmmp::Paused && m_state != Qmmp::Buffering))
         return;
     ms = qMax<qint64>(0, ms);
-    if (!m_prerolled || m_pendingSeek >= 0) {
+    if (!m_pipeline || !m_prerolled || m_pendingSeek >= 0) {
         m_pendingSeek = ms;
         return;
     }
@@ -365,11 +432,17 @@ void SoundCore::applyGain()
 void SoundCore::teardown()
 {
     m_tick.stop();
+    m_startGuard.stop();
+    m_waitingForEngine = false;
     if (m_pipeline) {
         // May run inside one of the pipeline's own signals: stop it now, free
-        // it from the event loop.
+        // it from the event loop. One that never prerolled may be stuck in a
+        // reader or decoder; it stops on a thread of its own.
         m_pipeline->disconnect(this);
-        m_pipeline->shutdown();
+        if (m_prerolled)
+            m_pipeline->shutdown();
+        else
+            m_pipeline->abandon();
         m_pipeline->deleteLater();
         m_pipeline = nullptr;
     }
@@ -466,6 +539,7 @@ void SoundCore::onPipelinePlaying()
     if (!m_targetPlaying || m_state == Qmmp::Playing)
         return;
     const quint64 generation = m_generation;
+    m_startGuard.stop();
     updateDuration();
     setState(Qmmp::Playing);
     if (generation != m_generation)

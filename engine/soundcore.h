@@ -42,7 +42,17 @@ class StreamFeed;
 // buffering); at the natural end stateChanged(Stopped) and then finished()
 // exactly once. A file or address that cannot be opened or decoded ends in
 // NormalError (mErrorName() names it), an output that cannot work in
-// FatalError; neither emits finished().
+// FatalError; neither emits finished(). So does a file on disk that has not
+// started playing within QmmpSettings::startTimeoutMs(): a reader or decoder
+// that never finishes its start counts as one that failed. A pipeline whose
+// start never finished is stopped on a thread of its own (PipelineReaper), so
+// that a stuck one holds up neither stop() nor the next play().
+//
+// GStreamer itself comes up ahead of the first play when the program uses
+// EngineWarmUp; a play() that comes while that is under way, or expected
+// and not begun, reports Buffering at once and builds its pipeline when it
+// is done, without blocking the GUI thread meanwhile. Without a warm-up the
+// first play brings GStreamer up itself.
 class SoundCore : public QObject
 {
     Q_OBJECT
@@ -146,6 +156,9 @@ private:
     void postFailure(Qmmp::State state, const QString &reason);
     void failTrack(Qmmp::State state, const QString &reason);
     bool startPipeline(const QString &uri, const std::shared_ptr<StreamFeed> &feed, QString *error);
+    bool buildPipeline(const QString &uri, const std::shared_ptr<StreamFeed> &feed, QString *error);
+    void onEngineReady();
+    void onStartTimeout();
     void startPreroll();
     void updatePipelineTarget();
     void updateDuration();
@@ -179,6 +192,13 @@ private:
     StreamDownloader *m_downloader = nullptr;
     std::shared_ptr<StreamFeed> m_feed;
     bool m_prerollStarted = false;
+    bool m_prerollWanted = false;   // asked for before the pipeline existed
+    // play() came before GStreamer was up: the pipeline to build once it is.
+    bool m_waitingForEngine = false;
+    QString m_deferredUri;
+    // Counted from the pipeline's build to Playing, for files on disk only.
+    bool m_startBounded = false;
+    QTimer m_startGuard;
     bool m_prerolled = false;
     bool m_targetPlaying = false;
     bool m_userPaused = false;

@@ -4,6 +4,8 @@
 #include <QTextCodec>
 #include <QTranslator>
 
+#include "enginewarmup.h"
+#include "startup/afterfirstpaint.h"
 #include "startup/fontconfigwarmup.h"
 #include "startup/singleapplication.h"
 #include "startup/startupsteps.h"
@@ -16,6 +18,8 @@
 namespace {
 const char kApplicationId[] = "ad94c8c5-c3c2-4def-82ce-3898fab17899";
 const char kRaiseMessage[] = "bzxbb_hjtppj_dzcw";
+// How long after the window's first paint the audio engine comes up.
+const int kEngineWarmUpDelayMs = 1500;
 
 // The symbol font the track names fall back on, read in place from the
 // resource tree rather than copied (it is 3 MB); a compressed resource is
@@ -75,6 +79,9 @@ int main(int argc, char **argv)
     GlobalVariables::initVariables(&pictures);
     StartupClock::mark("store and settings read");
 
+    // The engine comes up once the window has painted (below); a track the
+    // window starts before then waits for it off the GUI thread.
+    EngineWarmUp::expect();
     auto *window = new MainWidget;
     StartupClock::mark("window made");
     QObject::connect(&app, &SingleApplication::messageReceived, window, &MainWidget::handleMessage);
@@ -85,6 +92,12 @@ int main(int argc, char **argv)
     window->showWidget();
     StartupClock::mark("window asked to show");
     GlobalVariables::showStoreProblem();
+    // GStreamer and its plug-in registry come up on a thread of their own
+    // once the window is up, so that the first play does not wait for them
+    // (a new profile's registry takes seconds). Right after the first paint
+    // the web engine's module loads and the first page is drawn; begun with
+    // them, the warm-up delayed the page by a few hundred milliseconds.
+    AfterFirstPaint::run(window, kEngineWarmUpDelayMs, [] { EngineWarmUp::start(); });
 
     const int code = app.exec();
     delete window;

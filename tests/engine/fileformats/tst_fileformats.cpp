@@ -46,14 +46,6 @@ const Sample samples[] = {
     {"TrueAudio", "tone.tta", "tta"},
 };
 
-QList<Qmmp::State> statesOf(const QSignalSpy &spy)
-{
-    QList<Qmmp::State> states;
-    for (const QList<QVariant> &arguments : spy)
-        states << arguments.at(0).value<Qmmp::State>();
-    return states;
-}
-
 } // namespace
 
 class tst_FileFormats : public QObject

@@ -13,14 +13,6 @@
 
 namespace {
 
-QList<Qmmp::State> statesOf(const QSignalSpy &spy)
-{
-    QList<Qmmp::State> states;
-    for (const QList<QVariant> &arguments : spy)
-        states << arguments.at(0).value<Qmmp::State>();
-    return states;
-}
-
 // Collects states in the thread it lives in, for the queued-connection test.
 class StateReceiver : public QObject
 {

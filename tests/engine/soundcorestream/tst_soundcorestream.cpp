@@ -17,14 +17,6 @@
 
 namespace {
 
-QList<Qmmp::State> statesOf(const QSignalSpy &spy)
-{
-    QList<Qmmp::State> states;
-    for (const QList<QVariant> &arguments : spy)
-        states << arguments.at(0).value<Qmmp::State>();
-    return states;
-}
-
 QByteArray readAll(const QString &path)
 {
     QFile file(path);

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QProcess>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QtEndian>
 #include <QtMath>
 
@@ -14,24 +15,42 @@
 #include <tag.h>
 #include <tpropertymap.h>
 
+#include "piperun.h"
 #include "qmmp.h"
 
 namespace ToneFiles {
 
 namespace {
 
+template <typename T>
+void appendInt(QByteArray &out, T value, bool bigEndian)
+{
+    char bytes[sizeof(T)];
+    if (bigEndian)
+        qToBigEndian(value, bytes);
+    else
+        qToLittleEndian(value, bytes);
+    out.append(bytes, int(sizeof(T)));
+}
+
 void appendLe32(QByteArray &out, quint32 value)
 {
-    char bytes[4];
-    qToLittleEndian(value, bytes);
-    out.append(bytes, 4);
+    appendInt(out, value, false);
 }
 
 void appendLe16(QByteArray &out, quint16 value)
 {
-    char bytes[2];
-    qToLittleEndian(value, bytes);
-    out.append(bytes, 2);
+    appendInt(out, value, false);
+}
+
+void appendBe32(QByteArray &out, quint32 value)
+{
+    appendInt(out, value, true);
+}
+
+void appendBe16(QByteArray &out, quint16 value)
+{
+    appendInt(out, value, true);
 }
 
 TagLib::String toTagString(const QString &text)
@@ -117,6 +136,82 @@ bool writeWav(const QString &path, double seconds, double frequency, double ampl
     return file.write(bytes) == bytes.size();
 }
 
+QByteArray oddAiffBytes(int frames, bool filler)
+{
+    const int rate = 44100;
+    QByteArray comm("COMM");
+    appendBe32(comm, 18);
+    appendBe16(comm, 1);                // channels
+    appendBe32(comm, quint32(frames));
+    appendBe16(comm, 24);               // bits per sample
+    // 44100 as an 80-bit extended float: exponent 16383 + 15, mantissa
+    // 44100 << (63 - 15).
+    appendBe16(comm, 16383 + 15);
+    const quint64 mantissa = quint64(rate) << 48;
+    appendBe32(comm, quint32(mantissa >> 32));
+    appendBe32(comm, quint32(mantissa));
+
+    QByteArray samples;
+    for (int i = 0; i < frames; ++i) {
+        const qint32 value = qint32(0.5 * qSin(2.0 * M_PI * 440.0 * i / rate) * 8388607.0);
+        samples.append(char((value >> 16) & 0xff));
+        samples.append(char((value >> 8) & 0xff));
+        samples.append(char(value & 0xff));
+    }
+    QByteArray ssnd("SSND");
+    appendBe32(ssnd, quint32(8 + samples.size()));
+    appendBe32(ssnd, 0); // offset
+    appendBe32(ssnd, 0); // block size
+    ssnd += samples;     // odd for an odd number of frames, and no pad byte
+
+    QByteArray body("AIFF");
+    body += comm;
+    if (filler) {
+        body += "FLLR";
+        appendBe32(body, 4034);
+        body += QByteArray(4034, '\0');
+    }
+    body += ssnd;
+    QByteArray out("FORM");
+    appendBe32(out, quint32(body.size()));
+    return out + body;
+}
+
+QByteArray apeHeaderOnlyBytes()
+{
+    const quint32 frames = 10;
+    const quint32 blocksPerFrame = 73728;
+    const quint32 dataBytes = frames * blocksPerFrame * 4;
+    QByteArray out("MAC ");
+    appendLe16(out, 3900);   // version
+    appendLe16(out, 2000);   // compression level "normal"
+    appendLe16(out, 0x16);   // CRC, peak level and seek table present
+    appendLe16(out, 2);      // channels
+    appendLe32(out, 44100);
+    appendLe32(out, 44);     // bytes of the WAV header kept below
+    appendLe32(out, 0);      // terminating bytes
+    appendLe32(out, frames);
+    appendLe32(out, 4096);   // blocks in the last frame
+    appendLe32(out, 0);      // peak level
+    appendLe32(out, frames); // seek table entries
+    out.append("RIFF");
+    appendLe32(out, 36 + dataBytes);
+    out.append("WAVEfmt ");
+    appendLe32(out, 16);
+    appendLe16(out, 1);
+    appendLe16(out, 2);
+    appendLe32(out, 44100);
+    appendLe32(out, 44100 * 4);
+    appendLe16(out, 4);
+    appendLe16(out, 16);
+    out.append("data");
+    appendLe32(out, dataBytes);
+    const quint32 firstFrame = quint32(out.size()) + frames * 4;
+    for (quint32 i = 0; i < frames; ++i)
+        appendLe32(out, firstFrame + i * 150000);
+    return out;
+}
+
 namespace {
 
 // The GStreamer chain after the raw tone for each kind it can write.
@@ -186,6 +281,46 @@ bool writeWithTool(const QString &path, const QString &kind, double seconds, dou
 
 } // namespace
 
+bool writeVideo(const QString &path, double seconds, bool sound, bool subtitles)
+{
+    QStringList arguments = {
+        QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y"),
+        QStringLiteral("-f"), QStringLiteral("lavfi"),
+        QStringLiteral("-i"), QStringLiteral("testsrc=size=160x120:rate=10:duration=%1").arg(seconds),
+    };
+    QString subtitleFile;
+    if (sound)
+        arguments << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
+                  << QStringLiteral("sine=frequency=440:duration=%1:sample_rate=44100").arg(seconds);
+    if (subtitles) {
+        subtitleFile = path + QStringLiteral(".srt");
+        QFile srt(subtitleFile);
+        if (!srt.open(QIODevice::WriteOnly))
+            return false;
+        srt.write("1\n00:00:00,000 --> 00:00:01,000\nla la la\n\n");
+        srt.close();
+        arguments << QStringLiteral("-i") << subtitleFile;
+    }
+    arguments << QStringLiteral("-map") << QStringLiteral("0:v");
+    if (sound)
+        arguments << QStringLiteral("-map") << QStringLiteral("1:a");
+    if (subtitles)
+        arguments << QStringLiteral("-map") << QStringLiteral("%1:s").arg(sound ? 2 : 1);
+    arguments << QStringLiteral("-c:v") << QStringLiteral("libx264") << QStringLiteral("-pix_fmt")
+              << QStringLiteral("yuv420p");
+    if (sound)
+        arguments << QStringLiteral("-c:a") << QStringLiteral("aac");
+    if (subtitles)
+        arguments << QStringLiteral("-c:s") << QStringLiteral("srt");
+    if (path.endsWith(QLatin1String(".m4v")))
+        arguments << QStringLiteral("-f") << QStringLiteral("mp4");
+    arguments << path;
+    const bool ok = runTool(QStringLiteral("ffmpeg"), arguments, path);
+    if (!subtitleFile.isEmpty())
+        QFile::remove(subtitleFile);
+    return ok;
+}
+
 bool writeEncoded(const QString &path, const QString &format, double seconds, double frequency,
                   double amplitude)
 {
@@ -207,26 +342,7 @@ bool writeEncoded(const QString &path, const QString &format, double seconds, do
             .arg(perBuffer)
             .arg(rate)
             .arg(encoder, path);
-    GError *error = nullptr;
-    GstElement *pipeline = gst_parse_launch(description.toUtf8().constData(), &error);
-    if (error) {
-        qWarning("encoder pipeline: %s", error->message);
-        g_error_free(error);
-        if (pipeline)
-            gst_object_unref(pipeline);
-        return false;
-    }
-    gst_element_set_state(pipeline, GST_STATE_PLAYING);
-    GstBus *bus = gst_element_get_bus(pipeline);
-    GstMessage *message = gst_bus_timed_pop_filtered(bus, 30 * GST_SECOND,
-                                                     GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
-    const bool ok = message && GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS;
-    if (message)
-        gst_message_unref(message);
-    gst_object_unref(bus);
-    gst_element_set_state(pipeline, GST_STATE_NULL);
-    gst_object_unref(pipeline);
-    return ok && QFileInfo(path).size() > 0;
+    return runToEnd(description, 30) && QFileInfo(path).size() > 0;
 }
 
 Tags sampleTags()
@@ -275,6 +391,14 @@ bool writeTone(const QString &path, const QString &kind, double seconds, double 
 }
 
 } // namespace ToneFiles
+
+QList<Qmmp::State> statesOf(const QSignalSpy &spy)
+{
+    QList<Qmmp::State> states;
+    for (const QList<QVariant> &arguments : spy)
+        states << arguments.at(0).value<Qmmp::State>();
+    return states;
+}
 
 EngineTestHome::EngineTestHome()
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QMap>
 #include <QString>
 #include <QTemporaryDir>
@@ -52,12 +53,29 @@ QMap<Qmmp::MetaData, QString> expectedMetaData(const Tags &tags, const QString &
 // (ID3v2 for MP3, Vorbis comments for FLAC, INFO for WAV, ...).
 bool writeTags(const QString &path, const Tags &tags);
 
+// An AIFF of a mono 24-bit tone whose sound data chunk has an odd length
+// and no pad byte after it, as some writers leave it; with filler true an
+// Apple "FLLR" chunk comes before it.
+QByteArray oddAiffBytes(int frames, bool filler = false);
+
+// A Monkey's Audio file (version 3.90 header) cut right after its header
+// and seek table: the sound it announces is not there.
+QByteArray apeHeaderOnlyBytes();
+
+// A file with a video stream made by ffmpeg: a test picture with a tone
+// (sound true) or without; the container follows the suffix (.mp4, .m4v,
+// .mkv). subtitles adds a subtitle stream (Matroska only).
+bool writeVideo(const QString &path, double seconds, bool sound, bool subtitles = false);
+
 // Makes path hold a tone file of the given kind ("wav" or a writeEncoded()
 // format).
 bool writeTone(const QString &path, const QString &kind, double seconds, double frequency = 440.0,
                double amplitude = 0.5);
 
 } // namespace ToneFiles
+
+// The states a spy on SoundCore::stateChanged has seen, in order.
+QList<Qmmp::State> statesOf(const QSignalSpy &spy);
 
 // Points HOME and the XDG folders at a temporary folder before anything reads
 // QStandardPaths, and writes the engine's music cache folder into the INI

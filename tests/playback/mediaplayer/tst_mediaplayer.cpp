@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QScopedPointer>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -281,6 +282,28 @@ private slots:
         m_player->play(-1);
         QTRY_COMPARE_WITH_TIMEOUT(m_core->state(), Qmmp::Playing, 30000);
         QCOMPARE(playing()->currentIndex(), 1);
+        QCOMPARE(m_player->skipCount(), 0);
+    }
+
+    void trackThatNeverStartsIsSkipped()
+    {
+        // A reader that spins on a file cut after its header: the start
+        // bound ends the track as an error, and the player goes on to the
+        // next one as for any track that fails. A short bound keeps the
+        // test short.
+        const QString stuck = m_files.filePath(QStringLiteral("stuck.ape"));
+        QFile file(stuck);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(ToneFiles::apeHeaderOnlyBytes());
+        file.close();
+        QSettings(Qmmp::configFile(), QSettings::IniFormat).setValue(QStringLiteral("Output/start_timeout_ms"), 1000);
+        playList({track(QStringLiteral("stuck"), stuck), track(QStringLiteral("good"), m_files.filePath(QStringLiteral("long.wav")))});
+        QSignalSpy states(m_core, &SoundCore::stateChanged);
+        m_player->play(-1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_core->state(), Qmmp::Playing, 30000);
+        QSettings(Qmmp::configFile(), QSettings::IniFormat).remove(QStringLiteral("Output/start_timeout_ms"));
+        QCOMPARE(playing()->currentIndex(), 1);
+        QVERIFY(states.contains({QVariant::fromValue(Qmmp::NormalError)}));
         QCOMPARE(m_player->skipCount(), 0);
     }
 

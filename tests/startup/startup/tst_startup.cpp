@@ -26,6 +26,7 @@ private slots:
     void startWithAnotherTmpdirFindsTheRunningCopy();
     void backupOnlyIsRestoredAndReported();
     void unreadableDatabaseStillShowsWindow();
+    void newProfileGetsTheAudioRegistryWithoutAPlay();
 
 private:
     QProcess *startCopy(const QString &tmpdir = QString());
@@ -273,6 +274,21 @@ void tst_Startup::unreadableDatabaseStillShowsWindow()
     qint64 elapsed = 0;
     QCOMPARE(runSecondStart(&elapsed), 0);
     QVERIFY(waitForOutput(first, "MainWidget: brought forward by another start", 60000));
+}
+
+void tst_Startup::newProfileGetsTheAudioRegistryWithoutAPlay()
+{
+    // GStreamer's registry is built while the program starts, not at the
+    // first play, which would otherwise wait for it (seconds on a new
+    // profile). Nothing is played here, and no page loads: the web engine
+    // brings GStreamer up too when it shows one.
+    const QDir registryFolder(m_home->path() + "/cache/gstreamer-1.0");
+    QVERIFY(!registryFolder.exists());
+    m_service->setFailure("/txt/index.htm", FakeService::Refuse);
+    QProcess *first = startCopy();
+    QVERIFY(waitForOutput(first, "MainWidget: shown", 10000));
+    QTRY_VERIFY_WITH_TIMEOUT(!registryFolder.entryList({"registry.*.bin"}, QDir::Files).isEmpty(), 60000);
+    QCOMPARE(first->state(), QProcess::Running);
 }
 
 QTEST_GUILESS_MAIN(tst_Startup)

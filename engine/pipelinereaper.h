@@ -1,0 +1,28 @@
+#pragma once
+
+#include <memory>
+
+typedef struct _GstElement GstElement;
+
+// Stops and frees pipelines that may not stop quickly, away from the caller.
+//
+// A pipeline whose start never finished may have a streaming thread stuck in
+// a demuxer or decoder; setting it to NULL waits for that thread. The reaper
+// does that on a thread of its own per pipeline, so that the GUI thread goes
+// on, and one stuck pipeline holds up no other.
+//
+// Threading: dispose() and the waits may be called from any thread. Each
+// pipeline's thread sets it to NULL, removes its bus handler, drops the
+// reference it was handed and then keepAlive (whatever the pipeline's
+// callbacks read, such as a stream feed), in that order.
+class PipelineReaper
+{
+public:
+    // Takes over the caller's reference to pipeline.
+    static void dispose(GstElement *pipeline, std::shared_ptr<void> keepAlive);
+    // Pipelines handed over and not yet freed.
+    static int pending();
+    // Waits until every pipeline handed over has been freed, at most
+    // timeoutMs; false when some are still stopping.
+    static bool waitForAll(int timeoutMs);
+};
