@@ -9,6 +9,12 @@
 // AddressSanitizer still sees every block). While armed, the address of
 // every block deleted is remembered in a fixed table; nothing allocates
 // inside delete. Any thread may delete; the table is filled lock-free.
+//
+// Under ThreadSanitizer only delete is replaced: its own operator new stays,
+// so that a block Qt allocates counts as Qt's. The race checker leaves
+// alone what Qt does inside itself (the suppressions tell it so by library),
+// and it tells that apart by the caller of the allocation, which this
+// file's operator new would otherwise be for every block.
 
 #include <atomic>
 #include <cstddef>
@@ -68,6 +74,7 @@ inline bool wasDeleted(const void *block)
 
 } // namespace DeleteWatch
 
+#if !defined(__SANITIZE_THREAD__)
 void *operator new(std::size_t size)
 {
     if (void *block = std::malloc(size ? size : 1))
@@ -86,6 +93,7 @@ void *operator new[](std::size_t size, const std::nothrow_t &) noexcept
 {
     return std::malloc(size ? size : 1);
 }
+#endif
 void operator delete(void *block) noexcept
 {
     DeleteWatch::noteDelete(block);

@@ -8,6 +8,8 @@
 #include <QThread>
 #include <QtTest>
 
+#include <mutex>
+
 #include "soundcore.h"
 #include "tonefiles.h"
 
@@ -22,18 +24,33 @@ QList<Qmmp::State> statesOf(const QSignalSpy &spy)
 }
 
 // Collects states in the thread it lives in, for the queued-connection test.
+// That thread appends while the test's thread reads: both under m_lock.
 class StateReceiver : public QObject
 {
     Q_OBJECT
 public:
-    QList<Qmmp::State> states;
-    QList<QThread *> threads;
+    QList<Qmmp::State> states() const
+    {
+        std::lock_guard<std::mutex> locker(m_lock);
+        return m_states;
+    }
+    QList<QThread *> threads() const
+    {
+        std::lock_guard<std::mutex> locker(m_lock);
+        return m_threads;
+    }
 public slots:
     void onState(Qmmp::State state)
     {
-        states << state;
-        threads << QThread::currentThread();
+        std::lock_guard<std::mutex> locker(m_lock);
+        m_states << state;
+        m_threads << QThread::currentThread();
     }
+
+private:
+    mutable std::mutex m_lock;
+    QList<Qmmp::State> m_states;
+    QList<QThread *> m_threads;
 };
 
 } // namespace
@@ -422,14 +439,18 @@ void tst_SoundCore::stateTravelsByNameAcrossThreads()
     m_core->play(m_home->filePath("missing.wav"), false, -1);
     QTRY_COMPARE_WITH_TIMEOUT(m_core->state(), Qmmp::NormalError, 3000);
     QCOMPARE(emitter, QThread::currentThread());
-    QTRY_COMPARE_WITH_TIMEOUT(receiver.states.size(), 2, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(receiver.states().size(), 2, 3000);
 
     worker.quit();
     worker.wait();
     disconnect(m_core, nullptr, &receiver, nullptr);
     disconnect(m_core, &SoundCore::stateChanged, this, nullptr);
-    QCOMPARE(receiver.states, (QList<Qmmp::State>{Qmmp::Buffering, Qmmp::NormalError}));
-    QCOMPARE(receiver.threads.first(), &worker);
+    // Read under the receiver's lock, which the worker took last: QThread::
+    // wait() orders the worker's end through Qt's own lock, which the race
+    // checker cannot see, and this shows it the order before the receiver
+    // goes.
+    QCOMPARE(receiver.states(), (QList<Qmmp::State>{Qmmp::Buffering, Qmmp::NormalError}));
+    QCOMPARE(receiver.threads().first(), &worker);
 }
 
 QTEST_GUILESS_MAIN(tst_SoundCore)
