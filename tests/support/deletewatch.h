@@ -34,9 +34,12 @@ inline std::atomic<int> &count()
     static std::atomic<int> n{0};
     return n;
 }
-inline const void **table()
+// A slot is taken (count) before it is written, so a reader may find it
+// taken and not yet written: the slots are atomic, so that such a read is
+// still a whole pointer (what the slot held before), not a race.
+inline std::atomic<const void *> *table()
 {
-    static const void *seen[kCapacity];
+    static std::atomic<const void *> seen[kCapacity];
     return seen;
 }
 
@@ -46,7 +49,7 @@ inline void noteDelete(const void *block)
         return;
     const int slot = count().fetch_add(1, std::memory_order_acq_rel);
     if (slot < kCapacity)
-        table()[slot] = block;
+        table()[slot].store(block, std::memory_order_release);
 }
 
 // Starts remembering deletes afresh.
@@ -66,7 +69,7 @@ inline bool wasDeleted(const void *block)
 {
     const int n = count().load(std::memory_order_acquire);
     for (int i = 0; i < n && i < kCapacity; ++i) {
-        if (table()[i] == block)
+        if (table()[i].load(std::memory_order_acquire) == block)
             return true;
     }
     return false;
