@@ -35,6 +35,7 @@
 #include <QWidget>
 
 #include "../connectionguard.h"
+#include "../support/modalguard.h"
 #include "database/databasemanager.h"
 #include "fakeanswers.h"
 #include "fakeservice.h"
@@ -282,6 +283,10 @@ public:
     }
     QStringList seen;
     QList<QPoint> positions;
+
+private:
+    // The dialogs it closes are expected ones.
+    ModalGuard::Expected m_expected;
 
 private slots:
     void poll()
