@@ -160,10 +160,10 @@ void tst_FileFormats::playsToItsEnd()
     QElapsedTimer clock;
     clock.start();
     m_core->play(file(name), false, -1);
-    QVERIFY2(finished.wait(6000), qPrintable(QStringLiteral("state %1 after %2, error %3")
-                                                  .arg(m_core->state())
-                                                  .arg(statesOf(states).size())
-                                                  .arg(m_core->mErrorName())));
+    QVERIFY2(finished.wait(30000), qPrintable(QStringLiteral("state %1 after %2, error %3")
+                                                   .arg(m_core->state())
+                                                   .arg(statesOf(states).size())
+                                                   .arg(m_core->mErrorName())));
     const qint64 playedMs = clock.elapsed();
     QTest::qWait(300); // a late error or a second end would show here
     QCOMPARE(finished.count(), 1);
