@@ -444,7 +444,7 @@ void tst_SoundCore::stateTravelsByNameAcrossThreads()
     QVERIFY(connect(m_core, SIGNAL(stateChanged(Qmmp::State)), &receiver, SLOT(onState(Qmmp::State)),
                     Qt::QueuedConnection));
     QThread *emitter = nullptr;
-    // The lambda below writes a local of this function: they are connected
+    // The lambda below writes a local of this function: it is connected
     // under a context that dies with it, so that a check failing half-way
     // leaves nothing connected to write there.
     QObject scope;

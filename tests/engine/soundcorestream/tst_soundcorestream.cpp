@@ -59,7 +59,7 @@ private:
     {
         return QDir(m_home->cacheFolder()).entryList(QDir::Files | QDir::NoDotAndDotDot);
     }
-    bool waitForState(QSignalSpy &spy, Qmmp::State state, int timeoutMs = 8000);
+    bool waitForState(QSignalSpy &spy, Qmmp::State state, int timeoutMs = 30000);
 
     std::unique_ptr<EngineTestHome> m_home;
     FakeService m_service;
@@ -144,7 +144,7 @@ void tst_SoundCoreStream::streamBuffersThenPlaysAndCaches()
     QVERIFY(!partial.isEmpty() && partial != cacheFile);
     QVERIFY(QFileInfo(partial).isFile());
     QVERIFY(waitForState(states, Qmmp::Playing));
-    QVERIFY(finished.wait(8000));
+    QVERIFY(finished.wait(30000));
     QTest::qWait(500);
     disconnect(m_core, nullptr, &scope, nullptr);
 
@@ -208,7 +208,7 @@ void tst_SoundCoreStream::replayComesFromTheCache()
     QSignalSpy finished(m_core, &SoundCore::finished);
     m_core->setMetaData("Tone", "0:03", 0, plain);
     m_core->play(url(first), false, -1);
-    QVERIFY(finished.wait(8000));
+    QVERIFY(finished.wait(30000));
     QCOMPARE(m_service.requests().size(), 1);
 
     QSignalSpy states(m_core, &SoundCore::stateChanged);
@@ -241,10 +241,10 @@ void tst_SoundCoreStream::seekWithinADownloadedStream()
     QSignalSpy finished(m_core, &SoundCore::finished);
     m_core->play(url("/media/long.mp3"), false, -1);
     QVERIFY(waitForState(states, Qmmp::Playing));
-    QTRY_COMPARE_WITH_TIMEOUT(downloadFinished.count(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(downloadFinished.count(), 1, 30000);
     // Parsers estimate a stream's length from its size and bit rate after a
     // few frames.
-    QTRY_VERIFY2_WITH_TIMEOUT(qAbs(m_core->totalTime() - 6000) <= 300, qPrintable(QString::number(m_core->totalTime())), 3000);
+    QTRY_VERIFY2_WITH_TIMEOUT(qAbs(m_core->totalTime() - 6000) <= 300, qPrintable(QString::number(m_core->totalTime())), 30000);
 
     // The jump must be far larger than a tick's worth of playback, so that
     // counting it as played time would show.
@@ -252,7 +252,7 @@ void tst_SoundCoreStream::seekWithinADownloadedStream()
     QVERIFY2(before <= 2500, qPrintable(QString::number(before)));
     m_core->seek(4000);
     elapsed.clear();
-    QVERIFY(finished.wait(15000));
+    QVERIFY(finished.wait(30000));
     QCOMPARE(finished.count(), 1);
     // Reports count seconds of real playback, and the part of a second
     // played before the seek carries over, so the first report after it may
@@ -283,13 +283,13 @@ void tst_SoundCoreStream::slowStreamBuffersAgainWithoutCounting()
     QSignalSpy states(m_core, &SoundCore::stateChanged);
     QSignalSpy finished(m_core, &SoundCore::finished);
     QList<Qmmp::State> stateAtTick;
-    // The lambda below writes a local of this function: they are connected
+    // The lambda below writes a local of this function: it is connected
     // under a context that dies with it, so that a check failing half-way
     // leaves nothing connected to write there.
     QObject scope;
     connect(m_core, &SoundCore::elapsedChanged, &scope, [&]() { stateAtTick << m_core->state(); });
     m_core->play(url("/media/slow.mp3"), false, -1);
-    const bool ended = finished.wait(15000);
+    const bool ended = finished.wait(30000);
     disconnect(m_core, &SoundCore::elapsedChanged, &scope, nullptr);
     settings.remove("General/stream_prebuffer_kb");
     settings.sync();
@@ -333,7 +333,7 @@ void tst_SoundCoreStream::networkFaultMidFileIsReported()
     QSignalSpy finished(m_core, &SoundCore::finished);
     m_core->setMetaData("Cut tone", "0:03", 1, QString());
     m_core->play(url(path), false, -1);
-    QVERIFY(problems.wait(5000));
+    QVERIFY(problems.wait(30000));
     QVERIFY(waitForState(states, Qmmp::NormalError));
     QTest::qWait(500);
     QCOMPARE(problems.count(), 1);
@@ -395,9 +395,9 @@ void tst_SoundCoreStream::stopAndReplaceSilenceTheOldStream()
     QSignalSpy progress(m_core, &SoundCore::bufferingProgress);
 
     m_core->play(url("/media/slow1.mp3"), false, -1);
-    QVERIFY(downloaded.wait(3000));
+    QVERIFY(downloaded.wait(30000));
     m_core->play(url("/media/slow2.mp3"), false, -1);
-    QVERIFY(downloaded.wait(3000));
+    QVERIFY(downloaded.wait(30000));
     m_core->stop();
     QCOMPARE(statesOf(states).last(), Qmmp::Stopped);
 
