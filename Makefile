@@ -46,19 +46,27 @@ test: DEPS_FLAGS = --tests
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen SONVI_AUDIO_SINK=fakesink ctest --output-on-failure -j $(TEST_JOBS) --timeout 600
 
-# The tests whose point is threads, built with ThreadSanitizer, and a race
-# planted on purpose (tests/tsan/plantedrace), which passes only when
-# ThreadSanitizer reports it: the run fails if the suppressions hide it.
-# The longest access history (history_size=7) keeps the stack of a report's
-# earlier access, which the suppressions of Qt's own hand-overs match on.
-TSAN_TESTS = tst_serverlists tst_threads tst_serverlist tst_readerfailures tst_fileloader tst_purchasejob tst_musicrows tst_picturepreload tst_fontconfigwarmup tst_plantedrace
+# The tests whose point is threads, built with ThreadSanitizer: the store,
+# the readers and loaders on worker threads, and the engine, whose callbacks
+# run on GStreamer's streaming threads (playback, streams, the equaliser, the
+# spectrum samples) and which reads tags from several threads at once.
+# tests/tsan/qt.supp says what of Qt, GLib and GStreamer the checker leaves
+# alone. Each race planted on purpose in tests/tsan/plantedrace is a test of
+# its own (tst_plantedrace_<kind>) that passes only when ThreadSanitizer
+# reports it: the run fails if the suppressions or options hide one. The
+# longest access history (history_size=7) keeps the stack of a report's
+# earlier access, which the suppressions match on too.
+TSAN_TESTS = tst_serverlists tst_threads tst_serverlist tst_readerfailures tst_fileloader tst_purchasejob \
+  tst_musicrows tst_picturepreload tst_fontconfigwarmup \
+  tst_soundcore tst_soundcorestream tst_equalizer tst_visual tst_fileformats tst_metadatamanager
 tsan: DEPS_FLAGS = --tests
 tsan: deps
 	cmake -S . -B $(BUILD)-tsan -DCMAKE_BUILD_TYPE=Debug -DSONVI_TSAN=ON -DSONVI_WERROR=$(WERROR)
-	cmake --build $(BUILD)-tsan -j $(JOBS) --target $(TSAN_TESTS)
-	cd $(BUILD)-tsan && QT_QPA_PLATFORM=offscreen \
+	cmake --build $(BUILD)-tsan -j $(JOBS) --target $(TSAN_TESTS) tst_plantedrace
+	cd $(BUILD)-tsan && QT_QPA_PLATFORM=offscreen SONVI_AUDIO_SINK=fakesink \
 	  TSAN_OPTIONS="halt_on_error=1 history_size=7 suppressions=$(CURDIR)/tests/tsan/qt.supp" \
-	  ctest --output-on-failure -R "^($(subst $(eval) ,|,$(TSAN_TESTS)))$$"
+	  ctest --output-on-failure -j $(JOBS) --timeout 900 \
+	    -R "^($(subst $(eval) ,|,$(strip $(TSAN_TESTS))))$$|^tst_plantedrace_"
 
 # Every test suite under AddressSanitizer and UndefinedBehaviorSanitizer.
 # Leak checking is off: Qt, QtWebKit, fontconfig and GStreamer keep their

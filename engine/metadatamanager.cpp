@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMutexLocker>
 #include <QUrl>
 
 #include <memory>
@@ -179,7 +178,7 @@ FileInfo *MetaDataManager::readFile(const QString &localPath, bool readTags) con
         return nullptr;
     auto record = std::make_unique<FileInfo>(localPath);
     {
-        QMutexLocker locker(&m_tagLock);
+        std::lock_guard<std::mutex> locker(m_tagLock);
         TagLib::FileRef ref(QFile::encodeName(localPath).constData(), true,
                             TagLib::AudioProperties::Average);
         // A file TagLib cannot parse, or one in which it finds no audio (no

@@ -1,8 +1,9 @@
 #pragma once
 
 #include <QList>
-#include <QMutex>
 #include <QStringList>
+
+#include <mutex>
 
 class FileInfo;
 
@@ -58,5 +59,6 @@ private:
     };
     QList<Format> m_formats;
     QStringList m_suffixes;   // ".mp3", ...: each pattern without its "*"
-    mutable QMutex m_tagLock;
+    // A standard mutex rather than QMutex, so that the race checker sees it.
+    mutable std::mutex m_tagLock;
 };

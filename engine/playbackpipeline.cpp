@@ -1,10 +1,10 @@
 #include "playbackpipeline.h"
 
 #include <QMetaObject>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QTimer>
 #include <QtMath>
+
+#include <mutex>
 
 #include <gst/app/gstappsrc.h>
 #include <gst/audio/audio.h>
@@ -21,6 +21,20 @@ namespace {
 // How long after a pause the output is checked for still taking buffers.
 const int PauseCheckMs = 150;
 
+// One lock for all that GStreamer's threads reach of any pipeline: the bus
+// relay and the sample tap's count. GStreamer hands work to its threads under
+// locks of its own, which the race checker cannot see; a lock that is not part
+// of a pipeline is one those threads can take before they read anything of
+// it. The GUI thread takes it once a pipeline is built and again once its
+// threads have stopped, so the checker sees a pipeline's life in order. A
+// standard mutex rather than QMutex, for the same reason. It is held only for
+// a few instructions, so pipelines hardly ever wait on each other.
+std::mutex &streamingLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
 void onSourceSetup(GstElement *, GstElement *source, gpointer feed)
 {
     if (feed && GST_IS_APP_SRC(source))
@@ -32,7 +46,10 @@ GstPadProbeReturn tapSamples(GstPad *pad, GstPadProbeInfo *info, gpointer counte
     GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info);
     if (!buffer)
         return GST_PAD_PROBE_OK;
-    ++**static_cast<std::shared_ptr<std::atomic<quint64>> *>(counter);
+    {
+        std::lock_guard<std::mutex> locker(streamingLock());
+        ++**static_cast<std::shared_ptr<std::atomic<quint64>> *>(counter);
+    }
     GstCaps *caps = gst_pad_get_current_caps(pad);
     if (!caps)
         return GST_PAD_PROBE_OK;
@@ -62,13 +79,11 @@ QString errorText(GError *error, const gchar *debug)
 } // namespace
 
 struct PlaybackPipeline::BusRelay {
-    QMutex mutex;
     PlaybackPipeline *target = nullptr;
     GstObject *pipeline = nullptr;   // compared only, never dereferenced
 
     static GstBusSyncReply handle(GstBus *, GstMessage *message, gpointer data)
     {
-        auto *relay = static_cast<std::shared_ptr<BusRelay> *>(data)->get();
         switch (GST_MESSAGE_TYPE(message)) {
         case GST_MESSAGE_ERROR:
         case GST_MESSAGE_WARNING:
@@ -81,7 +96,8 @@ struct PlaybackPipeline::BusRelay {
         default:
             return GST_BUS_DROP;
         }
-        QMutexLocker locker(&relay->mutex);
+        std::lock_guard<std::mutex> locker(streamingLock());
+        const BusRelay *relay = static_cast<std::shared_ptr<BusRelay> *>(data)->get();
         // Every element reports its own state changes; only the pipeline's
         // matter, and the rest would flood the GUI thread's queue.
         if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_STATE_CHANGED && GST_MESSAGE_SRC(message) != relay->pipeline)
@@ -90,13 +106,23 @@ struct PlaybackPipeline::BusRelay {
             PlaybackPipeline *target = relay->target;
             std::shared_ptr<GstMessage> held(gst_message_ref(message), gst_message_unref);
             QMetaObject::invokeMethod(
-                target, [target, held]() { target->handleMessage(held.get()); }, Qt::QueuedConnection);
+                target,
+                [target, held]() {
+                    // Qt hands the call over under a lock of its own, which
+                    // the race checker cannot see; taking the streaming lock
+                    // orders what the streaming thread wrote before it
+                    // posted the call (this call object among it).
+                    { std::lock_guard<std::mutex> ordered(streamingLock()); }
+                    target->handleMessage(held.get());
+                },
+                Qt::QueuedConnection);
         }
         return GST_BUS_DROP;
     }
 
     static void release(gpointer data)
     {
+        std::lock_guard<std::mutex> locker(streamingLock());
         delete static_cast<std::shared_ptr<BusRelay> *>(data);
     }
 };
@@ -202,12 +228,14 @@ bool PlaybackPipeline::build(const QString &uri, const QString &outputDescriptio
     if (m_feed)
         g_signal_connect(m_pipeline, "source-setup", G_CALLBACK(onSourceSetup), m_feed.get());
 
+    std::shared_ptr<BusRelay> *relayData = nullptr;
     {
-        QMutexLocker locker(&m_relay->mutex);
+        std::lock_guard<std::mutex> locker(streamingLock());
         m_relay->pipeline = GST_OBJECT(m_pipeline);
+        relayData = new std::shared_ptr<BusRelay>(m_relay);
     }
     GstBus *bus = gst_element_get_bus(m_pipeline);
-    gst_bus_set_sync_handler(bus, &BusRelay::handle, new std::shared_ptr<BusRelay>(m_relay), &BusRelay::release);
+    gst_bus_set_sync_handler(bus, &BusRelay::handle, relayData, &BusRelay::release);
     gst_object_unref(bus);
 
     applyEqualizer();
@@ -283,7 +311,11 @@ void PlaybackPipeline::shutdown()
         gst_object_unref(m_pipeline);
         m_pipeline = nullptr;
     }
-    // Only now, with every streaming thread stopped, may the feed go.
+    // Only now, with every streaming thread stopped, may the feed go. Those
+    // threads last took the streaming lock; taking it here shows the race
+    // checker their work ordered before the feed goes (GStreamer's own
+    // joins are invisible to it).
+    { std::lock_guard<std::mutex> ordered(streamingLock()); }
     m_feed.reset();
 }
 
@@ -303,7 +335,7 @@ bool PlaybackPipeline::cutRelay()
         return false;
     m_shutDown = true;
     {
-        QMutexLocker locker(&m_relay->mutex);
+        std::lock_guard<std::mutex> locker(streamingLock());
         m_relay->target = nullptr;
     }
     // Owned by the pipeline, gone with it.

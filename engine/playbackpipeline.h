@@ -22,10 +22,11 @@ class StreamFeed;
 // Threading: made, driven and destroyed in the GUI thread. GStreamer's
 // threads reach it only through the bus sync handler, which takes a
 // reference on each message it relays and posts it to this object's thread;
-// shutdown() cuts that relay under its lock, and events still queued for the
-// object are discarded with it, so a replaced pipeline never reports
-// anything. The sample tap runs on the streaming thread and touches only
-// VisualBuffer and the atomic counter it shares with this object.
+// shutdown() and abandon() cut that relay under the streaming lock, and
+// events still queued for the object are discarded with it, so a replaced
+// pipeline never reports anything. The sample tap runs on the streaming
+// thread and touches only VisualBuffer and the atomic counter it shares
+// with this object, which it counts under the streaming lock.
 class PlaybackPipeline : public QObject
 {
     Q_OBJECT

@@ -4,17 +4,18 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMetaType>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QStandardPaths>
+
+#include <mutex>
 
 #include <dlfcn.h>
 
 namespace {
 
-QMutex &playingTypeMutex()
+// A standard mutex rather than QMutex, so that the race checker sees it.
+std::mutex &playingTypeMutex()
 {
-    static QMutex mutex;
+    static std::mutex mutex;
     return mutex;
 }
 
@@ -58,13 +59,13 @@ QString Qmmp::pluginsPath()
 
 void Qmmp::setPlayingType(const QString &type)
 {
-    QMutexLocker locker(&playingTypeMutex());
+    std::lock_guard<std::mutex> locker(playingTypeMutex());
     playingTypeValue() = type;
 }
 
 QString Qmmp::playingType()
 {
-    QMutexLocker locker(&playingTypeMutex());
+    std::lock_guard<std::mutex> locker(playingTypeMutex());
     return playingTypeValue();
 }
 

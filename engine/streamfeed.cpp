@@ -1,34 +1,45 @@
 #include "streamfeed.h"
 
-#include <QMutexLocker>
+#include <mutex>
 
 #include <gst/app/gstappsrc.h>
 #include <gst/gst.h>
 
 namespace {
+
 const qint64 ChunkSize = 64 * 1024;
+
+std::mutex &feedLock()
+{
+    static std::mutex lock;
+    return lock;
 }
+
+} // namespace
 
 StreamFeed::StreamFeed(const QString &cachePath)
     : m_file(cachePath)
 {
+    std::lock_guard<std::mutex> locker(feedLock());
     m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
 }
 
 StreamFeed::~StreamFeed()
 {
+    std::lock_guard<std::mutex> locker(feedLock());
     if (m_source)
         gst_object_unref(m_source);
 }
 
 bool StreamFeed::isOpen() const
 {
+    std::lock_guard<std::mutex> locker(feedLock());
     return m_file.isOpen();
 }
 
 void StreamFeed::attach(GstAppSrc *source)
 {
-    QMutexLocker locker(&m_mutex);
+    std::lock_guard<std::mutex> locker(feedLock());
     if (m_source)
         gst_object_unref(m_source);
     m_source = GST_APP_SRC(gst_object_ref(source));
@@ -48,7 +59,7 @@ void StreamFeed::attach(GstAppSrc *source)
 
 void StreamFeed::setAvailable(qint64 bytes)
 {
-    QMutexLocker locker(&m_mutex);
+    std::lock_guard<std::mutex> locker(feedLock());
     if (bytes <= m_available)
         return;
     m_available = bytes;
@@ -58,7 +69,7 @@ void StreamFeed::setAvailable(qint64 bytes)
 
 void StreamFeed::setTotal(qint64 bytes)
 {
-    QMutexLocker locker(&m_mutex);
+    std::lock_guard<std::mutex> locker(feedLock());
     m_total = bytes;
     if (m_source)
         gst_app_src_set_size(m_source, bytes);
@@ -66,7 +77,7 @@ void StreamFeed::setTotal(qint64 bytes)
 
 void StreamFeed::finish()
 {
-    QMutexLocker locker(&m_mutex);
+    std::lock_guard<std::mutex> locker(feedLock());
     m_ended = true;
     if (m_waiting)
         feedLocked();
@@ -79,33 +90,33 @@ void StreamFeed::fail()
 
 qint64 StreamFeed::readOffset() const
 {
-    QMutexLocker locker(&m_mutex);
+    std::lock_guard<std::mutex> locker(feedLock());
     return m_offset;
 }
 
 qint64 StreamFeed::available() const
 {
-    QMutexLocker locker(&m_mutex);
+    std::lock_guard<std::mutex> locker(feedLock());
     return m_available;
 }
 
 bool StreamFeed::isWaiting() const
 {
-    QMutexLocker locker(&m_mutex);
+    std::lock_guard<std::mutex> locker(feedLock());
     return m_waiting;
 }
 
 void StreamFeed::needData(GstAppSrc *, unsigned, void *self)
 {
     auto *feed = static_cast<StreamFeed *>(self);
-    QMutexLocker locker(&feed->m_mutex);
+    std::lock_guard<std::mutex> locker(feedLock());
     feed->feedLocked();
 }
 
 int StreamFeed::seekData(GstAppSrc *, quint64 offset, void *self)
 {
     auto *feed = static_cast<StreamFeed *>(self);
-    QMutexLocker locker(&feed->m_mutex);
+    std::lock_guard<std::mutex> locker(feedLock());
     // Seeks beyond what has arrived are accepted: the download is sequential,
     // so the reader simply waits until the bytes are there.
     feed->m_offset = qint64(offset);

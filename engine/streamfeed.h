@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QFile>
-#include <QMutex>
 
 typedef struct _GstAppSrc GstAppSrc;
 
@@ -13,7 +12,12 @@ typedef struct _GstAppSrc GstAppSrc;
 //
 // Threading: attach(), the appsrc callbacks and readOffset() run on
 // GStreamer threads; setAvailable(), setTotal(), finish() and fail() on the
-// GUI thread. m_mutex guards every member. The feed must outlive the
+// GUI thread. One lock, shared by every feed, guards every member. GStreamer
+// hands a feed to its threads under locks of its own, which the race checker
+// cannot see; a lock that is not part of the feed is one its threads can take
+// before they read anything of it, and the constructor and destructor take
+// it too, so the checker sees the whole life of a feed in order. It is a
+// standard mutex, not QMutex, for the same reason. The feed must outlive the
 // pipeline's streaming: the owner sets the pipeline to NULL before
 // destroying it.
 class StreamFeed
@@ -47,10 +51,10 @@ private:
     static void needData(GstAppSrc *source, unsigned length, void *self);
     static int seekData(GstAppSrc *source, quint64 offset, void *self);
 
-    // With m_mutex held: push the next chunk, signal the end, or start waiting.
+    // With the feeds' lock held: push the next chunk, signal the end, or
+    // start waiting.
     void feedLocked();
 
-    mutable QMutex m_mutex;
     QFile m_file;
     GstAppSrc *m_source = nullptr;
     qint64 m_available = 0;

@@ -1,7 +1,5 @@
 #include "visualbuffer.h"
 
-#include <QMutexLocker>
-
 #include <cstring>
 
 VisualBuffer::VisualBuffer()
@@ -25,7 +23,7 @@ void VisualBuffer::addSamples(const float *interleaved, int frames, int channels
         interleaved += (frames - Size) * channels;
         frames = Size;
     }
-    QMutexLocker locker(&m_mutex);
+    std::lock_guard<std::mutex> locker(m_mutex);
     for (int i = 0; i < frames; ++i) {
         const float *frame = interleaved + i * channels;
         m_left[m_writeIndex] = frame[0];
@@ -37,7 +35,7 @@ void VisualBuffer::addSamples(const float *interleaved, int frames, int channels
 
 void VisualBuffer::clear()
 {
-    QMutexLocker locker(&m_mutex);
+    std::lock_guard<std::mutex> locker(m_mutex);
     std::memset(m_left, 0, sizeof(m_left));
     std::memset(m_right, 0, sizeof(m_right));
     m_writeIndex = 0;
@@ -47,13 +45,13 @@ void VisualBuffer::clear()
 
 quint64 VisualBuffer::sequence()
 {
-    QMutexLocker locker(&m_mutex);
+    std::lock_guard<std::mutex> locker(m_mutex);
     return m_sequence;
 }
 
 quint64 VisualBuffer::read(float *left, float *right, quint64 lastSequence, bool *fresh)
 {
-    QMutexLocker locker(&m_mutex);
+    std::lock_guard<std::mutex> locker(m_mutex);
     const int tail = Size - m_writeIndex;
     if (left) {
         std::memcpy(left, m_left + m_writeIndex, tail * sizeof(float));

@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QMutex>
+#include <QtGlobal>
+
+#include <mutex>
 
 // The newest block of output samples, handed from the pipeline's streaming
 // thread to the Visual widgets in the GUI thread.
@@ -11,7 +13,8 @@
 //
 // Threading: addSamples() runs on a GStreamer streaming thread, read() and
 // clear() on the GUI thread; m_mutex guards the samples and their sequence
-// numbers. The output state and its listener belong to the GUI thread. The
+// numbers. It is a standard mutex, not QMutex, so that the race checker sees
+// it. The output state and its listener belong to the GUI thread. The
 // sequence number tells a reader whether samples arrived since its last read.
 class VisualBuffer
 {
@@ -44,7 +47,7 @@ public:
 private:
     VisualBuffer();
 
-    QMutex m_mutex;
+    std::mutex m_mutex;
     float m_left[Size];
     float m_right[Size];
     int m_writeIndex = 0;   // next slot to write; also the oldest sample

@@ -86,7 +86,7 @@ void FileLoader::enqueue(QList<Request> *queue, const QStringList &paths, bool r
     ++m_runsStarted;
     // The previous worker may have left its loop without having ended yet;
     // start() would then do nothing and the request would wait unserved.
-    wait();
+    waitForWorker();
     // Below the GUI thread where the system knows thread priorities, but
     // not idle: an idle thread on Linux runs only when no other process
     // wants a core, and a busy machine would stall the walk.
@@ -128,10 +128,16 @@ void FileLoader::finish()
     }
     if (m_seamForTest)
         m_seamForTest(SeamPoint::StopMarked);
+    waitForWorker();
+}
+
+void FileLoader::waitForWorker()
+{
     wait();
     // QThread::wait() orders the worker's end through Qt's own lock, which
     // thread checkers cannot see. The worker and its storing thread end by
-    // taking the store lock, so taking it here shows that order to them.
+    // taking the store lock, so taking it here shows that order to them:
+    // before the object goes, and before the next worker starts on it.
     std::lock_guard<std::mutex> seen(m_storeLock);
 }
 

@@ -131,6 +131,8 @@ private:
     };
 
     void enqueue(QList<Request> *queue, const QStringList &paths, bool reportUnread = true);
+    // Waits until the worker has ended, and shows thread checkers the order.
+    void waitForWorker();
     bool takeRequest(Request *request, bool *isDirectory);
     bool hasRequests() const;
     // entry, when given, is the walk's own record of the regular file at

@@ -9,6 +9,12 @@
 // AddressSanitizer still sees every block). While armed, the address of
 // every block deleted is remembered in a fixed table; nothing allocates
 // inside delete. Any thread may delete; the table is filled lock-free.
+//
+// Under ThreadSanitizer only delete is replaced: its own operator new stays,
+// so that a block Qt allocates counts as Qt's. The race checker leaves
+// alone what Qt does inside itself (the suppressions tell it so by library),
+// and it tells that apart by the caller of the allocation, which this
+// file's operator new would otherwise be for every block.
 
 #include <atomic>
 #include <cstddef>
@@ -28,9 +34,12 @@ inline std::atomic<int> &count()
     static std::atomic<int> n{0};
     return n;
 }
-inline const void **table()
+// A slot is taken (count) before it is written, so a reader may find it
+// taken and not yet written: the slots are atomic, so that such a read is
+// still a whole pointer (what the slot held before), not a race.
+inline std::atomic<const void *> *table()
 {
-    static const void *seen[kCapacity];
+    static std::atomic<const void *> seen[kCapacity];
     return seen;
 }
 
@@ -40,7 +49,7 @@ inline void noteDelete(const void *block)
         return;
     const int slot = count().fetch_add(1, std::memory_order_acq_rel);
     if (slot < kCapacity)
-        table()[slot] = block;
+        table()[slot].store(block, std::memory_order_release);
 }
 
 // Starts remembering deletes afresh.
@@ -60,7 +69,7 @@ inline bool wasDeleted(const void *block)
 {
     const int n = count().load(std::memory_order_acquire);
     for (int i = 0; i < n && i < kCapacity; ++i) {
-        if (table()[i] == block)
+        if (table()[i].load(std::memory_order_acquire) == block)
             return true;
     }
     return false;
@@ -68,6 +77,7 @@ inline bool wasDeleted(const void *block)
 
 } // namespace DeleteWatch
 
+#if !defined(__SANITIZE_THREAD__)
 void *operator new(std::size_t size)
 {
     if (void *block = std::malloc(size ? size : 1))
@@ -86,6 +96,7 @@ void *operator new[](std::size_t size, const std::nothrow_t &) noexcept
 {
     return std::malloc(size ? size : 1);
 }
+#endif
 void operator delete(void *block) noexcept
 {
     DeleteWatch::noteDelete(block);

@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 #include "../../racechecktestmain.h"
@@ -46,6 +47,23 @@ void watchMessages(QtMsgType type, const QMessageLogContext &context, const QStr
     }
     if (s_previousHandler)
         s_previousHandler(type, context, message);
+}
+
+// QtConcurrent::run() for the tests here. The pool hands a task to its thread
+// under Qt's own lock, which the race checker cannot see, so what the test
+// made before the task (the manager and its locks) would show as racing with
+// the task's first use of it. The test takes s_handOver after it made them
+// and each task takes it first, which shows the checker that order.
+std::mutex s_handOver;
+
+template <typename Task>
+auto runInPool(Task task) -> QFuture<decltype(task())>
+{
+    { std::lock_guard<std::mutex> made(s_handOver); }
+    return QtConcurrent::run([task] {
+        { std::lock_guard<std::mutex> taken(s_handOver); }
+        return task();
+    });
 }
 
 // One worker's share: accounts, servers and setting writes, with reads in
@@ -138,7 +156,7 @@ private slots:
         // file loader) at once, while the owning thread writes too.
         QList<QFuture<bool>> pooled;
         for (int w = 0; w < workers / 2; ++w)
-            pooled << QtConcurrent::run(workerRound, &manager, w, rounds);
+            pooled << runInPool([&manager, w, rounds] { return workerRound(&manager, w, rounds); });
         QList<QThread *> threads;
         QAtomicInt threadFailures(0);
         std::atomic<int> threadsDone{0};
@@ -188,7 +206,7 @@ private slots:
         QVERIFY(manager.start());
         QList<QFuture<bool>> tries;
         for (int i = 0; i < 8; ++i)
-            tries << QtConcurrent::run([&manager] { return manager.insertAccount(QStringLiteral("dj"), QStringLiteral("pw")); });
+            tries << runInPool([&manager] { return manager.insertAccount(QStringLiteral("dj"), QStringLiteral("pw")); });
         int stored = 0;
         for (QFuture<bool> &f : tries)
             stored += f.result() ? 1 : 0;
@@ -208,7 +226,7 @@ private slots:
         QVERIFY(manager.insertServer(&old, 0));
         manager.getServerList();
 
-        QFuture<void> loader = QtConcurrent::run([&manager] {
+        QFuture<void> loader = runInPool([&manager] {
             for (int round = 0; round < 20; ++round) {
                 manager.deleteServer(QString());
                 for (int i = 0; i < 10; ++i) {
@@ -238,7 +256,7 @@ private slots:
         QVERIFY(manager.start());
         QVERIFY(manager.database.transaction());
         QVERIFY(manager.insertAccount(QStringLiteral("in batch"), QStringLiteral("pw")));
-        QFuture<bool> worker = QtConcurrent::run([&manager] {
+        QFuture<bool> worker = runInPool([&manager] {
             return manager.insertAccount(QStringLiteral("from worker"), QStringLiteral("pw"));
         });
         QThread::msleep(300);

@@ -6,6 +6,8 @@
 #include <QThread>
 #include <QtTest>
 
+#include <mutex>
+
 #include "fileinfo.h"
 #include "metadatamanager.h"
 #include "tonefiles.h"
@@ -256,16 +258,27 @@ void tst_MetaDataManager::readsFromSeveralThreadsAtOnce()
             expected << (name == "noise.mp3" ? "none" : name.startsWith("tagged") ? "2 DJ Sine" : "3 ");
     }
 
+    // Each thread hands its result over under resultsLock. QThread::wait()
+    // orders a thread's end through Qt's own lock, which the race checker
+    // cannot see; taking resultsLock after it shows the checker that order.
+    std::mutex resultsLock;
     QVector<QStringList> results(4);
     QList<QThread *> threads;
-    for (int i = 0; i < results.size(); ++i)
-        threads << QThread::create([&results, i, readAll]() { results[i] = readAll(); });
+    for (int i = 0; i < results.size(); ++i) {
+        threads << QThread::create([&results, &resultsLock, i, readAll]() {
+            const QStringList result = readAll();
+            std::lock_guard<std::mutex> locker(resultsLock);
+            results[i] = result;
+        });
+    }
     for (QThread *thread : threads)
         thread->start();
     for (QThread *thread : threads) {
         QVERIFY(thread->wait(60000));
+        std::lock_guard<std::mutex> seen(resultsLock);
         delete thread;
     }
+    std::lock_guard<std::mutex> locker(resultsLock);
     for (const QStringList &result : results)
         QCOMPARE(result, expected);
 }

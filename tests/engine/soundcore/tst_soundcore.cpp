@@ -4,9 +4,12 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QThread>
 #include <QtTest>
+
+#include <mutex>
 
 #include "soundcore.h"
 #include "tonefiles.h"
@@ -14,18 +17,33 @@
 namespace {
 
 // Collects states in the thread it lives in, for the queued-connection test.
+// That thread appends while the test's thread reads: both under m_lock.
 class StateReceiver : public QObject
 {
     Q_OBJECT
 public:
-    QList<Qmmp::State> states;
-    QList<QThread *> threads;
+    QList<Qmmp::State> states() const
+    {
+        std::lock_guard<std::mutex> locker(m_lock);
+        return m_states;
+    }
+    QList<QThread *> threads() const
+    {
+        std::lock_guard<std::mutex> locker(m_lock);
+        return m_threads;
+    }
 public slots:
     void onState(Qmmp::State state)
     {
-        states << state;
-        threads << QThread::currentThread();
+        std::lock_guard<std::mutex> locker(m_lock);
+        m_states << state;
+        m_threads << QThread::currentThread();
     }
+
+private:
+    mutable std::mutex m_lock;
+    QList<Qmmp::State> m_states;
+    QList<QThread *> m_threads;
 };
 
 } // namespace
@@ -148,7 +166,11 @@ void tst_SoundCore::playsToTheNaturalEnd()
     QList<qint64> tickTimes;
     QElapsedTimer clock;
     clock.start();
-    connect(m_core, &SoundCore::elapsedChanged, this, [&]() { tickTimes << clock.elapsed(); });
+    // The lambdas below write locals of this function: they are connected
+    // under a context that dies with it, so that a check failing half-way
+    // leaves nothing connected to write there.
+    QObject scope;
+    connect(m_core, &SoundCore::elapsedChanged, &scope, [&]() { tickTimes << clock.elapsed(); });
 
     m_core->play(file(name), false, -1);
     QCOMPARE(m_core->state(), Qmmp::Buffering);
@@ -168,7 +190,7 @@ void tst_SoundCore::playsToTheNaturalEnd()
     QVERIFY(qAbs(elapsed.at(1).at(0).toLongLong() - 2000) <= 200);
     QVERIFY2(qAbs(tickTimes.at(1) - tickTimes.at(0) - 1000) <= 250, qPrintable(QString::number(tickTimes.at(1) - tickTimes.at(0))));
     QVERIFY2(qAbs(m_core->totalTime() - 2500) <= 150, qPrintable(QString::number(m_core->totalTime())));
-    disconnect(m_core, &SoundCore::elapsedChanged, this, nullptr);
+    disconnect(m_core, &SoundCore::elapsedChanged, &scope, nullptr);
 }
 
 void tst_SoundCore::pauseTogglesAndHoldsTheSeconds()
@@ -405,23 +427,37 @@ void tst_SoundCore::stateTravelsByNameAcrossThreads()
     StateReceiver receiver;
     receiver.moveToThread(&worker);
     worker.start();
+    // Also when a check fails half-way, the worker ends before the receiver
+    // it delivers to goes.
+    const auto stopWorker = qScopeGuard([&worker] {
+        worker.quit();
+        worker.wait();
+    });
     QVERIFY(connect(m_core, SIGNAL(stateChanged(Qmmp::State)), &receiver, SLOT(onState(Qmmp::State)),
                     Qt::QueuedConnection));
     QThread *emitter = nullptr;
-    connect(m_core, &SoundCore::stateChanged, this, [&]() { emitter = QThread::currentThread(); });
+    // The lambda below writes a local of this function: it is connected
+    // under a context that dies with it, so that a check failing half-way
+    // leaves nothing connected to write there.
+    QObject scope;
+    connect(m_core, &SoundCore::stateChanged, &scope, [&]() { emitter = QThread::currentThread(); });
 
     m_core->setMetaData("missing", QString(), 1, QString());
     m_core->play(m_home->filePath("missing.wav"), false, -1);
     QTRY_COMPARE_WITH_TIMEOUT(m_core->state(), Qmmp::NormalError, 30000);
     QCOMPARE(emitter, QThread::currentThread());
-    QTRY_COMPARE_WITH_TIMEOUT(receiver.states.size(), 2, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(receiver.states().size(), 2, 30000);
 
     worker.quit();
     worker.wait();
     disconnect(m_core, nullptr, &receiver, nullptr);
-    disconnect(m_core, &SoundCore::stateChanged, this, nullptr);
-    QCOMPARE(receiver.states, (QList<Qmmp::State>{Qmmp::Buffering, Qmmp::NormalError}));
-    QCOMPARE(receiver.threads.first(), &worker);
+    disconnect(m_core, &SoundCore::stateChanged, &scope, nullptr);
+    // Read under the receiver's lock, which the worker took last: QThread::
+    // wait() orders the worker's end through Qt's own lock, which the race
+    // checker cannot see, and this shows it the order before the receiver
+    // goes.
+    QCOMPARE(receiver.states(), (QList<Qmmp::State>{Qmmp::Buffering, Qmmp::NormalError}));
+    QCOMPARE(receiver.threads().first(), &worker);
 }
 
 QTEST_GUILESS_MAIN(tst_SoundCore)

@@ -114,8 +114,12 @@ void tst_SoundCoreStream::streamBuffersThenPlaysAndCaches()
     QSignalSpy problems(m_core, &SoundCore::signal_downloadProblems);
     QSignalSpy finished(m_core, &SoundCore::finished);
     QSignalSpy meta(m_core, &SoundCore::metaDataChanged);
-    connect(m_core, &SoundCore::bufferingProgress, this, [&]() { order << "progress"; });
-    connect(m_core, &SoundCore::stateChanged, this, [&](Qmmp::State s) {
+    // The lambdas below write locals of this function: they are connected
+    // under a context that dies with it, so that a check failing half-way
+    // leaves nothing connected to write there.
+    QObject scope;
+    connect(m_core, &SoundCore::bufferingProgress, &scope, [&]() { order << "progress"; });
+    connect(m_core, &SoundCore::stateChanged, &scope, [&](Qmmp::State s) {
         if (s == Qmmp::Playing)
             order << "playing";
     });
@@ -134,7 +138,7 @@ void tst_SoundCoreStream::streamBuffersThenPlaysAndCaches()
     QVERIFY(waitForState(states, Qmmp::Playing));
     QVERIFY(finished.wait(30000));
     QTest::qWait(500);
-    disconnect(m_core, nullptr, this, nullptr);
+    disconnect(m_core, nullptr, &scope, nullptr);
 
     QCOMPARE(statesOf(states), (QList<Qmmp::State>{Qmmp::Buffering, Qmmp::Playing, Qmmp::Stopped}));
     QCOMPARE(finished.count(), 1);
@@ -271,10 +275,14 @@ void tst_SoundCoreStream::slowStreamBuffersAgainWithoutCounting()
     QSignalSpy states(m_core, &SoundCore::stateChanged);
     QSignalSpy finished(m_core, &SoundCore::finished);
     QList<Qmmp::State> stateAtTick;
-    connect(m_core, &SoundCore::elapsedChanged, this, [&]() { stateAtTick << m_core->state(); });
+    // The lambda below writes a local of this function: it is connected
+    // under a context that dies with it, so that a check failing half-way
+    // leaves nothing connected to write there.
+    QObject scope;
+    connect(m_core, &SoundCore::elapsedChanged, &scope, [&]() { stateAtTick << m_core->state(); });
     m_core->play(url("/media/slow.mp3"), false, -1);
     const bool ended = finished.wait(30000);
-    disconnect(m_core, &SoundCore::elapsedChanged, this, nullptr);
+    disconnect(m_core, &SoundCore::elapsedChanged, &scope, nullptr);
     settings.remove("General/stream_prebuffer_kb");
     settings.sync();
     QVERIFY(ended);

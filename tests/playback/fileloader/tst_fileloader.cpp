@@ -41,6 +41,10 @@
 
 namespace {
 
+// Taken by what runs on a loader's ending thread after its last lock, and by
+// the test before the loader goes.
+std::mutex s_threadEnd;
+
 // A tiny playable file: 50 ms of mono tone at 8 kHz.
 bool tone(const QString &path, double seconds = 0.05)
 {
@@ -91,8 +95,12 @@ class Collector : public QObject
 public:
     explicit Collector(FileLoader *loader)
     {
+        // The batch is taken by value: the copy takes a reference of its own
+        // on the loader's list, and that count is what shows the race
+        // checker the loader's writes before these reads (Qt hands a queued
+        // argument over under a lock of its own, which it cannot see).
         connect(loader, &FileLoader::newPlayListItems, this,
-                [this](const QList<PlayListItem *> &batch) { items << batch; }, Qt::QueuedConnection);
+                [this](QList<PlayListItem *> batch) { items << batch; }, Qt::QueuedConnection);
     }
     ~Collector() override { qDeleteAll(items); }
     QList<PlayListItem *> items;
@@ -523,7 +531,13 @@ private slots:
             qDeleteAll(batch);
             workerMoved.release();
         }, Qt::DirectConnection);
-        connect(&loader, &QThread::finished, &loader, [&workerMoved] { workerMoved.release(); }, Qt::DirectConnection);
+        connect(&loader, &QThread::finished, &loader, [&workerMoved] {
+            // On the ending thread, after the loader's last lock: s_threadEnd
+            // shows the race checker that this comes before the test ends
+            // (QThread::wait() orders it through Qt's own lock).
+            std::lock_guard<std::mutex> ending(s_threadEnd);
+            workerMoved.release();
+        }, Qt::DirectConnection);
         loader.loadDirectory(root);
         loader.finish();
         QCOMPARE(started.load(), 1);
@@ -531,6 +545,7 @@ private slots:
         QVERIFY(!loader.isRunning());
         QCOMPARE(emitted.load(), 0);
         QCOMPARE(DbTest::Peek(DbTest::dbPath()).count(QStringLiteral("local_music_list")), 0);
+        std::lock_guard<std::mutex> ended(s_threadEnd);
     }
 
     // Tracks emitted for a model that is destroyed before it took them in
