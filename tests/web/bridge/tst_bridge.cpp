@@ -491,7 +491,7 @@ private slots:
         QWebView *view = WebTest::engineView(m_host->pageView());
         for (const QString &address : {QStringLiteral("http://localhost:%1/page.htm").arg(foreign.port()),
                                        foreign.baseUrl() + QStringLiteral("/page.htm")}) {
-            QVERIFY(WebTest::loadAndWait(view, QUrl(address)));
+            QVERIFY(WebTest::loadAndWait(m_host->pageView(), QUrl(address)));
             QCOMPARE(view->title(), QStringLiteral("undefined"));
             QCOMPARE(WebTest::run(view, QStringLiteral("typeof window.api")).toString(), QStringLiteral("undefined"));
             QCOMPARE(m_host->slot_loadUserHYpwd(QString()), QString());
