@@ -194,33 +194,15 @@ private slots:
         QFETCH(QString, url);
         QFETCH(QString, goes);
 
-        std::unique_ptr<QDialog> dialog;
-        WebView *pageView = nullptr;
-        std::function<void(QUrl)> click;
-        if (kind == QLatin1String("news")) {
-            auto *news = new News_Dialog;
-            dialog.reset(news);
-            pageView = news->webView();
-            click = [news](const QUrl &u) { news->openLinkSlot(u); };
-        } else {
-            WebPageDialog *page = nullptr;
-            if (kind == QLatin1String("comment"))
-                page = new Comment_Dialog(1);
-            else if (kind == QLatin1String("share"))
-                page = new Share_Dialog(1, QStringLiteral("t"));
-            else
-                page = new Ting_Dialog(1);
-            dialog.reset(page);
-            pageView = page->webView();
-            click = [page](const QUrl &u) { page->openLinkSlot(u); };
-        }
+        const PageWindow window = makePageWindow(kind);
+        WebView *pageView = window.view;
         QWebView *view = WebTest::engineView(pageView);
         QVERIFY(WebTest::waitForLoad(view));
         const QUrl before = view->url();
 
         // As the member clicks it.
         WebTest::memberClick(pageView);
-        click(QUrl(url));
+        window.click(QUrl(url));
         QCOMPARE(view->page()->mainFrame()->requestedUrl(), goes == QLatin1String("view") ? QUrl(url) : before);
         QCOMPARE(m_desktop.urls, goes == QLatin1String("browser") ? QList<QUrl>{QUrl(url)} : QList<QUrl>{});
         if (goes == QLatin1String("view"))
@@ -246,28 +228,16 @@ private slots:
         m_service.setFailure(path, FakeService::Refuse);
         WebTest::serveProbePages(m_service, {"/partner.htm"});
 
-        std::unique_ptr<QObject> owner;
+        QWidget holder;
+        PageWindow window;
         WebView *view = nullptr;
-        if (kind == QLatin1String("news")) {
-            auto *news = new News_Dialog;
-            owner.reset(news);
-            view = news->webView();
-        } else if (kind == QLatin1String("partner")) {
-            auto *holder = new QWidget;
-            owner.reset(holder);
-            auto *partner = new PartnerLogin(holder, holder);
+        if (kind == QLatin1String("partner")) {
+            auto *partner = new PartnerLogin(&holder, &holder);
             view = partner->view();
             partner->load(QUrl(m_service.baseUrl() + path));
         } else {
-            WebPageDialog *page = nullptr;
-            if (kind == QLatin1String("comment"))
-                page = new Comment_Dialog(1);
-            else if (kind == QLatin1String("share"))
-                page = new Share_Dialog(1, QStringLiteral("t"));
-            else
-                page = new Ting_Dialog(1);
-            owner.reset(page);
-            view = page->webView();
+            window = makePageWindow(kind);
+            view = window.view;
         }
         QSignalSpy finished(view, &WebView::loadFinished);
         QVERIFY(finished.wait(60000));
@@ -361,6 +331,37 @@ private slots:
     }
 
 private:
+    // A page window of a kind ("comment", "share", "ting", "news") on its
+    // page, with its view and its link slot.
+    struct PageWindow
+    {
+        std::unique_ptr<QDialog> dialog;
+        WebView *view = nullptr;
+        std::function<void(QUrl)> click;
+    };
+    static PageWindow makePageWindow(const QString &kind)
+    {
+        PageWindow window;
+        if (kind == QLatin1String("news")) {
+            auto *news = new News_Dialog;
+            window.dialog.reset(news);
+            window.view = news->webView();
+            window.click = [news](const QUrl &u) { news->openLinkSlot(u); };
+            return window;
+        }
+        WebPageDialog *page = nullptr;
+        if (kind == QLatin1String("comment"))
+            page = new Comment_Dialog(1);
+        else if (kind == QLatin1String("share"))
+            page = new Share_Dialog(1, QStringLiteral("t"));
+        else
+            page = new Ting_Dialog(1);
+        window.dialog.reset(page);
+        window.view = page->webView();
+        window.click = [page](const QUrl &u) { page->openLinkSlot(u); };
+        return window;
+    }
+
     QTemporaryDir m_home;
     FakeService m_service;
     FakeService m_foreign;
