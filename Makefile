@@ -7,21 +7,42 @@ JOBS  ?= $(shell nproc)
 TEST_JOBS ?= $(shell expr $(JOBS) \* 2)
 # WERROR=ON turns every compiler warning into an error (CI builds so).
 WERROR ?= OFF
+# Where `make install` puts the program.
+PREFIX ?= /usr/local
 
-.PHONY: deps configure build run test tsan asan bench fuzz clean
+.PHONY: deps configure program build run install demo test tsan asan bench fuzz clean
 
+# The packages of the program; the targets of the tests and benchmarks ask
+# for their tools as well (scripts/install-deps --tests, --bench).
+DEPS_FLAGS ?=
 deps:
-	bash scripts/install-deps
+	bash scripts/install-deps $(DEPS_FLAGS)
 
 configure: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSONVI_WERROR=$(WERROR)
 
+# The program, the libraries it links and the web engine's module, which
+# it depends on; no test program.
+program: configure
+	cmake --build $(BUILD) -j $(JOBS) --target sonviplayer
+
+# Everything, the test programs included.
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+run: program
 	$(BUILD)/src/sonviplayer
 
+install: program
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The demo service on loopback, and the program pointed at it with a demo
+# profile of its own (scripts/demo).
+demo: configure
+	cmake --build $(BUILD) -j $(JOBS) --target sonviplayer sonvi_demoservice
+	bash scripts/demo $(BUILD)
+
+test: DEPS_FLAGS = --tests
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen SONVI_AUDIO_SINK=fakesink ctest --output-on-failure -j $(TEST_JOBS) --timeout 600
 
@@ -31,6 +52,7 @@ test: build
 # The longest access history (history_size=7) keeps the stack of a report's
 # earlier access, which the suppressions of Qt's own hand-overs match on.
 TSAN_TESTS = tst_serverlists tst_threads tst_serverlist tst_readerfailures tst_fileloader tst_purchasejob tst_musicrows tst_picturepreload tst_fontconfigwarmup tst_plantedrace
+tsan: DEPS_FLAGS = --tests
 tsan: deps
 	cmake -S . -B $(BUILD)-tsan -DCMAKE_BUILD_TYPE=Debug -DSONVI_TSAN=ON -DSONVI_WERROR=$(WERROR)
 	cmake --build $(BUILD)-tsan -j $(JOBS) --target $(TSAN_TESTS)
@@ -46,6 +68,7 @@ tsan: deps
 ASAN_ENV = QT_QPA_PLATFORM=offscreen SONVI_AUDIO_SINK=fakesink \
   ASAN_OPTIONS="detect_leaks=0" \
   UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+asan: DEPS_FLAGS = --tests
 asan: deps
 	cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DSONVI_ASAN=ON -DSONVI_WERROR=$(WERROR)
 	cmake --build $(BUILD)-asan -j $(JOBS)
@@ -53,6 +76,7 @@ asan: deps
 
 # Every benchmark runs and prints its figures even when an earlier one
 # missed its floor; the run still fails at the end if any did.
+bench: DEPS_FLAGS = --bench
 bench: deps
 	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DSONVI_BUILD_TESTS=OFF -DSONVI_BUILD_BENCH=ON
 	cmake --build $(BUILD)-bench -j $(JOBS)

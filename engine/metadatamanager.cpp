@@ -9,6 +9,7 @@
 #include <memory>
 
 #include <fileref.h>
+#include <modfilebase.h>
 #include <mpcproperties.h>
 #include <tag.h>
 #include <tpropertymap.h>
@@ -40,15 +41,39 @@ QString firstProperty(const TagLib::PropertyMap &properties, const char *key)
     return toQString(it->second.front());
 }
 
+// TagLib takes any file named *.mod for a module (an old Soundtracker
+// module has no mark at all), so a ProTracker-style module is told by the
+// mark at byte 1080 that names its kind and channels. The marks of the
+// trackers the module decoders know.
+bool hasModuleMark(const QString &localPath)
+{
+    QFile file(localPath);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(1080))
+        return false;
+    const QByteArray mark = file.read(4);
+    if (mark.size() != 4)
+        return false;
+    static const char *const known[] = {"M.K.", "M!K!", "M&K!", "N.T.", "FLT4", "FLT8", "CD81",
+                                        "OKTA", "OCTA", "TDZ1", "TDZ2", "TDZ3", "FA04", "FA06", "FA08"};
+    for (const char *word : known) {
+        if (mark == word)
+            return true;
+    }
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    // "6CHN", "8CHN", ...; "10CH", "32CN", ...
+    return (digit(mark[0]) && mark.mid(1) == "CHN")
+        || (digit(mark[0]) && digit(mark[1]) && (mark.mid(2) == "CH" || mark.mid(2) == "CN"));
+}
+
 } // namespace
 
 MetaDataManager::MetaDataManager()
 {
     // Every type that TagLib reads with a length and that Debian's GStreamer
-    // plug-ins decode (base, good, bad, ugly and libav). Left out: the MPEG-4
+    // plug-ins decode (base, good, bad, ugly and libav), and the tracker
+    // modules that the bad set's module decoders play. Left out: the MPEG-4
     // video containers (*.mp4, *.m4v, *.3g2), as a folder walk would put
-    // films into the lists; *.m4p, whose DRM no decoder opens; and tracker
-    // modules, for which TagLib gives neither length nor sample rate.
+    // films into the lists; and *.m4p, whose DRM no decoder opens.
     m_formats = {
         {QStringLiteral("MPEG Files"), {QStringLiteral("*.mp3")}},
         {QStringLiteral("FLAC Files"), {QStringLiteral("*.flac")}},
@@ -64,6 +89,8 @@ MetaDataManager::MetaDataManager()
         {QStringLiteral("Musepack Files"), {QStringLiteral("*.mpc")}},
         {QStringLiteral("TrueAudio Files"), {QStringLiteral("*.tta")}},
         {QStringLiteral("Ogg Speex Files"), {QStringLiteral("*.spx")}},
+        {QStringLiteral("Tracker Modules"),
+         {QStringLiteral("*.mod"), QStringLiteral("*.s3m"), QStringLiteral("*.it"), QStringLiteral("*.xm")}},
     };
     // Every pattern is "*" and a literal suffix. A folder walk asks for each
     // file, so the test is a comparison of suffixes, not a wildcard
@@ -148,6 +175,8 @@ QList<FileInfo *> MetaDataManager::readListedFile(const QString &absolutePath, b
 
 FileInfo *MetaDataManager::readFile(const QString &localPath, bool readTags) const
 {
+    if (localPath.endsWith(QLatin1String(".mod"), Qt::CaseInsensitive) && !hasModuleMark(localPath))
+        return nullptr;
     auto record = std::make_unique<FileInfo>(localPath);
     {
         QMutexLocker locker(&m_tagLock);
@@ -155,8 +184,13 @@ FileInfo *MetaDataManager::readFile(const QString &localPath, bool readTags) con
                             TagLib::AudioProperties::Average);
         // A file TagLib cannot parse, or one in which it finds no audio (no
         // sample rate: no frame it could read), is not something the player
-        // could play either.
-        if (ref.isNull() || !ref.audioProperties() || ref.audioProperties()->sampleRate() <= 0)
+        // could play either. A tracker module is the exception: it holds
+        // notes, not sampled sound, so TagLib gives it neither a rate nor a
+        // length, only the header it checked; its length stays unknown.
+        if (ref.isNull() || !ref.audioProperties())
+            return nullptr;
+        const bool module = dynamic_cast<const TagLib::Mod::FileBase *>(ref.file()) != nullptr;
+        if (!module && ref.audioProperties()->sampleRate() <= 0)
             return nullptr;
         // A Musepack file without the SV7 or SV8 signature is taken by TagLib
         // for an old SV4-SV6 stream, whose header any bytes pass for; the

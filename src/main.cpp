@@ -1,5 +1,6 @@
 #include <QResource>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QTextCodec>
 #include <QTranslator>
 
@@ -37,6 +38,14 @@ int main(int argc, char **argv)
     // Fontconfig reads its configuration while the application is made.
     FontConfigWarmUp fontConfig;
     QCoreApplication::setApplicationName(QStringLiteral("sonviplayer"));
+    // Nothing here draws with OpenGL, yet on X11 Qt gives every window a
+    // GL-capable surface by default, so the first show loads the GL driver
+    // (a software renderer where there is no GPU: half a second and some
+    // 50 MB). Plain raster windows paint the same.
+    QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets);
+    // The launcher the install puts in the desktop's menus, whose icon the
+    // desktop shows for the window.
+    QGuiApplication::setDesktopFileName(QStringLiteral("sonviplayer"));
     SingleApplication app(QString::fromLatin1(kApplicationId), argc, argv);
     StartupClock::mark("application made");
     fontConfig.wait();

@@ -51,6 +51,17 @@ Catalogue::Catalogue(const QString &outDir)
 void Catalogue::add(const QString &resourcePath, const QImage &image)
 {
     const QString file = QStringLiteral("png") + resourcePath + QStringLiteral(".png");
+    write(file, image);
+    m_entries.append({resourcePath, file});
+}
+
+void Catalogue::addLoose(const QString &file, const QImage &image)
+{
+    write(file, image);
+}
+
+void Catalogue::write(const QString &file, const QImage &image)
+{
     const QString full = m_outDir + QLatin1Char('/') + file;
     QDir().mkpath(QFileInfo(full).absolutePath());
     // Written only when changed, so that the resource compiler and the
@@ -68,7 +79,6 @@ void Catalogue::add(const QString &resourcePath, const QImage &image)
             m_ok = false;
         }
     }
-    m_entries.append({resourcePath, file});
 }
 
 void Catalogue::addFile(const QString &resourcePath, const QString &sourcePath)

@@ -57,12 +57,16 @@ class Catalogue
 public:
     explicit Catalogue(const QString &outDir);
     void add(const QString &resourcePath, const QImage &image);
+    // A picture written below the output folder (file is relative to it)
+    // but left out of the resource list: the desktop's icons.
+    void addLoose(const QString &file, const QImage &image);
     void addFile(const QString &resourcePath, const QString &sourcePath);
     bool finish(const QString &qrcName);
     int count() const { return m_entries.size(); }
 
 private:
     struct Entry { QString resourcePath; QString file; };
+    void write(const QString &file, const QImage &image);
     QString m_outDir;
     QList<Entry> m_entries;
     bool m_ok = true;
@@ -94,6 +98,7 @@ void buildTabPictures(Catalogue &catalogue);     // ":/main/m_collect", m_radio,
 void buildMiniPictures(Catalogue &catalogue);    // ":/mini/*"
 void buildTransferPictures(Catalogue &catalogue); // ":/main/transfer_song", _mobile, _mobile2, _pc
 void buildDownloadPictures(Catalogue &catalogue); // ":/download/*"
+void buildDesktopIcons(Catalogue &catalogue);   // icons/hicolor/<n>x<n>/apps/sonviplayer.png, not resources
 void buildLogo(QPainter &painter, const QRectF &box);
 
 } // namespace Art

@@ -31,5 +31,6 @@ int main(int argc, char *argv[])
     Art::buildMiniPictures(catalogue);
     Art::buildTransferPictures(catalogue);
     Art::buildDownloadPictures(catalogue);
+    Art::buildDesktopIcons(catalogue);
     return catalogue.finish(QStringLiteral("artwork.qrc")) ? 0 : 1;
 }

@@ -21,6 +21,7 @@
 #include "widgets/pushbutton.h"
 #include "widgets/qlightboxwidget.h"
 #include "utility/takerecords.h"
+#include "widgets/skinbackground.h"
 
 namespace {
 
@@ -259,7 +260,7 @@ void High_SongTest_Dialog::fillRows(const QList<const Entity_HighSong *> &record
 
 QString High_SongTest_Dialog::backgroundPicture(const QString &skinName)
 {
-    return Util::skinBackgroundPicture(skinName);
+    return skinBackgroundPicture(skinName);
 }
 
 int High_SongTest_Dialog::exec()

@@ -15,7 +15,7 @@
 #include "widgets/globalwidgets.h"
 #include "webview/webpagedialog.h"
 #include "widgets/pushbutton.h"
-#include "utility/util.h"
+#include "widgets/skinbackground.h"
 
 namespace MemberAnswer {
 
@@ -48,7 +48,7 @@ void signIn(const Entity_Userinfo &answer, bool remember)
 void paintBackground(QWidget *dialog)
 {
     const QString skin = GlobalVariables::systemSetting ? GlobalVariables::systemSetting->skin_name : QString();
-    const QPixmap picture(Util::skinBackgroundPicture(skin));
+    const QPixmap picture(skinBackgroundPicture(skin));
     QPainter painter(dialog);
     painter.setPen(Qt::NoPen);
     if (!picture.isNull())

@@ -260,7 +260,15 @@ public:
     QList<Entity_Skin *> *getSkinList();
     QList<Entity_Skin *> *getColorSkinList();
     bool insertSkin(QString skin_name, QString skin_path);
+    // A picture of the member's own: its thumbnail and its full picture.
+    bool insertSkin(QString skin_name, QString skin_path, QString picture_path);
     bool deleteSkin(QString skin_name);
+    // The full picture stored with the thumbnail skin_path; empty when no
+    // skin has that path or it has none (a built-in skin).
+    QString getSkinPicture(QString skin_path);
+    // True when a skin other than the one of skin_path keeps file as its
+    // thumbnail or its full picture.
+    bool isSkinFileOfAnother(QString file, QString skin_path);
     // The member's picture with this thumbnail path only: two imports of
     // the same second share a name, never a path.
     bool deleteSkinByPath(QString skin_path);
@@ -340,6 +348,9 @@ private:
     void waitForKeyReservation();
     static QStringList storedTrackKeys(const QString &path);
     bool runStatements(const QList<SqlStatement> &statements);
+    // Gives the pictures of the member's own that an earlier version stored
+    // (without a full picture's path) the path that version drew.
+    void pairStoredSkinPictures();
     // This thread's connection's prepared statement of sql, kept for the
     // next call; null when the store is not open or sql does not prepare.
     QSqlQuery *preparedStatement(const QString &sql) const;

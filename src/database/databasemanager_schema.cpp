@@ -124,6 +124,13 @@ void DatabaseManager::updateDatabase()
     if (downlogSql.isValid() && !downlogSql.toString().contains(QLatin1String("realfilesize"), Qt::CaseSensitive))
         runStatements({DatabaseSchema::realFileSizeColumn()});
 
+    const QVariant skinSql = answer(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"),
+                                    {QStringLiteral("skin")});
+    if (skinSql.isValid() && !skinSql.toString().contains(QLatin1String("picture_path"), Qt::CaseSensitive))
+        runStatements({DatabaseSchema::skinPictureColumn()});
+    if (skinSql.isValid())
+        pairStoredSkinPictures();
+
     // Songs and plays are looked up by their address on every add and
     // every play; without an index each look-up reads the whole table.
     const QStringList indexed = DatabaseSchema::addressIndexTables();

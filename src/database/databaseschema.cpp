@@ -224,7 +224,10 @@ QList<SqlStatement> DatabaseSchema::creationStatements()
                                                          {"update_date", "TEXT"}});
     out << createIndex(QStringLiteral("music_dingcai_musicid"), QStringLiteral("music_dingcai"), QStringLiteral("musicid"));
 
-    out << createTable(QStringLiteral("skin"), {{"id", kKey}, {"skin_name", "varchar(200)"}, {"skin_path", "varchar(200)"}});
+    out << createTable(QStringLiteral("skin"), {{"id", kKey},
+                                                {"skin_name", "varchar(200)"},
+                                                {"skin_path", "varchar(200)"},
+                                                {"picture_path", "varchar(200)"}});
     for (int n = 1; n <= 8; ++n) {
         out << SqlStatement{QStringLiteral("INSERT INTO skin (skin_name, skin_path) VALUES (?, ?)"),
                             {QStringLiteral("skin_%1").arg(n), QStringLiteral(":/skin/skin_%1").arg(n)}};
@@ -300,6 +303,13 @@ SqlStatement DatabaseSchema::deviceFolderRow()
 SqlStatement DatabaseSchema::realFileSizeColumn()
 {
     return plain(QStringLiteral("ALTER TABLE musicdownlog ADD COLUMN realfilesize INTEGER DEFAULT 0 NOT NULL"));
+}
+
+// Added by the upgrade to files of every version; earlier versions read the
+// table by its first three columns.
+SqlStatement DatabaseSchema::skinPictureColumn()
+{
+    return plain(QStringLiteral("ALTER TABLE skin ADD COLUMN picture_path varchar(200)"));
 }
 
 QStringList DatabaseSchema::addressIndexTables()

@@ -30,6 +30,7 @@ public:
     static SqlStatement songWeeksTable();
     static SqlStatement deviceFolderRow();
     static SqlStatement realFileSizeColumn();
+    static SqlStatement skinPictureColumn();
     static SqlStatement settingSeedRow();
     // Indexes on the play address of the tables looked up by it: a new file
     // has them, and the upgrade adds them to files of every version (an

@@ -56,6 +56,17 @@ QListWidget *iconList(int spacing)
     return list;
 }
 
+// "name (n).ext" for n above 1, name itself for n = 1.
+QString numberedName(const QString &name, int n)
+{
+    if (n <= 1)
+        return name;
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString base = dot > 0 ? name.left(dot) : name;
+    const QString ext = dot > 0 ? name.mid(dot) : QString();
+    return QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(ext);
+}
+
 // Scaled to at most width px wide, keeping the aspect ratio; false when it
 // could not be written.
 bool saveScaled(const QImage &image, int width, const QString &path)
@@ -237,8 +248,21 @@ void ChangeSkin_Dialog::importPicture()
     const QString chosen = files.first();
     const QString fileName = QFileInfo(chosen).fileName();
     const QString folder = GlobalVariables::folder_root_images_background;
-    const QString full = folder + QLatin1Char('/') + fileName;
-    const QString thumbnail = folder + QStringLiteral("/thumbnail_") + fileName;
+    // The picture and its thumbnail are paired by the paths stored with the
+    // skin, so their names only have to keep clear of the other skins'
+    // files ("thumbnail_a.png" is the thumbnail of "a.png" and the picture
+    // of "thumbnail_a.png"): a name another skin holds gets a number. The
+    // same file imported again is the same skin, and is written over.
+    DatabaseManager *store = GlobalVariables::g_databaseManager;
+    QString full;
+    QString thumbnail;
+    for (int n = 1; n < 1000; ++n) {
+        const QString name = numberedName(fileName, n);
+        full = folder + QLatin1Char('/') + name;
+        thumbnail = folder + QStringLiteral("/thumbnail_") + name;
+        if (!store || (!store->isSkinFileOfAnother(full, thumbnail) && !store->isSkinFileOfAnother(thumbnail, thumbnail)))
+            break;
+    }
 
     // The header first: a picture too large to hold is never decoded.
     QImageReader reader(chosen);
@@ -253,8 +277,8 @@ void ChangeSkin_Dialog::importPicture()
     }
 
     const QString name = QStringLiteral("local_") + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    if (GlobalVariables::g_databaseManager)
-        GlobalVariables::g_databaseManager->insertSkin(name, thumbnail);
+    if (store)
+        store->insertSkin(name, thumbnail, full);
     emit skinClicked(thumbnail);
 }
 
@@ -307,16 +331,18 @@ void ChangeSkin_Dialog::deleteSeedSlot()
         return;
     const QString path = m_chosenPath;
     DatabaseManager *store = GlobalVariables::g_databaseManager;
+    const QString full = store ? store->getSkinPicture(path) : QString();
     if (!store || !store->deleteSkinByPath(path)) {
         toast(QStringLiteral("删除失败."));
         return;
     }
     if (currentSkin() == path)
         emit skinClicked(QStringLiteral(":/skin/skin_3"));
-    QString full = path;
-    full.remove(QStringLiteral("thumbnail_"));
-    QFile::remove(full);
-    QFile::remove(path);
+    // The files this skin stored, and none that another skin still keeps.
+    for (const QString &file : {full, path}) {
+        if (!file.isEmpty() && !store->isSkinFileOfAnother(file, path))
+            QFile::remove(file);
+    }
     close();
 }
 

@@ -22,7 +22,9 @@ struct Entity_Skin;
 // An imported picture is refused ("图片无法使用.") when it does not load
 // or its header names a side above 16384 px; otherwise it is kept at most
 // 1280 px wide, with a thumbnail at most 69 px wide, in the background
-// folder. A picture of the member's own is deleted by its path.
+// folder, under names no other skin holds; the skin keeps both paths. A
+// picture of the member's own is deleted by its path, with the two files
+// it stored.
 //
 // GUI thread only; the picture chooser runs modally.
 class ChangeSkin_Dialog : public QWidget

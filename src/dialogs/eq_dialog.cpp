@@ -138,45 +138,43 @@ EQ_Dialog::EQ_Dialog(QWidget *parent)
     bandColumn->addWidget(bandPanel);
     bandColumn->addWidget(picture(QStringLiteral(":/dialogui/eq_bg4")));
 
+    // The right column, captions over their sliders and the three buttons
+    // one under another: the band panel and its gain scale take 428 of the
+    // 608 px of the row, and a column of "caption, slider" rows and three
+    // buttons side by side would need more than what is left at the
+    // default font; squeezed, the layout laid the scale under the 16K
+    // slider.
     auto *right = new QVBoxLayout;
     right->setSpacing(0);
-    right->addSpacing(30);
-    auto *balanceRow = new QHBoxLayout;
-    balanceRow->addWidget(new QLabel(QStringLiteral("声道平衡")));
-    balanceRow->addSpacing(3);
-    balanceRow->addWidget(m_balance);
-    balanceRow->addStretch();
-    right->addLayout(balanceRow);
-    right->addSpacing(15);
-    auto *surroundRow = new QHBoxLayout;
-    surroundRow->addWidget(new QLabel(QStringLiteral("环绕音效")));
-    surroundRow->addSpacing(3);
-    surroundRow->addWidget(m_surround);
-    surroundRow->addStretch();
-    right->addLayout(surroundRow);
+    right->addSpacing(14);
+    for (QSlider *slider : {m_balance, m_surround}) {
+        auto *sliderCaption = new QLabel(slider == m_balance ? QStringLiteral("声道平衡") : QStringLiteral("环绕音效"));
+        right->addWidget(sliderCaption);
+        right->addSpacing(2);
+        right->addWidget(slider);
+        right->addSpacing(10);
+    }
     right->addStretch();
     m_save->setPicName(QStringLiteral(":/dialogui/eq_save"));
     m_delete->setPicName(QStringLiteral(":/dialogui/eq_delete"));
     m_reset->setPicName(QStringLiteral(":/dialogui/eq_reset"));
-    auto *buttonRow = new QHBoxLayout;
-    buttonRow->setSpacing(4);
-    buttonRow->addWidget(m_save);
-    buttonRow->addWidget(m_delete);
-    buttonRow->addWidget(m_reset);
-    buttonRow->addStretch();
-    right->addLayout(buttonRow);
-    right->addSpacing(30);
+    for (PushButton *button : {m_save, m_delete, m_reset}) {
+        right->addWidget(button);
+        right->addSpacing(6);
+    }
+    right->addSpacing(18);
 
+    m_scale = picture(QStringLiteral(":/dialogui/eq_bg3"));
     auto *bottomRow = new QHBoxLayout;
     bottomRow->setSpacing(0);
     bottomRow->addSpacing(10);
     bottomRow->addWidget(preampPanel, 0, Qt::AlignTop);
     bottomRow->addSpacing(8);
     bottomRow->addLayout(bandColumn);
-    bottomRow->addWidget(picture(QStringLiteral(":/dialogui/eq_bg3")), 0, Qt::AlignTop);
-    bottomRow->addSpacing(10);
+    bottomRow->addWidget(m_scale, 0, Qt::AlignTop);
+    bottomRow->addSpacing(20);
     bottomRow->addLayout(right);
-    bottomRow->addSpacing(5);
+    bottomRow->addStretch();
 
     auto *center = new QVBoxLayout;
     center->setContentsMargins(10, 10, 10, 10);

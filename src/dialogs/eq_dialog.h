@@ -10,6 +10,7 @@ class AddfolderDialog;
 class PushButton;
 class QListWidget;
 class QListWidgetItem;
+class QLabel;
 class QSlider;
 struct Entity_EQ;
 
@@ -40,6 +41,8 @@ public:
     QSlider *bandSlider(int band) const { return m_bands.value(band); }
     QSlider *balanceSlider() const { return m_balance; }
     QSlider *surroundSlider() const { return m_surround; }
+    // The bands' gain scale beside the band panel.
+    QLabel *gainScale() const { return m_scale; }
     // The name prompt opened last, if any.
     AddfolderDialog *namePrompt() const;
     // The row of the current preset, -1 for none.
@@ -73,6 +76,7 @@ private:
     QList<QSlider *> m_bands;
     QSlider *m_balance = nullptr;
     QSlider *m_surround = nullptr;
+    QLabel *m_scale = nullptr;
     QPointer<AddfolderDialog> m_prompt;
 
     int m_row = -1;

@@ -8,7 +8,7 @@
 #include "utility/entity_setting.h"
 #include "utility/globalvariables.h"
 #include "widgets/pushbutton.h"
-#include "utility/util.h"
+#include "widgets/skinbackground.h"
 
 SkinnedDialog::SkinnedDialog(int bodyTop, QWidget *parent)
     : DropShadowDialog(parent)
@@ -52,7 +52,7 @@ void SkinnedDialog::paintEvent(QPaintEvent *event)
     const QString skin = GlobalVariables::systemSetting ? GlobalVariables::systemSetting->skin_name : QString();
     QPainter painter(this);
     painter.setPen(Qt::NoPen);
-    const QPixmap picture(Util::skinBackgroundPicture(skin));
+    const QPixmap picture(skinBackgroundPicture(skin));
     if (!picture.isNull())
         painter.drawPixmap(QRect(6, 6, width() - 12, height() - 12), picture);
     painter.setBrush(Qt::white);

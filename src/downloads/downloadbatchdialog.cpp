@@ -172,6 +172,9 @@ void DownloadBatchDialog::initBottom()
 {
     auto *bottom = new QVBoxLayout;
     bottom->setContentsMargins(0, 10, 0, 0);
+    // Only the gaps below: the style's spacing between the rows on top of
+    // them pushed the second tip onto the dialog's bottom edge.
+    bottom->setSpacing(0);
     bottom->addWidget(m_downloadButton, 0, Qt::AlignCenter);
     bottom->addSpacing(10);
     bottom->addWidget(styled(QStringLiteral("温馨提示：1.点击“立即下载”后将会扣除下载所需要的分数，请谨慎操作；"),
@@ -447,7 +450,10 @@ void DownloadBatchDialog::bntSkipDownload_Click()
 
 void DownloadBatchDialog::handleReqDownloadInfo(const PurchaseAnswer &answer)
 {
-    if (!acceptAnswer(answer))
+    const bool accepted = acceptAnswer(answer);
+    // The remainder follows the balances the answer gave.
+    calculateCount();
+    if (!accepted)
         return;
     if (answer.urls.isEmpty()) {
         toast(QStringLiteral("添加下载失败，请稍后再试."));
@@ -487,6 +493,12 @@ void DownloadBatchDialog::handleReqDownloadInfo(const PurchaseAnswer &answer)
         // Rows join the queue model only once the table holds them.
         if (!transaction.commit())
             inserted.clear();
+    }
+    if (inserted.empty()) {
+        // Every track of the answer was refused, or none was one of ours:
+        // the member stays here, and nothing claims a download.
+        toast(QStringLiteral("没有歌曲加入下载，请稍后再试。"));
+        return;
     }
     DownloadModel *queue = queueModel();
     for (Entity_Music &music : inserted) {

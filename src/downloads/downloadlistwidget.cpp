@@ -194,6 +194,45 @@ DownloadListWidget::Button DownloadListWidget::buttonAt(int x, int y, int top)
     return Button::None;
 }
 
+DownloadListWidget::RowLayout DownloadListWidget::rowLayout(int shownRow) const
+{
+    RowLayout layout;
+    const int b = baseline(shownRow);
+    const QStringList fields = m_infos.value(shownRow).split(QLatin1Char('|'));
+    const int textTop = b - 6 - m_metrics->ascent();
+    const int textHeight = m_metrics->height();
+    auto textRect = [&](int x, const QString &text) {
+        return text.isEmpty() ? QRect() : QRect(x, textTop, m_metrics->horizontalAdvance(text), textHeight);
+    };
+    layout.startStop = QRect(kStartLeft, b - 19, kStartRight - kStartLeft + 1, 20);
+    layout.remove = QRect(kDeleteLeft - 1, b - 19, kDeleteRight - kDeleteLeft + 2, 20);
+
+    // Everything of the line ends a little before the start/stop button.
+    const int limit = kStartLeft - 4;
+    const bool marked = fields.value(4) == QLatin1String("320k");
+    const QSize markSize(17, 11);
+    const int gap = 4;
+
+    const int sizesLeft = 30;
+    const int sizesRoom = limit - sizesLeft - (marked ? markSize.width() + gap : 0);
+    layout.sizesText = m_metrics->elidedText(fields.value(2) + QLatin1Char('/') + fields.value(1), Qt::ElideRight,
+                                             qMax(sizesRoom, 0));
+    layout.sizes = textRect(sizesLeft, layout.sizesText);
+    int x = sizesLeft + (layout.sizes.isEmpty() ? 0 : layout.sizes.width() + gap);
+    if (marked) {
+        layout.mark = QRect(QPoint(qMax(130, x), b - 15), markSize);
+        x = layout.mark.right() + 1 + gap;
+    }
+    // The speed keeps its column when it fits there, else follows on.
+    const QString speed = fields.value(3);
+    int speedLeft = qMax(155, x);
+    if (m_metrics->horizontalAdvance(speed) > limit - speedLeft)
+        speedLeft = x;
+    layout.speedText = m_metrics->elidedText(speed, Qt::ElideRight, qMax(limit - speedLeft, 0));
+    layout.speed = textRect(speedLeft, layout.speedText);
+    return layout;
+}
+
 void DownloadListWidget::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -225,13 +264,14 @@ void DownloadListWidget::paintEvent(QPaintEvent *)
         painter.setBrush(brush);
         painter.drawRect(QRect(QPoint(5, b - 30), QPoint(w - 16, b - 26)));
 
+        const RowLayout line = rowLayout(i);
         painter.drawPixmap(5, b - 19, QPixmap(stateIcon(status)));
-        painter.drawPixmap(kStartLeft, b - 19, QPixmap(startStopPicture(status)));
-        painter.drawText(30, b - 6, fields.value(2) + QLatin1Char('/') + fields.value(1));
-        if (fields.value(4) == QLatin1String("320k"))
-            painter.drawPixmap(130, b - 15, QPixmap(QStringLiteral(":/sysButton/hq")));
-        painter.drawText(155, b - 6, fields.value(3));
-        painter.drawPixmap(230, b - 19, QPixmap(QStringLiteral(":/sysButton/down_delete")));
+        painter.drawPixmap(line.startStop.topLeft(), QPixmap(startStopPicture(status)));
+        painter.drawText(line.sizes.left(), b - 6, line.sizesText);
+        if (!line.mark.isEmpty())
+            painter.drawPixmap(line.mark.topLeft(), QPixmap(QStringLiteral(":/sysButton/hq")));
+        painter.drawText(line.speed.left(), b - 6, line.speedText);
+        painter.drawPixmap(line.remove.topLeft(), QPixmap(QStringLiteral(":/sysButton/down_delete")));
 
         const QRect bar = progressBarRect(i, fields.value(0).toDouble());
         if (!bar.isEmpty()) {

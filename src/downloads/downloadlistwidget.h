@@ -49,6 +49,22 @@ public:
     QRect progressBarRect(int shownRow, double fraction) const;
     // The baseline of shown row i.
     int baseline(int shownRow) const;
+
+    // Where shown row i draws the parts of its lower line, and the texts as
+    // drawn. The sizes, the mark and the speed keep their places while they
+    // fit and move right or lose their ends (elided) where a wider font
+    // needs it, so that none covers another or the row buttons.
+    struct RowLayout
+    {
+        QRect sizes;
+        QString sizesText;
+        QRect mark;   // empty for rows without the "320k" mark
+        QRect speed;
+        QString speedText;
+        QRect startStop;
+        QRect remove;
+    };
+    RowLayout rowLayout(int shownRow) const;
     QLabel *frameLabel() const { return m_frame; }
     QMenu *contextMenu() const { return m_menu; }
     QTimer *autoscrollTimer() const { return m_timer; }

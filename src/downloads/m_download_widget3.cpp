@@ -5,6 +5,7 @@
 #include <QDesktopWidget>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QMovie>
 #include <QPainter>
@@ -54,8 +55,20 @@ using GlobalVariables::toast;
 
 constexpr int kPitch = DownloadListWidget::kRowPitch;
 
-const char *const kActiveTab = "color:#ffb400;font-weight:bold;background-color:transparent;";
-const char *const kIdleTab = "color:#b0b9be;font-weight:normal;background-color:transparent;";
+// Plain text on the strip: without "border" and "padding" the program's
+// style sheet would frame the tabs as buttons, and its padding would leave
+// no room for their texts.
+const char *const kActiveTab = "color:#ffb400;font-weight:bold;background-color:transparent;border:none;padding:0px;";
+const char *const kIdleTab = "color:#b0b9be;font-weight:normal;background-color:transparent;border:none;padding:0px;";
+
+int boldTextWidth(QPushButton *button)
+{
+    // The style sheets' font (family, size) is the button's once polished.
+    button->ensurePolished();
+    QFont font = button->font();
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(button->text()) + 2;
+}
 
 DatabaseManager *store()
 {
@@ -129,6 +142,8 @@ M_Download_Widget3::M_Download_Widget3(QWidget *parent)
         applyHint();
     });
     connect(m_scheduler, &DownloadScheduler::vipReminderDue, this, &M_Download_Widget3::showVipReminder);
+    connect(m_scheduler, &DownloadScheduler::noSpace, this,
+            [] { toast(QStringLiteral("磁盘空间不足，下载已停止，腾出空间后可继续。")); });
 
     // Runs for the whole run, shown or not.
     connect(m_timer, &QTimer::timeout, this, &M_Download_Widget3::updateTaskInfo);
@@ -183,35 +198,45 @@ void M_Download_Widget3::loadHeader()
     m_finishedTab = new QPushButton(QStringLiteral("下载完成"));
     m_queueCount = new QLabel;
     m_finishedCount = new QLabel;
-    m_queueTab->setFixedSize(37, 20);
-    m_finishedTab->setFixedSize(50, 20);
     for (QPushButton *button : {m_queueTab, m_finishedTab}) {
         button->setObjectName(QStringLiteral("downloadButton"));
         button->setCursor(Qt::PointingHandCursor);
         button->setFlat(true);
     }
+    // Both tabs start in their colours: the idle one has a colour of its own
+    // from the start, not the default text colour, black on the dark strip.
+    styleTabs(true);
+    // Each tab as wide as its text in bold (the active face), so neither is
+    // cut at the default font and neither jumps when it becomes active.
+    const int queueWidth = qMax(37, boldTextWidth(m_queueTab));
+    const int finishedWidth = qMax(50, boldTextWidth(m_finishedTab));
+    m_queueTab->setFixedSize(queueWidth, 20);
+    m_finishedTab->setFixedSize(finishedWidth, 20);
     for (QLabel *label : {m_queueCount, m_finishedCount}) {
         label->setFixedSize(50, 20);
         label->setStyleSheet(QStringLiteral("color:#b0b4c0;background-color:transparent;"));
     }
     m_queueCount->setObjectName(QStringLiteral("queueCount"));
     m_finishedCount->setObjectName(QStringLiteral("finishedCount"));
-    m_queueTab->setStyleSheet(QStringLiteral("color:#ffb400;background-color:transparent;font-weight:bold;"));
-    m_finishedTab->setStyleSheet(QStringLiteral("background-color:transparent;"));
     connect(m_queueTab, &QPushButton::clicked, this, &M_Download_Widget3::bntDownloadBlock_Click);
     connect(m_finishedTab, &QPushButton::clicked, this, &M_Download_Widget3::bntDownloadedBlock_Click);
 
     auto *strip = new QHBoxLayout(m_tabStrip);
     strip->setContentsMargins(0, 0, 0, 0);
     strip->setSpacing(0);
+    // The strip's 45 and 40 px leads give way, in their proportion, to
+    // tabs wider than the strip was drawn for.
+    const int counters = 2 * 50 + 2 * 2;
+    const int room = qMax(0, qMin(45 + 40, m_tabStrip->width() - queueWidth - finishedWidth - counters));
+    const int queueLead = room * 45 / (45 + 40);
     auto *left = new QHBoxLayout;
-    left->addSpacing(45);
+    left->addSpacing(queueLead);
     left->addWidget(m_queueTab);
     left->addSpacing(2);
     left->addWidget(m_queueCount);
     left->addStretch();
     auto *right = new QHBoxLayout;
-    right->addSpacing(40);
+    right->addSpacing(room - queueLead);
     right->addWidget(m_finishedTab);
     right->addSpacing(2);
     right->addWidget(m_finishedCount);

@@ -40,7 +40,7 @@
 #include "widgets/qlightboxwidget.h"
 #include "utility/takerecords.h"
 #include "widgets/dialogplacement.h"
-#include "utility/util.h"
+#include "widgets/skinbackground.h"
 
 namespace {
 
@@ -257,13 +257,21 @@ void PurchaseDialog::fillMemberBand()
         m_avatar->setPicName(QFileInfo::exists(local) ? local : user->homeImg, 50, 50);
     }
     m_nameLabel->setText(user->HYname);
+    showBalances();
+    if (GlobalVariables::systemSetting)
+        m_folderBox->setEditText(GlobalVariables::systemSetting->download_folder);
+}
+
+void PurchaseDialog::showBalances()
+{
+    const Entity_Userinfo *user = GlobalVariables::currentUserInfo;
+    if (!user)
+        return;
     m_vipMark->setVisible(user->HYVIP == QLatin1String("1"));
     m_djLabel->setText(QStringLiteral("DJ币：%1").arg(user->DJbi));
     m_djLabel->setProperty("DJBi", user->DJbi);
     m_goldLabel->setText(QStringLiteral("金币：%1").arg(user->JinBi));
     m_goldLabel->setProperty("JinBi", user->JinBi);
-    if (GlobalVariables::systemSetting)
-        m_folderBox->setEditText(GlobalVariables::systemSetting->download_folder);
 }
 
 // --- painting ----------------------------------------------------------------
@@ -273,7 +281,7 @@ void PurchaseDialog::paintEvent(QPaintEvent *event)
     DropShadowDialog::paintEvent(event);
     const QString skin = GlobalVariables::systemSetting ? GlobalVariables::systemSetting->skin_name : QString();
     QPainter painter(this);
-    painter.drawPixmap(QRect(6, 6, width() - 12, height() - 12), QPixmap(Util::skinBackgroundPicture(skin)));
+    painter.drawPixmap(QRect(6, 6, width() - 12, height() - 12), QPixmap(skinBackgroundPicture(skin)));
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::white);
     painter.drawRect(QRect(QPoint(6, 35), QPoint(width() - 7, height() - 7)));
@@ -476,6 +484,8 @@ bool PurchaseDialog::acceptAnswer(const PurchaseAnswer &answer)
         user->DJbi = answer.DJbi;
         user->JinBi = answer.JinBi;
         user->HYVIP = answer.HYVIP;
+        // A dialog that stays open shows what the member has now.
+        showBalances();
     }
     if (answer.backValue != QLatin1String("1")) {
         showTopUpAlert(answer.backInfo);

@@ -132,6 +132,8 @@ protected:
     void addComboxData();
     // The member band from the signed-in member.
     void fillMemberBand();
+    // The band's VIP mark and balances from the signed-in member.
+    void showBalances();
 
     // The folder combo's text as the download folder: false, with the
     // toast "请选择下载目录.", when it is empty; otherwise the setting (in
@@ -151,8 +153,9 @@ protected:
     void startAddressRequest(const QString &ids, const QString &quality,
                              std::function<void(const PurchaseAnswer &)> handler);
     // Steps of an answer both dialogs share: false, with the toast, when the
-    // request failed; the balances taken from it unless it reports a
-    // sign-in error; false, with the refusal alert, when it refuses.
+    // request failed; the balances taken from it (and shown in the band)
+    // unless it reports a sign-in error; false, with the refusal alert,
+    // when it refuses.
     bool acceptAnswer(const PurchaseAnswer &answer);
 
     static void toast(const QString &text);

@@ -2,12 +2,15 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QSettings>
 #include <QStringList>
 
 #include "filedialog/filedialog.h"
 #include "metadatamanager.h"
+#include "player/loadreport.h"
 #include "player/playlistmanager.h"
 #include "player/playlistmodel.h"
+#include "utility/configfile.h"
 #include "utility/globalvariables.h"
 #include "widgets/globalwidgets.h"
 #include "widgets/popupwidget.h"
@@ -18,16 +21,61 @@ QString tr(const char *text)
     return QCoreApplication::translate("MainLeftMiddleWidget", text);
 }
 
-// The dialog opens at its default place each time, so the folder starts
-// empty at every call; it is kept beyond the call because a non-modal dialog
-// writes the chosen folder into it when it reports, later.
-QString *freshLastDir()
+const char kLastDirKey[] = "PlayList/last_add_dir";
+
+void storeLastFolder(const QString &folder)
+{
+    if (folder.isEmpty())
+        return;
+    QSettings settings(ConfigFile::path(), QSettings::IniFormat);
+    if (settings.value(QLatin1String(kLastDirKey)).toString() != folder)
+        settings.setValue(QLatin1String(kLastDirKey), folder);
+}
+
+// Shows the dialog at the stored folder. The registry writes the folder of
+// the member's choice into the text it was given, once the dialog reports:
+// a modal dialog has done so when popup() returns, one of its own window
+// later. The text is kept beyond the call for the latter.
+void popupAtLastFolder(FileDialog::Mode mode, const QString &caption, const QString &filters)
 {
     static QString lastDir;
-    lastDir.clear();
-    return &lastDir;
+    lastDir = LocalMusicAdder::lastFolder();
+    FileDialog::popup(QApplication::activeWindow(), mode, &lastDir, PlayListManager::instance()->selectedPlayList(),
+                      SLOT(add(const QStringList &)), caption, filters);
+    storeLastFolder(lastDir);
+    // The registry drops every connection of its dialog at the next popup.
+    if (FileDialog *dialog = FileDialog::instance()) {
+        QObject::connect(dialog, &FileDialog::filesAdded, dialog,
+                         [] { storeLastFolder(lastDir); });
+    }
 }
 } // namespace
+
+QString LocalMusicAdder::lastFolder()
+{
+    return QSettings(ConfigFile::path(), QSettings::IniFormat).value(QLatin1String(kLastDirKey)).toString();
+}
+
+QString LocalMusicAdder::reportText(const LoadReport &report)
+{
+    if (report.isEmpty())
+        return QStringLiteral("没有找到可以添加的歌曲。");
+    QStringList parts;
+    parts << (report.added > 0 ? QStringLiteral("已添加 %1 首歌曲").arg(report.added) : QStringLiteral("没有添加歌曲"));
+    if (report.alreadyListed > 0)
+        parts << QStringLiteral("%1 首已在列表中").arg(report.alreadyListed);
+    if (report.unreadable > 0)
+        parts << QStringLiteral("%1 个文件无法读取").arg(report.unreadable);
+    if (report.unsupported > 0)
+        parts << QStringLiteral("%1 个文件格式不支持").arg(report.unsupported);
+    return parts.join(QStringLiteral("，")) + QStringLiteral("。");
+}
+
+void LocalMusicAdder::report(const LoadReport &report)
+{
+    if (GlobalVariables::g_PopupWidget)
+        GlobalVariables::g_PopupWidget->showMetaData(reportText(report));
+}
 
 bool LocalMusicAdder::canAdd()
 {
@@ -51,16 +99,12 @@ void LocalMusicAdder::addFiles()
     filters << tr("All Supported Bitstreams") + QStringLiteral(" (") + meta->nameFilters().join(QLatin1Char(' '))
                    + QStringLiteral(")");
     filters << meta->filters();
-    FileDialog::popup(QApplication::activeWindow(), FileDialog::AddFiles, freshLastDir(),
-                      PlayListManager::instance()->selectedPlayList(), SLOT(add(const QStringList &)),
-                      tr("Select one or more files to open"), filters.join(QStringLiteral(";;")));
+    popupAtLastFolder(FileDialog::AddFiles, tr("Select one or more files to open"), filters.join(QStringLiteral(";;")));
 }
 
 void LocalMusicAdder::addFolder()
 {
     if (!canAdd())
         return;
-    FileDialog::popup(QApplication::activeWindow(), FileDialog::AddFolder, freshLastDir(),
-                      PlayListManager::instance()->selectedPlayList(), SLOT(add(const QStringList &)),
-                      tr("Choose a directory"), QString());
+    popupAtLastFolder(FileDialog::AddFolder, tr("Choose a directory"), QString());
 }

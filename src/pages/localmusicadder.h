@@ -1,12 +1,22 @@
 #pragma once
 
+#include <QString>
+
+struct LoadReport;
 class QWidget;
 
 // The "添加文件" and "添加目录" commands of the local-list menu, the left
 // header's menu and the account bar's menu: the file dialog of the dialog
 // registry asks for audio files (or one folder), and the answer goes to the
 // shown list's add(), which stores the tracks under the shown local list
-// and appends them.
+// and appends them. The member is then told what came of it (report()).
+//
+// Both dialogs open in the folder the member last added from. It is kept in
+// the INI file ("PlayList/last_add_dir"), not in the store's settings row:
+// it is a path of this computer's disks, as the INI's other view settings
+// are of this computer, while the store's row travels with the member's
+// lists (a backup, a copy moved to another computer) and has a fixed set of
+// columns.
 //
 // While a recent-plays range is shown the commands are refused with a
 // toast: the tracks would be stored under the range's negative id, where no
@@ -23,4 +33,11 @@ public:
     static bool canAdd();
     static void addFiles();
     static void addFolder();
+
+    // The folder the dialogs open in; empty before the first add.
+    static QString lastFolder();
+
+    // The toast that tells the member what an add came to.
+    static QString reportText(const LoadReport &report);
+    static void report(const LoadReport &report);
 };

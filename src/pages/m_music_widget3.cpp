@@ -19,6 +19,7 @@
 #include "account/signindialog.h"
 #include "database/databasemanager.h"
 #include "pages/locallistcommands.h"
+#include "pages/localmusicadder.h"
 #include "pages/playlisttitlebar.h"
 #include "player/foldermanager.h"
 #include "player/pagetrackimporter.h"
@@ -140,6 +141,7 @@ M_Music_Widget3::M_Music_Widget3(PlayListManager *manager, QWidget *parent)
 
     if (m_manager) {
         connect(m_manager, &PlayListManager::selectedPlayListChanged, this, &M_Music_Widget3::bindShownList);
+        connect(m_manager, &PlayListManager::loadReport, this, &LocalMusicAdder::report);
         // The list of the last run is read once when nothing shows yet.
         if (!m_manager->selectedPlayList() || m_manager->selectedPlayList()->count() == 0)
             m_manager->readPlayLists();

@@ -2,7 +2,9 @@
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
 
 #include "account/register_dialog.h"
@@ -71,6 +73,7 @@ M_Radio_Widget3::M_Radio_Widget3(QWidget *parent)
     connect(m_manager, &RadioManager::selectedPlayListChanged, m_listWidget,
             [this](RadioModel *selected, RadioModel *) { m_listWidget->setModel(selected); });
     m_listWidget->setModel(m_manager->selectedPlayList());
+    createEmptyNotice();
 
     const QCursor cursor = m_skin ? m_skin->getSkinCursor(Skin::CurPlaylist) : QCursor();
     setCursor(cursor.shape() == Qt::ArrowCursor && cursor.pixmap().isNull() ? QCursor(Qt::ArrowCursor) : cursor);
@@ -168,6 +171,57 @@ void M_Radio_Widget3::updatePositions()
     m_listWidget->move(0, 26);
     m_slider->resize(10, (h - 26) / 43 * 43);
     m_slider->move(w - 10, 26);
+    m_emptyNotice->setGeometry(0, 26 + 40, w, 80);
+}
+
+void M_Radio_Widget3::createEmptyNotice()
+{
+    m_emptyNotice = new QWidget(this);
+    m_emptyText = new QLabel;
+    m_emptyText->setObjectName(QStringLiteral("radioEmptyNotice"));
+    m_emptyText->setTextFormat(Qt::PlainText);
+    m_emptyText->setWordWrap(true);
+    m_emptyText->setAlignment(Qt::AlignCenter);
+    m_emptyText->setStyleSheet(QStringLiteral("color:#a2a3a8;background-color:transparent;"));
+    m_retry = new QPushButton(QStringLiteral("重新加载"));
+    m_retry->setCursor(Qt::PointingHandCursor);
+    m_retry->setStyleSheet(QStringLiteral("QPushButton{color:#e5951a;border:none;background:transparent;padding:0px;} "
+                                          "QPushButton:hover{color:red}"));
+    connect(m_retry, &QPushButton::clicked, this, &M_Radio_Widget3::startCatalogRequest);
+    auto *layout = new QVBoxLayout(m_emptyNotice);
+    layout->setContentsMargins(20, 0, 20, 0);
+    layout->addWidget(m_emptyText);
+    layout->addWidget(m_retry, 0, Qt::AlignHCenter);
+    layout->addStretch();
+
+    // Every list the manager shows, and every row added to or deleted from
+    // it, may empty or fill the page.
+    auto follow = [this](RadioModel *model) {
+        if (model)
+            connect(model, &RadioModel::countChanged, this, &M_Radio_Widget3::showEmptyNotice, Qt::UniqueConnection);
+        showEmptyNotice();
+    };
+    connect(m_manager, &RadioManager::selectedPlayListChanged, this,
+            [follow](RadioModel *selected, RadioModel *) { follow(selected); });
+    follow(m_manager->selectedPlayList());
+}
+
+void M_Radio_Widget3::showEmptyNotice()
+{
+    const RadioModel *model = shown();
+    bool stations = false;
+    for (int row = 0; model && row < model->count() && !stations; ++row)
+        stations = model->item(row) && !model->item(row)->isEndMarker();
+    m_emptyNotice->setVisible(!stations);
+    if (stations)
+        return;
+    if (m_catalogPending)
+        m_emptyText->setText(QStringLiteral("正在加载电台列表…"));
+    else if (m_catalogFailed)
+        m_emptyText->setText(QStringLiteral("无法加载电台列表，请检查网络连接。"));
+    else
+        m_emptyText->setText(QStringLiteral("还没有电台，点击右上角的按钮添加电台。"));
+    m_retry->setVisible(!m_catalogPending);
 }
 
 void M_Radio_Widget3::resizeEvent(QResizeEvent *event)
@@ -188,6 +242,11 @@ void M_Radio_Widget3::paintEvent(QPaintEvent *)
 
 void M_Radio_Widget3::startCatalogRequest()
 {
+    if (m_catalogPending)
+        return;
+    m_catalogPending = true;
+    if (m_emptyNotice)
+        showEmptyNotice();
     const QString url = ServiceQuery::radios();
     startWatchedJob(
         m_jobs, this,
@@ -203,7 +262,10 @@ void M_Radio_Widget3::handleCatalog(QList<Entity_Radio> radios)
     QList<Entity_Radio *> list;
     for (Entity_Radio &radio : radios)
         list << &radio;
+    m_catalogPending = false;
+    m_catalogFailed = radios.isEmpty();
     m_manager->readPlayLists(&list);
+    showEmptyNotice();
     emit requestHandled();
 }
 

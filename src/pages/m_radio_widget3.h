@@ -15,7 +15,9 @@ class PlaybackController;
 class PlayListItem;
 class PlayListSlider;
 class PushButton;
+class QLabel;
 class QProgressIndicator;
+class QPushButton;
 class RadioListWidget;
 class RadioManager;
 class RadioModel;
@@ -59,6 +61,10 @@ public:
     PushButton *randomButton() const { return m_bntSequence; }
     PushButton *addButton() const { return m_bntAdd; }
     QProgressIndicator *busyIndicator() const { return m_loading; }
+    // The line that says why the list is empty, with its retry link; hidden
+    // while there are stations.
+    QLabel *emptyNotice() const { return m_emptyText; }
+    QPushButton *retryButton() const { return m_retry; }
     // The station whose tracks were fetched last, -1 before any.
     int currentRadioId() const { return m_radioId; }
     // The station whose tracks built the playing list "radio", -1 before any.
@@ -135,6 +141,8 @@ private:
     void rebuildPlayingList();
     void startCatalogRequest();
     void handleCatalog(QList<Entity_Radio> radios);
+    void createEmptyNotice();
+    void showEmptyNotice();
     void handleRadioTracks(int request, int radioId, QList<Entity_Music> tracks);
     // Opens the sign-in dialog when nobody is signed in; true then.
     bool signInFirst();
@@ -153,6 +161,13 @@ private:
     PushButton *m_bntSequence = nullptr;
     PushButton *m_bntAdd = nullptr;
     QProgressIndicator *m_loading = nullptr;
+    QWidget *m_emptyNotice = nullptr;
+    QLabel *m_emptyText = nullptr;
+    QPushButton *m_retry = nullptr;
+    // The catalogue: asked for and not answered yet; answered with nothing
+    // (the service could not be reached) the last time it was asked for.
+    bool m_catalogPending = false;
+    bool m_catalogFailed = false;
 
     int m_radioId = -1;
     int m_playingRadioId = -1;

@@ -52,6 +52,7 @@ FileLoader::FileLoader(QObject *parent)
     , m_settings(SonviUiSettings::instance())
 {
     qRegisterMetaType<QList<PlayListItem *>>("QList<PlayListItem*>");
+    qRegisterMetaType<LoadReport>();
 }
 
 FileLoader::~FileLoader()
@@ -61,14 +62,14 @@ FileLoader::~FileLoader()
     finish();
 }
 
-void FileLoader::enqueue(QList<Request> *queue, const QStringList &paths)
+void FileLoader::enqueue(QList<Request> *queue, const QStringList &paths, bool reportUnread)
 {
     const int folderId = GlobalVariables::g_CurrentFolderID;
     bool startWorker = false;
     {
         std::lock_guard<std::mutex> locker(m_lock);
         for (const QString &path : paths)
-            queue->append(Request{path, folderId});
+            queue->append(Request{path, folderId, reportUnread});
         m_filters = MetaDataManager::instance()->nameFilters();
         // A worker that is still active takes the new paths up in its run;
         // one that has already found the queues empty will not, so this
@@ -82,6 +83,7 @@ void FileLoader::enqueue(QList<Request> *queue, const QStringList &paths)
     }
     if (!startWorker)
         return;
+    ++m_runsStarted;
     // The previous worker may have left its loop without having ended yet;
     // start() would then do nothing and the request would wait unserved.
     wait();
@@ -110,6 +112,12 @@ void FileLoader::loadDirectory(const QString &path)
     enqueue(&m_directories, QStringList(path));
 }
 
+void FileLoader::loadPlayListFile(const QString &path)
+{
+    MetaDataManager::instance()->prepareForAnotherThread();
+    enqueue(&m_files, QStringList(path), false);
+}
+
 void FileLoader::finish()
 {
     {
@@ -122,9 +130,8 @@ void FileLoader::finish()
         m_seamForTest(SeamPoint::StopMarked);
     wait();
     // QThread::wait() orders the worker's end through Qt's own lock, which
-    // thread checkers cannot see. The worker and its storing thread last
-    // touch the store lock and its condition while holding the lock (they
-    // notify under it), so taking it here shows that order to them as well.
+    // thread checkers cannot see. The worker and its storing thread end by
+    // taking the store lock, so taking it here shows that order to them.
     std::lock_guard<std::mutex> seen(m_storeLock);
 }
 
@@ -158,6 +165,7 @@ void FileLoader::run()
     if (m_seamForTest)
         m_seamForTest(SeamPoint::WorkerStarting);
     m_batchLimit = kFirstBatch;
+    m_report = LoadReport();
     {
         std::lock_guard<std::mutex> locker(m_storeLock);
         m_readingDone = false;
@@ -179,6 +187,7 @@ void FileLoader::run()
             break;
         Pass pass;
         pass.folderId = request.folderId;
+        pass.reportUnread = request.reportUnread;
         pass.useMetadata = m_settings->useMetadata();
         if (isDirectory) {
             QStringList nameFilters;
@@ -204,6 +213,15 @@ void FileLoader::run()
         m_storeChanged.notify_all();
     }
     storer->wait();
+    // After the storing thread's last items, so the list has them all when
+    // the report arrives.
+    LoadReport report = m_report;
+    report.stopped = m_finish;
+    emit loadFinished(report);
+    // The worker's last touch of the object: finish() takes this lock after
+    // wait(), which shows thread checkers that all of the above came before
+    // the object goes (wait() itself orders it through Qt's own lock).
+    std::lock_guard<std::mutex> ended(m_storeLock);
 }
 
 void FileLoader::storeBatch()
@@ -272,6 +290,15 @@ void FileLoader::addFile(const QString &path, const QFileInfo *entry, Pass *pass
     MetaDataManager *metaData = MetaDataManager::instance();
     const QList<FileInfo *> infos =
         entry ? metaData->readListedFile(path, pass->useMetadata) : metaData->createPlayList(path, pass->useMetadata, nullptr);
+    if (infos.isEmpty()) {
+        // A walk lists only files of the engine's types; a file named by
+        // the member may be of any type.
+        if (entry || (pass->reportUnread && metaData->supports(path)))
+            ++m_report.unreadable;
+        else if (pass->reportUnread)
+            ++m_report.unsupported;
+    }
+    m_report.added += infos.size();
     for (FileInfo *info : infos) {
         auto *item = new PlayListItem(info);
         const QString trackPath = info->path();
@@ -344,6 +371,13 @@ void FileLoader::addDirectory(const QString &path, Pass *pass)
                    && (pass->nameFilters.isEmpty() || pass->nameFilters.matchesAny(entry.name))) {
             // Hidden files are read, as the files of hidden folders are not.
             files.push_back(std::move(entry));
+        } else if (entry.info.isFile() && !isHidden(entry.name)
+                   && checkRestrictFilters(prefix + entry.name, *pass)
+                   && checkExcludeFilters(prefix + entry.name, *pass)) {
+            // Left out and told of, unless the member's own lists leave it
+            // out, or it is hidden: hidden files of other types are the
+            // system's own (folder settings, resource forks).
+            ++m_report.unsupported;
         }
     }
     std::sort(files.begin(), files.end(), byName);

@@ -13,6 +13,7 @@
 #include <functional>
 #include <mutex>
 
+#include "player/loadreport.h"
 #include "player/wildcardpatterns.h"
 
 class PlayListItem;
@@ -52,6 +53,11 @@ class SonviUiSettings;
 // tracks it brings are linked to that list: the worker never reads the
 // global itself, and the tracks land in the list whose model asked for them.
 //
+// Every run ends with loadFinished(): how many tracks it added and how many
+// files it left out, and why, so that the member hears of what did not
+// come in. A run serves every request made while it lasts, so one report
+// may sum several requests (the files of a drop, say).
+//
 // Threads: load*() and finish() are called from the owner's (GUI) thread.
 // The queues, the name filters, the "worker active" mark and the stop flag
 // are guarded by m_lock (the flag is atomic as well, so that a walk can test
@@ -73,6 +79,13 @@ public:
     void loadFile(const QString &path);
     void loadFiles(const QStringList &paths);
     void loadDirectory(const QString &path);
+    // A play-list file: handed to the engine as any file (it may be audio
+    // as well), but not reported as unreadable when the engine has no
+    // track for it, as its entries are what the member asked for.
+    void loadPlayListFile(const QString &path);
+    // How many runs load*() has started (owner's thread): each ends with
+    // one loadFinished().
+    int runsStarted() const { return m_runsStarted; }
     // Drops every waiting path and waits until the worker has ended. The path
     // being read is completed, and it is stored and delivered with the rest
     // of its batch; a folder walk stops after the file or subfolder it is
@@ -91,6 +104,8 @@ public:
 signals:
     // The receiver owns the items.
     void newPlayListItems(const QList<PlayListItem *> &items);
+    // Emitted from the worker once per run, after its last items.
+    void loadFinished(const LoadReport &report);
 
 protected:
     void run() override;
@@ -100,12 +115,14 @@ private:
     {
         QString path;
         int folderId = 0;
+        bool reportUnread = true;
     };
 
     // What the worker reads a request with, taken once per request.
     struct Pass
     {
         int folderId = 0;
+        bool reportUnread = true;
         bool useMetadata = false;
         WildcardPatterns nameFilters;       // on file names
         WildcardPatterns restrictPatterns;  // on absolute paths
@@ -113,7 +130,7 @@ private:
         QSet<QString> walked;   // canonical paths of the folders walked
     };
 
-    void enqueue(QList<Request> *queue, const QStringList &paths);
+    void enqueue(QList<Request> *queue, const QStringList &paths, bool reportUnread = true);
     bool takeRequest(Request *request, bool *isDirectory);
     bool hasRequests() const;
     // entry, when given, is the walk's own record of the regular file at
@@ -144,6 +161,7 @@ private:
     std::atomic<bool> m_finish{false};   // written under m_lock
     SonviUiSettings *m_settings;
     std::function<void(SeamPoint)> m_seamForTest;   // set before the first worker starts
+    int m_runsStarted = 0;           // owner's thread only
 
     // Worker thread only: items read and not yet stored, the list they go
     // to, and how long the oldest has waited.
@@ -151,6 +169,7 @@ private:
     int m_batchFolderId = 0;
     int m_batchLimit = 0;
     QElapsedTimer m_batchAge;
+    LoadReport m_report;   // of the run under way
 
     // Between the worker and its storing thread, guarded by m_storeLock.
     std::mutex m_storeLock;

@@ -651,6 +651,16 @@ void MusicFileSenderServer::writeStep()
 void MusicFileSenderServer::StopSendFiles()
 {
     m_stopRequested = true;
+    // Once the phone has the header the file goes on the next turn of the
+    // event loop: a phone that reads no more, or that has every byte and
+    // has not answered, brings no further write step, and the next row
+    // would wait for the idle time-out.
+    if (m_headerAcknowledged) {
+        QTimer::singleShot(0, this, [this] {
+            if (m_stopRequested && m_headerAcknowledged && m_sendItem)
+                failSend(QStringLiteral("stoped"));
+        });
+    }
 }
 
 void MusicFileSenderServer::displayError(QAbstractSocket::SocketError)

@@ -65,8 +65,9 @@ public:
     // Sends "disconnect" to the paired phone on a connection of its own,
     // dropping any file under way.
     void SendDisconnect();
-    // Drops the file under way at its next step (after the phone's
-    // "gotheader") and goes on with the next "saved" row.
+    // Drops the file under way, right away when the phone has acknowledged
+    // its header and otherwise at that acknowledgement, and goes on with
+    // the next "saved" row.
     void StopSendFiles();
 
     const TransferSettings &settings() const { return m_settings; }

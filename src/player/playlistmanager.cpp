@@ -68,6 +68,7 @@ QList<PlayListModel *> PlayListManager::playLists() const
 PlayListModel *PlayListManager::createModel(const QString &name)
 {
     auto *model = new PlayListModel(name, this);
+    connect(model, &PlayListModel::loadReport, this, &PlayListManager::loadReport);
     m_models.append(model);
     return model;
 }

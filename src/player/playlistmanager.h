@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QString>
 
+#include "player/loadreport.h"
+
 class PlayListItem;
 class PlayListModel;
 struct Entity_Music;
@@ -67,6 +69,9 @@ signals:
     void playListsChanged();
     void repeatableListChanged(bool state);
     void shuffleChanged(bool state);
+    // A model's report of the member's files added to it (the shown list's,
+    // as only the shown list takes files).
+    void loadReport(const LoadReport &report);
 
 private:
     PlayListModel *createModel(const QString &name);

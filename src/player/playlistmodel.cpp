@@ -44,6 +44,7 @@ PlayListModel::PlayListModel(const QString &name, QObject *parent)
             static_cast<void (PlayListModel::*)(QList<PlayListItem *>)>(&PlayListModel::add), Qt::QueuedConnection);
     connect(m_loader, &QThread::finished, this, &PlayListModel::preparePlayState);
     connect(m_loader, &QThread::finished, this, &PlayListModel::loaderFinished);
+    connect(m_loader, &FileLoader::loadFinished, this, &PlayListModel::takeLoadReport, Qt::QueuedConnection);
 }
 
 PlayListModel::~PlayListModel()
@@ -183,11 +184,22 @@ void PlayListModel::add(const QString &path)
         return;
     }
     DatabaseManager *store = GlobalVariables::g_databaseManager;
-    if (store && store->checkIsExistFolderMusic(GlobalVariables::g_CurrentFolderID, path))
+    if (store && store->checkIsExistFolderMusic(GlobalVariables::g_CurrentFolderID, path)) {
+        ++m_alreadyListed;
+        // A drop or a dialog hands its files over one call each: the files
+        // held already are told once, after the last of them.
+        if (!m_alreadyListedQueued) {
+            m_alreadyListedQueued = true;
+            QMetaObject::invokeMethod(this, &PlayListModel::reportAlreadyListed, Qt::QueuedConnection);
+        }
         return;
-    m_loader->loadFile(path);
-
+    }
     PlayListFormat *format = PlayListParser::findByPath(path);
+    if (format)
+        m_loader->loadPlayListFile(path);
+    else
+        m_loader->loadFile(path);
+
     if (!format || !QFile::exists(path))
         return;
     QFile file(path);
@@ -205,6 +217,30 @@ void PlayListModel::add(const QString &path)
     }
     m_loader->loadFiles(entries);
     file.close();
+}
+
+void PlayListModel::takeLoadReport(const LoadReport &report)
+{
+    ++m_reportsTaken;
+    LoadReport told = report;
+    told.alreadyListed += m_alreadyListed;
+    m_alreadyListed = 0;
+    // A load stopped before it found anything has nothing to tell.
+    if (told.stopped && told.isEmpty())
+        return;
+    emit loadReport(told);
+}
+
+void PlayListModel::reportAlreadyListed()
+{
+    m_alreadyListedQueued = false;
+    // While a run has still to report, its report carries these files.
+    if (m_alreadyListed == 0 || m_reportsTaken != m_loader->runsStarted())
+        return;
+    LoadReport report;
+    report.alreadyListed = m_alreadyListed;
+    m_alreadyListed = 0;
+    emit loadReport(report);
 }
 
 void PlayListModel::add(const QStringList &paths)

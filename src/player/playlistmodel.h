@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "playback/playlistselection.h"
+#include "player/loadreport.h"
 
 class FileLoader;
 class PlayListItem;
@@ -103,8 +104,15 @@ signals:
     void nameChanged(QString name);
     void itemAdded(PlayListItem *item);
     void loaderFinished();
+    // What the member's files and folders came to: once per loader run,
+    // with the files this list already held; or, when every file asked for
+    // was held already, once for the request on its own.
+    void loadReport(const LoadReport &report);
 
 private:
+    void takeLoadReport(const LoadReport &report);
+    void reportAlreadyListed();
+
     void dropItem(PlayListItem *item);
     void installPlayState(PlayState *state);
     QStringList keyTexts(int key, int first, int n) const;
@@ -120,4 +128,8 @@ private:
     PlayState *m_playState = nullptr;
     FileLoader *m_loader = nullptr;
     QString m_name;
+    // Files skipped as held already, told with the next report.
+    int m_alreadyListed = 0;
+    int m_reportsTaken = 0;
+    bool m_alreadyListedQueued = false;
 };

@@ -110,6 +110,15 @@ void M_Transfer_Widget::fillBlock()
     m_qrView = new ImageView;
     m_qrView->setPicName(QrPicture::path(), 80, 80);
     layout->addWidget(m_qrView, 0, Qt::AlignHCenter);
+    // Without an address the picture would be a blank white square.
+    m_noAddress = plainLabel(QStringLiteral("没有找到可用的网络，电脑连上wifi后请点击“刷新二维码”。"),
+                             QStringLiteral("color:#a2a3a8;background-color:rgba(0,0,0,40);"));
+    m_noAddress->setObjectName(QStringLiteral("noAddressNotice"));
+    m_noAddress->setWordWrap(true);
+    m_noAddress->setAlignment(Qt::AlignCenter);
+    m_noAddress->setFixedSize(220, 80);
+    layout->addWidget(m_noAddress, 0, Qt::AlignHCenter);
+    showAddress();
 
     layout->addSpacing(5);
     layout->addWidget(plainLabel(QStringLiteral("手机上还没有安装Sonvi手机版app"), QStringLiteral("color:white")), 0,
@@ -205,6 +214,14 @@ void M_Transfer_Widget::refersh_button_Click()
     saveImage(path, 150);
     m_qrView->setFixedSize(150, 150);
     m_qrView->setPicName(path, 130, 130);
+    showAddress();
+}
+
+void M_Transfer_Widget::showAddress()
+{
+    const bool reachable = !GlobalVariables::ip_address.isEmpty();
+    m_qrView->setVisible(reachable);
+    m_noAddress->setVisible(!reachable);
 }
 
 void M_Transfer_Widget::slot_connect_to_mobile()

@@ -26,6 +26,9 @@ public:
     QWidget *qrBlock() const { return m_qrBlock; }
     QWidget *connectedBlock() const { return m_connectedBlock; }
     ImageView *qrView() const { return m_qrView; }
+    // Stands in the QR picture's place while the computer has no address
+    // a phone could reach.
+    QLabel *noAddressNotice() const { return m_noAddress; }
     QLabel *phoneLabel() const { return m_phoneLabel; }
     QLabel *usedLabel() const { return m_usedLabel; }
     QLabel *freeLabel() const { return m_freeLabel; }
@@ -59,6 +62,7 @@ private:
     void fillBlock();
     void fillConnectedBlock();
     void showPaired(bool paired);
+    void showAddress();
 
     MusicFileSenderServer *m_senderServer = nullptr;
     QLabel *m_phoneLabel = nullptr;
@@ -69,4 +73,5 @@ private:
     QWidget *m_qrBlock = nullptr;
     QWidget *m_connectedBlock = nullptr;
     ImageView *m_qrView = nullptr;
+    QLabel *m_noAddress = nullptr;
 };

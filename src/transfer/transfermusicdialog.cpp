@@ -21,7 +21,7 @@
 #include "widgets/globalwidgets.h"
 #include "widgets/msgbox.h"
 #include "widgets/pushbutton.h"
-#include "utility/util.h"
+#include "widgets/skinbackground.h"
 
 namespace {
 
@@ -100,7 +100,7 @@ TransferMusicDialog::TransferMusicDialog(QWidget *parent)
     connect(m_ui->lstLocalMusic, &MusicFillItemTableWidget::signal_cell_click, this, &TransferMusicDialog::slot_cell_click);
 
     const QString skin = GlobalVariables::systemSetting ? GlobalVariables::systemSetting->skin_name : QString();
-    m_ui->background->setPixmap(QPixmap(Util::skinBackgroundPicture(skin)).scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    m_ui->background->setPixmap(QPixmap(skinBackgroundPicture(skin)).scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 
     m_ui->bntClose2->setPicName(QStringLiteral(":/sysButton/close"));
 

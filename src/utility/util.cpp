@@ -142,14 +142,6 @@ bool Util::readInit(const QString &fileName, const QString &key, QString &out)
     return true;
 }
 
-QString Util::skinBackgroundPicture(const QString &skinName)
-{
-    if (skinName.contains(QLatin1String(":/skin")))
-        return skinName + QStringLiteral("_big");
-    QString name = skinName;
-    return name.remove(QStringLiteral("thumbnail_"));
-}
-
 QString Util::getSkinName()
 {
     QString skin;

@@ -24,10 +24,6 @@ public:
     static bool writeInit(const QString &fileName, const QString &key, const QString &value);
     static bool readInit(const QString &fileName, const QString &key, QString &out);
     static QString getSkinName();
-    // The large picture behind a window or dialog for a stored skin name: a
-    // built-in skin's "_big" picture, or an own skin's full picture (its
-    // name without "thumbnail_").
-    static QString skinBackgroundPicture(const QString &skinName);
 
     // The address choice of getLocalHostIP over a given list, in list order,
     // so that the filtering can be exercised without the machine's interfaces.

@@ -10,7 +10,7 @@
 #include "webview/linkpolicy.h"
 #include "webview/webview.h"
 #include "widgets/pushbutton.h"
-#include "utility/util.h"
+#include "widgets/skinbackground.h"
 
 WebPageDialog::WebPageDialog(const QString &title, QWidget *parent)
     : DropShadowDialog(parent)
@@ -82,7 +82,7 @@ void WebPageDialog::openLinkSlot(QUrl url)
 
 QString WebPageDialog::backgroundPictureFor(const QString &skinName)
 {
-    return Util::skinBackgroundPicture(skinName);
+    return skinBackgroundPicture(skinName);
 }
 
 void WebPageDialog::paintEvent(QPaintEvent *event)

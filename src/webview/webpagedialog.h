@@ -31,7 +31,7 @@ public:
 
     // The picture painted behind the title band for a skin name: a built-in
     // skin (the name holds ":/skin") uses its "_big" picture, a member's
-    // picture file is used without "thumbnail_" in its name.
+    // picture the full picture stored with its thumbnail.
     static QString backgroundPictureFor(const QString &skinName);
 
 public slots:

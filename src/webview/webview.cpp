@@ -31,18 +31,31 @@ EngineModule &moduleState()
     return module;
 }
 
-// Where the module may be: beside the program, then where this tree's
-// build put it (the test programs live elsewhere in the build).
+// Where the module may be, seen from the program's own folder: beside it
+// (the build tree's program), then in the program's library folder
+// ("../lib/sonviplayer" once installed). The test programs live elsewhere
+// in the build tree, so a program inside the build tree also looks where
+// this build put the module; an installed copy never reads the build tree.
 QStringList moduleCandidates()
 {
     if (!moduleState().path.isEmpty())
         return {moduleState().path};
     QStringList paths;
-    if (QCoreApplication::instance())
-        paths << QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(kModuleName));
-#ifdef SONVI_WEB_ENGINE_BUILD_PATH
+    if (!QCoreApplication::instance())
+        return paths;
+    const QDir programFolder(QCoreApplication::applicationDirPath());
+    const QString moduleName = QString::fromLatin1(kModuleName);
+    paths << programFolder.filePath(moduleName);
+#ifdef SONVI_WEB_ENGINE_INSTALL_DIR
+    paths << QDir::cleanPath(programFolder.filePath(QStringLiteral(SONVI_WEB_ENGINE_INSTALL_DIR "/") + moduleName));
+#endif
+#if defined(SONVI_WEB_ENGINE_BUILD_PATH) && defined(SONVI_BUILD_TREE)
+    // Both canonical: the build tree may have been named through a link.
+    const QString buildTree = QFileInfo(QStringLiteral(SONVI_BUILD_TREE)).canonicalFilePath();
+    const QString program = QFileInfo(programFolder.absolutePath()).canonicalFilePath();
     const QString built = QStringLiteral(SONVI_WEB_ENGINE_BUILD_PATH);
-    if (!paths.contains(built))
+    if (!buildTree.isEmpty() && (program + QLatin1Char('/')).startsWith(buildTree + QLatin1Char('/'))
+        && !paths.contains(built))
         paths << built;
 #endif
     return paths;
@@ -89,6 +102,7 @@ EngineModule &engineModule()
             continue;
         }
         module.create = create;
+        qDebug("WebView: web engine loaded from %s", qPrintable(path));
         return module;
     }
     module.error = errors.isEmpty() ? QStringLiteral("no place to look for %1").arg(QString::fromLatin1(kModuleName))

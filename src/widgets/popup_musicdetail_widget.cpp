@@ -1,6 +1,7 @@
 #include "widgets/popup_musicdetail_widget.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -18,6 +19,8 @@
 
 namespace {
 const char *const kDetailStyle = "color:#848585;font-size:14px;";
+// The card's 310 px less the grid's margins (25 and 20) and the caption.
+const int kFolderWidth = 310 - 25 - 20 - 40;
 
 // The uploader's home id becomes part of a picture address, so only digits
 // may; anything else (a page's stray text, "../", a query) shows the
@@ -39,6 +42,8 @@ Popup_MusicDetail_Widget::Popup_MusicDetail_Widget(QWidget *parent)
     , m_titleLabel(new QLabel(this))
     , m_timeLabel(new QLabel(this))
     , m_sizeLabel(new QLabel(this))
+    , m_folderCaption(new QLabel(QStringLiteral("位置:"), this))
+    , m_folderLabel(new QLabel(this))
 {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -55,13 +60,15 @@ Popup_MusicDetail_Widget::Popup_MusicDetail_Widget(QWidget *parent)
     connect(m_userImage, &ImageView::signal_click, this, &Popup_MusicDetail_Widget::bntUserImage_Click);
 
     // Titles and sizes are the service's texts: never interpreted.
-    for (QLabel *label : {m_titleLabel, m_timeLabel, m_sizeLabel})
+    for (QLabel *label : {m_titleLabel, m_timeLabel, m_sizeLabel, m_folderLabel})
         label->setTextFormat(Qt::PlainText);
     m_titleLabel->setFixedWidth(200);
     m_titleLabel->setWordWrap(true);
     m_titleLabel->setStyleSheet(QStringLiteral("color:#aaaaaa;font-size:14px;"));
     m_timeLabel->setStyleSheet(QLatin1String(kDetailStyle));
     m_sizeLabel->setStyleSheet(QLatin1String(kDetailStyle));
+    m_folderLabel->setStyleSheet(QLatin1String(kDetailStyle));
+    m_folderLabel->setFixedWidth(kFolderWidth);
 
     auto *topRow = new QHBoxLayout;
     topRow->setContentsMargins(25, 20, 0, 0);
@@ -72,7 +79,7 @@ Popup_MusicDetail_Widget::Popup_MusicDetail_Widget(QWidget *parent)
 
     auto *timeCaption = new QLabel(QStringLiteral("时长:"), this);
     auto *sizeCaption = new QLabel(QStringLiteral("大小:"), this);
-    for (QLabel *caption : {timeCaption, sizeCaption}) {
+    for (QLabel *caption : {timeCaption, sizeCaption, m_folderCaption}) {
         caption->setFixedWidth(40);
         caption->setStyleSheet(QLatin1String(kDetailStyle));
     }
@@ -83,6 +90,8 @@ Popup_MusicDetail_Widget::Popup_MusicDetail_Widget(QWidget *parent)
     details->addWidget(m_timeLabel, 0, 1);
     details->addWidget(sizeCaption, 0, 2);
     details->addWidget(m_sizeLabel, 0, 3);
+    details->addWidget(m_folderCaption, 1, 0);
+    details->addWidget(m_folderLabel, 1, 1, 1, 3);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -110,6 +119,9 @@ void Popup_MusicDetail_Widget::prepare(PlayListItem *item, QPoint pos)
     const QString title = item->value(PlayListItem::Name);
     const QString playTime = item->value(PlayListItem::PlayTime);
     const QString fileSize = item->value(PlayListItem::FileSize);
+    // Music type 0 is the service's; any other a file of this computer.
+    const bool local = item->value(PlayListItem::MusicType).toInt() != 0;
+    const QString folder = local ? QDir::toNativeSeparators(item->value(PlayListItem::LocalFolder)) : QString();
     item = nullptr;
     m_url = url;
 
@@ -143,6 +155,13 @@ void Popup_MusicDetail_Widget::prepare(PlayListItem *item, QPoint pos)
     m_uploadName = uploadName;
     m_timeLabel->setText(playTime);
     m_sizeLabel->setText(fileSize);
+    // The end of a folder tells most; a long one loses its middle. The
+    // label's own font (its style sheet's size) measures it.
+    m_folderLabel->ensurePolished();
+    m_folderLabel->setText(m_folderLabel->fontMetrics().elidedText(folder, Qt::ElideMiddle, kFolderWidth));
+    m_folderLabel->setToolTip(folder);
+    m_folderCaption->setVisible(!folder.isEmpty());
+    m_folderLabel->setVisible(!folder.isEmpty());
 }
 
 void Popup_MusicDetail_Widget::deactivate()

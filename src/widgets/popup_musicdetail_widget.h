@@ -10,7 +10,9 @@ class ImageView;
 class PlayListItem;
 
 // The small card a track list shows beside the pointer when it rests on a
-// row: the uploader's picture, the title, the play time and the file size.
+// row: the uploader's picture, the title, the play time and the file size,
+// and for a file of this computer its folder, which tells apart the rows of
+// files of one name (the list shows only the name).
 // Pressing the uploader's picture hides the card and reports the uploader.
 // The card is a frameless window of its own; it hides itself when it loses
 // activation. Texts come from the service and are shown as plain text.
@@ -35,6 +37,8 @@ public:
     QLabel *titleLabel() const { return m_titleLabel; }
     QLabel *timeLabel() const { return m_timeLabel; }
     QLabel *sizeLabel() const { return m_sizeLabel; }
+    // Hidden for the service's tracks.
+    QLabel *folderLabel() const { return m_folderLabel; }
 
 signals:
     void signal_ClickAuthor(QString homeID, QString uploadName);
@@ -56,6 +60,8 @@ private:
     QLabel *m_titleLabel;
     QLabel *m_timeLabel;
     QLabel *m_sizeLabel;
+    QLabel *m_folderCaption;
+    QLabel *m_folderLabel;
     QString m_homeId;
     QString m_uploadName;
 };

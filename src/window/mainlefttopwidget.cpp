@@ -73,6 +73,10 @@ QPushButton *countButton(QWidget *parent, const char *objectName, const QString 
         QStringLiteral("text-align:left;background-color:transparent;color:%1;font-size:14px;border:none;padding:0px;")
             .arg(QLatin1String(colour)));
     button->setMouseTracking(true);
+    // Hidden while there is no count, without moving the author column.
+    QSizePolicy policy = button->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    button->setSizePolicy(policy);
     return button;
 }
 

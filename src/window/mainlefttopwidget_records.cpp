@@ -112,12 +112,20 @@ void MainLeftTopWidget::handleDownloadMusicInfo(Entity_MusicIfo *r)
     m_statistics.reset(r);
     if (r) {
         m_lblTingCount->setText(QStringLiteral("%1人").arg(r->TingCount));
+        // A failed or odd answer gives no number: "人 正在听" alone says
+        // nothing, so the pair stays away until a count comes.
+        bool counted = false;
+        r->TingCount.trimmed().toLongLong(&counted);
+        m_lblTingCount->setVisible(counted);
+        m_lblTingWord->setVisible(counted);
         m_lblCommentCount->setText(QStringLiteral("%1").arg(r->PLcount));
         m_bntCollect->setPicName(r->SCgequ == QLatin1String("1") ? QStringLiteral(":/sysButton/player_collectted")
                                                                   : QStringLiteral(":/sysButton/player_collect"));
     } else {
         m_bntCollect->setPicName(QStringLiteral(":/sysButton/player_collect"));
         m_lblTingCount->setText(QStringLiteral("%1人").arg(QStringLiteral("0")));
+        m_lblTingCount->show();
+        m_lblTingWord->show();
         m_lblCommentCount->setText(QStringLiteral("%1").arg(QStringLiteral("0")));
     }
     // An empty count (a failed answer) would leave a bare red dot.

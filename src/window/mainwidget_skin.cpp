@@ -6,13 +6,13 @@
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
-#include <QRegularExpression>
 #include <QtConcurrent>
 
 #include "database/databasemanager.h"
 #include "utility/entity_setting.h"
 #include "utility/globalvariables.h"
 #include "widgets/picturepreload.h"
+#include "widgets/skinbackground.h"
 
 namespace {
 void storeSkinName(const QString &skinName)
@@ -32,14 +32,8 @@ void MainWidget::changeSkin(QString skin_name)
 
 void MainWidget::showSkin(const QString &skin_name)
 {
-    if (skin_name.contains(QLatin1String(":/skin"))) {
-        setBackgroundPicture(QStringLiteral("%0_big").arg(skin_name));
-    } else {
-        // A thumbnail of the member's own picture names the full picture.
-        QString picture = skin_name;
-        picture.replace(QRegularExpression(QStringLiteral("thumbnail_")), QString());
-        setBackgroundPicture(picture);
-    }
+    // A thumbnail of the member's own picture: the full picture stored with it.
+    setBackgroundPicture(skinBackgroundPicture(skin_name));
 }
 
 void MainWidget::changeColorSkin(QString skin_name)

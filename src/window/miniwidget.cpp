@@ -36,6 +36,7 @@
 #include "window/playmodemenu.h"
 #include "utility/watchedjob.h"
 #include "widgets/dialogplacement.h"
+#include "widgets/skinbackground.h"
 
 namespace {
 
@@ -210,7 +211,7 @@ QString MiniWidget::skinPicture(bool *scaled) const
     const QString name = GlobalVariables::systemSetting ? GlobalVariables::systemSetting->skin_name : QString();
     if (scaled)
         *scaled = name.contains(QLatin1String("/skin/color"));
-    return Util::skinBackgroundPicture(name);
+    return skinBackgroundPicture(name);
 }
 
 void MiniWidget::paintEvent(QPaintEvent *event)

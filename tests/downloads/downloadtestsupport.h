@@ -132,7 +132,11 @@ public:
     FakeService &service() { return m_service; }
     DatabaseManager *store() { return m_store.data(); }
     QString workFolder() const { return m_work->path() + QStringLiteral("/download_cache"); }
-    QString finalFolder() const { return m_work->path() + QStringLiteral("/music/320k"); }
+    // The quality folder of format, as a download folder has one.
+    QString finalFolder(const QString &format = QStringLiteral("320k")) const
+    {
+        return m_work->path() + QStringLiteral("/music/") + format;
+    }
 
     // A track queued as the purchase dialogs queue it, served by the fake
     // at "/high/2016/<tag>.mp3" (or "/low/..." for 64k).
@@ -142,7 +146,7 @@ public:
         m.musicid = 7;
         m.name = tag;
         m.upload_url = QStringLiteral("2016/%1.mp3").arg(tag);
-        m.local_url = finalFolder() + QLatin1Char('/') + tag + QStringLiteral(".mp3");
+        m.local_url = finalFolder(format) + QLatin1Char('/') + tag + QStringLiteral(".mp3");
         m.local_folder = workFolder() + QLatin1Char('/') + tag + QStringLiteral(".mp3");
         m.musickey = tag + QLatin1Char('_') + format;
         m.format = format;

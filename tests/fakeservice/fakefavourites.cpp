@@ -62,6 +62,7 @@ void FakeFavourites::reset()
     m_plans.clear();
     m_delays.clear();
     m_trackNames.clear();
+    m_trackPlays.clear();
     m_pageSize = 20;
     m_nextFolderId = 100;
 }
@@ -108,6 +109,12 @@ void FakeFavourites::setTrackName(qint64 id, const QString &name)
 QString FakeFavourites::trackName(qint64 id)
 {
     return QStringLiteral("曲目 %1").arg(id);
+}
+
+void FakeFavourites::setTrackPlay(qint64 id, const QString &playPath, const QString &time)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_trackPlays.insert(id, {playPath, time});
 }
 
 QList<FakeFavourites::Folder> FakeFavourites::folders(const QString &member) const
@@ -222,10 +229,12 @@ QByteArray FakeFavourites::page(const Member &member, const RecordedRequest &req
     QList<FakeAnswers::Fields> records;
     for (int i = (pageNumber - 1) * m_pageSize; i < qMin(ids.size(), pageNumber * m_pageSize); ++i) {
         const qint64 id = ids.at(i);
+        const QPair<QString, QString> play =
+            m_trackPlays.value(id, {QStringLiteral("/dj/%1.mp3").arg(id), QStringLiteral("03:30")});
         records << FakeAnswers::Fields{{QStringLiteral("ID"), QString::number(id)},
                                        {QStringLiteral("DJNAME"), m_trackNames.value(id, trackName(id))},
-                                       {QStringLiteral("PLAYURL"), QStringLiteral("/dj/%1.mp3").arg(id)},
-                                       {QStringLiteral("TIME"), QStringLiteral("03:30")},
+                                       {QStringLiteral("PLAYURL"), play.first},
+                                       {QStringLiteral("TIME"), play.second},
                                        {QStringLiteral("FILESIZE"), QStringLiteral("3.2M")},
                                        {QStringLiteral("UPLOADHY"), QStringLiteral("dj")}};
     }

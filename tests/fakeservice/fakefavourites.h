@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QPair>
 #include <QString>
 
 #include <mutex>
@@ -87,6 +88,9 @@ public:
     // when not set).
     void setTrackName(qint64 id, const QString &name);
     static QString trackName(qint64 id);
+    // The play path and time pages give a track ("/dj/<id>.mp3" and
+    // "03:30" when not set).
+    void setTrackPlay(qint64 id, const QString &playPath, const QString &time);
 
     QList<Folder> folders(const QString &member) const;
     QList<qint64> tracks(const QString &member, qint64 folderId) const;
@@ -120,6 +124,7 @@ private:
     QHash<QString, QList<Plan>> m_plans;
     QHash<QString, int> m_delays;
     QHash<qint64, QString> m_trackNames;
+    QHash<qint64, QPair<QString, QString>> m_trackPlays;   // play path, time
     int m_pageSize = 20;
     qint64 m_nextFolderId = 100;
 };

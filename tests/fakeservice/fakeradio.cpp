@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QDataStream>
+#include <QVector>
 
 #include <cmath>
 
@@ -96,6 +97,11 @@ QByteArray picture(const QColor &colour, int size)
     p.setPen(Qt::white);
     p.drawEllipse(QRect(size / 4, size / 4, size / 2, size / 2));
     p.end();
+    return png(image);
+}
+
+QByteArray png(const QImage &image)
+{
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -122,22 +128,30 @@ QList<Track> sampleTracks(int stationId, int n)
     return list;
 }
 
-static QByteArray wav(double seconds, double frequency)
+QByteArray wav(const QVector<qint16> &samples, quint32 rate)
 {
-    const quint32 rate = 22050;
-    const quint32 samples = quint32(seconds * rate);
+    const quint32 count = quint32(samples.size());
     QByteArray data;
     QDataStream out(&data, QIODevice::WriteOnly);
     out.setByteOrder(QDataStream::LittleEndian);
     out.writeRawData("RIFF", 4);
-    out << quint32(36 + samples * 2);
+    out << quint32(36 + count * 2);
     out.writeRawData("WAVEfmt ", 8);
     out << quint32(16) << quint16(1) << quint16(1) << rate << quint32(rate * 2) << quint16(2) << quint16(16);
     out.writeRawData("data", 4);
-    out << quint32(samples * 2);
-    for (quint32 i = 0; i < samples; ++i)
-        out << qint16(0.3 * 32767 * std::sin(2.0 * M_PI * frequency * i / rate));
+    out << quint32(count * 2);
+    for (const qint16 sample : samples)
+        out << sample;
     return data;
+}
+
+static QByteArray wav(double seconds, double frequency)
+{
+    const quint32 rate = 22050;
+    QVector<qint16> samples(int(seconds * rate));
+    for (int i = 0; i < samples.size(); ++i)
+        samples[i] = qint16(0.3 * 32767 * std::sin(2.0 * M_PI * frequency * i / rate));
+    return wav(samples, rate);
 }
 
 void serveTone(FakeService &service, const QString &path, double seconds, double frequency,

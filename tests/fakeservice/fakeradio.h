@@ -2,8 +2,10 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QImage>
 #include <QList>
 #include <QString>
+#include <QVector>
 
 class FakeService;
 
@@ -58,6 +60,8 @@ QByteArray tracks(const QList<Track> &tracks);
 QByteArray samples(const QList<Sample> &samples);
 // A small PNG of one colour.
 QByteArray picture(const QColor &colour, int size = 39);
+// The image as PNG bytes.
+QByteArray png(const QImage &image);
 
 // Three stations with pictures.
 QList<Station> sampleStations();
@@ -68,6 +72,8 @@ QList<Track> sampleTracks(int stationId, int n);
 // track list and the tracks' tone files (seconds long each).
 void install(FakeService &service, const QList<Station> &stations, int tracksPerStation = 4,
              double seconds = 6.0);
+// 16-bit mono PCM samples at rate as a WAV file.
+QByteArray wav(const QVector<qint16> &samples, quint32 rate);
 // A WAV tone served at path.
 void serveTone(FakeService &service, const QString &path, double seconds, double frequency = 440.0,
                int throttleBytesPerSec = 0);

@@ -29,12 +29,12 @@ FakeService::~FakeService()
     }
 }
 
-bool FakeService::start()
+bool FakeService::start(quint16 port)
 {
     if (m_thread)
         return m_port != 0;
     m_thread = new FakeServiceThread(m_state);
-    m_port = m_thread->startListening();
+    m_port = m_thread->startListening(port);
     return m_port != 0;
 }
 

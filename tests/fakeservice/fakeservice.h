@@ -60,8 +60,9 @@ struct FakeReply
 };
 
 // A loopback HTTP/1.1 server on 127.0.0.1 that stands in for the online
-// service in tests: it serves routes and files (with Range), records every
-// request and fails on demand.
+// service in tests, and, with sample content, in the demo service (demo/):
+// it serves routes and files (with Range), records every request and fails
+// on demand.
 //
 // Threads: the listening socket and every connection live in a thread of
 // their own, so the service answers while the test's thread is blocked in a
@@ -94,7 +95,7 @@ public:
     explicit FakeService(QObject *parent = nullptr);
     ~FakeService() override;            // stops the thread, closes every connection
 
-    bool start();                       // listen on 127.0.0.1:0
+    bool start(quint16 port = 0);       // listen on 127.0.0.1:port (0: any free port)
     quint16 port() const;
     QString baseUrl() const;            // "http://127.0.0.1:<port>"
 

@@ -17,8 +17,9 @@ FakeServiceThread::~FakeServiceThread()
     std::lock_guard<std::mutex> ended(m_running);
 }
 
-quint16 FakeServiceThread::startListening()
+quint16 FakeServiceThread::startListening(quint16 wantedPort)
 {
+    m_wantedPort = wantedPort;
     std::future<quint16> port = m_listening.get_future();
     start();
     const quint16 listeningPort = port.get();
@@ -31,7 +32,7 @@ void FakeServiceThread::run()
 {
     std::lock_guard<std::mutex> running(m_running);
     QTcpServer server;
-    if (!server.listen(QHostAddress::LocalHost, 0)) {
+    if (!server.listen(QHostAddress::LocalHost, m_wantedPort)) {
         m_listening.set_value(0);
         return;
     }

@@ -20,15 +20,17 @@ public:
     explicit FakeServiceThread(std::shared_ptr<FakeServiceState> state, QObject *parent = nullptr);
     ~FakeServiceThread() override;
 
-    // Starts the thread and blocks until it listens; returns the port, or 0
-    // when listening failed (the thread has then ended).
-    quint16 startListening();
+    // Starts the thread and blocks until it listens on port (0: any free
+    // one); returns the port, or 0 when listening failed (the thread has
+    // then ended).
+    quint16 startListening(quint16 port = 0);
 
 protected:
     void run() override;
 
 private:
     std::shared_ptr<FakeServiceState> m_state;
+    quint16 m_wantedPort = 0;            // set before start(), read by run()
     std::promise<quint16> m_listening;   // run() hands the port (0: failed) to startListening()
     // Held by run() from start to end. QThread::wait() signals the end
     // through QtCore's own lock, which ThreadSanitizer cannot see; taking

@@ -36,6 +36,7 @@
 #include <QWidget>
 
 #include "../connectionguard.h"
+#include "../support/modalguard.h"
 #include "database/databasemanager.h"
 #include "fakeanswers.h"
 #include "fakeservice.h"
@@ -344,6 +345,10 @@ public:
     }
     QStringList seen;
     QList<QPoint> positions;
+
+private:
+    // The dialogs it closes are expected ones.
+    ModalGuard::Expected m_expected;
 
 private slots:
     void poll()

@@ -167,14 +167,16 @@ inline QStringList seedTracks(const QString &folder, const QStringList &names, i
 }
 
 // Runs action on the next modal dialog (or active popup) once it shows;
-// the dialog is passed in. Call it before the command that opens it.
+// the dialog is passed in. Call it before the command that opens it; until
+// it has run (or timed out) a modal dialog is expected.
 inline void whenModal(std::function<void(QWidget *)> action, int timeoutMs = 5000)
 {
     auto *timer = new QTimer;
     auto *clock = new QElapsedTimer;
     clock->start();
     timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, clock, action, timeoutMs] {
+    auto expected = std::make_shared<ModalGuard::Expected>();
+    QObject::connect(timer, &QTimer::timeout, [timer, clock, action, timeoutMs, expected] {
         QWidget *dialog = QApplication::activeModalWidget();
         if (!dialog)
             dialog = QApplication::activePopupWidget();

@@ -3,7 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <QUrl>
+
+#include <algorithm>
 
 #include <cerrno>
 #include <cstdio>
@@ -50,6 +53,18 @@ bool usable(const QString &name)
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..");
 }
 
+// The folder names of path, last first, when path is absolute, clean and
+// ends in a safe file name; empty otherwise.
+QStringList foldersAbove(const QString &path)
+{
+    if (!QDir::isAbsolutePath(path) || QDir::cleanPath(path) != path || !DownloadPaths::hasSafeFileName(path))
+        return {};
+    QStringList parts = path.split(QLatin1Char('/'));
+    parts.removeLast();
+    std::reverse(parts.begin(), parts.end());
+    return parts;
+}
+
 } // namespace
 
 QString DownloadPaths::safeFileName(const QString &raw, const QString &musickey, const QString &format)
@@ -78,6 +93,18 @@ bool DownloadPaths::hasSafeFileName(const QString &path)
         return false;
     const QString name = QFileInfo(path).fileName();
     return usable(name) && cleaned(name) == name;
+}
+
+bool DownloadPaths::isWorkPath(const QString &path)
+{
+    return foldersAbove(path).value(0) == QLatin1String("download_cache");
+}
+
+bool DownloadPaths::isFinalPath(const QString &path, const QString &format)
+{
+    static const QStringList qualities{QStringLiteral("64k"), QStringLiteral("320k"), QStringLiteral("flac")};
+    const QStringList folders = foldersAbove(path);
+    return qualities.contains(format) && folders.value(0) == format && folders.value(1) == QLatin1String("music");
 }
 
 QString DownloadPaths::numbered(const QString &path, int n)

@@ -23,6 +23,21 @@ public:
     // True when path ends in a name that safeFileName would keep as it is.
     static bool hasSafeFileName(const QString &path);
 
+    // The folders a queue row's files must lie in. Each download folder
+    // keeps its finished files in "music/<quality word>" and every cache
+    // folder its work files in "download_cache"; a row keeps the folders it
+    // was queued with when the member picks other folders later, so the
+    // folders are known by their shape, not by the settings of the moment.
+    //
+    // True when path is absolute and clean (no ".", ".." or empty element)
+    // and names a file with a safe name directly inside a folder called
+    // "download_cache".
+    static bool isWorkPath(const QString &path);
+    // True when path is absolute and clean and names a file with a safe
+    // name directly inside "music/<format>", format being "64k", "320k" or
+    // "flac".
+    static bool isFinalPath(const QString &path, const QString &format);
+
     // "name (n).ext" beside path, n = 2, 3 ...
     static QString numbered(const QString &path, int n);
 

@@ -130,7 +130,7 @@ void DownloadScheduler::removeOrphanTaskData()
     for (PlayListItem *item : queue->items()) {
         const QString work = item->value(PlayListItem::LocalFolder);
         queued.insert(QFileInfo(HttpTask::taskDataPath(work)).absoluteFilePath());
-        if (DownloadPaths::hasSafeFileName(work))
+        if (DownloadPaths::isWorkPath(work))
             folders.insert(QFileInfo(work).absolutePath());
     }
     if (!GlobalVariables::folder_root_music_download_cache.isEmpty())
@@ -184,16 +184,16 @@ void DownloadScheduler::startWaitingRows()
             break;
         if (!queue->items().contains(item) || item->value(PlayListItem::Status) != kWaiting || taskFor(item))
             continue;
-        // Names from the service or an old store: nothing is opened under
-        // a name that could leave its folder.
-        if (!DownloadPaths::hasSafeFileName(item->value(PlayListItem::LocalUrl))
-            || !DownloadPaths::hasSafeFileName(item->value(PlayListItem::LocalFolder))) {
+        // Paths from the service or from an old or altered store: nothing
+        // is opened, moved or removed outside the download folders.
+        if (!pathsInsideFolders(item)) {
             markError(item);
             changed = true;
             continue;
         }
         auto *task = new HttpTask(item);
         task->setClock(m_clock);
+        task->setFreeSpaceProbe(m_freeSpace);
         item->setValue(PlayListItem::Status, kDowning);
         connect(task, &HttpTask::signal_progressChanged, this, &DownloadScheduler::slot_progressChanged);
         connect(task, &HttpTask::signal_taskFinished, this, &DownloadScheduler::slot_taskFinished);
@@ -222,6 +222,12 @@ void DownloadScheduler::storeStatus(PlayListItem *item, const QString &status)
     if (store())
         store()->updateMusicDownloadLogStatus(item->value(PlayListItem::UploadUrl), status);
     item->setValue(PlayListItem::Status, status);
+}
+
+bool DownloadScheduler::pathsInsideFolders(const PlayListItem *item)
+{
+    return DownloadPaths::isWorkPath(item->value(PlayListItem::LocalFolder))
+        && DownloadPaths::isFinalPath(item->value(PlayListItem::LocalUrl), item->value(PlayListItem::Format));
 }
 
 void DownloadScheduler::markError(PlayListItem *item)
@@ -256,7 +262,7 @@ void DownloadScheduler::slot_startStopDownload(int row)
 void DownloadScheduler::removeRowFiles(PlayListItem *item)
 {
     const QString work = item->value(PlayListItem::LocalFolder);
-    if (!DownloadPaths::hasSafeFileName(work))
+    if (!DownloadPaths::isWorkPath(work))
         return;
     QFile::remove(work);
     QFile::remove(HttpTask::taskDataPath(work));
@@ -360,9 +366,12 @@ void DownloadScheduler::slot_taskFinished(PlayListItem *item, bool error)
     if (error) {
         // The failed task goes at once: its place frees, and start/stop
         // makes a new one.
+        const bool noRoom = task && task->stoppedForSpace();
         disposeTask(task);
         markError(item);
         emit rowsChanged();
+        if (noRoom)
+            emit noSpace(item);
         return;
     }
     if (!completionChecks(item)) {

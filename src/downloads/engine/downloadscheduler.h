@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "downloads/engine/downloadclock.h"
+#include "downloads/engine/freespace.h"
 #include "utility/pooljobs.h"
 
 class DownloadModel;
@@ -21,7 +22,8 @@ class PlayListItem;
 // and the VIP expiry reminder.
 //
 // It draws nothing: the downloads page repaints on rowsChanged(), counts on
-// queueCountChanged() and shows the reminder on vipReminderDue().
+// queueCountChanged(), shows the reminder on vipReminderDue() and tells the
+// member of a full disk on noSpace().
 //
 // Threads: GUI thread; the installer-channel report alone runs on the
 // global pool. Tasks are disposed of with deleteLater() only, since the
@@ -46,6 +48,8 @@ public:
     HttpTask *taskFor(PlayListItem *item) const;
     // Tests give the tasks a clock of their own.
     void setTaskClock(const DownloadClock &clock) { m_clock = clock; }
+    // Tests give the tasks a free space of their own.
+    void setTaskFreeSpace(const FreeSpaceProbe &probe) { m_freeSpace = probe; }
     // Called with "rename", "commit" and "remove-task-data" just before
     // those steps of a completion; the crash-resume harness stops the
     // process there. Empty in the program.
@@ -74,6 +78,9 @@ signals:
     void rowsChanged();
     void queueCountChanged(int count);
     void vipReminderDue();
+    // The row's download stopped for lack of free space; it shows "error"
+    // and resumes where it stopped when it is started again.
+    void noSpace(PlayListItem *item);
 
 private:
     DownloadModel *model() const;
@@ -82,6 +89,9 @@ private:
     void disposeTask(HttpTask *task);
     void storeStatus(PlayListItem *item, const QString &status);
     void markError(PlayListItem *item);
+    // The row's work file lies in a download cache folder and its final
+    // path in the quality folder of its format (DownloadPaths).
+    static bool pathsInsideFolders(const PlayListItem *item);
     bool completionChecks(PlayListItem *item) const;
     void complete(PlayListItem *item);
     void removeRowFiles(PlayListItem *item);
@@ -99,6 +109,7 @@ private:
     bool m_vipDone = false;
     bool m_swept = false;
     DownloadClock m_clock = monotonicMs;
+    FreeSpaceProbe m_freeSpace = freeBytesAt;
     QFutureWatcher<QString> m_reportWatcher;
     PoolJobs m_jobs;
 };

@@ -94,6 +94,7 @@ QString HttpTask::taskDataPath(const QString &workPath)
 void HttpTask::run()
 {
     m_done = false;
+    m_noSpace = false;
     m_headRetries = 0;
     m_primaryAddress.clear();
     const int quality = m_item && m_item->value(PlayListItem::Format) == QLatin1String("64k") ? 0 : 1;
@@ -240,6 +241,13 @@ void HttpTask::startThreadDownload()
         doNewTask();
         return;
     }
+    qint64 onDisk = 0;
+    for (const TaskRangeRecord &record : qAsConst(records))
+        onDisk += record.current - record.start;
+    if (!roomFor(m_totalSize - onDisk)) {
+        stopForSpace();
+        return;
+    }
 
     closeWorkFile();
     m_file = new QFile(m_workPath);
@@ -274,6 +282,13 @@ void HttpTask::startThreadDownload()
 
 void HttpTask::doNewTask()
 {
+    // Asked before the work file is made: an announced length past the
+    // free space never reaches the disk, not even as a sparse file.
+    QDir().mkpath(QFileInfo(m_workPath).absolutePath());
+    if (!roomFor(m_totalSize)) {
+        stopForSpace();
+        return;
+    }
     closeWorkFile();
     if (!createTempFile(m_workPath, m_totalSize)) {
         fail();
@@ -354,6 +369,17 @@ void HttpTask::slot_thread_progressChanged(int, qlonglong done)
     QMutexLocker locker(&m_lock);
     m_receivedSize += done;
     m_transferBytes += done;
+    m_sinceSpaceCheck += done;
+    if (m_sinceSpaceCheck >= SpaceCheckEvery) {
+        m_sinceSpaceCheck = 0;
+        // Others write to the disk too: what was free at the start may be
+        // gone. The stop takes the lock itself.
+        if (!roomFor(0)) {
+            locker.unlock();
+            stopForSpace();
+            return;
+        }
+    }
     const qint64 at = now();
     if (at - m_lastReport < kReportIntervalMs)
         return;
@@ -371,6 +397,8 @@ void HttpTask::slot_thread_finished(int, bool error)
 {
     if (error) {
         stopDownload();
+        // A write the full disk refused is told as such.
+        m_noSpace = !roomFor(0);
         downloadFinished(true);
         return;
     }
@@ -472,6 +500,23 @@ void HttpTask::downloadStoped(bool)
 
 void HttpTask::fail()
 {
+    m_done = true;
+    closeWorkFile();
+    emit signal_taskFinished(m_item, true);
+}
+
+bool HttpTask::roomFor(qint64 bytes) const
+{
+    const qint64 free = m_freeSpace ? m_freeSpace(QFileInfo(m_workPath).absolutePath()) : -1;
+    return free < 0 || free - SpaceReserve >= bytes;
+}
+
+void HttpTask::stopForSpace()
+{
+    // What is on disk stays, with its record: the download goes on from
+    // there once there is room.
+    stopDownload();
+    m_noSpace = true;
     m_done = true;
     closeWorkFile();
     emit signal_taskFinished(m_item, true);

@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include "downloads/engine/downloadclock.h"
+#include "downloads/engine/freespace.h"
 
 class HttpThread;
 class PlayListItem;
@@ -32,6 +33,12 @@ struct TaskRangeRecord
 // completion or failure, and stops on demand. The owner (the scheduler)
 // checks and moves the finished file.
 //
+// A download never takes the last SpaceReserve bytes of its file system:
+// it does not start (and never pre-sizes its work file) unless what is
+// still to come fits above them, and it stops when a check as it grows
+// finds less free. Such a stop keeps what is on disk and its record, and
+// ends as a failure that stoppedForSpace() tells apart.
+//
 // Only what is on disk is ever recorded: the task data file is replaced
 // atomically and names no byte the work file does not hold. A record set
 // that does not describe the file the server announces exactly is not
@@ -51,6 +58,10 @@ public:
     // error, until the member starts the row again.
     static constexpr int MaxRestarts = 3;
     static constexpr int MaxRanges = 5;
+    // Left free for the store, the settings and the rest of the system.
+    static constexpr qint64 SpaceReserve = 64LL * 1024 * 1024;
+    // Bytes written between two checks of the free space.
+    static constexpr qint64 SpaceCheckEvery = 4LL * 1024 * 1024;
 
     explicit HttpTask(PlayListItem *item);
     ~HttpTask() override;
@@ -77,6 +88,9 @@ public:
     qint64 receivedSize() const { return m_receivedSize; }
     int restarts() const { return m_restarts; }
     void setClock(const DownloadClock &clock) { m_clock = clock; }
+    void setFreeSpaceProbe(const FreeSpaceProbe &probe) { m_freeSpace = probe; }
+    // The last end was a failure for lack of free space.
+    bool stoppedForSpace() const { return m_noSpace; }
 
     // The task data file's usable records: every ";"-part of its first word
     // must have four decimal fields with start >= 0, end > 0 and
@@ -110,6 +124,10 @@ private:
     void dropRanges();
     void closeWorkFile();
     void fail();
+    // True when bytes more fit above the reserve (or the free space cannot
+    // be told).
+    bool roomFor(qint64 bytes) const;
+    void stopForSpace();
     qint64 now() const { return m_clock(); }
 
     int m_state = Made;
@@ -140,5 +158,8 @@ private:
     int m_restarts = 0;
     // Set once the task has reported its end; a stop then writes nothing.
     bool m_done = false;
+    bool m_noSpace = false;
+    qint64 m_sinceSpaceCheck = 0;
     DownloadClock m_clock = monotonicMs;
+    FreeSpaceProbe m_freeSpace = freeBytesAt;
 };

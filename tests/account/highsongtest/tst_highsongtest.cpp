@@ -43,6 +43,7 @@ private:
 
 void tst_HighSongTest::initTestCase()
 {
+    ModalGuard::install();
     m_env.reset(new WebTest::Environment);
     QVERIFY(m_env->isValid());
     m_core.reset(new SoundCore);
@@ -232,6 +233,7 @@ void tst_HighSongTest::backgroundPicture_data()
     QTest::addColumn<QString>("skin");
     QTest::addColumn<QString>("picture");
     QTest::newRow("built-in") << ":/skin/skin_3" << ":/skin/skin_3_big";
+    // The full picture stored with the thumbnail.
     QTest::newRow("skin file") << "/home/a/skins/thumbnail_sea.jpg" << "/home/a/skins/sea.jpg";
 }
 
@@ -239,6 +241,8 @@ void tst_HighSongTest::backgroundPicture()
 {
     QFETCH(QString, skin);
     QFETCH(QString, picture);
+    if (!skin.startsWith(QLatin1String(":/")))
+        GlobalVariables::g_databaseManager->insertSkin(QStringLiteral("local_sea"), skin, picture);
     QCOMPARE(High_SongTest_Dialog::backgroundPicture(skin), picture);
 }
 

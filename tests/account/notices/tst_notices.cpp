@@ -114,6 +114,7 @@ private:
 
 void tst_Notices::initTestCase()
 {
+    ModalGuard::install();
     m_env = std::make_unique<WebTest::Environment>();
     QVERIFY(m_env->isValid());
     QFile sheet(QStringLiteral(":/qss/sonvi"));
@@ -459,6 +460,7 @@ void tst_Notices::alertButtons()
             push->click();
     });
     QTimer::singleShot(5000, &alert, &QWidget::close);
+    const ModalGuard::Expected expected;
     QCOMPARE(alert.exec(), int(QDialog::Rejected));
     QVERIFY(!alert.isVisible());
     QCOMPARE(seen, emitted.isEmpty() ? QStringList() : QStringList({emitted}));

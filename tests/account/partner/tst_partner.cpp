@@ -59,6 +59,7 @@ private:
 
 void tst_Partner::initTestCase()
 {
+    ModalGuard::install();
     ConnectionGuard::install();
     QVERIFY(m_home.isValid());
     WebTest::useHome(m_home);

@@ -57,6 +57,7 @@ private:
 
 void tst_Registration::initTestCase()
 {
+    ModalGuard::install();
     qputenv("SONVI_REPLY_TIMEOUT_MS", "3000");
     m_env = std::make_unique<WebTest::Environment>();
     QVERIFY(m_env->isValid());
@@ -182,6 +183,7 @@ void tst_Registration::congratulationButtons()
         QTest::mouseClick(upload ? dialog.uploadIconButton() : dialog.updateInfoButton(), Qt::LeftButton);
     });
     QTimer::singleShot(15000, &dialog, &QWidget::close);
+    const ModalGuard::Expected expected;
     QCOMPARE(dialog.exec(), int(QDialog::Rejected));
     QCOMPARE(events, QStringList({upload ? "icon visible=1" : "info visible=1"}));
 }

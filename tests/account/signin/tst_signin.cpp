@@ -107,6 +107,7 @@ private:
 
 void tst_Signin::initTestCase()
 {
+    ModalGuard::install();
     // A hanging request gives up after 3 s instead of 10.
     qputenv("SONVI_REPLY_TIMEOUT_MS", "3000");
     m_env = std::make_unique<WebTest::Environment>();
@@ -277,6 +278,7 @@ void tst_Signin::successSignsInAndCloses()
         QVERIFY(!dialog.signinButton()->isEnabled());
     });
     QTimer::singleShot(15000, &dialog, &QWidget::close);
+    const ModalGuard::Expected expected;
     QCOMPARE(dialog.exec(), int(QDialog::Rejected));
 
     QCOMPARE(events, QStringList({"logined(bob) visible=1"}));

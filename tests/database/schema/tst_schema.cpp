@@ -224,6 +224,40 @@ private slots:
         QVERIFY(sameLines(allRows(DbTest::dbPath()), rowsAfterFirst));
     }
 
+    // Pictures of the member's own stored before the full picture's path
+    // was kept: the upgrade gives each the picture its import wrote, beside
+    // the thumbnail under the thumbnail's name without its one prefix.
+    void ownSkinsStoredTheOldWayAreUpgraded()
+    {
+        writeOldFile();
+        {
+            Peek peek(DbTest::dbPath());
+            QVERIFY(peek.execAll({
+                QStringLiteral("CREATE TABLE skin (id INTEGER PRIMARY KEY AUTOINCREMENT, skin_name varchar(200), "
+                               "skin_path varchar(200))"),
+                QStringLiteral("INSERT INTO skin (skin_name, skin_path) VALUES ('skin_1', ':/skin/skin_1')"),
+                QStringLiteral("INSERT INTO skin (skin_name, skin_path) VALUES ('local_1', '/bg/thumbnail_beach.png')"),
+                QStringLiteral("INSERT INTO skin (skin_name, skin_path) VALUES ('local_2', "
+                               "'/bg/thumbnail_thumbnail_x.png')"),
+                QStringLiteral("INSERT INTO skin (skin_name, skin_path) VALUES ('local_3', "
+                               "'/thumbnail_dir/thumbnail_y.png')"),
+                QStringLiteral("INSERT INTO skin (skin_name, skin_path) VALUES ('local_4', '/bg/plain.png')"),
+            }));
+        }
+        for (int start = 0; start < 2; ++start) {
+            DatabaseManager manager;
+            QVERIFY(manager.start());
+            QCOMPARE(manager.getSkinPicture(QStringLiteral("/bg/thumbnail_thumbnail_x.png")),
+                     QStringLiteral("/bg/thumbnail_x.png"));
+        }
+        QCOMPARE(Peek(DbTest::dbPath()).rows(QStringLiteral("SELECT skin_path, picture_path FROM skin ORDER BY id")),
+                 QStringList({QStringLiteral(":/skin/skin_1|NULL"),
+                              QStringLiteral("/bg/thumbnail_beach.png|/bg/beach.png"),
+                              QStringLiteral("/bg/thumbnail_thumbnail_x.png|/bg/thumbnail_x.png"),
+                              QStringLiteral("/thumbnail_dir/thumbnail_y.png|/thumbnail_dir/y.png"),
+                              QStringLiteral("/bg/plain.png|/bg/plain.png")}));
+    }
+
     void upgradeStampsVersion_data()
     {
         QTest::addColumn<QString>("settingRows");

@@ -3,6 +3,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QSqlQuery>
+#include <QLabel>
 #include <QtTest>
 
 #include <memory>
@@ -82,6 +83,7 @@ private slots:
     void failingStoreChangesNothing_data();
     void failingStoreChangesNothing();
     void secondPromptClosesTheFirst();
+    void scaleAndColumnKeepClearOfTheBands();
 
 private:
     void setEqName(const QString &name);
@@ -423,6 +425,33 @@ void tst_Equaliser::secondPromptClosesTheFirst()
     QCOMPARE(firstAnswers, 0);
     QVERIFY(presetNames().contains(QStringLiteral("第二个")));
     QVERIFY(!presetNames().contains(QStringLiteral("第一个")));
+}
+
+// Laid out at its fixed size, the dialog keeps the bands' gain scale beside
+// the band panel, not under its last (16K) slider, and every control of the
+// right column inside the dialog and clear of the scale.
+void tst_Equaliser::scaleAndColumnKeepClearOfTheBands()
+{
+    EQ_Dialog dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto area = [&dialog](const QWidget *widget) { return QRect(widget->mapTo(&dialog, QPoint()), widget->size()); };
+    const QRect scale = area(dialog.gainScale());
+    QVERIFY(dialog.gainScale()->isVisible());
+    QCOMPARE(scale.size(), dialog.gainScale()->pixmap(Qt::ReturnByValue).size());
+    QVERIFY(!scale.intersects(area(dialog.preampSlider())));
+    for (int band = 0; band < 10; ++band)
+        QVERIFY2(!scale.intersects(area(dialog.bandSlider(band))), qPrintable(QString::number(band)));
+    QVERIFY(scale.left() > area(dialog.bandSlider(9)).right());
+    const QList<QWidget *> column{dialog.balanceSlider(), dialog.surroundSlider(), dialog.saveButton(),
+                                  dialog.deleteButton(), dialog.resetButton()};
+    for (int i = 0; i < column.size(); ++i) {
+        const QRect place = area(column.at(i));
+        QVERIFY2(place.left() > scale.right(), qPrintable(QString::number(i)));
+        QVERIFY(dialog.rect().contains(place));
+        for (int j = i + 1; j < column.size(); ++j)
+            QVERIFY(!place.intersects(area(column.at(j))));
+    }
 }
 
 QTEST_MAIN(tst_Equaliser)

@@ -70,7 +70,8 @@ void addOwnSkin()
     const QString folder = GlobalVariables::folder_root_images_background;
     image.save(folder + QStringLiteral("/sunset.png"));
     image.scaledToWidth(69).save(folder + QStringLiteral("/thumbnail_sunset.png"));
-    store()->insertSkin(QStringLiteral("local_2026-12-14 20:00:00"), folder + QStringLiteral("/thumbnail_sunset.png"));
+    store()->insertSkin(QStringLiteral("local_2026-12-14 20:00:00"), folder + QStringLiteral("/thumbnail_sunset.png"),
+                        folder + QStringLiteral("/sunset.png"));
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "../support/dialogtestsupport.h"
 #include "database/entity_skin.h"
 #include "dialogs/changeskin_dialog.h"
+#include "widgets/skinbackground.h"
 #include "widgets/pushbutton.h"
 
 using namespace DialogTest;
@@ -43,11 +44,14 @@ private slots:
     void unusablePictureRefused();
     void deleteOfferedOnlyForOwnSkins();
     void deleteTheOwnSkinInUse();
+    void ownSkinsKeepTheirOwnFiles_data();
+    void ownSkinsKeepTheirOwnFiles();
 
 private:
     // Imports file through the picture chooser; the folder it opened in.
     QString import(ChangeSkin_Dialog &chooser, const QString &file);
-    QString picture(const QString &name, const QSize &size, const char *format = "PNG");
+    QString picture(const QString &name, const QSize &size, const char *format = "PNG",
+                    const QColor &colour = QColor(0x30, 0x80, 0xc0));
     QList<Entity_Skin> rows() const;
 
     std::unique_ptr<WebTest::Environment> m_env;
@@ -74,10 +78,10 @@ void tst_Skins::init()
         background.remove(name);
 }
 
-QString tst_Skins::picture(const QString &name, const QSize &size, const char *format)
+QString tst_Skins::picture(const QString &name, const QSize &size, const char *format, const QColor &colour)
 {
     QImage image(size, QImage::Format_RGB32);
-    image.fill(QColor(0x30, 0x80, 0xc0));
+    image.fill(colour);
     const QString path = m_pictures + QLatin1Char('/') + name;
     return image.save(path, format) ? path : QString();
 }
@@ -328,6 +332,55 @@ void tst_Skins::deleteTheOwnSkinInUse()
     QCOMPARE(left.size(), 10);
     QCOMPARE(left.at(8).skin_path, background + QStringLiteral("/thumbnail_other.png"));
     QVERIFY(!chooser->isVisible());
+}
+
+void tst_Skins::ownSkinsKeepTheirOwnFiles_data()
+{
+    // A picture named like another one's thumbnail, imported after or
+    // before that one.
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("x.png, then thumbnail_x.png") << QStringList{"x.png", "thumbnail_x.png"};
+    QTest::newRow("thumbnail_x.png, then x.png") << QStringList{"thumbnail_x.png", "x.png"};
+}
+
+void tst_Skins::ownSkinsKeepTheirOwnFiles()
+{
+    QFETCH(QStringList, names);
+    const QList<QColor> colours{QColor(200, 30, 30), QColor(30, 30, 200)};
+    QStringList thumbnails;
+    for (int i = 0; i < 2; ++i) {
+        ChangeSkin_Dialog chooser;
+        QSignalSpy skins(&chooser, &ChangeSkin_Dialog::skinClicked);
+        import(chooser, picture(names.at(i), QSize(300, 200), "PNG", colours.at(i)));
+        QCOMPARE(skins.size(), 1);
+        thumbnails << skins.first().first().toString();
+    }
+    // Each skin draws its own picture and shows its own thumbnail: four
+    // files, none shared.
+    auto colourOf = [](const QString &file) { return QImage(file).pixelColor(0, 0); };
+    QStringList files;
+    for (int i = 0; i < 2; ++i) {
+        const QString full = skinBackgroundPicture(thumbnails.at(i));
+        QCOMPARE(colourOf(full), colours.at(i));
+        QCOMPARE(QImage(full).width(), 300);
+        QCOMPARE(colourOf(thumbnails.at(i)), colours.at(i));
+        QCOMPARE(QImage(thumbnails.at(i)).width(), 69);
+        files << full << thumbnails.at(i);
+    }
+    files.removeDuplicates();
+    QCOMPARE(files.size(), 4);
+    QCOMPARE(QDir(GlobalVariables::folder_root_images_background).entryList(QDir::Files).size(), 4);
+
+    // Deleting the second takes its two files and leaves the first whole.
+    ChangeSkin_Dialog chooser;
+    chooser.pictureList()->setCurrentRow(9);
+    QCOMPARE(chooser.chosenPath(), thumbnails.at(1));
+    QMetaObject::invokeMethod(&chooser, "deleteSeedSlot");
+    QVERIFY(!QFile::exists(files.at(2)));
+    QVERIFY(!QFile::exists(files.at(3)));
+    QCOMPARE(colourOf(skinBackgroundPicture(thumbnails.at(0))), colours.at(0));
+    QCOMPARE(colourOf(thumbnails.at(0)), colours.at(0));
+    QCOMPARE(rows().size(), 10);
 }
 
 QTEST_MAIN(tst_Skins)

@@ -46,6 +46,7 @@ template <typename T>
 bool answerModal(const std::function<void()> &action, const std::function<void(T *)> &answer)
 {
     bool answered = false;
+    const ModalGuard::Expected expected;
     QTimer poll;
     poll.setInterval(10);
     QObject::connect(&poll, &QTimer::timeout, [&]() {

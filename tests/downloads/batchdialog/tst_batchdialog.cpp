@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "../../connectionguard.h"
+#include "../../support/modalguard.h"
 #include "../downloadtestsupport.h"
 #include "account/alert_dialog.h"
 #include "downloads/downloadbatchdialog.h"
@@ -33,6 +34,7 @@ using namespace DownloadTest;
 using Offer = FakeDownloads::Offer;
 
 Q_DECLARE_METATYPE(QList<FakeDownloads::Offer>)
+Q_DECLARE_METATYPE(FakeDownloads::Mode)
 
 namespace {
 
@@ -52,6 +54,7 @@ private slots:
     {
         ConnectionGuard::install();
         qputenv("SONVI_REPLY_TIMEOUT_MS", "1500");
+        ModalGuard::install();
         QVERIFY(m_env.start());
         GlobalVariables::g_PopupWidget = new PopupWidget;
     }
@@ -98,6 +101,9 @@ private slots:
     void skipAndReDownload();
     void queueingInOneTransaction();
     void failedAnswerKeepsBalances();
+    void nothingQueuedStaysOpen_data();
+    void nothingQueuedStaysOpen();
+    void tipsFitAboveTheBottomEdge();
 
 private:
     DownloadBatchDialog *open(const QList<Offer> &offers, const QString &text)
@@ -124,7 +130,8 @@ private:
         started->start();
         auto left = std::make_shared<QList<int>>(buttons);
         auto last = std::make_shared<QPointer<Alert_Dialog>>();
-        connect(poll, &QTimer::timeout, this, [this, poll, started, left, last] {
+        auto expected = std::make_shared<ModalGuard::Expected>();
+        connect(poll, &QTimer::timeout, this, [this, poll, started, left, last, expected] {
             auto *alert = qobject_cast<Alert_Dialog *>(QApplication::activeModalWidget());
             if (!alert || alert == last->data()) {
                 if (started->elapsed() > 10000)
@@ -412,6 +419,88 @@ void tst_BatchDialog::failedAnswerKeepsBalances()
     QCOMPARE(toast(), QStringLiteral("添加下载失败，请稍后再试."));
     QCOMPARE(GlobalVariables::currentUserInfo->DJbi, QStringLiteral("5"));
     QCOMPARE(queuedKeys(), QStringList());
+}
+
+void tst_BatchDialog::nothingQueuedStaysOpen_data()
+{
+    QTest::addColumn<FakeDownloads::Mode>("mode");
+    QTest::addColumn<bool>("refuseInsert");
+    QTest::addColumn<QString>("told");       // the toast, or the alert's text
+    QTest::addColumn<bool>("alert");
+    const QString nothing = QStringLiteral("没有歌曲加入下载，请稍后再试。");
+    QTest::newRow("no track in the answer") << FakeDownloads::NoPlant << false << "添加下载失败，请稍后再试." << false;
+    QTest::newRow("only a track nobody asked for") << FakeDownloads::UnknownId << false << nothing << false;
+    QTest::newRow("every track refused by the queue") << FakeDownloads::Accepted << true << nothing << false;
+    QTest::newRow("refused by the service") << FakeDownloads::Refused << false << "DJ币不足，请充值。" << true;
+}
+
+void tst_BatchDialog::nothingQueuedStaysOpen()
+{
+    QFETCH(FakeDownloads::Mode, mode);
+    QFETCH(bool, refuseInsert);
+    QFETCH(QString, told);
+    QFETCH(bool, alert);
+    GlobalVariables::currentUserInfo->HYVIP = QStringLiteral("0");
+    if (refuseInsert) {
+        QSqlQuery trigger(m_env.store()->connection());
+        QVERIFY(trigger.exec(QStringLiteral("CREATE TRIGGER refuse_all BEFORE INSERT ON musicdownlog "
+                                            "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+    }
+    FakeDownloads::serveAddress(m_env.service(), mode,
+                                {FakeDownloads::bought(1, QStringLiteral("2016/one.mp3")),
+                                 FakeDownloads::bought(2, QStringLiteral("2016/two.mp3"))});
+    DownloadBatchDialog *dialog = open({row320(1), row320(2)}, json({1, 2}));
+    dialog->show();
+    QVERIFY(!dialog->vipMark()->isVisibleTo(dialog));
+    QSignalSpy toTab(dialog, &DownloadBatchDialog::signal_ChangeToDownloadTab);
+    if (alert)
+        answerAlert(2);
+    click(dialog);
+    QTRY_VERIFY(!dialog->isBusy());
+    if (alert)
+        QTRY_COMPARE(m_alerts, QStringList{told});
+    else
+        QCOMPARE(toast(), told);
+    // Open, on no other page, with the balances the service answered.
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(toTab.size(), 0);
+    QCOMPARE(queuedKeys(), QStringList());
+    QCOMPARE(dialog->djLabel()->text(), QStringLiteral("DJ币：88"));
+    QCOMPARE(dialog->goldLabel()->text(), QStringLiteral("金币：6"));
+    QVERIFY(dialog->vipMark()->isVisibleTo(dialog));
+    QCOMPARE(dialog->balanceLabel()->text(), QStringLiteral("还剩下: 82 DJ币 和 6 金币"));
+}
+
+// The two tips under the download button keep their full height and stay
+// inside the dialog's white body, clear of its bottom edge.
+void tst_BatchDialog::tipsFitAboveTheBottomEdge()
+{
+    // Under the program's style sheet, whose buttons and boxes are taller
+    // than the bare style's.
+    QFile sheet(QStringLiteral(":/qss/sonvi"));
+    QVERIFY(sheet.open(QIODevice::ReadOnly));
+    qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
+    auto plainAgain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    // As the member sees it: priced, with the member's panel filled.
+    DownloadBatchDialog &dialog = *open({row320(101, QStringLiteral("1"), QStringLiteral("3")),
+                                         row320(102, QStringLiteral("10"), QStringLiteral("2.5"))},
+                                        json({101, 102}));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QList<QLabel *> tips;
+    for (QLabel *label : dialog.findChildren<QLabel *>()) {
+        if (label->text().startsWith(QStringLiteral("温馨提示：")) || label->text().startsWith(QStringLiteral("2.同一首")))
+            tips << label;
+    }
+    QCOMPARE(tips.size(), 2);
+    const QRect button(dialog.downloadButton()->mapTo(&dialog, QPoint()), dialog.downloadButton()->size());
+    for (QLabel *tip : tips) {
+        const QRect area(tip->mapTo(&dialog, QPoint()), tip->size());
+        // The white body ends 10 px inside the window (its shadow).
+        QVERIFY2(area.bottom() < dialog.height() - 10 - 4, qPrintable(QString::number(area.bottom())));
+        QVERIFY(tip->height() >= tip->sizeHint().height());
+        QVERIFY(!area.intersects(button));
+    }
 }
 
 QTEST_MAIN(tst_BatchDialog)

@@ -81,6 +81,8 @@ private slots:
     void progressBar_data();
     void progressBar();
     void qualityMarkAndStatusLook();
+    void lowerLineKeepsClearOfItsNeighbours_data();
+    void lowerLineKeepsClearOfItsNeighbours();
     void hoverFrameFromSecondMove();
     void dropQueuesNothing();
     void autoscrollMovesPressedRow();
@@ -237,6 +239,52 @@ void tst_DownloadListView::qualityMarkAndStatusLook()
     QVERIFY(stop != waiting);
     QVERIFY(downing != waiting);
     QVERIFY(downing != stop);
+}
+
+void tst_DownloadListView::lowerLineKeepsClearOfItsNeighbours_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<qint64>("total");
+    QTest::addColumn<QString>("speed");
+    QTest::addColumn<bool>("inPlace");   // mark and speed in their own columns
+    QTest::newRow("empty row") << "320k" << qint64(0) << "0KB/S" << true;
+    QTest::newRow("megabytes, 320k") << "320k" << qint64(13000000) << "356.2KB/S" << false;
+    QTest::newRow("megabytes, 64k") << "64k" << qint64(13000000) << "1356.2KB/S" << false;
+    QTest::newRow("near a gigabyte, 320k") << "320k" << qint64(1073000000) << "99.9KB/S" << false;
+    QTest::newRow("gigabytes, long speed") << "320k" << qint64(5300000000) << "123456.7KB/S" << false;
+}
+
+// At the default font the sizes and the speed would run into the mark and
+// the start/stop button: each part of the lower line keeps clear of the
+// others and ends before the row buttons, and where all fits the parts keep
+// their columns.
+void tst_DownloadListView::lowerLineKeepsClearOfItsNeighbours()
+{
+    QFETCH(QString, format);
+    QFETCH(qint64, total);
+    QFETCH(QString, speed);
+    QFETCH(bool, inPlace);
+    PlayListItem *item = row(QStringLiteral("long"), QStringLiteral("downing"), format, total, total * 3 / 4);
+    item->setValue(PlayListItem::Speed, speed);
+    m_model->add({item});
+    const DownloadListWidget::RowLayout line = m_view->rowLayout(0);
+    QCOMPARE(line.mark.isEmpty(), format != QLatin1String("320k"));
+    const QList<QRect> parts{line.sizes, line.mark, line.speed};
+    for (int i = 0; i < parts.size(); ++i) {
+        if (parts.at(i).isEmpty())
+            continue;
+        QVERIFY2(parts.at(i).right() < line.startStop.left(), qPrintable(QString::number(i)));
+        QVERIFY(!parts.at(i).intersects(line.remove));
+        for (int j = i + 1; j < parts.size(); ++j)
+            QVERIFY2(!parts.at(i).intersects(parts.at(j)), qPrintable(QStringLiteral("%1 and %2").arg(i).arg(j)));
+    }
+    QVERIFY(!line.sizesText.isEmpty());
+    QVERIFY(!line.speedText.isEmpty());
+    if (inPlace) {
+        QCOMPARE(line.mark.left(), 130);
+        QCOMPARE(line.speed.left(), 155);
+        QCOMPARE(line.speedText, speed);
+    }
 }
 
 void tst_DownloadListView::hoverFrameFromSecondMove()

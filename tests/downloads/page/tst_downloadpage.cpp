@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QMovie>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTimer>
 #include <QWebSettings>
 #include <QWebView>
@@ -140,6 +142,7 @@ private slots:
     void finishedCounterCountsTheTable();
     void layout_data();
     void layout();
+    void tabsFitAndStartInTheirColours();
 
     // The finished rows.
     void deleteRowRefusesThePlayingTrack();
@@ -365,9 +368,9 @@ void tst_DownloadPage::hintFollowsTheShownList()
     QVERIFY(!m_page->downloadList()->isVisibleTo(m_page));
     QVERIFY(m_page->finishedList()->isVisibleTo(m_page));
     QCOMPARE(m_page->finishedTabButton()->styleSheet(),
-             QStringLiteral("color:#ffb400;font-weight:bold;background-color:transparent;"));
+             QStringLiteral("color:#ffb400;font-weight:bold;background-color:transparent;border:none;padding:0px;"));
     QCOMPARE(m_page->queueTabButton()->styleSheet(),
-             QStringLiteral("color:#b0b9be;font-weight:normal;background-color:transparent;"));
+             QStringLiteral("color:#b0b9be;font-weight:normal;background-color:transparent;border:none;padding:0px;"));
 
     // The record delete button empties the finished list: the hint shows.
     m_page->slot_Delete_Clicked(0);
@@ -431,6 +434,54 @@ void tst_DownloadPage::layout()
         QCOMPARE(m_page->downloadList()->geometry(), QRect(0, 51, 272, 400));
         QCOMPARE(m_page->bottomBar()->pos(), QPoint(0, 445));
     }
+}
+
+// Each tab's text, in the bold of the active tab, fits the room its button
+// leaves it under the program's own style sheet, which frames and pads every
+// push button; tab and counter stay on the strip. And the idle tab is light
+// on the dark strip from the start by a colour of its own, not by whatever
+// the application's style gives buttons (the bare style draws it black).
+void tst_DownloadPage::tabsFitAndStartInTheirColours()
+{
+    auto showsOnBlack = [](QPushButton *tab) {
+        QImage face(tab->size(), QImage::Format_RGB32);
+        face.fill(Qt::black);
+        tab->render(&face);
+        int light = 0;
+        for (int y = 0; y < face.height(); ++y) {
+            for (int x = 0; x < face.width(); ++x)
+                light += QColor(face.pixel(x, y)).lightness() > 100 ? 1 : 0;
+        }
+        return light > 10;
+    };
+    makePage();
+    QVERIFY(showsOnBlack(m_page->queueTabButton()));
+    QVERIFY(showsOnBlack(m_page->finishedTabButton()));
+
+    QFile sheet(QStringLiteral(":/qss/sonvi"));
+    QVERIFY(sheet.open(QIODevice::ReadOnly));
+    qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
+    auto plainAgain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    cleanup();
+    makePage();
+    const QList<QPushButton *> tabs{m_page->queueTabButton(), m_page->finishedTabButton()};
+    for (QPushButton *tab : tabs) {
+        QStyleOptionButton option;
+        option.initFrom(tab);
+        option.text = tab->text();
+        option.features |= QStyleOptionButton::Flat;
+        const QRect room = tab->style()->subElementRect(QStyle::SE_PushButtonContents, &option, tab);
+        QFont bold = tab->font();
+        bold.setBold(true);
+        QVERIFY2(QFontMetrics(bold).horizontalAdvance(tab->text()) <= room.width(),
+                 qPrintable(QStringLiteral("%1: %2 px of room").arg(tab->text()).arg(room.width())));
+        QVERIFY(showsOnBlack(tab));
+        QVERIFY(tab->geometry().right() < tab->parentWidget()->width());
+    }
+    for (QLabel *counter : {m_page->queueCountLabel(), m_page->finishedCountLabel()})
+        QVERIFY(counter->geometry().right() < counter->parentWidget()->width());
+    QVERIFY(m_page->queueTabButton()->geometry().right() < m_page->queueCountLabel()->geometry().left());
+    QVERIFY(m_page->finishedTabButton()->geometry().right() < m_page->finishedCountLabel()->geometry().left());
 }
 
 void tst_DownloadPage::deleteRowRefusesThePlayingTrack()

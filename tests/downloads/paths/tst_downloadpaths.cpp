@@ -18,6 +18,8 @@ private slots:
     void safeFileName();
     void hasSafeFileName_data();
     void hasSafeFileName();
+    void queueRowFolders_data();
+    void queueRowFolders();
     void numbered_data();
     void numbered();
     void moveReplacing();
@@ -67,6 +69,35 @@ void tst_DownloadPaths::hasSafeFileName()
     QFETCH(QString, path);
     QFETCH(bool, safe);
     QCOMPARE(DownloadPaths::hasSafeFileName(path), safe);
+}
+
+void tst_DownloadPaths::queueRowFolders_data()
+{
+    QTest::addColumn<QString>("finalPath");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<bool>("finalInside");
+    QTest::addColumn<QString>("workPath");
+    QTest::addColumn<bool>("workInside");
+    QTest::newRow("as queued") << "/d/music/320k/a.mp3" << "320k" << true << "/c/download_cache/1_320k" << true;
+    QTest::newRow("lossless, spaces") << "/d d/music/flac/a b.flac" << "flac" << true << "/download_cache/x" << true;
+    QTest::newRow("another quality's folder") << "/d/music/64k/a.mp3" << "320k" << false << "/c/cache/x" << false;
+    QTest::newRow("quality word in another case") << "/d/music/64K/a.mp3" << "64K" << false << "/c/Download_cache/x"
+                                                  << false;
+    QTest::newRow("double slash") << "/d/music//320k/a.mp3" << "320k" << false << "/c/download_cache//x" << false;
+    QTest::newRow("dot element") << "/d/music/./320k/a.mp3" << "320k" << false << "/c/./download_cache/x" << false;
+    QTest::newRow("relative") << "d/music/320k/a.mp3" << "320k" << false << "download_cache/x" << false;
+    QTest::newRow("no folder at all") << "a.mp3" << "320k" << false << "x" << false;
+}
+
+void tst_DownloadPaths::queueRowFolders()
+{
+    QFETCH(QString, finalPath);
+    QFETCH(QString, format);
+    QFETCH(bool, finalInside);
+    QFETCH(QString, workPath);
+    QFETCH(bool, workInside);
+    QCOMPARE(DownloadPaths::isFinalPath(finalPath, format), finalInside);
+    QCOMPARE(DownloadPaths::isWorkPath(workPath), workInside);
 }
 
 void tst_DownloadPaths::numbered_data()

@@ -74,6 +74,7 @@ private slots:
     void deletingARunningRowRemovesItsFiles();
     void failedTasksFreeTheirPlace();
     void failingCheckRestartsThreeTimes();
+    void fullDiskStopsTheRowAndSaysSo();
     void completionIntoAFolderThatCannotTakeIt();
     void completionOntoAnotherTracksName();
     void unsafeNamesAreErrors_data();
@@ -318,6 +319,7 @@ void tst_DownloadScheduler::failedTasksFreeTheirPlace()
     const QList<QByteArray> data = queueRows(3);
     for (int i = 0; i < 2; ++i)
         m_env.service().removePath(Environment::servedPath(model()->item(i)));
+    QSignalSpy noSpace(m_scheduler.data(), &DownloadScheduler::noSpace);
     m_scheduler->updateTaskInfo();
     QVERIFY(waitForStatus(0, QStringLiteral("error")));
     QVERIFY(waitForStatus(1, QStringLiteral("error")));
@@ -325,6 +327,7 @@ void tst_DownloadScheduler::failedTasksFreeTheirPlace()
     QVERIFY(m_scheduler->taskList().isEmpty());
     // Not stored: the row loads as waiting next time.
     QCOMPARE(storedStatus(model()->item(0)->value(PlayListItem::UploadUrl)), QStringLiteral("waiting"));
+    QVERIFY(noSpace.isEmpty());
     m_scheduler->updateTaskInfo();
     QVERIFY(waitForCount(2));
     QCOMPARE(fileSha(m_env.music(QStringLiteral("r2")).local_url), sha(data.at(2)));
@@ -339,6 +342,31 @@ void tst_DownloadScheduler::failedTasksFreeTheirPlace()
     m_scheduler->updateTaskInfo();
     QVERIFY(waitForCount(1));
     QCOMPARE(fileSha(m_env.music(QStringLiteral("r0")).local_url), sha(data.at(0)));
+}
+
+void tst_DownloadScheduler::fullDiskStopsTheRowAndSaysSo()
+{
+    const QList<QByteArray> data = queueRows(1);
+    qint64 free = HttpTask::SpaceReserve + kSize - 1;
+    m_scheduler->setTaskFreeSpace([&free](const QString &) { return free; });
+    QList<PlayListItem *> told;
+    connect(m_scheduler.data(), &DownloadScheduler::noSpace, this, [&told](PlayListItem *item) { told << item; });
+    m_scheduler->updateTaskInfo();
+    QTRY_COMPARE_WITH_TIMEOUT(told.size(), 1, 15000);
+    QCOMPARE(told.first(), model()->item(0));
+    QCOMPARE(model()->item(0)->value(PlayListItem::Status), QStringLiteral("error"));
+    QVERIFY(m_scheduler->taskList().isEmpty());
+    QVERIFY(!QFile::exists(m_env.music(QStringLiteral("r0")).local_folder));
+    // A failure does not start again by itself; once there is room the
+    // member starts the row and it downloads.
+    m_scheduler->updateTaskInfo();
+    QCOMPARE(model()->item(0)->value(PlayListItem::Status), QStringLiteral("error"));
+    free = HttpTask::SpaceReserve + kSize;
+    m_scheduler->slot_startStopDownload(0);
+    m_scheduler->updateTaskInfo();
+    QVERIFY(waitForCount(0));
+    QCOMPARE(fileSha(m_env.music(QStringLiteral("r0")).local_url), sha(data.at(0)));
+    QCOMPARE(told.size(), 1);
 }
 
 void tst_DownloadScheduler::failingCheckRestartsThreeTimes()
@@ -412,20 +440,43 @@ void tst_DownloadScheduler::completionOntoAnotherTracksName()
 
 void tst_DownloadScheduler::unsafeNamesAreErrors_data()
 {
-    QTest::addColumn<QString>("finalName");
-    QTest::addColumn<QString>("workName");
-    QTest::newRow("work file ..") << "ok.mp3" << "..";
-    QTest::newRow("final path is a folder") << "" << "ok.mp3";
-    QTest::newRow("control character") << QStringLiteral("a\x01.mp3") << "ok.mp3";
+    // "@F@" is the row's quality folder (music/320k), "@W@" the download
+    // cache folder, "@R@" the folder both lie in.
+    QTest::addColumn<QString>("finalPath");
+    QTest::addColumn<QString>("workPath");
+    const QString final = QStringLiteral("@F@/ok.mp3");
+    const QString work = QStringLiteral("@W@/ok");
+    QTest::newRow("work file ..") << final << "@W@/..";
+    QTest::newRow("final path is a folder") << "@F@/" << work;
+    QTest::newRow("control character") << QStringLiteral("@F@/a\x01.mp3") << work;
+    QTest::newRow("final path elsewhere") << "@R@/elsewhere/ok.mp3" << work;
+    QTest::newRow("final path nested") << "@F@/sub/ok.mp3" << work;
+    QTest::newRow("final path climbs out") << "@F@/../../../ok.mp3" << work;
+    QTest::newRow("final path relative") << "music/320k/ok.mp3" << work;
+    QTest::newRow("final path in another quality's folder") << "@R@/music/64k/ok.mp3" << work;
+    QTest::newRow("work file elsewhere") << final << "@R@/elsewhere/ok";
+    QTest::newRow("work file nested") << final << "@W@/sub/ok";
+    QTest::newRow("work file climbs out") << final << "@W@/../elsewhere/ok";
+    QTest::newRow("work file relative") << final << "download_cache/ok";
 }
 
 void tst_DownloadScheduler::unsafeNamesAreErrors()
 {
-    QFETCH(QString, finalName);
-    QFETCH(QString, workName);
+    QFETCH(QString, finalPath);
+    QFETCH(QString, workPath);
+    const QString root = QFileInfo(m_env.workFolder()).path();
+    for (QString *path : {&finalPath, &workPath}) {
+        path->replace(QStringLiteral("@F@"), m_env.finalFolder());
+        path->replace(QStringLiteral("@W@"), m_env.workFolder());
+        path->replace(QStringLiteral("@R@"), root);
+    }
+    // A file where the row's work file would be: a delete of the row must
+    // not reach it when the path lies outside the cache folder.
+    const QString outside = root + QStringLiteral("/elsewhere/ok");
+    QVERIFY(writeFile(outside, "keep"));
     Entity_Music m = m_env.music(QStringLiteral("unsafe"));
-    m.local_url = m_env.finalFolder() + QLatin1Char('/') + finalName;
-    m.local_folder = m_env.workFolder() + QLatin1Char('/') + workName;
+    m.local_url = finalPath;
+    m.local_folder = workPath;
     QVERIFY(m_env.store()->insertMusicDownloadLog(&m));
     m_env.service().setFile(QStringLiteral("/high/") + m.upload_url, pattern(kSize));
     load();
@@ -434,7 +485,9 @@ void tst_DownloadScheduler::unsafeNamesAreErrors()
     QVERIFY(m_scheduler->taskList().isEmpty());
     QVERIFY(m_env.service().requests().isEmpty());
     m_scheduler->slot_deleteDownload(0);
+    QCOMPARE(model()->count(), 0);
     QVERIFY(QDir(m_env.workFolder()).exists() == false || QDir(m_env.workFolder()).isEmpty());
+    QCOMPARE(readFile(outside), QByteArray("keep"));
 }
 
 void tst_DownloadScheduler::deletingRowAddressedAllKeepsOthers()

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "../../connectionguard.h"
+#include "../../support/modalguard.h"
 #include "../downloadtestsupport.h"
 #include "account/accountclock.h"
 #include "account/accountitem.h"
@@ -57,6 +58,7 @@ private slots:
     {
         ConnectionGuard::install();
         qputenv("SONVI_REPLY_TIMEOUT_MS", "1500");
+        ModalGuard::install();
         QVERIFY(m_env.start());
         GlobalVariables::g_PopupWidget = new PopupWidget;
         qRegisterMetaType<FakeDownloads::Mode>();
@@ -148,7 +150,8 @@ private:
         poll->setInterval(20);
         auto deadline = std::make_shared<QElapsedTimer>();
         deadline->start();
-        connect(poll, &QTimer::timeout, this, [this, poll, button, deadline] {
+        auto expected = std::make_shared<ModalGuard::Expected>();
+        connect(poll, &QTimer::timeout, this, [this, poll, button, deadline, expected] {
             auto *alert = qobject_cast<Alert_Dialog *>(QApplication::activeModalWidget());
             if (!alert) {
                 if (deadline->elapsed() > 10000)

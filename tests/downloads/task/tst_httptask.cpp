@@ -66,6 +66,7 @@ private slots:
     void headAnswers();
     void notServedFallsBackToNoLinkServer();
     void stopBeforeHeadAnswer();
+    void resetForgetsOnlyThePartialDownload();
     void resume_data();
     void resume();
     void misbehavingServer_data();
@@ -73,6 +74,9 @@ private slots:
     void progressOncePerSecond();
     void noProgressWithinASecondOfTheHead();
     void resumePast4GiB();
+    void freeSpaceBeforeTheStart_data();
+    void freeSpaceBeforeTheStart();
+    void freeSpaceAsItGrows();
 
 private:
     Environment m_env;
@@ -268,6 +272,36 @@ void tst_HttpTask::stopBeforeHeadAnswer()
     QVERIFY(rangesAsked(m_env.service(), path).isEmpty());
     QVERIFY(!QFile::exists(row->value(PlayListItem::LocalFolder)));
     QVERIFY(!QFile::exists(HttpTask::taskDataPath(row->value(PlayListItem::LocalFolder))));
+}
+
+void tst_HttpTask::resetForgetsOnlyThePartialDownload()
+{
+    // Half of the track is on disk, and the final path already holds a
+    // finished file (another track's, or this one's from before).
+    QScopedPointer<PlayListItem> row(m_env.queue(QStringLiteral("reset")));
+    const QString path = Environment::servedPath(row.data());
+    const QByteArray data = pattern(kSize, 21);
+    m_env.service().setFile(path, data);
+    const QString workPath = row->value(PlayListItem::LocalFolder);
+    const QString finalPath = row->value(PlayListItem::LocalUrl);
+    const QByteArray finished = pattern(500, 22);
+    QVERIFY(writeFile(workPath, data.left(400)));
+    QVERIFY(writeFile(HttpTask::taskDataPath(workPath), ";0,0,800,400"));
+    QVERIFY(writeFile(finalPath, finished));
+
+    HttpTask task(row.data());
+    task.resetDownload();
+    QVERIFY(!QFile::exists(workPath));
+    QVERIFY(!QFile::exists(HttpTask::taskDataPath(workPath)));
+    QCOMPARE(readFile(finalPath), finished);
+
+    // The next run starts from the first byte and leaves the final path alone.
+    bool error = true;
+    QVERIFY(runToEnd(task, &error));
+    QVERIFY(!error);
+    QCOMPARE(rangesAsked(m_env.service(), path), QStringList{"Bytes=0-800"});
+    QCOMPARE(fileSha(workPath), sha(data));
+    QCOMPARE(readFile(finalPath), finished);
 }
 
 void tst_HttpTask::resume_data()
@@ -529,6 +563,108 @@ void tst_HttpTask::resumePast4GiB()
     QCOMPARE(fileSha(workPath), fileSha(served));
     QFile::remove(served);
     QFile::remove(workPath);
+}
+
+void tst_HttpTask::freeSpaceBeforeTheStart_data()
+{
+    QTest::addColumn<bool>("resumed");      // ";0,0,800,300" with the first 300 bytes on disk
+    QTest::addColumn<qint64>("announced");  // the HEAD's length; -2 the file's own
+    QTest::addColumn<qint64>("free");       // what the probe says; -1 it cannot tell
+    QTest::addColumn<bool>("room");
+    const qint64 reserve = HttpTask::SpaceReserve;
+    QTest::newRow("fresh, a byte short") << false << qint64(-2) << reserve + 799 << false;
+    QTest::newRow("fresh, just room") << false << qint64(-2) << reserve + 800 << true;
+    QTest::newRow("fresh, 8 TiB announced") << false << Q_INT64_C(8796093022208) << Q_INT64_C(1099511627776) << false;
+    QTest::newRow("fresh, free space unknown") << false << qint64(-2) << qint64(-1) << true;
+    QTest::newRow("resumed, a byte short") << true << qint64(-2) << reserve + 499 << false;
+    QTest::newRow("resumed, just room") << true << qint64(-2) << reserve + 500 << true;
+}
+
+void tst_HttpTask::freeSpaceBeforeTheStart()
+{
+    QFETCH(bool, resumed);
+    QFETCH(qint64, announced);
+    QFETCH(qint64, free);
+    QFETCH(bool, room);
+    QScopedPointer<PlayListItem> row(m_env.queue(QStringLiteral("space")));
+    const QString path = Environment::servedPath(row.data());
+    const QByteArray data = pattern(kSize, 23);
+    m_env.service().setFile(path, data);
+    FakeFileQuirks quirks;
+    quirks.headLength = announced;
+    m_env.service().setFileQuirks(path, quirks);
+    const QString workPath = row->value(PlayListItem::LocalFolder);
+    const QString sidePath = HttpTask::taskDataPath(workPath);
+    if (resumed) {
+        QVERIFY(writeFile(workPath, data.left(300)));
+        QVERIFY(writeFile(sidePath, ";0,0,800,300"));
+    }
+    QStringList asked;
+    HttpTask task(row.data());
+    task.setFreeSpaceProbe([&](const QString &folder) {
+        asked << folder;
+        return free;
+    });
+    bool error = room;
+    QVERIFY(runToEnd(task, &error));
+    QCOMPARE(error, !room);
+    QCOMPARE(task.stoppedForSpace(), !room);
+    QVERIFY(!asked.isEmpty());
+    QCOMPARE(asked.first(), QFileInfo(workPath).absolutePath());
+    if (room) {
+        QCOMPARE(rangesAsked(m_env.service(), path), QStringList{resumed ? "Bytes=300-800" : "Bytes=0-800"});
+        QCOMPARE(fileSha(workPath), sha(data));
+        return;
+    }
+    // Nothing asked, nothing written: a resumed download keeps its bytes
+    // and its record, a fresh one has no work file at all.
+    QVERIFY(rangesAsked(m_env.service(), path).isEmpty());
+    if (resumed) {
+        QCOMPARE(readFile(workPath), data.left(300));
+        QCOMPARE(readFile(sidePath), QByteArray(";0,0,800,300"));
+    } else {
+        QVERIFY(!QFile::exists(workPath));
+        QVERIFY(!QFile::exists(sidePath));
+    }
+}
+
+void tst_HttpTask::freeSpaceAsItGrows()
+{
+    // Room at the start; then something else fills the disk.
+    QScopedPointer<PlayListItem> row(m_env.queue(QStringLiteral("grows")));
+    const QString path = Environment::servedPath(row.data());
+    const int size = int(3 * HttpTask::SpaceCheckEvery);
+    const QByteArray data = pattern(size, 24);
+    m_env.service().setFile(path, data);
+    const QString workPath = row->value(PlayListItem::LocalFolder);
+    int probes = 0;
+    HttpTask task(row.data());
+    task.setFreeSpaceProbe([&](const QString &) {
+        return ++probes == 1 ? qint64(size) + HttpTask::SpaceReserve : HttpTask::SpaceReserve - 1;
+    });
+    bool error = false;
+    QVERIFY(runToEnd(task, &error));
+    QVERIFY(error);
+    QVERIFY(task.stoppedForSpace());
+    // Stopped at the first check, with the position reached on record and
+    // on disk.
+    QList<TaskRangeRecord> records;
+    QVERIFY(HttpTask::parseRecords(QString::fromLatin1(readFile(HttpTask::taskDataPath(workPath))), &records));
+    QCOMPARE(records.size(), 1);
+    const qint64 reached = records.first().current;
+    QVERIFY2(reached >= HttpTask::SpaceCheckEvery && reached < 2 * HttpTask::SpaceCheckEvery,
+             qPrintable(QString::number(reached)));
+    QCOMPARE(readFile(workPath).left(int(reached)), data.left(int(reached)));
+
+    // Room again: the row started anew goes on from there.
+    m_env.service().clearRequests();
+    HttpTask again(row.data());
+    again.setFreeSpaceProbe([](const QString &) { return qint64(-1); });
+    QVERIFY(runToEnd(again, &error));
+    QVERIFY(!error);
+    QVERIFY(!again.stoppedForSpace());
+    QCOMPARE(rangesAsked(m_env.service(), path), QStringList{QStringLiteral("Bytes=%1-%2").arg(reached).arg(size)});
+    QCOMPARE(fileSha(workPath), sha(data));
 }
 
 QTEST_GUILESS_MAIN(tst_HttpTask)

@@ -74,6 +74,7 @@ private slots:
     void refusesWhatDoesNotDecode_data();
     void refusesWhatDoesNotDecode();
     void folderWalkFindsEveryOfferedFile();
+    void playsATrackerModule();
     void supportsByTheWholeSuffix_data();
     void supportsByTheWholeSuffix();
 
@@ -229,6 +230,17 @@ void tst_FileFormats::folderWalkFindsEveryOfferedFile()
     expected.sort();
     QDir music(m_home->filePath(QStringLiteral("music")));
     QCOMPARE(music.entryList(MetaDataManager::instance()->nameFilters(), QDir::Files, QDir::Name), expected);
+}
+
+void tst_FileFormats::playsATrackerModule()
+{
+    const QString path = m_home->filePath(QStringLiteral("beat.mod"));
+    QVERIFY(ToneFiles::writeModule(path));
+    QSignalSpy elapsed(m_core, &SoundCore::elapsedChanged);
+    m_core->play(path, false, -1);
+    QTRY_VERIFY_WITH_TIMEOUT(m_core->state() == Qmmp::Playing || m_core->state() == Qmmp::NormalError, 10000);
+    QCOMPARE(m_core->state(), Qmmp::Playing);
+    QVERIFY(elapsed.wait(10000));
 }
 
 void tst_FileFormats::supportsByTheWholeSuffix_data()

@@ -27,6 +27,7 @@ private slots:
     void refusesWhatItCannotPlay_data();
     void refusesWhatItCannotPlay();
     void namesThePlayableTypes();
+    void readsTrackerModules();
     void readsFromSeveralThreadsAtOnce();
 
 private:
@@ -203,6 +204,33 @@ void tst_MetaDataManager::namesThePlayableTypes()
     QVERIFY(found.contains("tone.flac"));
     QVERIFY(found.contains("UPPER.MP3"));
     QVERIFY(!found.contains("tone.mka"));
+}
+
+void tst_MetaDataManager::readsTrackerModules()
+{
+    // Modules have no sample rate and no length in TagLib; a header that
+    // TagLib takes is what tells a module from noise named like one.
+    QVERIFY(ToneFiles::writeModule(file("beat.mod")));
+    QFile noise(file("noise.mod"));
+    QVERIFY(noise.open(QIODevice::WriteOnly));
+    noise.write(QByteArray(4096, '\x5a'));
+    noise.close();
+    QVERIFY(QFile::copy(file("beat.mod"), file("beat.xm")));
+
+    MetaDataManager *meta = MetaDataManager::instance();
+    for (const char *pattern : {"*.mod", "*.s3m", "*.it", "*.xm"})
+        QVERIFY2(meta->nameFilters().contains(pattern), pattern);
+    QList<FileInfo *> list = meta->createPlayList(file("beat.mod"), true, nullptr);
+    QCOMPARE(list.size(), 1);
+    QCOMPARE(list.first()->path(), file("beat.mod"));
+    QCOMPARE(list.first()->length(), qint64(0));
+    qDeleteAll(list);
+    list = meta->readListedFile(file("beat.mod"), false);
+    QCOMPARE(list.size(), 1);
+    qDeleteAll(list);
+    QVERIFY(meta->createPlayList(file("noise.mod"), true, nullptr).isEmpty());
+    // A module of one kind named as another is not read as either.
+    QVERIFY(meta->createPlayList(file("beat.xm"), true, nullptr).isEmpty());
 }
 
 void tst_MetaDataManager::readsFromSeveralThreadsAtOnce()

@@ -69,6 +69,44 @@ QByteArray wavBytes(double seconds, double frequency, double amplitude, int samp
     return out;
 }
 
+QByteArray moduleBytes()
+{
+    QByteArray module;
+    module.append(QByteArray("sonvi module").leftJustified(20, '\0'));
+    // Sample 1: 32 bytes of square wave, full volume, looped whole; the
+    // other 30 are empty.
+    const int sampleWords = 16;
+    QByteArray sample = QByteArray("square").leftJustified(22, '\0');
+    sample.append(char(sampleWords >> 8)).append(char(sampleWords & 0xff));
+    sample.append(char(0)).append(char(64));
+    sample.append(char(0)).append(char(0));
+    sample.append(char(sampleWords >> 8)).append(char(sampleWords & 0xff));
+    module.append(sample);
+    QByteArray empty(30, '\0');
+    empty[29] = 1; // a repeat length of one word marks "no loop"
+    for (int i = 1; i < 31; ++i)
+        module.append(empty);
+    module.append(char(1)).append(char(127));   // one position, no restart
+    module.append(QByteArray(128, '\0'));        // position 0 plays pattern 0
+    module.append("M.K.");
+    // Pattern 0: row 0, channel 0 plays sample 1 at period 428 (C-2).
+    QByteArray pattern(64 * 4 * 4, '\0');
+    const int period = 428;
+    pattern[0] = char(0x00 | (period >> 8));
+    pattern[1] = char(period & 0xff);
+    pattern[2] = char(0x10);
+    module.append(pattern);
+    for (int i = 0; i < sampleWords * 2; ++i)
+        module.append(char(i < sampleWords ? 100 : -100));
+    return module;
+}
+
+bool writeModule(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(moduleBytes()) == moduleBytes().size();
+}
+
 bool writeWav(const QString &path, double seconds, double frequency, double amplitude, int sampleRate,
               int channels)
 {

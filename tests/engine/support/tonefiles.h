@@ -27,6 +27,13 @@ QByteArray wavBytes(double seconds, double frequency = 440.0, double amplitude =
 bool writeWav(const QString &path, double seconds, double frequency = 440.0, double amplitude = 0.5,
               int sampleRate = 44100, int channels = 2);
 
+// A ProTracker module ("M.K.", four channels, one 31-sample bank) that plays
+// one looped square-wave note through one pattern of 64 rows: about 7.7 s.
+// No Debian package writes modules, and this is the smallest one the module
+// decoders and TagLib take.
+QByteArray moduleBytes();
+bool writeModule(const QString &path);
+
 // A sine tone encoded as one of the engine's file types. format: "flac",
 // "mp3" (CBR 128 kbps), "vorbis", "opus", "speex" (the three in Ogg),
 // "wavpack", "aac" and "alac" (in MPEG-4), "aiff", "wma" through GStreamer's

@@ -138,6 +138,7 @@ private:
 
 void tst_Favourites::initTestCase()
 {
+    ModalGuard::install();
     // Time-outs of a second, so the hanging answers end soon.
     qputenv("SONVI_REPLY_TIMEOUT_MS", "1000");
     m_env.reset(new WindowTest::Environment);

@@ -91,6 +91,7 @@ private:
 
 void tst_MusicPage::initTestCase()
 {
+    ModalGuard::install();
     m_env.reset(new WindowTest::Environment);
     QVERIFY(m_env->isValid());
     QVERIFY(m_files.isValid());

@@ -54,6 +54,7 @@ private:
 
 void tst_RadioList::initTestCase()
 {
+    ModalGuard::install();
     m_env.reset(new WindowTest::Environment);
     QVERIFY(m_env->isValid());
 }

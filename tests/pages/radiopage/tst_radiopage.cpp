@@ -1,6 +1,8 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QSqlQuery>
+#include <QLabel>
+#include <QPushButton>
 #include <QtTest>
 
 #include "fakeradio.h"
@@ -43,6 +45,7 @@ private slots:
     void failedFetchKeepsPlaying_data();
     void failedFetchKeepsPlaying();
     void deleteTakesOnlyItsStation();
+    void emptyPageSaysWhy();
     void addRadio_data();
     void addRadio();
     void randomStation();
@@ -77,6 +80,7 @@ private:
 
 void tst_RadioPage::initTestCase()
 {
+    ModalGuard::install();
     m_env.reset(new WindowTest::Environment);
     QVERIFY(m_env->isValid());
     FakeRadio::install(m_env->service(), FakeRadio::sampleStations(), 4, 30.0);
@@ -278,6 +282,39 @@ void tst_RadioPage::deleteTakesOnlyItsStation()
     QCOMPARE(radios()->count(), 3);
     page()->slot_Delete_Click(radios()->count() - 1);   // the marker stays
     QVERIFY(radios()->item(radios()->count() - 1)->isEndMarker());
+}
+
+// An empty list says why it is empty: the catalogue could not be fetched
+// (with a link that asks again), or the member deleted every station.
+void tst_RadioPage::emptyPageSaysWhy()
+{
+    QVERIFY(!page()->emptyNotice()->isVisibleTo(page()));
+    m_window.reset();
+    QSqlQuery(store()->connection()).exec(QStringLiteral("DELETE FROM radio"));
+    m_env->service().setFailure(FakeRadio::catalogPath(), FakeService::Refuse);
+    m_window = WindowTest::makeWindow();
+    QTRY_COMPARE_WITH_TIMEOUT(page()->emptyNotice()->text(), QStringLiteral("无法加载电台列表，请检查网络连接。"),
+                              15000);
+    QVERIFY(page()->emptyNotice()->isVisibleTo(page()));
+    QVERIFY(page()->retryButton()->isVisibleTo(page()));
+    // Where the member sees it: on the radio tab.
+    m_window->leftWidget()->middleWidget()->radioButton()->click();
+    QTRY_VERIFY(page()->emptyNotice()->isVisible());
+    const QRect line(page()->emptyNotice()->mapTo(page(), QPoint()), page()->emptyNotice()->size());
+    QVERIFY(page()->rect().contains(line));
+    QVERIFY(!line.intersects(page()->toolbar()->geometry()));
+
+    m_env->service().clearFailures();
+    QSignalSpy handled(page(), &M_Radio_Widget3::requestHandled);
+    page()->retryButton()->click();
+    QVERIFY(handled.wait(15000));
+    QCOMPARE(radios()->count(), 4);
+    QVERIFY(!page()->emptyNotice()->isVisibleTo(page()));
+
+    while (radios()->count() > 1)
+        page()->slot_Delete_Click(0);
+    QVERIFY(page()->emptyNotice()->isVisibleTo(page()));
+    QCOMPARE(page()->emptyNotice()->text(), QStringLiteral("还没有电台，点击右上角的按钮添加电台。"));
 }
 
 void tst_RadioPage::addRadio_data()

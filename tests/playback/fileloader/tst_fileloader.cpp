@@ -298,6 +298,77 @@ private slots:
         QCOMPARE(finished.count(), 1);
     }
 
+    // What the member is told of a load: tracks added, files unreadable,
+    // files of other types and files the list held already, one report per
+    // request however many files it names.
+    void reportsWhatALoadCameTo_data()
+    {
+        QTest::addColumn<QStringList>("request");   // relative paths; "" names the tree
+        QTest::addColumn<QStringList>("listedFirst");
+        QTest::addColumn<int>("added");
+        QTest::addColumn<int>("unreadable");
+        QTest::addColumn<int>("unsupported");
+        QTest::addColumn<int>("alreadyListed");
+        // The tree: a.wav, sub/c.wav, broken.wav (noise), empty.flac,
+        // notes.txt, cover.jpg, .hidden.txt, sheet.cue (excluded).
+        QTest::newRow("folder walk") << QStringList{QString()} << QStringList() << 2 << 2 << 2 << 0;
+        QTest::newRow("files one by one")
+            << QStringList{"a.wav", "broken.wav", "notes.txt", "missing.wav", "sheet.cue"} << QStringList() << 1 << 2
+            << 2 << 0;
+        QTest::newRow("some listed already")
+            << QStringList{"a.wav", "sub/c.wav", "broken.wav"} << QStringList{"a.wav"} << 1 << 1 << 0 << 1;
+        QTest::newRow("all listed already")
+            << QStringList{"a.wav", "sub/c.wav"} << QStringList{"a.wav", "sub/c.wav"} << 0 << 0 << 0 << 2;
+        QTest::newRow("empty folder") << QStringList{"void"} << QStringList() << 0 << 0 << 0 << 0;
+    }
+
+    void reportsWhatALoadCameTo()
+    {
+        QFETCH(QStringList, request);
+        QFETCH(QStringList, listedFirst);
+        const QString root = m_tree->filePath(QStringLiteral("tree"));
+        QVERIFY(tone(root + QStringLiteral("/a.wav")));
+        QVERIFY(tone(root + QStringLiteral("/sub/c.wav")));
+        QVERIFY(QDir().mkpath(root + QStringLiteral("/void")));
+        const QList<QPair<QString, QByteArray>> others{
+            {QStringLiteral("broken.wav"), QByteArray(4096, '\x5a')},
+            {QStringLiteral("empty.flac"), QByteArray()},
+            {QStringLiteral("notes.txt"), QByteArray("notes")},
+            {QStringLiteral("cover.jpg"), QByteArray("jpeg")},
+            {QStringLiteral(".hidden.txt"), QByteArray("folder settings")},
+            {QStringLiteral("sheet.cue"), QByteArray("FILE \"a.wav\" WAVE")},
+        };
+        for (const auto &other : others) {
+            QFile file(root + QLatin1Char('/') + other.first);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(other.second);
+        }
+        auto paths = [&root](const QStringList &relative) {
+            QStringList full;
+            for (const QString &path : relative)
+                full << (path.isEmpty() ? root : root + QLatin1Char('/') + path);
+            return full;
+        };
+
+        PlayListModel model(QStringLiteral("value"));
+        QSignalSpy reports(&model, &PlayListModel::loadReport);
+        if (!listedFirst.isEmpty()) {
+            model.add(paths(listedFirst));
+            QVERIFY(reports.wait(10000));
+            QCOMPARE(reports.takeFirst().at(0).value<LoadReport>().added, listedFirst.size());
+        }
+        model.add(paths(request));
+        QVERIFY(reports.count() > 0 || reports.wait(10000));
+        const LoadReport report = reports.first().at(0).value<LoadReport>();
+        QTEST(report.added, "added");
+        QTEST(report.unreadable, "unreadable");
+        QTEST(report.unsupported, "unsupported");
+        QTEST(report.alreadyListed, "alreadyListed");
+        QVERIFY(!report.stopped);
+        // The report comes after the tracks it counts.
+        QCOMPARE(model.count(), listedFirst.size() + report.added);
+    }
+
     void sameFolderTwice()
     {
         const QString root = m_tree->filePath(QStringLiteral("root"));

@@ -247,6 +247,34 @@ private slots:
         QVERIFY(!world.server->m_sending);
     }
 
+    // The row in flight has gone out whole and the phone has not answered
+    // (it reads nothing more): deleting it ends its send at once, not at
+    // the link's idle time-out, and the next row goes.
+    void deleteTheRowInFlightOfASilentPhone()
+    {
+        World world(120000);
+        QVERIFY(world.ready());
+        GlobalVariables::ip_mobile_address = QStringLiteral("127.0.0.2");
+        world.phone.setAnswer(FakePhone::StopReading);
+        queueLocal(world, QStringLiteral("first"), QStringLiteral("saved"), 4000);
+        queueLocal(world, QStringLiteral("second"), QStringLiteral("saved"), 5000);
+        TransferMusicDialog dialog;
+        QSignalSpy finished(world.server.data(), &MusicFileSenderServer::signal_send_file_finished);
+        dialog.form()->bntSend->click();
+        QTRY_COMPARE(queueNames(dialog).value(0), QStringLiteral("1 first 发送100%"));
+        world.phone.setAnswer(FakePhone::Prompt);
+        dialog.form()->lstTransferMusic->listCellClicked(0, 5);
+        QCOMPARE(queueNames(dialog), QStringList{QStringLiteral("1 second 等待中")});
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
+        QCOMPARE(queueNames(dialog), QStringList{QStringLiteral("1 second 发送成功")});
+        const QList<FakePhone::Incoming> sent = world.phone.incoming();
+        QCOMPARE(sent.size(), 2);
+        QTRY_VERIFY(world.phone.incoming().at(0).closed);
+        QCOMPARE(sent.at(1).fileBytes, qint64(5000));
+        QCOMPARE(DbTest::Peek(DbTest::dbPath()).value(QStringLiteral("SELECT count(*) FROM transfer_music_list")).toInt(),
+                 1);
+    }
+
     // No local track: the left list is empty and "传 歌" still starts the
     // link on the waiting rows.
     void startWithoutLocalTracks()

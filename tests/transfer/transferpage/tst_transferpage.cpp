@@ -177,7 +177,7 @@ private slots:
     void qrPicture()
     {
         QFETCH(QString, address);
-        QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty(), "zbarimg: run scripts/install-deps");
+        QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty(), "zbarimg: run scripts/install-deps --tests");
         World world;
         M_Transfer_Widget page;
         QCOMPARE(world.server->advertisedAddress(), QStringLiteral("127.0.0.1"));
@@ -191,6 +191,27 @@ private slots:
         }
         QCOMPARE(QImage(QrPicture::path()).size(), QSize(150, 150));
         QCOMPARE(decodeQr(QrPicture::path()), address);
+    }
+
+    // With no address a phone could reach, the page says so in the QR
+    // picture's place instead of a blank white square; a refresh that finds
+    // one shows the picture.
+    void noAddressSaysWhy()
+    {
+        World world;
+        GlobalVariables::ip_address.clear();
+        M_Transfer_Widget page;
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QVERIFY(page.noAddressNotice()->isVisible());
+        QVERIFY(!page.qrView()->isVisible());
+        QVERIFY(page.noAddressNotice()->text().contains(QStringLiteral("刷新二维码")));
+        QVERIFY(page.noAddressNotice()->height() >= page.noAddressNotice()->heightForWidth(page.noAddressNotice()->width()));
+
+        QMetaObject::invokeMethod(&page, "refersh_button_Click");
+        QCOMPARE(GlobalVariables::ip_address, QStringLiteral("127.0.0.1"));
+        QVERIFY(page.qrView()->isVisible());
+        QVERIFY(!page.noAddressNotice()->isVisible());
     }
 
     void links()

@@ -272,16 +272,23 @@ private slots:
     {
         QTest::addColumn<QString>("skin");
         QTest::addColumn<QString>("picture");
-        QTest::newRow("built-in skin") << ":/skin/4" << ":/skin/4_big";
-        QTest::newRow("member picture thumbnail") << "/home/u/.sonvi/thumbnail_beach.jpg" << "/home/u/.sonvi/beach.jpg";
-        QTest::newRow("every thumbnail_ goes") << "/a/thumbnail_/thumbnail_b.png" << "/a//b.png";
-        QTest::newRow("neither") << "/home/u/beach.jpg" << "/home/u/beach.jpg";
-        QTest::newRow("no skin") << "" << "";
+        QTest::addColumn<bool>("stored");   // the store keeps picture with the skin
+        QTest::newRow("built-in skin") << ":/skin/4" << ":/skin/4_big" << false;
+        QTest::newRow("member picture thumbnail") << "/home/u/.sonvi/thumbnail_beach.jpg"
+                                                  << "/home/u/.sonvi/beach (2).jpg" << true;
+        QTest::newRow("a thumbnail the store does not know") << "/a/thumbnail_/thumbnail_b.png"
+                                                             << "/a/thumbnail_/thumbnail_b.png" << false;
+        QTest::newRow("neither") << "/home/u/beach.jpg" << "/home/u/beach.jpg" << false;
+        QTest::newRow("no skin") << "" << "" << false;
     }
     void backgroundPicture()
     {
         QFETCH(QString, skin);
         QFETCH(QString, picture);
+        QFETCH(bool, stored);
+        QVERIFY(WebTest::openStore());
+        if (stored)
+            QVERIFY(GlobalVariables::g_databaseManager->insertSkin(QStringLiteral("local_1"), skin, picture));
         QCOMPARE(WebPageDialog::backgroundPictureFor(skin), picture);
     }
 

@@ -26,6 +26,7 @@ private slots:
     void nullItemAndDeactivate();
     void hidesWhenDeactivated();
     void textsArePlain();
+    void localFileShowsItsFolder();
     void eventsWhilePreparing_data();
     void eventsWhilePreparing();
 
@@ -92,6 +93,41 @@ void tst_MusicDetail::preparesAndShows()
     QTRY_VERIFY(card.isVisible());
     QCOMPARE(card.timeLabel()->text(), QStringLiteral("06:00"));
     QCOMPARE(card.pos(), mouse + QPoint(20, 10));
+}
+
+// Two files of one name in two folders show alike in the list; the card
+// tells them apart, and a folder too long for it keeps both its ends.
+void tst_MusicDetail::localFileShowsItsFolder()
+{
+    QWidget list;
+    Popup_MusicDetail_Widget card(&list);
+    auto item = track(QStringLiteral("01 Intro"));
+    item->setValue(PlayListItem::MusicType, QStringLiteral("1"));
+    item->setValue(PlayListItem::LocalFolder, QStringLiteral("/music/Live"));
+    card.prepare(item.get(), QPoint(50, 50));
+    QTRY_VERIFY(card.isVisible());
+    QVERIFY(card.folderLabel()->isVisible());
+    QCOMPARE(card.folderLabel()->text(), QStringLiteral("/music/Live"));
+    QCOMPARE(card.folderLabel()->toolTip(), QStringLiteral("/music/Live"));
+    QVERIFY(card.folderLabel()->geometry().right() < card.width());
+
+    const QString deep = QStringLiteral("/home/member/音乐/DJ 舞曲合集/") + QString(40, QLatin1Char('x'))
+        + QStringLiteral("/2023 Live Sets/Disc 2");
+    item->setValue(PlayListItem::LocalFolder, deep);
+    card.prepare(item.get(), QPoint(50, 50));
+    QTRY_VERIFY(card.isVisible());
+    const QString shown = card.folderLabel()->text();
+    QVERIFY2(shown.startsWith(QStringLiteral("/home/")) && shown.endsWith(QStringLiteral("Disc 2")), qPrintable(shown));
+    QVERIFY(card.folderLabel()->fontMetrics().horizontalAdvance(shown) <= card.folderLabel()->width());
+    QCOMPARE(card.folderLabel()->toolTip(), deep);
+
+    // The service's tracks have no folder of this computer.
+    auto online = track();
+    online->setValue(PlayListItem::MusicType, QStringLiteral("0"));
+    online->setValue(PlayListItem::LocalFolder, QStringLiteral("/cache"));
+    card.prepare(online.get(), QPoint(50, 50));
+    QTRY_VERIFY(card.isVisible());
+    QVERIFY(!card.folderLabel()->isVisible());
 }
 
 void tst_MusicDetail::opensLeftNearTheRightEdge()

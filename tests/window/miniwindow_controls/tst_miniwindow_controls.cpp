@@ -251,6 +251,7 @@ void tst_MiniWindowControls::skinPicture_data()
     QTest::addColumn<bool>("scaled");
     QTest::newRow("built-in picture") << ":/skin/skin_3" << ":/skin/skin_3_big" << false;
     QTest::newRow("colour") << ":/skin/color12" << ":/skin/color12_big" << true;
+    // The full picture stored with the thumbnail.
     QTest::newRow("own picture") << "/home/u/pics/thumbnail_beach.jpg" << "/home/u/pics/beach.jpg" << false;
 }
 
@@ -260,6 +261,8 @@ void tst_MiniWindowControls::skinPicture()
     QFETCH(QString, picture);
     QFETCH(bool, scaled);
     GlobalVariables::systemSetting->skin_name = skin;
+    if (!skin.startsWith(QLatin1String(":/")))
+        GlobalVariables::g_databaseManager->insertSkin(QStringLiteral("local_beach"), skin, picture);
     bool drawnScaled = !scaled;
     QCOMPARE(m_mini->skinPicture(&drawnScaled), picture);
     QCOMPARE(drawnScaled, scaled);

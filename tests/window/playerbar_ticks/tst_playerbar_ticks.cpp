@@ -164,6 +164,8 @@ private slots:
         QVERIFY(m_service.waitForRequests(1, 5000, segmentsPath()));
         auto *count = w.bar->findChild<QPushButton *>(QStringLiteral("lblTingCount"));
         QTRY_COMPARE(count->text(), QStringLiteral("42人"));
+        QVERIFY(!count->isHidden());
+        QVERIFY(!w.bar->findChild<QPushButton *>(QStringLiteral("lblTingWord"))->isHidden());
         QCOMPARE(w.bar->findChild<QLabel *>(QStringLiteral("lblCommentCount"))->text(), QStringLiteral("7"));
         QCOMPARE(w.bar->findChild<PushButton *>(QStringLiteral("bntCollect"))->picName(),
                  QStringLiteral(":/sysButton/player_collectted"));
@@ -219,7 +221,8 @@ private slots:
         QFETCH(int, param);
         m_service.setFailure(statisticsPath(), FakeService::Failure(failure), param);
         Window w;
-        play({track(QStringLiteral("12345"), QStringLiteral("One"))});
+        PlayListModel *list = play({track(QStringLiteral("12345"), QStringLiteral("One")),
+                                    track(QStringLiteral("67890"), QStringLiteral("Two"))});
         auto *count = w.bar->findChild<QPushButton *>(QStringLiteral("lblTingCount"));
         auto *collect = w.bar->findChild<PushButton *>(QStringLiteral("bntCollect"));
         collect->setPicName(QStringLiteral(":/sysButton/player_collectted"));
@@ -227,6 +230,12 @@ private slots:
         w.bar->slot_playMusic(QString());
         QTRY_VERIFY(w.bar->statisticsRecord());
         QCOMPARE(count->text(), QStringLiteral("人"));
+        // No number: "人 正在听" would say nothing, so the pair hides, and
+        // the author column keeps its place.
+        auto *word = w.bar->findChild<QPushButton *>(QStringLiteral("lblTingWord"));
+        QVERIFY(count->isHidden());
+        QVERIFY(word->isHidden());
+        QVERIFY(count->sizePolicy().retainSizeWhenHidden());
         QCOMPARE(w.bar->findChild<QLabel *>(QStringLiteral("lblCommentCount"))->text(), QString());
         QCOMPARE(collect->picName(), QStringLiteral(":/sysButton/player_collect"));
         // No listeners: no card on hover, no page on click.
@@ -235,6 +244,15 @@ private slots:
         count->click();
         QTest::qWait(100);
         QVERIFY(closer.seen.isEmpty());
+
+        // The next answer with a number brings the pair back.
+        m_service.clearFailures();
+        m_service.setRoute(statisticsPath(), statistics(QStringLiteral("5"), QStringLiteral("0"), QStringLiteral("2")));
+        list->setCurrent(1);
+        w.bar->slot_playMusic(QString());
+        QTRY_COMPARE(count->text(), QStringLiteral("5人"));
+        QVERIFY(!count->isHidden());
+        QVERIFY(!word->isHidden());
     }
 
     void staleStatisticsAreDropped()

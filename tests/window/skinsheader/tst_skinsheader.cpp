@@ -101,6 +101,7 @@ void tst_SkinsHeader::skinChoices_data()
     QTest::addColumn<QString>("picture");
     QTest::newRow("picture skin") << "changeSkin" << ":/skin/skin_6" << ":/skin/skin_6_big";
     QTest::newRow("colour skin") << "changeColorSkin" << ":/skin/color12" << ":/skin/color12_big";
+    // The full picture stored with the thumbnail.
     QTest::newRow("own picture thumbnail") << "changeSkin" << "@HOME@/bg/thumbnail_beach.png" << "@HOME@/bg/beach.png";
     QTest::newRow("own picture") << "changeSkin" << "@HOME@/bg/beach.png" << "@HOME@/bg/beach.png";
     // Opaque at the edge that is looked at, see-through elsewhere.
@@ -125,6 +126,8 @@ void tst_SkinsHeader::skinChoices()
     for (int y = 0; y < glass.height(); ++y)
         glass.setPixelColor(0, y, QColor(180, 60, 30));
     QVERIFY(glass.save(home + QStringLiteral("/bg/glass.png")));
+    WindowTest::store()->insertSkin(QStringLiteral("local_beach"), home + QStringLiteral("/bg/thumbnail_beach.png"),
+                                    home + QStringLiteral("/bg/beach.png"));
 
     QVERIFY(QMetaObject::invokeMethod(m_window.get(), slot.toLatin1().constData(), Q_ARG(QString, name)));
     QCOMPARE(m_window->backgroundPicture(), picture);

@@ -25,6 +25,9 @@
 #include "pages/m_music_widget3.h"
 #include "transfer/m_transfer_widget.h"
 #include "widgets/listwidget.h"
+#include "pages/localmusicadder.h"
+#include "utility/configfile.h"
+#include "tonefiles.h"
 
 // The left tab strip with its page stack, and the local-list menu: create,
 // rename, clear, delete and sort with the protected lists refused, and
@@ -56,6 +59,8 @@ private slots:
     void sortShownList();
     void addFilesThroughDialog();
     void addFolderThroughDialog();
+    void addingTellsWhatCameOfIt();
+    void dialogsOpenWhereTheMemberLastAddedFrom();
     void addRefusedWhileRecentPlaysShown();
 
 private:
@@ -487,10 +492,13 @@ void tst_TabStrip::addFilesThroughDialog()
     QTRY_COMPARE(shown()->count(), 2);
     QTRY_COMPARE(WindowTest::store()->getFolderMusicList(id).size(), 2);
 
-    // The same file again adds nothing.
+    QTRY_COMPARE(WindowTest::toastText(), QStringLiteral("已添加 2 首歌曲。"));
+
+    // The same file again adds nothing, and says so.
+    WindowTest::hideToast();
     WindowTest::whenModal([&](QWidget *dialog) { chooseInFileDialog(dialog, folder, {QStringLiteral("a-tone.wav")}); });
     strip()->act_addFile();
-    QTest::qWait(500);
+    QTRY_COMPARE(WindowTest::toastText(), QStringLiteral("没有添加歌曲，1 首已在列表中。"));
     QCOMPARE(shown()->count(), 2);
 
     // A cancelled dialog adds nothing.
@@ -515,6 +523,81 @@ void tst_TabStrip::addFolderThroughDialog()
     menuAction(QStringLiteral("添加目录"))->trigger();
     QCOMPARE(caption, QStringLiteral("Choose a directory"));
     QTRY_COMPARE(shown()->count(), 3);
+}
+
+void tst_TabStrip::addingTellsWhatCameOfIt()
+{
+    ownListId(QStringLiteral("报告"));
+    m_window.reset();
+    m_window = WindowTest::makeWindow();
+    clickEntry(QStringLiteral("报告"));
+    // Two tracks, a file of a playable type that is not sound, and a text.
+    const QString folder = m_env->path() + QStringLiteral("/mixed");
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/inner")));
+    QVERIFY(ToneFiles::writeWav(folder + QStringLiteral("/one.wav"), 0.2));
+    QVERIFY(ToneFiles::writeWav(folder + QStringLiteral("/inner/two.wav"), 0.2));
+    for (const QString &name : {QStringLiteral("broken.mp3"), QStringLiteral("readme.txt")}) {
+        QFile file(folder + QLatin1Char('/') + name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(2048, 'x'));
+    }
+    WindowTest::whenModal([&](QWidget *dialog) { chooseInFileDialog(dialog, folder, {}); });
+    strip()->act_addDir();
+    QTRY_COMPARE(WindowTest::toastText(), QStringLiteral("已添加 2 首歌曲，1 个文件无法读取，1 个文件格式不支持。"));
+    QCOMPARE(shown()->count(), 2);
+}
+
+void tst_TabStrip::dialogsOpenWhereTheMemberLastAddedFrom()
+{
+    QSettings(ConfigFile::path(), QSettings::IniFormat).remove(QStringLiteral("PlayList/last_add_dir"));
+    ownListId(QStringLiteral("起点"));
+    m_window.reset();
+    m_window = WindowTest::makeWindow();
+    clickEntry(QStringLiteral("起点"));
+    const QString folder = QFileInfo(m_tones.first()).absolutePath();
+
+    auto openedIn = [](QWidget *dialog) {
+        auto *chooser = qobject_cast<QFileDialog *>(dialog);
+        return chooser ? chooser->directory().absolutePath() : QString();
+    };
+    QString opened;
+    WindowTest::whenModal([&](QWidget *dialog) {
+        opened = openedIn(dialog);
+        chooseInFileDialog(dialog, folder, {QStringLiteral("c-tone.wav")});
+    });
+    strip()->act_addFile();
+    QVERIFY(!opened.isEmpty());
+    QVERIFY(opened != folder);
+    QTRY_COMPARE(shown()->count(), 1);
+    QCOMPARE(LocalMusicAdder::lastFolder(), folder);
+
+    // A new start opens both dialogs in the folder stored by the one
+    // before (not the folder the file dialog itself last showed in this
+    // process, which is the one above).
+    const QString stored = m_env->path() + QStringLiteral("/earlier");
+    QVERIFY(QDir().mkpath(stored));
+    QSettings(ConfigFile::path(), QSettings::IniFormat).setValue(QStringLiteral("PlayList/last_add_dir"), stored);
+    m_window.reset();
+    m_window = WindowTest::makeWindow();
+    clickEntry(QStringLiteral("起点"));
+    // Where a dialog opens, cancelled.
+    auto openedByCancelled = [&](void (MainLeftMiddleWidget::*command)()) {
+        QString where;
+        WindowTest::whenModal([&](QWidget *dialog) {
+            where = openedIn(dialog);
+            qobject_cast<QDialog *>(dialog)->reject();
+        });
+        (strip()->*command)();
+        return where;
+    };
+    QCOMPARE(openedByCancelled(&MainLeftMiddleWidget::act_addDir), stored);
+    QCOMPARE(openedByCancelled(&MainLeftMiddleWidget::act_addFile), stored);
+    // A cancelled dialog changes nothing; a folder added leaves its parent,
+    // where the folder beside it is one click away.
+    QCOMPARE(LocalMusicAdder::lastFolder(), stored);
+    WindowTest::whenModal([&](QWidget *dialog) { chooseInFileDialog(dialog, folder, {}); });
+    strip()->act_addDir();
+    QCOMPARE(LocalMusicAdder::lastFolder(), QFileInfo(folder).absolutePath());
 }
 
 void tst_TabStrip::addRefusedWhileRecentPlaysShown()

@@ -1,0 +1,130 @@
+#include "democatalogue.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace DemoCatalogue {
+
+namespace {
+
+// Bytes a second of the tunes as served (22050 Hz, 16-bit, mono).
+constexpr double kBytesPerSecond = 22050 * 2;
+
+} // namespace
+
+QString accountName()
+{
+    return QStringLiteral("demo");
+}
+
+QString accountPassword()
+{
+    return QStringLiteral("demo");
+}
+
+const QList<Track> &tracks()
+{
+    static const QList<Track> list{
+        {9001, QStringLiteral("晨光序曲 (演示混音)"), QStringLiteral("DJ 小宇"), QStringLiteral("301"), 48, 2, 126},
+        {9002, QStringLiteral("霓虹心跳"), QStringLiteral("DJ 阿福"), QStringLiteral("302"), 42, 2, 88},
+        {9003, QStringLiteral("午夜车载串烧"), QStringLiteral("DJ 小宇"), QStringLiteral("301"), 56, 3, 240},
+        {9004, QStringLiteral("慢摇时光"), QStringLiteral("DJ 晴天"), QStringLiteral("303"), 45, 2, 61},
+        {9005, QStringLiteral("海风 House"), QStringLiteral("DJ 阿福"), QStringLiteral("302"), 50, 2, 97},
+        {9006, QStringLiteral("雨夜 Deep"), QStringLiteral("DJ 晴天"), QStringLiteral("303"), 40, 1, 35},
+        {9007, QStringLiteral("派对进行曲"), QStringLiteral("DJ 小宇"), QStringLiteral("301"), 52, 3, 180},
+        {9008, QStringLiteral("节拍练习曲"), QStringLiteral("DJ 晴天"), QStringLiteral("303"), 36, 1, 12},
+    };
+    return list;
+}
+
+const QList<Station> &stations()
+{
+    static const QList<Station> list{
+        {71, QStringLiteral("劲爆舞曲电台"), 1234, {9003, 9007, 9002, 9001}},
+        {72, QStringLiteral("慢摇夜话"), 560, {9004, 9006, 9005}},
+        {73, QStringLiteral("DJ 晴天 作品集"), 77, {9004, 9006, 9008}},
+    };
+    return list;
+}
+
+const QList<Folder> &folders()
+{
+    static const QList<Folder> list{
+        {1, QStringLiteral("我喜欢的舞曲"), {9001, 9003, 9005}},
+        {2, QStringLiteral("车载串烧"), {9002, 9007}},
+    };
+    return list;
+}
+
+const Track *track(int id)
+{
+    for (const Track &t : tracks()) {
+        if (t.id == id)
+            return &t;
+    }
+    return nullptr;
+}
+
+QString playPath(const Track &track)
+{
+    return QStringLiteral("demo/%1.wav").arg(track.id);
+}
+
+QString downloadPath(const Track &track)
+{
+    return QStringLiteral("demo/320k/sonvi-demo-%1.wav").arg(track.id);
+}
+
+QString stationPicture(const Station &station)
+{
+    return QStringLiteral("radio/%1.png").arg(station.id);
+}
+
+QString playTime(const Track &track)
+{
+    return QStringLiteral("%1:%2")
+        .arg(track.seconds / 60, 2, 10, QLatin1Char('0'))
+        .arg(track.seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString fileSize(const Track &track)
+{
+    return QString::number(track.seconds * kBytesPerSecond / (1024.0 * 1024.0), 'f', 1);
+}
+
+QByteArray pageData()
+{
+    QJsonArray trackList;
+    for (const Track &t : tracks()) {
+        trackList.append(QJsonObject{{QStringLiteral("id"), t.id},
+                                     {QStringLiteral("name"), t.name},
+                                     {QStringLiteral("path"), playPath(t)},
+                                     {QStringLiteral("time"), playTime(t)},
+                                     {QStringLiteral("size"), fileSize(t)},
+                                     {QStringLiteral("uploader"), t.uploader},
+                                     {QStringLiteral("homeId"), t.homeId},
+                                     {QStringLiteral("tuiJian"), QStringLiteral("1")},
+                                     {QStringLiteral("likes"), t.likes},
+                                     {QStringLiteral("price"), t.price}});
+    }
+    QJsonArray stationList;
+    for (const Station &s : stations()) {
+        QJsonArray ids;
+        for (int id : s.tracks)
+            ids.append(id);
+        stationList.append(QJsonObject{{QStringLiteral("id"), s.id},
+                                       {QStringLiteral("name"), s.name},
+                                       {QStringLiteral("picture"), stationPicture(s)},
+                                       {QStringLiteral("likes"), s.likes},
+                                       {QStringLiteral("tracks"), ids}});
+    }
+    const QJsonObject data{{QStringLiteral("tracks"), trackList},
+                           {QStringLiteral("stations"), stationList},
+                           {QStringLiteral("account"),
+                            QJsonObject{{QStringLiteral("name"), accountName()},
+                                        {QStringLiteral("password"), accountPassword()}}}};
+    return "var DEMO = " + QJsonDocument(data).toJson(QJsonDocument::Compact) + ";\n";
+}
+
+} // namespace DemoCatalogue

@@ -1,0 +1,118 @@
+// The demo as a newcomer meets it (make demo): the demo service program
+// runs, every service address points at it, the demo account signs in
+// through the account bar's sign-in dialog, a track started from the demo's
+// home page plays, and a track bought there is downloaded.
+
+#include <QPointer>
+#include <QtTest>
+
+#include "../demoworld.h"
+#include "downloads/downloaddialog.h"
+#include "player/mediaplayer.h"
+#include "soundcore.h"
+
+namespace {
+
+// While dialog is open, closes any other modal window that shows over it
+// (the alert of a refused purchase), and dialog with it, noting so in
+// *alerted: the page's call returns, and the test fails on what it
+// checks rather than waiting for its time-out.
+void closeAlertsOver(QPointer<QDialog> dialog, bool *alerted)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, dialog, alerted] {
+        if (!dialog || !dialog->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            return;
+        }
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal && modal != dialog && modal->isVisible()) {
+            *alerted = true;
+            modal->close();
+            dialog->close();
+        }
+    });
+    timer->start();
+}
+
+} // namespace
+
+class tst_DemoService : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(m_demo.start(), qPrintable(m_demo.error()));
+        QCOMPARE(m_demo.run(QStringLiteral("document.title")).toString(), QStringLiteral("Sonvi 演示曲库"));
+    }
+    void cleanupTestCase() { m_demo.stop(); }
+
+    void signedInMemberPlaysADemoTrack();
+    void boughtTrackIsDownloaded();
+
+private:
+    DemoWorld m_demo;
+};
+
+void tst_DemoService::signedInMemberPlaysADemoTrack()
+{
+    QVERIFY(m_demo.signIn());
+    const Entity_Userinfo *member = GlobalVariables::currentUserInfo;
+    QCOMPARE(member->HYVIP, QStringLiteral("1"));
+    QCOMPARE(member->DJbi, QStringLiteral("100"));
+    // The page sees the member too.
+    QTRY_COMPARE_WITH_TIMEOUT(m_demo.run(QStringLiteral("document.getElementById('member').textContent")).toString(),
+                              QStringLiteral("你好，demo"), 20000);
+
+    // The home page's play button of the first track.
+    SoundCore *core = MediaPlayer::instance()->soundCore();
+    m_demo.run(QStringLiteral("document.querySelector('tr[data-track=\"9001\"] button').click()"));
+    QTRY_COMPARE_WITH_TIMEOUT(core->state(), Qmmp::Playing, 30000);
+    QVERIFY2(core->url().endsWith(QStringLiteral("/demo/9001.wav")), qPrintable(core->url()));
+    QTRY_VERIFY_WITH_TIMEOUT(core->elapsed() > 500, 30000);
+    core->stop();
+}
+
+void tst_DemoService::boughtTrackIsDownloaded()
+{
+    QVERIFY(m_demo.signIn());
+    const QString file = GlobalVariables::folder_root_music_320k + QStringLiteral("/sonvi-demo-9002.wav");
+    QVERIFY(!QFile::exists(file));
+
+    // The page's download button opens the single-track dialog, modal; its
+    // prices arrive after it shows.
+    QPointer<DownloadDialog> dialog;
+    bool alerted = false;
+    WindowTest::whenModal([&dialog, &alerted](QWidget *shown) {
+        dialog = qobject_cast<DownloadDialog *>(shown);
+        if (!dialog)
+            return;
+        DemoWorld::whenReady([&dialog] { return !dialog || !dialog->isBusy(); },
+                  [&dialog, &alerted] {
+                      if (!dialog)
+                          return;
+                      closeAlertsOver(dialog.data(), &alerted);
+                      QTest::mouseClick(dialog->downloadButton(), Qt::LeftButton);
+                  });
+    });
+    m_demo.run(QStringLiteral("document.querySelector('tr[data-track=\"9002\"] button:last-child').click()"));
+    QVERIFY(dialog.isNull() || !dialog->isVisible());
+    QVERIFY2(!alerted, "the purchase was refused");
+
+    // Two DJ coins for the 320K file, which the downloads page fetches
+    // whole: the bytes the service serves.
+    QTRY_COMPARE_WITH_TIMEOUT(GlobalVariables::currentUserInfo->DJbi, QStringLiteral("98"), 20000);
+    const QByteArray served = m_demo.fetch(QStringLiteral("/demo/320k/sonvi-demo-9002.wav"));
+    QVERIFY(served.startsWith("RIFF"));
+    QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(file).size(), qint64(served.size()), 30000);
+    QFile downloaded(file);
+    QVERIFY(downloaded.open(QIODevice::ReadOnly));
+    QVERIFY(downloaded.readAll() == served);
+}
+
+QTEST_MAIN(tst_DemoService)
+#include "tst_demoservice.moc"
