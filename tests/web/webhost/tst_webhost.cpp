@@ -185,6 +185,9 @@ private slots:
         QWebView *view = showLinksPage();
         QVERIFY(view);
         QSignalSpy loads(m_host, &MainRightMiddleWidget::pageLoadFinished);
+        // The engine starts a load in the same call that asks the view, so
+        // a refused one has started nothing by the time the refusal shows.
+        QSignalSpy started(view, &QWebView::loadStarted);
         WebTest::WarningLog log;
 
         WebTest::run(view, script.arg(WebTest::literal(url)));
@@ -195,6 +198,7 @@ private slots:
             return;
         }
         QTRY_VERIFY_WITH_TIMEOUT(log.count(url) > 0, 60000);
+        QCOMPARE(started.count(), 0);
         QCOMPARE(view->url(), QUrl(named("content") + "/links.htm"));
         QVERIFY(m_service.requestsFor(QStringLiteral("/foreign.htm")).isEmpty());
         QVERIFY(m_desktop.urls.isEmpty());
