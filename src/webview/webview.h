@@ -136,7 +136,6 @@ private:
     QUrl m_ownLoad;                 // what load() asked for, until the engine asks for it
     QSet<QString> m_allowedSites;   // scheme://host:port the view was let onto
     QUrl m_navigation;              // the last navigation let through
-    bool m_loading = false;         // between a navigation let through and its end
     bool m_navigationFailed = false;
     QUrl m_failedUrl;
 
