@@ -15,6 +15,7 @@ PartnerLogin::PartnerLogin(QWidget *viewParent, QObject *parent)
     m_view->engineWidget()->setContextMenuPolicy(Qt::NoContextMenu);
     m_view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_view->setScrollBarsShown(false);
+    m_view->setLinkRule(LinkPolicy::forPageDialog);
 
     connect(m_view, &WebView::windowObjectCleared, this, &PartnerLogin::attachBridge);
     connect(m_bridge, &DorevApi::signal_loginUser, this, &PartnerLogin::bridgeLogin);
@@ -53,6 +54,5 @@ void PartnerLogin::bridgeLogin(QString json)
 
 void PartnerLogin::follow(const QUrl &url)
 {
-    if (LinkPolicy::isWebLink(url))
-        m_view->load(url);
+    m_view->followLink(url);
 }

@@ -15,7 +15,8 @@ class QWidget;
 // the member host, and a member the bridge reports while the main frame
 // shows any other origin is ignored, so no other site can sign anybody in.
 // Links and windows opened by the page load in the same view when they are
-// http(s) links; anything else is dropped.
+// http(s) links and not the internet provider's portal; anything else is
+// dropped.
 //
 // GUI thread only.
 class PartnerLogin : public QObject

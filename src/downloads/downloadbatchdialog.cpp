@@ -232,10 +232,10 @@ void DownloadBatchDialog::setList(QString musicList)
         }
         for (const PageMessage::Record &record : records) {
             const QString id = PageMessage::text(record, QStringLiteral("a"));
-            if (!ServiceQuery::isDecimalId(id))
+            std::unique_ptr<Entity_Music> music(PageMessage::musicFromRecord(record));
+            if (!music || !ServiceQuery::isDecimalId(id))
                 continue;
             m_priceIds += id + QLatin1Char(',');
-            std::unique_ptr<Entity_Music> music(PageMessage::musicFromRecord(record));
             music->downdjbi = QStringLiteral("10");
             music->djname.clear();
             music->MusicType = 0;

@@ -430,8 +430,11 @@ void M_Radio_Widget3::addRadio(QString json)
         radio.SCcount = int(PageMessage::number(record, QStringLiteral("d")));
         if (i == 0)
             firstId = radio.RID;
-        // Id 0 is no station; the marker's -1 neither.
-        if (radio.RID <= 0 || !store || store->checkIsExistRadio(radio.RID))
+        // Id 0 is no station; the marker's -1 neither. A name or picture past
+        // its bound is none the list can show.
+        if (radio.RID <= 0 || !store || store->checkIsExistRadio(radio.RID)
+            || !PageMessage::fits(record, {{"b", PageMessage::Decoded, PageMessage::kMaxNameLength},
+                                           {"c", PageMessage::Decoded, PageMessage::kMaxAddressLength}}))
             continue;
         bool listed = false;
         for (const RadioItem *item : added)

@@ -45,12 +45,18 @@ bool PageTrackImporter::readMessage(const QString &pageText, bool skipFirst, QLi
     const QList<PageMessage::Record> records = PageMessage::parse(pageText, &ok);
     if (!ok)
         return false;
-    for (int i = skipFirst ? 1 : 0; i < records.size(); ++i) {
+    const int first = skipFirst ? 1 : 0;
+    for (int i = first; i < records.size(); ++i) {
+        // A list finds its tracks by their play address, so a track without
+        // one is none a list can hold.
         QScopedPointer<Entity_Music> music(PageMessage::musicFromRecord(records.at(i)));
+        if (!music || music->upload_url.isEmpty())
+            continue;
         music->musickey = QString::number(music->musicid);
         items->append(TrackConversion::itemFromMusic(*music));
     }
-    return true;
+    // Tracks that were all refused are no message to take.
+    return !items->isEmpty() || records.size() <= first;
 }
 
 bool PageTrackImporter::cutListName(const QString &pageText, QString *name)
@@ -60,7 +66,7 @@ bool PageTrackImporter::cutListName(const QString &pageText, QString *name)
     if (colon < 0 || brace < 0 || colon > brace)
         return false;
     const QString cut = pageText.mid(colon + 2, brace - colon - 3);
-    if (cut.isEmpty())
+    if (cut.isEmpty() || cut.size() > PageMessage::kMaxNameLength)
         return false;
     *name = cut;
     return true;

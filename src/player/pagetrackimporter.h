@@ -23,17 +23,19 @@ public:
     PageTrackImporter() = delete;
 
     // Stores each track of pageText in the default list unless the list holds
-    // its play address already; a record without a play address is left
-    // out, and a catalogue track without a key is keyed by its id, as its
-    // other lists key it. Returns the play address of the first track with
+    // its play address already; a record the page reader refuses (no play
+    // address, no id, a field past its bound) is left out, and a catalogue
+    // track without a key is keyed by its id, as its other lists key it. Returns the play address of the first track with
     // one (stored now or before); empty when the message cannot be read or
     // holds none, and then nothing is stored.
     static QString importToDefaultList(const QString &pageText, DatabaseManager *store);
 
-    // One new item per element of the message, in order (owned by the
+    // One new item per track of the message, in order (owned by the
     // caller), keyed as the pages' tracks are: the music key is the music
-    // id. With skipFirst the first element is left out (it names a list).
-    // False, and no items, when the message is not JSON.
+    // id. A record the page reader refuses, or one without a play address,
+    // is left out. With skipFirst the first element is left out (it names a
+    // list). False, and no items, when the message is not one, or holds
+    // tracks and none is usable.
     static bool readMessage(const QString &pageText, bool skipFirst, QList<PlayListItem *> *items);
 
     // The list name of a message that names one: cut from the raw text
@@ -41,8 +43,8 @@ public:
     // colon up to the character before the brace, so that a value written
     // right after the colon loses its quotes, and one written after a
     // blank keeps its opening quote, as the pages have always been read).
-    // False when there is no colon before the first brace or the name is
-    // empty.
+    // False when there is no colon before the first brace, or the name is
+    // empty or longer than a name may be.
     static bool cutListName(const QString &pageText, QString *name);
 
     // In one transaction: creates the list newListName when folderId is 0,

@@ -29,18 +29,25 @@ QString textForm(const QJsonValue &value)
 QList<PageMessage::Record> PageMessage::parse(const QString &pageText, bool *ok)
 {
     QList<Record> records;
+    if (ok)
+        *ok = false;
+    if (pageText.size() > kMaxMessageLength) {
+        qWarning("PageMessage: a page message of %d characters is refused", int(pageText.size()));
+        return records;
+    }
     // Steps 1 and 2. QJsonDocument reads UTF-8, so the Latin-1 bytes are
     // turned back into text before they are handed over: a Latin-1
     // character survives, anything beyond it is already "?".
     const QByteArray latin1 = QStringLiteral("[%0]").arg(pageText).toLatin1();
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(QString::fromLatin1(latin1).toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isArray()) {
-        if (ok)
-            *ok = false;
+    if (error.error != QJsonParseError::NoError || !document.isArray())
+        return records;
+    const QJsonArray array = document.array();
+    if (array.size() > kMaxRecords) {
+        qWarning("PageMessage: a page message of %d records is refused", int(array.size()));
         return records;
     }
-    const QJsonArray array = document.array();
     for (const QJsonValue &element : array) {
         // toObject() gives an empty object for anything that is not one.
         records.append(element.toObject());
@@ -48,6 +55,17 @@ QList<PageMessage::Record> PageMessage::parse(const QString &pageText, bool *ok)
     if (ok)
         *ok = true;
     return records;
+}
+
+bool PageMessage::fits(const Record &record, std::initializer_list<Bound> bounds)
+{
+    for (const Bound &bound : bounds) {
+        const QString key = QString::fromLatin1(bound.key);
+        const QString value = bound.form == Decoded ? decoded(record, key) : text(record, key);
+        if (value.size() > bound.length)
+            return false;
+    }
+    return true;
 }
 
 QString PageMessage::text(const Record &record, const QString &key)
@@ -69,6 +87,22 @@ QString PageMessage::decoded(const Record &record, const QString &key)
 
 Entity_Music *PageMessage::musicFromRecord(const Record &record)
 {
+    // The id keys the track in every list (its music key) and names it to
+    // the service, so a track without one would join every other such
+    // track's rows.
+    if (number(record, QStringLiteral("a")) <= 0)
+        return nullptr;
+    if (!fits(record, {{"a", AsText, kMaxFieldLength},
+                       {"b", Decoded, kMaxNameLength},
+                       {"c", Decoded, kMaxAddressLength},
+                       {"d", Decoded, kMaxFieldLength},
+                       {"e", Decoded, kMaxFieldLength},
+                       {"f", Decoded, kMaxNameLength},
+                       {"g", AsText, kMaxFieldLength},
+                       {"h", Decoded, kMaxFieldLength},
+                       {"i", AsText, kMaxFieldLength},
+                       {"j", AsText, kMaxFieldLength}}))
+        return nullptr;
     auto *music = new Entity_Music;
     music->musicid = number(record, QStringLiteral("a"));
     music->name = decoded(record, QStringLiteral("b"));
@@ -89,7 +123,7 @@ QString PageMessage::folderIdFromRecord(const QString &pageText)
     QString id = pageText;
     id.remove(QStringLiteral("{\"a\": \""));
     id.remove(QStringLiteral("\"}"));
-    return id;
+    return id.size() > kMaxFieldLength ? QString() : id;
 }
 
 QString PageMessage::urlText(const QString &stored)

@@ -80,6 +80,7 @@ void MainRightMiddleWidget::createPageView(const QUrl &first)
     engineView->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(engineView, &QWidget::customContextMenuRequested, this, &MainRightMiddleWidget::ShowContextMenu);
     m_pageView->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_pageView->setLinkRule(LinkPolicy::forMainView);
     connect(m_pageView, &WebView::loadFinished, this, &MainRightMiddleWidget::pageLoadFinished);
     connect(m_pageView, &WebView::linkClicked, this, &MainRightMiddleWidget::openLinkSlot);
     connect(m_pageView, &WebView::windowRequested, this, &MainRightMiddleWidget::openLinkSlot);
@@ -280,7 +281,7 @@ void MainRightMiddleWidget::loadURL(QString url, QString target)
 
 void MainRightMiddleWidget::openLinkSlot(QUrl url)
 {
-    LinkPolicy::follow(LinkPolicy::forMainView(url), url, pageView());
+    pageView()->followLink(url);
 }
 
 QMenu *MainRightMiddleWidget::createContextMenu()

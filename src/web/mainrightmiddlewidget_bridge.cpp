@@ -39,14 +39,28 @@ bool signedIn()
 
 // The records of a member message from a page; none when the message is not
 // one, or when start-up has not made the member and settings records that
-// the message is written into.
-QList<PageMessage::Record> memberRecords(const QString &json)
+// the message is written into. A record with a field past its bound is left
+// out: the name, the password ("a", read in passwordForm) and the avatar go
+// to the store and onto the account bar.
+QList<PageMessage::Record> memberRecords(const QString &json, PageMessage::Form passwordForm)
 {
     bool ok = false;
     const QList<PageMessage::Record> records = PageMessage::parse(json, &ok);
     if (!ok || !GlobalVariables::currentUserInfo || !GlobalVariables::systemSetting)
         return {};
-    return records;
+    QList<PageMessage::Record> fitting;
+    for (const PageMessage::Record &record : records) {
+        if (PageMessage::fits(record, {{"a0", PageMessage::Decoded, PageMessage::kMaxNameLength},
+                                       {"a", passwordForm, PageMessage::kMaxNameLength},
+                                       {"b", PageMessage::AsText, PageMessage::kMaxFieldLength},
+                                       {"c", PageMessage::AsText, PageMessage::kMaxFieldLength},
+                                       {"d", PageMessage::AsText, PageMessage::kMaxFieldLength},
+                                       {"e", PageMessage::AsText, PageMessage::kMaxFieldLength},
+                                       {"f", PageMessage::AsText, PageMessage::kMaxAddressLength},
+                                       {"g", PageMessage::AsText, PageMessage::kMaxFieldLength}}))
+            fitting << record;
+    }
+    return fitting;
 }
 
 // The membership fields that both the sign-in and the update messages carry.
@@ -196,13 +210,19 @@ void MainRightMiddleWidget::slot_addMusicSingleDownload(QString music_json)
     }
     if (records.isEmpty())
         return;
+    // Only the last record counts; one the reader refuses is no download.
+    Entity_Music *music = PageMessage::musicFromRecord(records.last());
+    if (!music) {
+        toast(QStringLiteral("添加下载失败."));
+        return;
+    }
 
     if (m_downloadDialog)
         m_downloadDialog->close();
     auto *dialog = new DownloadDialog(this);
     m_downloadDialog = dialog;
     connectDownloadSignals(dialog);
-    dialog->reloadCenter(PageMessage::musicFromRecord(records.last()));
+    dialog->reloadCenter(music);
     moveToDesktopCentre(dialog);
     dialog->exec();
 }
@@ -237,7 +257,7 @@ void MainRightMiddleWidget::pageUpdateUser(QString music_json)
 
 void MainRightMiddleWidget::slot_loginUser(QString music_json)
 {
-    const QList<PageMessage::Record> records = memberRecords(music_json);
+    const QList<PageMessage::Record> records = memberRecords(music_json, PageMessage::Decoded);
     Entity_Userinfo *user = GlobalVariables::currentUserInfo;
     Entity_Setting *setting = GlobalVariables::systemSetting;
     DatabaseManager *db = GlobalVariables::g_databaseManager;
@@ -275,7 +295,7 @@ void MainRightMiddleWidget::slot_loginUser(QString music_json)
 
 void MainRightMiddleWidget::slot_updateUser(QString music_json)
 {
-    const QList<PageMessage::Record> records = memberRecords(music_json);
+    const QList<PageMessage::Record> records = memberRecords(music_json, PageMessage::AsText);
     Entity_Userinfo *user = GlobalVariables::currentUserInfo;
     Entity_Setting *setting = GlobalVariables::systemSetting;
     DatabaseManager *db = GlobalVariables::g_databaseManager;

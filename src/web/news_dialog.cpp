@@ -68,6 +68,7 @@ News_Dialog::News_Dialog(QWidget *parent)
     m_webView->engineWidget()->setContextMenuPolicy(Qt::NoContextMenu);
     m_webView->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_webView->setStyleSheet(QStringLiteral("background-color:transparent;"));
+    m_webView->setLinkRule(LinkPolicy::forNewsDialog);
     connect(m_webView, &WebView::linkClicked, this, &News_Dialog::openLinkSlot);
     connect(m_webView, &WebView::windowRequested, this, &News_Dialog::openLinkSlot);
     m_bridge = new DorevApi(this);
@@ -102,7 +103,7 @@ void News_Dialog::attachWindowObject()
 
 void News_Dialog::openLinkSlot(QUrl url)
 {
-    LinkPolicy::follow(LinkPolicy::forNewsDialog(url), url, m_webView);
+    m_webView->followLink(url);
 }
 
 QString News_Dialog::slot_loadUser(QString)

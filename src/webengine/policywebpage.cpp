@@ -1,14 +1,17 @@
 #include "webengine/policywebpage.h"
 
 #include <QNetworkRequest>
+#include <QPointer>
+#include <QWebFrame>
+#include <QWebSettings>
 
 namespace {
 
 // Stands in for the window a script asked for: it lets the engine's initial
 // blank document through, passes the first real address to the owner, and
-// loads nothing. It is a child of the owner's page, so a script that keeps
-// its window without ever navigating it costs only this object until the
-// page goes.
+// loads nothing. It runs no script of its own, so a page cannot write one
+// into it, and it is deleted on the next turn of the event loop whatever
+// the script did with it: the script's handle then names a closed window.
 class WindowRequestPage : public QWebPage
 {
 public:
@@ -16,6 +19,9 @@ public:
         : QWebPage(owner)
         , m_owner(owner)
     {
+        settings()->setAttribute(QWebSettings::JavascriptEnabled, false);
+        settings()->setAttribute(QWebSettings::PluginsEnabled, false);
+        deleteLater();
     }
 
 protected:
@@ -27,7 +33,6 @@ protected:
         if (!m_handedOver) {
             m_handedOver = true;
             emit m_owner->windowRequested(url);
-            deleteLater();
         }
         return false;
     }
@@ -39,9 +44,15 @@ private:
 
 } // namespace
 
-PolicyWebPage::PolicyWebPage(QObject *parent)
+PolicyWebPage::PolicyWebPage(WebEngine::Client *client, QObject *parent)
     : QWebPage(parent)
+    , m_client(client)
 {
+    // The dialogs a page may raise are counted per load of its main frame.
+    connect(mainFrame(), &QWebFrame::loadStarted, this, [this] {
+        m_dialogsThisLoad = 0;
+        m_dialogRefusalLogged = false;
+    });
 }
 
 PolicyWebPage::~PolicyWebPage() = default;
@@ -50,4 +61,80 @@ QWebPage *PolicyWebPage::createWindow(WebWindowType type)
 {
     Q_UNUSED(type)
     return new WindowRequestPage(this);
+}
+
+bool PolicyWebPage::acceptNavigationRequest(QWebFrame *frame, const QNetworkRequest &request, NavigationType type)
+{
+    // Frames inside the page and new windows keep the engine's way; a link
+    // click is delegated there (linkClicked).
+    if (frame != mainFrame() || type == NavigationTypeLinkClicked)
+        return QWebPage::acceptNavigationRequest(frame, request, type);
+    return m_client && m_client->pageNavigationRequested(request.url());
+}
+
+bool PolicyWebPage::supportsExtension(Extension extension) const
+{
+    // Claimed so that a failed load comes to extension() with its address
+    // and reason, instead of ending unexplained.
+    if (extension == ErrorPageExtension)
+        return true;
+    return QWebPage::supportsExtension(extension);
+}
+
+bool PolicyWebPage::extension(Extension extension, const ExtensionOption *option, ExtensionReturn *output)
+{
+    if (extension != ErrorPageExtension)
+        return QWebPage::extension(extension, option, output);
+    // No error page is made, for the main frame or any other: the owner
+    // shows its own notice for the main frame, and a frame inside a page
+    // stays empty.
+    const auto *failure = static_cast<const ErrorPageExtensionOption *>(option);
+    if (m_client && failure && failure->frame == mainFrame())
+        m_client->pageLoadFailed(failure->url);
+    return false;
+}
+
+bool PolicyWebPage::takeDialog()
+{
+    if (m_dialogOpen || m_dialogsThisLoad >= kMaxScriptDialogs) {
+        // Once per load: a page asking in a loop would fill the log.
+        if (!m_dialogRefusalLogged)
+            qWarning("PolicyWebPage: script dialogs of %s are not shown", qPrintable(mainFrame()->url().toString()));
+        m_dialogRefusalLogged = true;
+        return false;
+    }
+    ++m_dialogsThisLoad;
+    return true;
+}
+
+template <typename Show>
+bool PolicyWebPage::runDialog(Show show)
+{
+    if (!takeDialog())
+        return false;
+    m_dialogOpen = true;
+    const QPointer<PolicyWebPage> self(this);
+    const bool answer = show();
+    if (self)
+        m_dialogOpen = false;
+    return answer;
+}
+
+void PolicyWebPage::javaScriptAlert(QWebFrame *frame, const QString &message)
+{
+    runDialog([&] {
+        QWebPage::javaScriptAlert(frame, message);
+        return true;
+    });
+}
+
+bool PolicyWebPage::javaScriptConfirm(QWebFrame *frame, const QString &message)
+{
+    return runDialog([&] { return QWebPage::javaScriptConfirm(frame, message); });
+}
+
+bool PolicyWebPage::javaScriptPrompt(QWebFrame *frame, const QString &message, const QString &defaultValue,
+                                     QString *result)
+{
+    return runDialog([&] { return QWebPage::javaScriptPrompt(frame, message, defaultValue, result); });
 }

@@ -3,22 +3,61 @@
 #include <QUrl>
 #include <QWebPage>
 
-// The page of every web view. Windows that a script opens
-// (window.open, links with a target) never become windows: the address the
-// new window would load is handed to the owner as windowRequested(), and
-// the owner's link policy decides, as for a clicked link.
+#include "webview/webengine.h"
+
+// The page of every web view: it asks its client before the main frame
+// goes anywhere, and keeps a page's reach small.
+//
+// - Link clicks are delegated (linkClicked); every other navigation of the
+//   main frame, redirects included, waits for the client's yes.
+// - Windows that a script opens (window.open, links with a target) never
+//   become windows: the address the new window would load is handed to the
+//   owner as windowRequested(), and the owner's link policy decides, as for
+//   a clicked link. The stand-in page that learns the address runs no
+//   script and is gone on the next turn of the event loop, so
+//   window.open("") leaves nothing behind that a page could fill.
+// - A failed load of the main frame is reported to the client and the
+//   engine's own error page is never made.
+// - A page shows at most kMaxScriptDialogs alert, confirm or prompt
+//   dialogs per load, and never one while another is open; the others are
+//   answered as cancelled.
 //
 // GUI thread only.
 class PolicyWebPage : public QWebPage
 {
     Q_OBJECT
 public:
-    explicit PolicyWebPage(QObject *parent = nullptr);
+    static constexpr int kMaxScriptDialogs = 3;
+
+    PolicyWebPage(WebEngine::Client *client, QObject *parent = nullptr);
     ~PolicyWebPage() override;
+
+    // Nothing reaches the client after this; the main frame goes nowhere.
+    void detachClient() { m_client = nullptr; }
 
 signals:
     void windowRequested(const QUrl &url);
 
 protected:
     QWebPage *createWindow(WebWindowType type) override;
+    bool acceptNavigationRequest(QWebFrame *frame, const QNetworkRequest &request, NavigationType type) override;
+    bool supportsExtension(Extension extension) const override;
+    bool extension(Extension extension, const ExtensionOption *option, ExtensionReturn *output) override;
+    void javaScriptAlert(QWebFrame *frame, const QString &message) override;
+    bool javaScriptConfirm(QWebFrame *frame, const QString &message) override;
+    bool javaScriptPrompt(QWebFrame *frame, const QString &message, const QString &defaultValue,
+                          QString *result) override;
+
+private:
+    // Whether a script dialog may open now; counts it when it may.
+    bool takeDialog();
+    // Runs one dialog of the engine's; returns its answer. The page may be
+    // gone after it (the dialog's loop runs everything else).
+    template <typename Show>
+    bool runDialog(Show show);
+
+    WebEngine::Client *m_client;
+    int m_dialogsThisLoad = 0;
+    bool m_dialogOpen = false;
+    bool m_dialogRefusalLogged = false;
 };

@@ -20,6 +20,8 @@ QWebPage::WebAction webAction(WebEngine::Action action)
         return QWebPage::Forward;
     case WebEngine::Action::Reload:
         return QWebPage::Reload;
+    case WebEngine::Action::Stop:
+        return QWebPage::Stop;
     case WebEngine::Action::Cut:
         return QWebPage::Cut;
     case WebEngine::Action::Copy:
@@ -35,8 +37,9 @@ class WebKitPage final : public WebEngine::Page
 public:
     WebKitPage(WebEngine::Client *client, QWidget *parent, const WebEngine::Options &options)
         : m_view(new QWebView(parent))
+        , m_page(new PolicyWebPage(client, m_view))
     {
-        auto *page = new PolicyWebPage(m_view);
+        PolicyWebPage *page = m_page;
         m_view->setPage(page);
         page->setLinkDelegationPolicy(QWebPage::DelegateAllLinks);
 
@@ -54,12 +57,15 @@ public:
                          [client](const QUrl &url) { client->pageWindowRequested(url); });
         QObject::connect(page->mainFrame(), &QWebFrame::javaScriptWindowObjectCleared, m_view,
                          [client] { client->pageWindowObjectCleared(); });
+        QObject::connect(page->mainFrame(), &QWebFrame::urlChanged, m_view,
+                         [client](const QUrl &url) { client->pageUrlChanged(url); });
     }
 
     ~WebKitPage() override
     {
         // A page still loading reports its end as the view goes: nothing of
         // it may reach the client any more.
+        m_page->detachClient();
         m_view->page()->mainFrame()->disconnect(m_view);
         m_view->page()->disconnect(m_view);
         m_view->disconnect(m_view);
@@ -108,6 +114,7 @@ public:
 
 private:
     QWebView *m_view;
+    PolicyWebPage *m_page;   // the view's page, a child of the view
 };
 
 } // namespace

@@ -53,7 +53,12 @@ void LinkPolicy::follow(Action action, const QUrl &url, WebView *view)
         view->load(url);
         break;
     case OpenInBrowser:
-        openInBrowser(url);
+        // A page's script clicks links and opens windows as easily as the
+        // member does: the desktop opens one only for the member's click.
+        if (view && view->takeUserGesture())
+            openInBrowser(url);
+        else
+            qWarning("LinkPolicy: %s is not opened without a click", qPrintable(url.toString()));
         break;
     case Drop:
         break;

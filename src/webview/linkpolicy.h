@@ -6,7 +6,8 @@ class WebView;
 
 // Where a link that a page asks to open goes. Every web view of the program
 // delegates its link clicks and the windows its scripts open to its owner,
-// which asks here.
+// which asks here; the view holds its owner's rule too, for the places its
+// page goes by itself (WebView::setLinkRule).
 //
 // The decisions use the parsed scheme and host of the link (ServiceHosts),
 // never a substring of its text, and only http and https links ever leave
@@ -35,6 +36,7 @@ public:
     // Hands an http(s) link to the desktop; refuses anything else.
     static bool openInBrowser(const QUrl &url);
     // Carries out a decision for a link of view: loads it there, hands it to
-    // the system browser, or does nothing.
+    // the system browser (only on the member's click in the view, once), or
+    // does nothing.
     static void follow(Action action, const QUrl &url, WebView *view);
 };

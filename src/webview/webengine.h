@@ -18,9 +18,9 @@ class QWidget;
 // against a module left over from another build.
 namespace WebEngine {
 
-constexpr int kInterfaceVersion = 1;
+constexpr int kInterfaceVersion = 2;
 
-enum class Action { Back, Forward, Reload, Cut, Copy, Paste };
+enum class Action { Back, Forward, Reload, Stop, Cut, Copy, Paste };
 
 struct Options
 {
@@ -41,11 +41,27 @@ class Client
 {
 public:
     virtual void pageLoadFinished(bool ok) = 0;
-    // A link the member clicked: every click is handed to the owner.
+    // The main frame's load of url could not be made (no network, unknown
+    // host, refused, timed out). The engine shows no page of its own for
+    // it: the frame keeps the document it had, and pageLoadFinished(false)
+    // follows. A load cut short by the next one is no failure and comes
+    // only as pageLoadFinished(false).
+    virtual void pageLoadFailed(const QUrl &url) = 0;
+    // A link clicked in the page, by the member or by a script's click():
+    // every click is handed to the owner.
     virtual void pageLinkClicked(const QUrl &url) = 0;
     // The address a script's window.open() (or a link with a target) asked
     // for; no window is ever made.
     virtual void pageWindowRequested(const QUrl &url) = 0;
+    // Every other navigation of the main frame, before anything of it is
+    // asked of the network: a load the owner asked for, a script's, a
+    // form's, history and reload, and each step of a redirect on its own.
+    // False stops it; a navigation stopped before it began reports
+    // nothing more.
+    virtual bool pageNavigationRequested(const QUrl &url) = 0;
+    // The main frame shows a new document, from url (its address after any
+    // redirect), or a new address within its document.
+    virtual void pageUrlChanged(const QUrl &url) = 0;
     // The main frame's script window was cleared for a new document: the
     // moment to add window objects.
     virtual void pageWindowObjectCleared() = 0;
@@ -55,7 +71,10 @@ protected:
 };
 
 // One page view. Scripts run, plug-ins are off, every link click is
-// delegated to the client.
+// delegated to the client and every other navigation of the main frame is
+// the client's to allow. A page raises at most a few script dialogs
+// (alert, confirm, prompt) per load and never one over another; the rest
+// are answered as cancelled without being shown.
 class Page
 {
 public:

@@ -44,6 +44,7 @@ WebPageDialog::WebPageDialog(const QString &title, QWidget *parent)
     m_webView = new WebView(this);
     m_webView->engineWidget()->setContextMenuPolicy(Qt::NoContextMenu);
     m_webView->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_webView->setLinkRule(LinkPolicy::forPageDialog);
     connect(m_webView, &WebView::linkClicked, this, &WebPageDialog::openLinkSlot);
     connect(m_webView, &WebView::windowRequested, this, &WebPageDialog::openLinkSlot);
     m_centerLayout->addWidget(m_webView, 1);
@@ -76,7 +77,7 @@ void WebPageDialog::loadPage(const QUrl &address)
 
 void WebPageDialog::openLinkSlot(QUrl url)
 {
-    LinkPolicy::follow(LinkPolicy::forPageDialog(url), url, m_webView);
+    m_webView->followLink(url);
 }
 
 QString WebPageDialog::backgroundPictureFor(const QString &skinName)

@@ -3,10 +3,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLibrary>
+#include <QMouseEvent>
+#include <QStackedLayout>
 #include <QTimer>
-#include <QVBoxLayout>
+
+#include "webview/pagenotice.h"
 
 namespace {
 
@@ -107,14 +111,37 @@ EngineModule &engineModule()
     return module;
 }
 
+// How long a click or key of the member lets the page open one browser
+// window: the page's handler runs at once, or from the engine's next turn.
+constexpr qint64 kGestureMs = 1000;
+
+// "scheme://host:port" of a web address; empty for anything else.
+QString siteOf(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    if (url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return QString();
+    const int port = url.port(scheme == QLatin1String("https") ? 443 : 80);
+    return QStringLiteral("%1://%2:%3").arg(scheme, url.host().toLower()).arg(port);
+}
+
+bool isBlank(const QUrl &url)
+{
+    return url.isEmpty() || url.toString() == QLatin1String("about:blank");
+}
+
+bool sameDocument(const QUrl &a, const QUrl &b)
+{
+    return a.adjusted(QUrl::RemoveFragment).toEncoded() == b.adjusted(QUrl::RemoveFragment).toEncoded();
+}
+
 } // namespace
 
 WebView::WebView(QWidget *parent, const WebEngine::Options &options)
     : QWidget(parent)
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    m_stack = new QStackedLayout(this);
+    m_stack->setContentsMargins(0, 0, 0, 0);
     if (const WebEngine::CreateFunction makePage = engineModule().create) {
         m_page.reset(makePage(this, this, options));
         m_engineWidget = m_page ? m_page->widget() : nullptr;
@@ -125,8 +152,10 @@ WebView::WebView(QWidget *parent, const WebEngine::Options &options)
         notice->setWordWrap(true);
         m_engineWidget = notice;
     }
-    layout->addWidget(m_engineWidget);
+    m_stack->addWidget(m_engineWidget);
     setFocusProxy(m_engineWidget);
+    if (m_page)
+        m_engineWidget->installEventFilter(this);
 }
 
 WebView::~WebView()
@@ -138,6 +167,7 @@ WebView::~WebView()
 void WebView::load(const QUrl &url)
 {
     if (m_page) {
+        m_ownLoad = url;
         m_page->load(url);
         return;
     }
@@ -169,6 +199,10 @@ void WebView::addWindowObject(const QString &name, QObject *object)
 
 void WebView::triggerAction(WebEngine::Action action)
 {
+    if (action == WebEngine::Action::Reload && showsLoadFailure()) {
+        retry();
+        return;
+    }
     if (m_page)
         m_page->trigger(action);
 }
@@ -182,6 +216,86 @@ void WebView::setScrollBarsShown(bool shown)
 {
     if (m_page)
         m_page->setScrollBarsShown(shown);
+}
+
+void WebView::followLink(const QUrl &url)
+{
+    LinkPolicy::follow(m_rule ? m_rule(url) : LinkPolicy::Drop, url, this);
+}
+
+bool WebView::takeUserGesture()
+{
+    if (m_gestureTaken || !m_gestureClock.isValid() || m_gestureClock.elapsed() > kGestureMs)
+        return false;
+    m_gestureTaken = true;
+    return true;
+}
+
+bool WebView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_engineWidget) {
+        bool gesture = false;
+        if (event->type() == QEvent::MouseButtonRelease) {
+            gesture = static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton;
+        } else if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            gesture = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+        }
+        if (gesture) {
+            m_gestureClock.start();
+            m_gestureTaken = false;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool WebView::showsLoadFailure() const
+{
+    return m_notice && m_stack->currentWidget() == m_notice;
+}
+
+void WebView::retry()
+{
+    if (m_failedUrl.isEmpty())
+        return;
+    if (m_notice)
+        m_notice->setWaiting(true);
+    load(m_failedUrl);
+}
+
+void WebView::showFailure()
+{
+    if (!m_page)
+        return;
+    if (!m_notice) {
+        m_notice = new PageNotice(this);
+        connect(m_notice, &PageNotice::retryClicked, this, &WebView::retry);
+        m_stack->addWidget(m_notice);
+    }
+    m_notice->setWaiting(false);
+    m_stack->setCurrentWidget(m_notice);
+}
+
+void WebView::hideFailure()
+{
+    if (showsLoadFailure())
+        m_stack->setCurrentWidget(m_engineWidget);
+}
+
+bool WebView::mayShow(const QUrl &url) const
+{
+    const QString site = siteOf(url);
+    if (!site.isEmpty() && m_allowedSites.contains(site))
+        return true;
+    return m_rule && m_rule(url) == LinkPolicy::LoadInView;
+}
+
+void WebView::dropDocument()
+{
+    if (!m_page)
+        return;
+    m_page->trigger(WebEngine::Action::Stop);
+    load(QUrl(QStringLiteral("about:blank")));
 }
 
 bool WebView::isEngineLoaded()
@@ -205,8 +319,62 @@ bool WebView::useEngineModule(const QString &path)
     return true;
 }
 
+// --- what the engine reports ----------------------------------------------------
+
+bool WebView::pageNavigationRequested(const QUrl &url)
+{
+    const bool own = !m_ownLoad.isEmpty() && sameDocument(url, m_ownLoad);
+    if (own)
+        m_ownLoad.clear();
+    if (own || mayShow(url)) {
+        const QString site = siteOf(url);
+        if (!site.isEmpty())
+            m_allowedSites.insert(site);
+        m_navigation = url;
+        m_navigationFailed = false;
+        return true;
+    }
+    qWarning("WebView: a page may not take the view to %s", qPrintable(url.toString()));
+    // When this was a step of the load under way (a redirect), that load
+    // ends here as failed: its page is not to be had.
+    m_navigationFailed = true;
+    m_failedUrl = m_navigation;
+    if (m_rule && m_rule(url) == LinkPolicy::OpenInBrowser && takeUserGesture())
+        QTimer::singleShot(0, this, [url] { LinkPolicy::openInBrowser(url); });
+    return false;
+}
+
+void WebView::pageUrlChanged(const QUrl &url)
+{
+    // Every step was asked for above; a document from anywhere else (an
+    // address the engine reached without asking) is not shown.
+    if (isBlank(url) || sameDocument(url, m_navigation) || mayShow(url))
+        return;
+    qWarning("WebView: a document from %s is not shown", qPrintable(url.toString()));
+    m_failedUrl = m_navigation;
+    showFailure();
+    QTimer::singleShot(0, this, &WebView::dropDocument);
+}
+
+void WebView::pageLoadFailed(const QUrl &url)
+{
+    m_navigationFailed = true;
+    m_failedUrl = url;
+}
+
 void WebView::pageLoadFinished(bool ok)
 {
+    if (ok) {
+        // An empty document (the one put in place of a refused page) does
+        // not take the notice's place.
+        if (!isBlank(url()))
+            hideFailure();
+    } else if (m_navigationFailed) {
+        showFailure();
+    }
+    m_navigationFailed = false;
+    if (m_notice)
+        m_notice->setWaiting(false);
     emit loadFinished(ok);
 }
 

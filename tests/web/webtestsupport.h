@@ -29,6 +29,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QWebFrame>
 #include <QWebView>
@@ -210,6 +211,66 @@ bool waitForLoad(View *view, int timeoutMs = 60000)
     QSignalSpy finished(view, &View::loadFinished);
     return finished.wait(timeoutMs) && finished.first().first().toBool();
 }
+
+// A click of the member's own in the page, at a point where the page has
+// nothing (its top left corner unless told): what lets a page open the
+// system browser once.
+inline void memberClick(WebView *view, const QPoint &at = QPoint(1, 1))
+{
+    QTest::mouseClick(view->engineWidget(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+// Serves a redirect ("302 Found") from path to target. The fake service
+// writes the content type into the head as it is given, so the Location
+// header rides on it.
+inline void serveRedirect(FakeService &service, const QString &path, const QString &target)
+{
+    service.setRoute(path, QByteArray(), 302, "text/html\r\nLocation: " + target.toUtf8());
+}
+
+// Collects the warnings the program logs while it lives, for a test to
+// wait on a refusal that leaves no other sign (a navigation stopped before
+// it began). The test's own handler still gets every message.
+class WarningLog
+{
+public:
+    WarningLog()
+        : m_previous(qInstallMessageHandler(&WarningLog::handle))
+    {
+        s_current = this;
+    }
+    ~WarningLog()
+    {
+        s_current = nullptr;
+        qInstallMessageHandler(m_previous);
+    }
+    WarningLog(const WarningLog &) = delete;
+    WarningLog &operator=(const WarningLog &) = delete;
+
+    int count(const QString &part) const
+    {
+        int n = 0;
+        for (const QString &line : m_lines)
+            n += line.contains(part) ? 1 : 0;
+        return n;
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        WarningLog *log = s_current;
+        if (!log)
+            return;
+        if (type == QtWarningMsg)
+            log->m_lines << message;
+        if (log->m_previous)
+            log->m_previous(type, context, message);
+    }
+
+    static inline WarningLog *s_current = nullptr;
+    QStringList m_lines;
+    QtMessageHandler m_previous;
+};
 
 // A text as a script literal.
 inline QString literal(const QString &text)

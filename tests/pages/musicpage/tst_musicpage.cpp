@@ -13,6 +13,7 @@
 #include "dialogs/addfolderdialog.h"
 #include "pages/locallistcommands.h"
 #include "pages/m_music_widget3.h"
+#include "service/pagemessage.h"
 #include "pages/playlisttitlebar.h"
 #include "player/foldermanager.h"
 #include "player/playlistmanager.h"
@@ -476,6 +477,27 @@ void tst_MusicPage::webMessages_data()
                                  << QStringList{QStringLiteral("默认舞曲"), QStringLiteral("甲曲")} << 2 << ok << "";
     QTest::newRow("not JSON, after the switch") << "favourites" << "add" << "{\"a\":" << false << def
                                                 << QStringList{QStringLiteral("默认舞曲")} << 1 << "音乐添加失败." << "";
+    // What a page may hand over: a track without a number for an id would
+    // share music key "0" with every other such track, and a title of
+    // megabytes would stall every list that shows it.
+    const QString noId = QStringLiteral(R"({"a":"x1","b":"%E4%B8%99","c":"%2Fdj%2F503.mp3"})");
+    const QString noPath = QStringLiteral(R"({"a":"504","b":"%E4%B8%81"})");
+    const QString longTitle = QStringLiteral(R"({"a":"505","b":"%1","c":"%2Fdj%2F505.mp3"})")
+                                  .arg(QString(PageMessage::kMaxNameLength + 1, QLatin1Char('t')));
+    QTest::newRow("tracks without an id, a path or a short title are left out")
+        << "default" << "append" << noId + comma + a + comma + noPath + comma + longTitle << false << def
+        << QStringList{QStringLiteral("默认舞曲"), QStringLiteral("甲曲")} << 2 << ok << "";
+    QTest::newRow("only such tracks: nothing is added")
+        << "default" << "add" << noId + comma + noId + comma + noPath << false << def
+        << QStringList{QStringLiteral("默认舞曲")} << 1 << "音乐添加失败." << "";
+    QTest::newRow("a message of megabytes: nothing is added")
+        << "default" << "add" << QStringLiteral(R"({"a":"505","b":"%1","c":"%2Fdj%2F505.mp3"})")
+                                     .arg(QString(2 * 1024 * 1024, QLatin1Char('t')))
+        << false << def << QStringList{QStringLiteral("默认舞曲")} << 1 << "音乐添加失败." << "";
+    QTest::newRow("a list name past its bound: nothing is added")
+        << "default" << "addFolder"
+        << QStringLiteral("{\"n\":\"%1\"},").arg(QString(PageMessage::kMaxNameLength + 1, QLatin1Char('n'))) + b
+        << false << def << QStringList{QStringLiteral("默认舞曲")} << 1 << "音乐添加失败." << "";
     QTest::newRow("store refuses") << "default" << "add" << a + comma + b << true << def
                                    << QStringList{QStringLiteral("默认舞曲")} << 1 << "音乐添加失败." << "";
     QTest::newRow("store refuses a new list") << "default" << "addFolder" << "{\"n\":\"新歌单\"}," + b << true << def

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include "downloads/downloaddialog.h"
 #include "pages/m_radio_widget3.h"
+#include "service/pagemessage.h"
 #include "pages/radiolistwidget.h"
 #include "pages/radiomanager.h"
 #include "pages/radiomodel.h"
@@ -330,6 +331,11 @@ void tst_RadioPage::addRadio_data()
     QTest::newRow("saved") << "{\"a\":\"8\",\"b\":\"x\",\"c\":\"y\",\"d\":\"1\"}" << QList<int>{7, 8, 9} << 8 << "";
     QTest::newRow("empty array") << "" << QList<int>{7, 8, 9} << 0 << "电台成功添加";
     QTest::newRow("bad json") << "{\"a\":" << QList<int>{7, 8, 9} << 0 << "电台添加失败.";
+    // A name the list could not show in a lifetime is no station's.
+    QTest::newRow("a name past its bound is left out")
+        << QStringLiteral("{\"a\":\"43\",\"b\":\"%1\",\"c\":\"radio%2F43.png\",\"d\":\"1\"},")
+                   .arg(QString(PageMessage::kMaxNameLength + 1, QLatin1Char('n'))) + b
+        << QList<int>{7, 8, 9, 42} << 42 << "电台成功添加";
 }
 
 void tst_RadioPage::addRadio()

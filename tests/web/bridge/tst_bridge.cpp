@@ -141,18 +141,21 @@ private slots:
         QTest::newRow("one object") << QStringLiteral(R"({"a":"12","b":"Mix","c":"/mp3/x.mp3","f":"dj","h":"77"})")
                                     << 1 << QStringLiteral("12|Mix|/mp3/x.mp3|dj|77");
         QTest::newRow("several objects, the last counts")
-            << QStringLiteral(R"({"a":"1","b":"one"},{"a":"2","b":"two"},{"a":"3","b":"three"})") << 3
-            << QStringLiteral("3|three|||");
-        QTest::newRow("an array is one non-object") << QStringLiteral(R"([{"a":"1","b":"one"}])") << 1
-                                                    << QStringLiteral("0||||");
-        QTest::newRow("missing keys") << QStringLiteral(R"({"b":"only a name"})") << 1
-                                      << QStringLiteral("0|only a name|||");
-        QTest::newRow("non-numeric id") << QStringLiteral(R"({"a":"abc","b":"x"})") << 1 << QStringLiteral("0|x|||");
+            << QStringLiteral(R"({"a":"1","b":"one","c":"/1"},{"a":"2","b":"two","c":"/2"},{"a":"3","b":"three","c":"/3"})")
+            << 3 << QStringLiteral("3|three|/3||");
         QTest::newRow("percent-encoded UTF-8")
             << QStringLiteral(R"({"a":"5","b":"%E6%B5%8B%E8%AF%95","c":"%2Fmp3%2F%E6%B4%BE.mp3","f":"%E5%BC%A0"})") << 1
             << QStringLiteral("5|测试|/mp3/派.mp3|张|");
-        QTest::newRow("raw non-Latin-1 text") << QStringLiteral(R"({"a":"5","b":"测试"})") << 1
-                                              << QStringLiteral("5|??|||");
+        QTest::newRow("raw non-Latin-1 text") << QStringLiteral(R"({"a":"5","b":"测试","c":"/x"})") << 1
+                                              << QStringLiteral("5|??|/x||");
+        // A record that is no track gives no download.
+        QTest::newRow("an array is one non-object") << QStringLiteral(R"([{"a":"1","b":"one","c":"/x"}])") << 1
+                                                    << QStringLiteral("refused");
+        QTest::newRow("missing keys") << QStringLiteral(R"({"b":"only a name"})") << 1 << QStringLiteral("refused");
+        QTest::newRow("non-numeric id") << QStringLiteral(R"({"a":"abc","b":"x","c":"/x"})") << 1
+                                        << QStringLiteral("refused");
+        QTest::newRow("no play path: bought by its id") << QStringLiteral(R"({"a":"5","b":"x"})") << 1
+                                                        << QStringLiteral("5|x|||");
     }
     void trackRecordsFromPageText()
     {
@@ -177,6 +180,12 @@ private slots:
                 given = dialog->music() ? fields(*dialog->music()) : QStringLiteral("none");
         });
         WebTest::run(m_host->pageView(), QStringLiteral("api.addMusicSingleDownload(%1)").arg(literal(text)));
+        if (last == QLatin1String("refused")) {
+            QVERIFY(closer.seen.isEmpty());
+            QCOMPARE(WebTest::toastText(), QStringLiteral("添加下载失败."));
+            QVERIFY(m_host->findChildren<DownloadDialog *>().isEmpty());
+            return;
+        }
         QCOMPARE(closer.seen, QStringList{QStringLiteral("DownloadDialog")});
         QCOMPARE(given, last);
         QCOMPARE(m_host->findChildren<DownloadDialog *>().size(), 1);
@@ -224,7 +233,7 @@ private slots:
             emit dialog->signal_ChangeUser();
             emit dialog->signal_ChangeToDownloadTab();
         });
-        WebTest::run(m_host->pageView(), QStringLiteral("api.addMusicSingleDownload('{\"a\":\"1\"}')"));
+        WebTest::run(m_host->pageView(), QStringLiteral("api.addMusicSingleDownload('{\"a\":\"1\",\"c\":\"/x\"}')"));
         QCOMPARE(m_window->calls, (QStringList{QStringLiteral("slot_ChongJi()"), QStringLiteral("slot_BuyJinBi()"),
                                                QStringLiteral("slot_ChangeUser()"),
                                                QStringLiteral("slot_ChangeToDownloadTab()")}));
@@ -232,7 +241,7 @@ private slots:
 
     void batchDownloads()
     {
-        const QString first = QStringLiteral(R"({"a":"1"},{"a":"2"})");
+        const QString first = QStringLiteral(R"({"a":"1","c":"/1"},{"a":"2","c":"/2"})");
         const QString second = QStringLiteral("not even JSON");
         {
             ModalCloser closer;
@@ -259,6 +268,47 @@ private slots:
 
         emit batches.first()->signal_ChangeToDownloadTab();
         QCOMPARE(m_window->calls, QStringList{QStringLiteral("slot_ChangeToDownloadTab()")});
+    }
+
+    // What a page hands over is bounded before it is read: a title of
+    // megabytes, a name past its bound or a track without an id gives no
+    // dialog, no sign-in and no request, and the member is told where the
+    // request was theirs.
+    void pageTextsAreBounded()
+    {
+        WebTest::signIn(QStringLiteral("dj_fan"));
+        const QString hugeTitle = QStringLiteral(R"({"a":"5","b":"%1","c":"/x"})")
+                                      .arg(QString(2 * 1024 * 1024, QLatin1Char('t')));
+        const QString longName = QStringLiteral(R"({"a":"5","b":"%1","c":"/x"})")
+                                     .arg(QString(PageMessage::kMaxNameLength + 1, QLatin1Char('n')));
+        for (const QString &text : {hugeTitle, longName, QStringLiteral(R"({"a":"abc","b":"x","c":"/x"})")}) {
+            ModalCloser closer;
+            GlobalVariables::g_PopupWidget->hide();
+            WebTest::run(m_host->pageView(), QStringLiteral("api.addMusicSingleDownload(%1)").arg(literal(text)));
+            QVERIFY(closer.seen.isEmpty());
+            QCOMPARE(WebTest::toastText(), QStringLiteral("添加下载失败."));
+        }
+        QVERIFY(m_host->findChildren<DownloadDialog *>().isEmpty());
+
+        // A member name or an avatar past its bound signs nobody in.
+        Entity_Setting *setting = GlobalVariables::systemSetting;
+        for (const QString &record :
+             {QStringLiteral(R"({"a0":"%1","a":"pw"})").arg(QString(PageMessage::kMaxNameLength + 1, QLatin1Char('m'))),
+              QStringLiteral(R"({"a0":"bob","a":"pw","f":"%1"})")
+                  .arg(QString(PageMessage::kMaxAddressLength + 1, QLatin1Char('f'))),
+              QStringLiteral(R"({"a0":"bob","a":"pw","b":"%1"})").arg(QString(2 * 1024 * 1024, QLatin1Char('1')))})
+            WebTest::run(m_host->pageView(), QStringLiteral("api.signal_loginUser(%1)").arg(literal(record)));
+        QCOMPARE(setting->currentuser_name, QStringLiteral("dj_fan"));
+        QVERIFY(m_window->calls.isEmpty());
+
+        // A folder id of megabytes is no id: nothing is asked of the service.
+        const QString path = QUrl(GlobalVariables::dj_sc_gedan_url).path();
+        WebTest::run(m_host->pageView(), QStringLiteral("api.addCollectMusicZJ(%1)")
+                                             .arg(literal(QStringLiteral("{\"a\": \"%1\"}")
+                                                              .arg(QString(2 * 1024 * 1024, QLatin1Char('7'))))));
+        QTRY_COMPARE(m_host->runningCollectJobs(), 0);
+        QVERIFY(m_service.requestsFor(path).isEmpty());
+        QCOMPARE(WebTest::toastText(), QStringLiteral("收藏歌单失败，请稍后再试."));
     }
 
     void memberNameForThePage()
@@ -491,7 +541,7 @@ private slots:
         QWebView *view = WebTest::engineView(m_host->pageView());
         for (const QString &address : {QStringLiteral("http://localhost:%1/page.htm").arg(foreign.port()),
                                        foreign.baseUrl() + QStringLiteral("/page.htm")}) {
-            QVERIFY(WebTest::loadAndWait(view, QUrl(address)));
+            QVERIFY(WebTest::loadAndWait(m_host->pageView(), QUrl(address)));
             QCOMPARE(view->title(), QStringLiteral("undefined"));
             QCOMPARE(WebTest::run(view, QStringLiteral("typeof window.api")).toString(), QStringLiteral("undefined"));
             QCOMPARE(m_host->slot_loadUserHYpwd(QString()), QString());

@@ -11,6 +11,7 @@
 
 #include "../webtestsupport.h"
 #include "fakeservice.h"
+#include "account/partnerlogin.h"
 #include "web/comment_dialog.h"
 #include "webview/dorevapi.h"
 #include "web/news_dialog.h"
@@ -41,6 +42,7 @@ private slots:
         m_desktop.urls.clear();
         m_service.clearRequests();
     }
+    void cleanup() { m_service.clearFailures(); }
 
     void pageAddresses_data()
     {
@@ -192,34 +194,62 @@ private slots:
         QFETCH(QString, url);
         QFETCH(QString, goes);
 
-        std::unique_ptr<QDialog> dialog;
-        QWebView *view = nullptr;
-        std::function<void(QUrl)> click;
-        if (kind == QLatin1String("news")) {
-            auto *news = new News_Dialog;
-            dialog.reset(news);
-            view = WebTest::engineView(news->webView());
-            click = [news](const QUrl &u) { news->openLinkSlot(u); };
-        } else {
-            WebPageDialog *page = nullptr;
-            if (kind == QLatin1String("comment"))
-                page = new Comment_Dialog(1);
-            else if (kind == QLatin1String("share"))
-                page = new Share_Dialog(1, QStringLiteral("t"));
-            else
-                page = new Ting_Dialog(1);
-            dialog.reset(page);
-            view = WebTest::engineView(page->webView());
-            click = [page](const QUrl &u) { page->openLinkSlot(u); };
-        }
+        const PageWindow window = makePageWindow(kind);
+        WebView *pageView = window.view;
+        QWebView *view = WebTest::engineView(pageView);
         QVERIFY(WebTest::waitForLoad(view));
         const QUrl before = view->url();
 
-        click(QUrl(url));
+        // As the member clicks it.
+        WebTest::memberClick(pageView);
+        window.click(QUrl(url));
         QCOMPARE(view->page()->mainFrame()->requestedUrl(), goes == QLatin1String("view") ? QUrl(url) : before);
         QCOMPARE(m_desktop.urls, goes == QLatin1String("browser") ? QList<QUrl>{QUrl(url)} : QList<QUrl>{});
         if (goes == QLatin1String("view"))
             QVERIFY(WebTest::waitForLoad(view));
+    }
+
+    // Every page window puts the same notice in place of a page that did
+    // not load, and its retry loads the page once the service answers.
+    void pageWindowsShowTheNotice_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("comments") << "comment" << "/index.asp";
+        QTest::newRow("share") << "share" << "/fenXiang.asp";
+        QTest::newRow("listeners") << "ting" << "/tingList.asp";
+        QTest::newRow("news") << "news" << "/miniweb/index.htm";
+        QTest::newRow("partner sign-in page") << "partner" << "/partner.htm";
+    }
+    void pageWindowsShowTheNotice()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, path);
+        m_service.setFailure(path, FakeService::Refuse);
+        WebTest::serveProbePages(m_service, {"/partner.htm"});
+
+        QWidget holder;
+        PageWindow window;
+        WebView *view = nullptr;
+        if (kind == QLatin1String("partner")) {
+            auto *partner = new PartnerLogin(&holder, &holder);
+            view = partner->view();
+            partner->load(QUrl(m_service.baseUrl() + path));
+        } else {
+            window = makePageWindow(kind);
+            view = window.view;
+        }
+        QSignalSpy finished(view, &WebView::loadFinished);
+        QVERIFY(finished.wait(60000));
+        QCOMPARE(finished.last().first().toBool(), false);
+        QVERIFY(view->showsLoadFailure());
+        QVERIFY(view->failedUrl().toString().startsWith(m_service.baseUrl() + path));
+
+        m_service.clearFailures();
+        view->retry();
+        QVERIFY(finished.wait(60000));
+        QCOMPARE(finished.last().first().toBool(), true);
+        QVERIFY(!view->showsLoadFailure());
     }
 
     void everyDialogViewRunsWithoutPlugins()
@@ -308,6 +338,37 @@ private slots:
     }
 
 private:
+    // A page window of a kind ("comment", "share", "ting", "news") on its
+    // page, with its view and its link slot.
+    struct PageWindow
+    {
+        std::unique_ptr<QDialog> dialog;
+        WebView *view = nullptr;
+        std::function<void(QUrl)> click;
+    };
+    static PageWindow makePageWindow(const QString &kind)
+    {
+        PageWindow window;
+        if (kind == QLatin1String("news")) {
+            auto *news = new News_Dialog;
+            window.dialog.reset(news);
+            window.view = news->webView();
+            window.click = [news](const QUrl &u) { news->openLinkSlot(u); };
+            return window;
+        }
+        WebPageDialog *page = nullptr;
+        if (kind == QLatin1String("comment"))
+            page = new Comment_Dialog(1);
+        else if (kind == QLatin1String("share"))
+            page = new Share_Dialog(1, QStringLiteral("t"));
+        else
+            page = new Ting_Dialog(1);
+        window.dialog.reset(page);
+        window.view = page->webView();
+        window.click = [page](const QUrl &u) { page->openLinkSlot(u); };
+        return window;
+    }
+
     QTemporaryDir m_home;
     FakeService m_service;
     FakeService m_foreign;

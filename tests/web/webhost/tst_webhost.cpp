@@ -6,7 +6,9 @@
 // service serves every page as an HTTP proxy.
 
 #include <QMenu>
+#include <QPushButton>
 #include <QPropertyAnimation>
+#include <QWebElement>
 #include <QWebSettings>
 #include <QContextMenuEvent>
 #include <QtTest>
@@ -18,6 +20,7 @@
 #include "fakeservice.h"
 #include "web/barrageitem.h"
 #include "web/mainrightmiddlewidget.h"
+#include "webview/pagenotice.h"
 
 using WebTest::named;
 
@@ -51,6 +54,7 @@ private slots:
     {
         m_window.reset();
         m_host = nullptr;
+        m_service.clearFailures();
     }
 
     void linkPolicy_data()
@@ -91,6 +95,8 @@ private slots:
         const QUrl link(url);
         const QUrl before = WebTest::engineView(m_host->pageView())->page()->mainFrame()->requestedUrl();
 
+        // As the member clicks it.
+        WebTest::memberClick(m_host->pageView());
         m_host->openLinkSlot(link);
 
         const QUrl requested = WebTest::engineView(m_host->pageView())->page()->mainFrame()->requestedUrl();
@@ -100,39 +106,39 @@ private slots:
         QCOMPARE(m_desktop.urls, goes == QLatin1String("browser") ? QList<QUrl>{link} : QList<QUrl>{});
     }
 
-    // Clicks in the page and windows opened by its script take the same way.
-    void clicksAndScriptWindowsGoThroughThePolicy_data()
+    // The member's clicks on links, and windows a click of theirs opens,
+    // take the same way.
+    void memberClicksGoThroughThePolicy_data()
     {
         QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("url");
         QTest::addColumn<QString>("goes");
-        for (const char *how : {"click", "window"}) {
+        for (const char *how : {"link", "window"}) {
             QTest::addRow("%s: service page", how) << how << named("member") + "/index.asp" << "view";
             QTest::addRow("%s: foreign page", how) << how << "http://www.example.org/x" << "browser";
             QTest::addRow("%s: file", how) << how << "file:///etc/passwd" << "drop";
             QTest::addRow("%s: portal", how) << how << "http://portal.isp.test/" << "drop";
         }
     }
-    void clicksAndScriptWindowsGoThroughThePolicy()
+    void memberClicksGoThroughThePolicy()
     {
         QFETCH(QString, how);
         QFETCH(QString, url);
         QFETCH(QString, goes);
-        QWebView *view = WebTest::engineView(m_host->pageView());
-        QVERIFY(WebTest::loadAndWait(view, QUrl(named("content") + "/links.htm")));
+        QWebView *view = showLinksPage();
+        QVERIFY(view);
         QSignalSpy loads(view, &QWebView::loadFinished);
 
-        if (how == QLatin1String("click"))
-            WebTest::run(view, QStringLiteral("var l = document.getElementById('link'); l.href = %1; l.click();")
-                                   .arg(WebTest::literal(url)));
-        else
-            WebTest::run(view, QStringLiteral("window.open(%1);").arg(WebTest::literal(url)));
+        const QString handler = how == QLatin1String("window")
+            ? QStringLiteral("function() { window.open(%1); return false; }").arg(WebTest::literal(url))
+            : QStringLiteral("null");
+        clickLink(view, url, handler);
 
         if (goes == QLatin1String("view")) {
-            QVERIFY(loads.wait(30000));
+            QVERIFY(loads.wait(60000));
             QCOMPARE(view->url(), QUrl(url));
         } else if (goes == QLatin1String("browser")) {
-            QTRY_COMPARE_WITH_TIMEOUT(m_desktop.urls, QList<QUrl>{QUrl(url)}, 30000);
+            QTRY_COMPARE_WITH_TIMEOUT(m_desktop.urls, QList<QUrl>{QUrl(url)}, 60000);
         }
         if (goes != QLatin1String("browser")) {
             QCoreApplication::processEvents();
@@ -140,6 +146,172 @@ private slots:
         }
         if (goes != QLatin1String("view"))
             QCOMPARE(view->url(), QUrl(named("content") + "/links.htm"));
+    }
+
+    // Every way a page moves the main frame by itself meets the link
+    // policy: a foreign page never loads there, nothing of it is even asked
+    // of the network, and without a click of the member no browser opens
+    // for it; a page of the service loads.
+    void pageNavigationsMeetThePolicy_data()
+    {
+        QTest::addColumn<QString>("script");   // %1: the address as a script literal
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("shown");
+        const struct {
+            const char *name;
+            const char *script;
+        } ways[] = {
+            {"script", "location.href = %1;"},
+            {"replace", "location.replace(%1);"},
+            {"form", "var f = document.createElement('form'); f.method = 'post'; f.action = %1;"
+                     "document.body.appendChild(f); f.submit();"},
+            {"refresh", "var m = document.createElement('meta'); m.httpEquiv = 'refresh';"
+                        "m.content = '0;url=' + %1; document.head.appendChild(m);"},
+            {"script click", "var l = document.getElementById('link'); l.href = %1; l.click();"},
+            {"script window", "window.open(%1);"},
+        };
+        for (const auto &way : ways) {
+            QTest::addRow("%s: foreign page", way.name)
+                << QString::fromLatin1(way.script) << QStringLiteral("http://www.example.org/foreign.htm") << false;
+            QTest::addRow("%s: service page", way.name)
+                << QString::fromLatin1(way.script) << named("member") + "/index.asp" << true;
+        }
+    }
+    void pageNavigationsMeetThePolicy()
+    {
+        QFETCH(QString, script);
+        QFETCH(QString, url);
+        QFETCH(bool, shown);
+        QWebView *view = showLinksPage();
+        QVERIFY(view);
+        QSignalSpy loads(m_host, &MainRightMiddleWidget::pageLoadFinished);
+        // The engine starts a load in the same call that asks the view, so
+        // a refused one has started nothing by the time the refusal shows.
+        QSignalSpy started(view, &QWebView::loadStarted);
+        WebTest::WarningLog log;
+
+        WebTest::run(view, script.arg(WebTest::literal(url)));
+
+        if (shown) {
+            QVERIFY(loads.wait(60000));
+            QCOMPARE(view->url(), QUrl(url));
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(log.count(url) > 0, 60000);
+        QCOMPARE(started.count(), 0);
+        QCOMPARE(view->url(), QUrl(named("content") + "/links.htm"));
+        QVERIFY(m_service.requestsFor(QStringLiteral("/foreign.htm")).isEmpty());
+        QVERIFY(m_desktop.urls.isEmpty());
+        QVERIFY(!m_host->pageView()->showsLoadFailure());
+    }
+
+    // A foreign page reaches the system browser once for one click of the
+    // member's, whatever the page's script does with the click.
+    void theBrowserOpensOncePerClick_data()
+    {
+        QTest::addColumn<QString>("handler");   // the link's onclick; %1 the foreign address
+        QTest::addColumn<int>("asks");          // how many times the page asks for the browser
+        QTest::newRow("the link itself") << QStringLiteral("null") << 1;
+        QTest::newRow("its handler opens 31 windows")
+            << QStringLiteral("function() { for (var i = 0; i < 31; ++i) window.open(%1 + '?' + i); return false; }")
+            << 31;
+        QTest::newRow("its handler moves the page")
+            << QStringLiteral("function() { location.href = %1; return false; }") << 1;
+        QTest::newRow("its handler clicks the link again")
+            << QStringLiteral("function(e) { if (!window.again) { window.again = true;"
+                              " for (var i = 0; i < 5; ++i) this.click(); } return true; }")
+            << 6;
+    }
+    void theBrowserOpensOncePerClick()
+    {
+        QFETCH(QString, handler);
+        QFETCH(int, asks);
+        const QString foreign = QStringLiteral("http://www.example.org/away.htm");
+        QWebView *view = showLinksPage();
+        QVERIFY(view);
+        WebTest::WarningLog log;
+
+        clickLink(view, foreign, handler.arg(WebTest::literal(foreign)));
+        QTRY_COMPARE_WITH_TIMEOUT(m_desktop.urls.size(), 1, 60000);
+        QVERIFY(m_desktop.urls.first().toString().startsWith(foreign));
+        // Every other ask is refused, and nothing reached the view.
+        if (asks > 1)
+            QTRY_VERIFY_WITH_TIMEOUT(log.count(foreign) >= asks - 1, 60000);
+        QCOMPARE(m_desktop.urls.size(), 1);
+        QCOMPARE(view->url(), QUrl(named("content") + "/links.htm"));
+        QVERIFY(m_service.requestsFor(QStringLiteral("/away.htm")).isEmpty());
+
+        // Without a new click the page gets nothing more.
+        const int refused = log.count(foreign);
+        WebTest::run(view, QStringLiteral("window.open(%1); document.getElementById('link').click();")
+                               .arg(WebTest::literal(foreign)));
+        QTRY_VERIFY_WITH_TIMEOUT(log.count(foreign) >= refused + 2, 60000);
+        QCOMPARE(m_desktop.urls.size(), 1);
+    }
+
+    // Offline, the main view shows the program's notice where the home page
+    // would be; the account bar's reload (the view's Reload) and the
+    // notice's button ask for the home page again, which then shows with
+    // its bridge.
+    void offlineHomeShowsTheNotice()
+    {
+        const QString home = QStringLiteral("/txt/index.htm");
+        m_service.setFailure(home, FakeService::Refuse);
+        QWidget window;
+        window.resize(700, 500);
+        auto *host = new MainRightMiddleWidget(&window);
+        host->resize(700, 500);
+        QSignalSpy loaded(host, &MainRightMiddleWidget::pageLoadFinished);
+        window.show();
+        WebView *view = host->pageView();
+        QVERIFY(loaded.wait(60000));
+        QCOMPARE(loaded.last().first().toBool(), false);
+        QVERIFY(view->showsLoadFailure());
+        QCOMPARE(view->failedUrl(), QUrl(named("content") + home));
+        QVERIFY(WebTest::engineView(view)->url().isEmpty());
+
+        const int asked = m_service.requestsFor(home).size();
+        loaded.clear();
+        view->triggerAction(WebEngine::Action::Reload);
+        QVERIFY(loaded.wait(60000));
+        QVERIFY(view->showsLoadFailure());
+        QVERIFY(m_service.requestsFor(home).size() > asked);
+
+        m_service.clearFailures();
+        loaded.clear();
+        QTest::mouseClick(view->failureNotice()->retryButton(), Qt::LeftButton);
+        QVERIFY(loaded.wait(60000));
+        QCOMPARE(loaded.last().first().toBool(), true);
+        QVERIFY(!view->showsLoadFailure());
+        QCOMPARE(view->url(), QUrl(named("content") + home));
+        QCOMPARE(WebTest::engineView(view)->title(), QStringLiteral("object"));
+    }
+
+    // The program's own load of a service page that redirects away: the
+    // foreign page is never asked for, and the member sees the notice with a
+    // retry of the page the program asked for. A redirect inside the service
+    // is followed.
+    void redirectsMeetThePolicy()
+    {
+        WebTest::serveRedirect(m_service, QStringLiteral("/go-away.asp"),
+                               QStringLiteral("http://www.example.org/landing.htm"));
+        WebTest::serveRedirect(m_service, QStringLiteral("/go-member.asp"), named("member") + "/index.asp");
+        QSignalSpy loads(m_host, &MainRightMiddleWidget::pageLoadFinished);
+
+        m_host->loadURL(named("content") + "/go-member.asp");
+        QVERIFY(loads.wait(60000));
+        QCOMPARE(loads.last().first().toBool(), true);
+        QCOMPARE(m_host->pageView()->url(), QUrl(named("member") + "/index.asp"));
+
+        loads.clear();
+        m_host->loadURL(named("content") + "/go-away.asp");
+        QVERIFY(loads.wait(60000));
+        QCOMPARE(loads.last().first().toBool(), false);
+        QVERIFY(m_service.requestsFor(QStringLiteral("/landing.htm")).isEmpty());
+        QVERIFY(m_host->pageView()->showsLoadFailure());
+        QCOMPARE(m_host->pageView()->failedUrl(), QUrl(named("content") + "/go-away.asp"));
+        QCOMPARE(m_host->pageView()->url(), QUrl(named("member") + "/index.asp"));
+        QVERIFY(m_desktop.urls.isEmpty());
     }
 
     // The password goes only to pages of the hosts kept inside; a page whose
@@ -167,8 +339,9 @@ private slots:
         WebTest::signIn(QStringLiteral("bob"));
         GlobalVariables::systemSetting->password = QStringLiteral("secret");
 
+        // Loaded by the program itself: no page could take the view there.
         QWebView *view = WebTest::engineView(m_host->pageView());
-        QVERIFY(WebTest::loadAndWait(view, QUrl(url)));
+        QVERIFY(WebTest::loadAndWait(m_host->pageView(), QUrl(url)));
         QCOMPARE(view->title(), api);
         if (api == QLatin1String("object"))
             QCOMPARE(WebTest::run(view, QStringLiteral("api.signal_loadUserHYpwd('')")).toString(), password);
@@ -497,6 +670,32 @@ private slots:
     }
 
 private:
+    // The window on show with the page view at 700 x 500, showing the
+    // content host's links page; the engine's view.
+    QWebView *showLinksPage()
+    {
+        m_window->resize(800, 600);
+        m_column->resize(800, 600);
+        m_host->resize(700, 500);
+        m_window->show();
+        if (!QTest::qWaitForWindowExposed(m_window.get()))
+            return nullptr;
+        QWebView *view = WebTest::engineView(m_host->pageView());
+        if (!WebTest::loadAndWait(m_host->pageView(), QUrl(named("content") + "/links.htm")))
+            return nullptr;
+        return view;
+    }
+
+    // Points the page's link at url with the onclick handler given (a
+    // script expression), and clicks it as the member does.
+    void clickLink(QWebView *view, const QString &url, const QString &handler)
+    {
+        WebTest::run(view, QStringLiteral("var l = document.getElementById('link'); l.href = %1; l.onclick = %2;")
+                               .arg(WebTest::literal(url), handler));
+        const QRect link = view->page()->mainFrame()->findFirstElement(QStringLiteral("#link")).geometry();
+        QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, link.center());
+    }
+
     static QStringList paths(const FakeService &service)
     {
         QStringList list;

@@ -1,14 +1,21 @@
 // The page view and its engine module: a view made when the module is
 // missing, is not a web engine, or was built for another interface says so
 // and fails every load, and the program goes on; the real module is then
-// still loaded by the next view, and once loaded it stays.
+// still loaded by the next view, and once loaded it stays. Then what every
+// view does with a page: the notice in place of a page that did not load,
+// the bound on a page's dialogs, and the windows a script asks for.
 
 #include <QAction>
 #include <QLabel>
+#include <QPushButton>
+#include <QTcpServer>
 #include <QTemporaryDir>
+#include <QWebPage>
 #include <QtTest>
 
 #include "../../web/webtestsupport.h"
+#include "fakeservice.h"
+#include "webview/pagenotice.h"
 #include "webview/webview.h"
 
 class tst_WebEngine : public QObject
@@ -19,6 +26,18 @@ private slots:
     void refusedModule_data();
     void refusedModule();
     void realModuleLoadsAfterARefusal();
+    void failedLoadShowsTheNotice_data();
+    void failedLoadShowsTheNotice();
+    void aLoadCutShortIsNoFailure();
+    void scriptDialogsAreBounded();
+    void scriptWindowsLeaveNoPage();
+
+private:
+    // A page of the text given, as a file of the test's own.
+    QUrl pageFile(const QByteArray &html);
+
+    QTemporaryDir m_dir;
+    int m_pages = 0;
 };
 
 void tst_WebEngine::refusedModule_data()
@@ -74,6 +93,7 @@ void tst_WebEngine::realModuleLoadsAfterARefusal()
     QVERIFY(WebView::useEngineModule(QStringLiteral(ENGINE_MODULE)));
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
+    QVERIFY(m_dir.isValid());
     QFile page(dir.filePath(QStringLiteral("page.html")));
     QVERIFY(page.open(QIODevice::WriteOnly));
     page.write("<html><head><title>-</title></head><body>"
@@ -116,6 +136,182 @@ void tst_WebEngine::realModuleLoadsAfterARefusal()
     QVERIFY(!WebView::useEngineModule(QStringLiteral(NOT_A_MODULE)));
     WebView second;
     QVERIFY(second.hasEngine());
+}
+
+QUrl tst_WebEngine::pageFile(const QByteArray &html)
+{
+    QFile page(m_dir.filePath(QStringLiteral("page%1.html").arg(++m_pages)));
+    if (!page.open(QIODevice::WriteOnly))
+        return QUrl();
+    page.write(html);
+    return QUrl::fromLocalFile(page.fileName());
+}
+
+void tst_WebEngine::failedLoadShowsTheNotice_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<bool>("pageBefore");
+    for (const char *failure : {"connection refused", "connection cut"}) {
+        QTest::addRow("%s, first page", failure) << failure << false;
+        QTest::addRow("%s, after a page", failure) << failure << true;
+    }
+}
+
+// A page that cannot be had: the view shows the program's notice in its
+// place, never the engine's own error page, keeps what it showed before
+// underneath, and its retry (the button, or a reload) asks for that page
+// again; once it loads, the page takes the notice's place.
+void tst_WebEngine::failedLoadShowsTheNotice()
+{
+    QFETCH(QString, failure);
+    QFETCH(bool, pageBefore);
+    FakeService service;
+    QVERIFY(service.start());
+    service.setRoute(QStringLiteral("/page.htm"), WebTest::probePage(), 200, "text/html; charset=utf-8");
+    service.setRoute(QStringLiteral("/before.htm"), WebTest::probePage(), 200, "text/html; charset=utf-8");
+    QUrl failing(service.baseUrl() + QStringLiteral("/page.htm"));
+    if (failure == QLatin1String("connection refused")) {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        failing.setPort(closed.serverPort());
+    } else {
+        service.setFailure(failing.path(), FakeService::Refuse);
+    }
+
+    WebView view;
+    view.resize(500, 400);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QWebView *engine = WebTest::engineView(&view);
+    const QUrl before(service.baseUrl() + QStringLiteral("/before.htm"));
+    if (pageBefore)
+        QVERIFY(WebTest::loadAndWait(&view, before));
+
+    QSignalSpy finished(&view, &WebView::loadFinished);
+    view.load(failing);
+    QVERIFY(finished.wait(60000));
+    QCOMPARE(finished.last().first().toBool(), false);
+    QVERIFY(view.showsLoadFailure());
+    QCOMPARE(view.failedUrl(), failing);
+    PageNotice *notice = view.failureNotice();
+    QVERIFY(notice && notice->isVisible());
+    QVERIFY(!engine->isVisible());
+    QCOMPARE(notice->text(), QStringLiteral("页面暂时无法打开，请检查网络连接后重试。"));
+    QCOMPARE(notice->retryButton()->text(), QStringLiteral("重试"));
+    // The engine made no page of its own: the frame holds what it held.
+    QCOMPARE(engine->url(), pageBefore ? before : QUrl());
+    QVERIFY2(!engine->page()->mainFrame()->toHtml().contains(QLatin1String("Error")),
+             qPrintable(engine->page()->mainFrame()->toHtml()));
+
+    // A reload while the notice shows is a retry of the page that failed.
+    const int asked = service.requestsFor(failing.path()).size();
+    finished.clear();
+    view.triggerAction(WebEngine::Action::Reload);
+    QVERIFY(finished.wait(60000));
+    QCOMPARE(finished.last().first().toBool(), false);
+    QVERIFY(view.showsLoadFailure());
+    if (failure == QLatin1String("connection cut")) {
+        QCOMPARE(service.requestsFor(failing.path()).size(), asked + 1);
+        service.clearFailures();
+    } else {
+        // The page comes back where the service is.
+        view.load(QUrl(service.baseUrl() + QStringLiteral("/page.htm")));
+        QVERIFY(finished.wait(60000));
+        QVERIFY(!view.showsLoadFailure());
+        return;
+    }
+
+    // The button asks once and waits for the answer.
+    finished.clear();
+    QVERIFY(notice->retryButton()->isEnabled());
+    QTest::mouseClick(notice->retryButton(), Qt::LeftButton);
+    QVERIFY(!notice->retryButton()->isEnabled());
+    QVERIFY(finished.wait(60000));
+    QCOMPARE(finished.last().first().toBool(), true);
+    QVERIFY(!view.showsLoadFailure());
+    QVERIFY(engine->isVisible());
+    QCOMPARE(view.url(), failing);
+    QCOMPARE(engine->title(), QStringLiteral("undefined"));
+    QVERIFY(notice->retryButton()->isEnabled());
+}
+
+// A load that the next one replaces ends as failed, but its page is not
+// lost: no notice comes up for it.
+void tst_WebEngine::aLoadCutShortIsNoFailure()
+{
+    FakeService service;
+    QVERIFY(service.start());
+    service.setRoute(QStringLiteral("/slow.htm"), WebTest::probePage(), 200, "text/html; charset=utf-8");
+    service.setFailure(QStringLiteral("/slow.htm"), FakeService::Hang);
+    service.setRoute(QStringLiteral("/page.htm"), WebTest::probePage(), 200, "text/html; charset=utf-8");
+
+    WebView view;
+    QSignalSpy finished(&view, &WebView::loadFinished);
+    view.load(QUrl(service.baseUrl() + QStringLiteral("/slow.htm")));
+    QVERIFY(service.waitForRequests(1, 60000, QStringLiteral("/slow.htm")));
+    view.load(QUrl(service.baseUrl() + QStringLiteral("/page.htm")));
+    QTRY_VERIFY_WITH_TIMEOUT(finished.count() >= 1 && finished.last().first().toBool(), 60000);
+    QVERIFY(!view.showsLoadFailure());
+    QVERIFY(!view.failureNotice());
+}
+
+// A page shows at most three alert, confirm or prompt dialogs per load,
+// and none over one that is open; the rest are answered as cancelled at
+// once.
+void tst_WebEngine::scriptDialogsAreBounded()
+{
+    const QUrl address = pageFile("<html><body>dialogs</body></html>");
+    WebView view;
+    QVERIFY(WebTest::loadAndWait(&view, address));
+    QWebView *engine = WebTest::engineView(&view);
+
+    // A script that runs while the first dialog is open asks for another.
+    QStringList over;
+    WebTest::ModalCloser closer([engine, &over](QWidget *first) {
+        WebTest::ModalCloser inner(
+            [first, &over](QWidget *modal) {
+                if (modal == first)
+                    return;
+                over << QString::fromLatin1(modal->metaObject()->className());
+                modal->close();
+            },
+            0);
+        WebTest::run(engine, QStringLiteral("alert('over the first');"));
+    });
+    WebTest::run(engine, QStringLiteral("alert('first');"));
+    QCOMPARE(closer.seen, QStringList{QStringLiteral("QMessageBox")});
+    QVERIFY2(over.isEmpty(), qPrintable(over.join(QLatin1Char(','))));
+
+    const QVariant answers = WebTest::run(
+        engine, QStringLiteral("var n = 0; for (var i = 0; i < 10; ++i) { if (confirm('c' + i) !== false) ++n;"
+                               " if (prompt('p' + i, 'x') !== null) ++n; } n"));
+    QCOMPARE(closer.seen.size(), 3);
+    QCOMPARE(answers.toInt(), 0);
+
+    // The next load has a share of its own.
+    QVERIFY(WebTest::loadAndWait(&view, address));
+    WebTest::run(engine, QStringLiteral("alert('again'); alert('and again');"));
+    QCOMPARE(closer.seen.size(), 5);
+}
+
+// A window a script opens without an address gives it nothing that runs:
+// what it writes there runs no script, and the window is closed on the
+// next turn of the event loop, with no page left behind.
+void tst_WebEngine::scriptWindowsLeaveNoPage()
+{
+    WebView view;
+    QVERIFY(WebTest::loadAndWait(&view, pageFile("<html><body>opener</body></html>")));
+    QWebView *engine = WebTest::engineView(&view);
+    QSignalSpy requested(&view, &WebView::windowRequested);
+
+    const QVariant written = WebTest::run(
+        engine, QStringLiteral("var w = window.open('');"
+                               "w.document.write('<title>-</title><script>document.title = \"ran\";</script>');"
+                               "w.document.close(); w.document.title"));
+    QCOMPARE(written.toString(), QStringLiteral("-"));
+    QTRY_VERIFY_WITH_TIMEOUT(WebTest::run(engine, QStringLiteral("w.closed")).toBool(), 60000);
+    QTRY_VERIFY(engine->page()->findChildren<QWebPage *>().isEmpty());
+    QCOMPARE(requested.count(), 0);
 }
 
 QTEST_MAIN(tst_WebEngine)
