@@ -12,7 +12,7 @@
 // down; this one is what a member waits for.
 //
 // BENCH_DISPLAY_RUNS and BENCH_DISPLAY_PLAY_RUNS set the run counts (11
-// and 3) for a quicker look; BENCH_DISPLAY_PLAYER names another build of
+// and 3) for a quicker look (0 leaves that part out); BENCH_DISPLAY_PLAYER names another build of
 // the program to measure (an earlier commit's, for a before and after).
 #include <QCoreApplication>
 #include <QDir>
@@ -50,7 +50,7 @@ int runCount(const char *variable, int fallback)
 {
     bool ok = false;
     const int value = qEnvironmentVariableIntValue(variable, &ok);
-    return ok && value > 0 ? value : fallback;
+    return ok && value >= 0 ? value : fallback;
 }
 
 struct Memory
@@ -304,11 +304,15 @@ int main(int argc, char **argv)
             startTwice(&display, player, base, readMemory, &ours);
         }
     }
-    printRatio("display_window_mapped_cold", median(ours.cold), median(theirs.cold), "ms");
-    printRatio("display_window_mapped_warm", median(ours.warm), median(theirs.warm), "ms");
-    printRatio("display_idle_pss", median(ours.pss), median(theirs.pss), "MiB");
-    printRatio("display_idle_uss", median(ours.uss), median(theirs.uss), "MiB");
+    if (runs > 0) {
+        printRatio("display_window_mapped_cold", median(ours.cold), median(theirs.cold), "ms");
+        printRatio("display_window_mapped_warm", median(ours.warm), median(theirs.warm), "ms");
+        printRatio("display_idle_pss", median(ours.pss), median(theirs.pss), "MiB");
+        printRatio("display_idle_uss", median(ours.uss), median(theirs.uss), "MiB");
+    }
     std::fflush(stdout);
+    if (playRuns == 0)
+        return 0;
 
     // Playing, with both decoding into a sink that keeps the track's pace.
     QTemporaryDir work;
