@@ -16,6 +16,7 @@
 #include <random>
 
 #include "../../connectionguard.h"
+#include "../../paintrecorder.h"
 #include "qmmp.h"
 #include "soundcore.h"
 #include "tonefiles.h"
@@ -113,25 +114,6 @@ QAction *menuItem(MainVisual &display, const QString &text)
                     return item;
     return nullptr;
 }
-
-// The region of every paint event the watched widget gets.
-class PaintRecorder : public QObject
-{
-public:
-    explicit PaintRecorder(QWidget *widget) { widget->installEventFilter(this); }
-    QRegion painted;
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            painted += static_cast<QPaintEvent *>(event)->region();
-            ++paints;
-        }
-        return false;
-    }
-};
 
 bool hasPaint(const QImage &image, int x0, int x1, int y)
 {
@@ -646,7 +628,7 @@ void tst_MainVisual::onlyChangedPixelsAreRepainted()
                             .arg(recorder.painted.boundingRect().height())));
 
     // Held, the note draws the same frame tick after tick: nothing repaints.
-    recorder.paints = 0;
+    recorder.clear();
     QSignalSpy ticks(timer, &QTimer::timeout);
     QTRY_VERIFY_WITH_TIMEOUT(ticks.count() >= 20, 20000);
     QVERIFY(core.state() == Qmmp::Playing);
