@@ -37,6 +37,7 @@
 namespace {
 
 using BenchSupport::median;
+using BenchSupport::stop;
 
 constexpr int kMapTimeoutMs = 60000;
 constexpr int kMemoryRuns = 5;
@@ -110,15 +111,6 @@ bool holdsOpen(qint64 pid, const QString &path)
             return true;
     }
     return false;
-}
-
-void stop(QProcess *process)
-{
-    process->terminate();
-    if (!process->waitForFinished(10000)) {
-        process->kill();
-        process->waitForFinished(2000);
-    }
 }
 
 // A profile of its own for each program and kind of start, with its
