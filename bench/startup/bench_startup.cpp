@@ -25,6 +25,7 @@
 namespace {
 
 using BenchSupport::median;
+using BenchSupport::stop;
 
 // Start-up times of one binary spread by a fifth between runs on a shared
 // machine, the floors' too: enough runs that the medians hold still.
@@ -120,15 +121,6 @@ bool fillLibrary(const QTemporaryDir &home, int tracks)
     }
     QSqlDatabase::removeDatabase(name);
     return ok;
-}
-
-void stop(QProcess *process)
-{
-    process->terminate();
-    if (!process->waitForFinished(5000)) {
-        process->kill();
-        process->waitForFinished(2000);
-    }
 }
 
 } // namespace

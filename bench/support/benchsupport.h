@@ -1,7 +1,7 @@
 #pragma once
 
 // What the benchmarks share: a private home for the run, times, medians,
-// the allocator's count and a peer tool's run.
+// the allocator's count, a peer tool's run and the end of a started program.
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -57,6 +57,17 @@ inline double timePeer(const QString &program, const QStringList &arguments, con
     if (!process.waitForFinished(600000) || process.exitCode() != 0)
         return -1;
     return msSince(timer);
+}
+
+// Asks a started program to end as a member's session would, and kills it
+// when it takes longer than 10 s.
+inline void stop(QProcess *process)
+{
+    process->terminate();
+    if (!process->waitForFinished(10000)) {
+        process->kill();
+        process->waitForFinished(2000);
+    }
 }
 
 } // namespace BenchSupport

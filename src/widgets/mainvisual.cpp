@@ -1,6 +1,7 @@
 #include "widgets/mainvisual.h"
 
 #include <QActionGroup>
+#include <QImage>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -17,6 +18,34 @@ const int kCellsWide = 76;
 const int kCellsHigh = 16;
 const int kIntervalMs = 25;
 const QSize kPictureSize(380, 80);
+
+// The smallest rectangle that holds every pixel in which two frames differ,
+// looked for only inside area; a null rectangle when they agree there.
+QRect changedArea(const QImage &before, const QImage &after, const QRect &area)
+{
+    if (before.size() != after.size() || before.format() != after.format() || before.depth() != 32)
+        return area;
+    const QRect shown = area & after.rect();
+    int top = -1, bottom = -1, left = shown.right() + 1, right = shown.left() - 1;
+    for (int y = shown.top(); y <= shown.bottom(); ++y) {
+        const auto *was = reinterpret_cast<const quint32 *>(before.constScanLine(y));
+        const auto *is = reinterpret_cast<const quint32 *>(after.constScanLine(y));
+        bool rowChanged = false;
+        for (int x = shown.left(); x <= shown.right(); ++x) {
+            if (was[x] != is[x]) {
+                rowChanged = true;
+                left = qMin(left, x);
+                right = qMax(right, x);
+            }
+        }
+        if (rowChanged) {
+            if (top < 0)
+                top = y;
+            bottom = y;
+        }
+    }
+    return top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
 }
 
 MainVisual::MainVisual(QWidget *parent)
@@ -74,12 +103,21 @@ void MainVisual::timeout()
     if (!takeData(m_buffer, nullptr))
         return; // no new samples: the picture stays as it is
     m_renderer->process(m_buffer);
+    // The last frame stays shared until the new one is drawn beside it.
+    const QImage before = m_pixmap.toImage();
     m_pixmap = m_background;
     {
         QPainter painter(&m_pixmap);
         m_renderer->draw(&painter);
     }
-    update();
+    // A repaint here also repaints the player bar, the time digits and the
+    // title beneath and above the panel, forty times a second: only the
+    // pixels of the panel that changed are repainted, and nothing when the
+    // frame is the same (a held note, silence after the bars have fallen,
+    // or bars moving below what the panel shows).
+    const QRect changed = changedArea(before, m_pixmap.toImage(), rect());
+    if (!changed.isEmpty())
+        update(changed);
 }
 
 void MainVisual::paintEvent(QPaintEvent *)

@@ -15,7 +15,8 @@ class VisualBase;
 // with the sound; while it runs and is visible a 25 ms timer takes the
 // newest 512 samples and has the current renderer (analyser or
 // oscilloscope) draw them into a 380 x 80 picture, which paintEvent copies
-// unscaled. A right click opens the on/off and dots/lines menu; any other
+// unscaled. Only the part of the panel in which the new picture differs
+// from the last one is repainted. A right click opens the on/off and dots/lines menu; any other
 // click cycles analyser, oscilloscope, off. The choices live in the INI
 // group "Skinned" ("vis_type", "vis_analyzer_type").
 //

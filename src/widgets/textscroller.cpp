@@ -144,7 +144,15 @@ void TextScroller::addOffset()
         m_firstOffset = w;
     if (m_secondOffset < -w)
         m_secondOffset = w;
-    update();
+    updateTextRows();
+}
+
+void TextScroller::updateTextRows()
+{
+    // The strip is taller than its line of text, and whatever lies beneath
+    // it repaints with it twenty times a second: a step repaints the text's
+    // rows only.
+    update(0, 0, width(), m_pixmap.height());
 }
 
 void TextScroller::paintEvent(QPaintEvent *)
@@ -183,7 +191,7 @@ void TextScroller::mouseMoveEvent(QMouseEvent *event)
         d -= w;
     m_firstOffset = d;
     m_secondOffset = d + w;
-    update();
+    updateTextRows();
 }
 
 void TextScroller::mouseReleaseEvent(QMouseEvent *event)

@@ -71,6 +71,8 @@ private slots:
 private:
     void renderStatic(const QString &text);
     void renderScrolling(const QString &text);
+    // Repaints the rows the line of text is drawn in.
+    void updateTextRows();
 
     QString m_titleText;
     QString m_bufferText;

@@ -16,6 +16,7 @@
 #include <random>
 
 #include "../../connectionguard.h"
+#include "../../paintrecorder.h"
 #include "qmmp.h"
 #include "soundcore.h"
 #include "tonefiles.h"
@@ -151,6 +152,7 @@ private slots:
     void timerRunsOnlyForSoundAndEyes();
     void stopClearsThePicture();
     void playingToneShowsInItsBand();
+    void onlyChangedPixelsAreRepainted();
 
 private:
     std::unique_ptr<EngineTestHome> m_home;
@@ -593,6 +595,46 @@ void tst_MainVisual::playingToneShowsInItsBand()
     QVERIFY(!display->isRunning());
     QVERIFY(!display->isRefreshing());
     QVERIFY(!hasPaint(display->picture().toImage(), 0, 379, 10));
+    Visual::remove(display);
+}
+
+void tst_MainVisual::onlyChangedPixelsAreRepainted()
+{
+    setSkinned(QStringLiteral("vis_analyzer_type"), 1);
+    const QString file = m_home->filePath(QStringLiteral("steady.wav"));
+    // A steady tone on bin 12: band 9 (x 180 to 190) rises to the top and
+    // stays; every other band stays below the picture.
+    QVERIFY(ToneFiles::writeWav(file, 20.0, binFrequency(12), 0.5));
+    SoundCore core;
+    QWidget bar;
+    Visual::initialize(&bar, nullptr, "1updateActions()");
+    auto *display = new MainVisual(&bar);
+    bar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bar));
+    auto *timer = display->findChild<QTimer *>();
+    QVERIFY(timer);
+    PaintRecorder recorder(display);
+    Visual::add(display);
+
+    QVERIFY(core.play(file, false, -1));
+    QTRY_VERIFY_WITH_TIMEOUT(display->isRefreshing(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(hasPaint(display->picture().toImage(), 180, 190, 10) && recorder.paints > 0, 10000);
+    // The band's column is all that was repainted while the tone rose.
+    QVERIFY2(QRect(180, 0, 11, 80).contains(recorder.painted.boundingRect()),
+             qPrintable(QStringLiteral("repainted %1,%2 %3x%4")
+                            .arg(recorder.painted.boundingRect().x())
+                            .arg(recorder.painted.boundingRect().y())
+                            .arg(recorder.painted.boundingRect().width())
+                            .arg(recorder.painted.boundingRect().height())));
+
+    // Held, the note draws the same frame tick after tick: nothing repaints.
+    recorder.clear();
+    QSignalSpy ticks(timer, &QTimer::timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(ticks.count() >= 20, 20000);
+    QVERIFY(core.state() == Qmmp::Playing);
+    QCOMPARE(recorder.paints, 0);
+
+    core.stop();
     Visual::remove(display);
 }
 

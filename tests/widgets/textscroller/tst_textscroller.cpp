@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "../../connectionguard.h"
+#include "../../paintrecorder.h"
 #include "soundcore.h"
 #include "tonefiles.h"
 #include "utility/globalvariables.h"
@@ -73,6 +74,7 @@ private slots:
     void slowNetworkOnlyForStreams();
     void scrollOffsets();
     void scrollingIsPainted();
+    void scrollStepRepaintsTheTextRowsOnly();
     void dragging_data();
     void dragging();
     void otherButtonsAndStaticTexts();
@@ -323,6 +325,19 @@ void tst_TextScroller::scrollingIsPainted()
         }
     }
     QVERIFY(compared > 20);
+}
+
+void tst_TextScroller::scrollStepRepaintsTheTextRowsOnly()
+{
+    play({"meta:Progressive Night"});
+    PaintRecorder recorder(m_strip);
+    // The new title repaints the whole strip once.
+    QTRY_VERIFY(recorder.paints > 0);
+    recorder.clear();
+    tick(*m_strip);
+    QTRY_VERIFY(recorder.paints > 0);
+    // The line of text is 15 rows high; the strip is 25.
+    QCOMPARE(recorder.painted.boundingRect(), QRect(0, 0, 300, 15));
 }
 
 void tst_TextScroller::dragging_data()
