@@ -72,6 +72,8 @@ private:
     static PlayListModel *playing() { return PlayListManager::instance()->currentPlayList(); }
     static DatabaseManager *store() { return WindowTest::store(); }
     static QList<int> storedStations();
+    // Station ids of the rows in order, the end marker's -1 last.
+    QList<int> listedStations() const;
     static void saveStations();
     int rowOf(int stationId) const;
     // Plays the station's row and waits until its track sounds.
@@ -133,6 +135,14 @@ QList<int> tst_RadioPage::storedStations()
         ids << r->RID;
     qDeleteAll(*list);
     delete list;
+    return ids;
+}
+
+QList<int> tst_RadioPage::listedStations() const
+{
+    QList<int> ids;
+    for (const RadioItem *item : radios()->items())
+        ids << item->radioID().toInt();
     return ids;
 }
 
@@ -350,11 +360,7 @@ void tst_RadioPage::addRadio()
     QCOMPARE(GlobalVariables::g_CurrentPage, int(GlobalVariables::Page_Radio));
     if (!toast.isEmpty())
         QCOMPARE(WindowTest::toastText(), toast);
-    QList<int> ids;
-    for (const RadioItem *item : radios()->items())
-        ids << item->radioID().toInt();
-    QCOMPARE(ids.takeLast(), -1);
-    QCOMPARE(ids, rows);
+    QCOMPARE(listedStations(), rows + QList<int>{-1});
     if (plays) {
         QCOMPARE(radios()->currentIndex(), rowOf(plays));
         QVERIFY(handled.wait(15000));
@@ -591,11 +597,7 @@ void tst_RadioPage::storeRefusals()
     else
         page()->slot_Delete_Click(rowOf(8));
     QCOMPARE(WindowTest::toastText(), toast);
-    QList<int> ids;
-    for (const RadioItem *item : radios()->items())
-        ids << item->radioID().toInt();
-    QCOMPARE(ids.takeLast(), -1);
-    QCOMPARE(ids, rows);
+    QCOMPARE(listedStations(), rows + QList<int>{-1});
     QCOMPARE(storedStations(), (QList<int>{7, 8, 9}));
 }
 
