@@ -244,13 +244,16 @@ void buildDialogPictures(Catalogue &c)
     }
 
     // Sliders of the equaliser and the comparison player.
+    // The groove is the strip alone, as high as the filled part, so that a
+    // style sheet stretching it over a 4 px groove keeps it whole; it is
+    // light enough to show on the dark bar under the players' controls.
     for (const QString &name : {QStringLiteral("slider_small"), QStringLiteral("slider_small_ex")}) {
-        QImage groove = canvas(300, 26);
+        QImage groove = canvas(300, 4);
         QPainter p(&groove);
         setupPainter(p);
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(255, 255, 255, 45));
-        p.drawRoundedRect(QRectF(0, 11, 300, 4), 2, 2);
+        p.setBrush(QColor(255, 255, 255, 110));
+        p.drawRoundedRect(QRectF(0, 0, 300, 4), 2, 2);
         c.add(dlg(name), groove);
     }
     for (const QString &name : {QStringLiteral("slider_small2"), QStringLiteral("slider_small2_ex")}) {

@@ -25,13 +25,15 @@
 
 namespace {
 
+// The groove and its filled part are 4 px strips in the middle of the
+// slider; the 26 px knob reaches 11 px above and below them.
 QString sliderStyle(const QString &groove, const QString &filled)
 {
     return QStringLiteral("QSlider{background:transparent;}"
                           "QSlider::groove:horizontal{border-image:url(%0);height:4px;}"
+                          "QSlider::sub-page:horizontal{border-image:url(%1);height:4px;}"
                           "QSlider::handle:horizontal{image:url(:/dialogui/slider_block);width:26px;height:26px;"
-                          "margin:-11px -3px -11px -3px;}"
-                          "QSlider::sub-page:horizontal{border-image:url(%1);height:4px;margin-top:11px;}")
+                          "margin:-11px -3px -11px -3px;}")
         .arg(groove, filled);
 }
 
@@ -273,14 +275,30 @@ int High_SongTest_Dialog::exec()
 
 void High_SongTest_Dialog::closeEvent(QCloseEvent *event)
 {
+    leave();
+    event->accept();
+}
+
+void High_SongTest_Dialog::done(int result)
+{
+    // Escape and reject() end here without a close event.
+    leave();
+    DropShadowDialog::done(result);
+}
+
+void High_SongTest_Dialog::leave()
+{
     // A list still on its way has nobody to reach.
     m_watcher.disconnect(this);
     if (m_core) {
-        m_core->stop();
+        // Only the dialog's own sample stops: before any sample the engine
+        // plays the member's track, which is none of the dialog's business.
+        if (!m_sampleUrl.isEmpty() && m_core->url() == m_sampleUrl)
+            m_core->stop();
         m_core->disconnect(this);
     }
+    m_sampleUrl.clear();
     m_lightBox->hide();
-    event->accept();
 }
 
 void High_SongTest_Dialog::on_bntClose2_clicked()
@@ -312,6 +330,7 @@ void High_SongTest_Dialog::playURL()
                                                         : QStringLiteral("64k"));
     m_core->setMetaData(QString(), playtime, 1, url);
     m_core->m_localFileSize = 0;
+    m_sampleUrl = url;
     m_core->play(url, false, 0);
 }
 

@@ -23,9 +23,14 @@ class SoundCore;
 // way to VIP. The list loads on the global pool behind an overlay.
 //
 // Each sample starts with the stream sizes at 0, so seeking follows the
-// sample that plays. A list that arrives after the dialog has closed is
-// dropped. Releasing the position slider gives the sound back only when the
-// dialog is not muted. Closing stops the engine.
+// sample that plays. Releasing the position slider gives the sound back only
+// when the dialog is not muted.
+//
+// Every way the dialog goes (its close button, the upgrade button, Escape,
+// the window closing it when it opens the next one) stops the sample it
+// started, if that still sounds, cuts its connections to the engine and
+// drops a sample list still on its way. A track the dialog did not start
+// (the member's own, before any sample was chosen) plays on.
 //
 // GUI thread only; the list job works on a copy of the address and hands
 // the samples back by value.
@@ -57,6 +62,7 @@ public:
 
 public slots:
     int exec() override;
+    void done(int result) override;
 
 signals:
     void vipUpgrade();
@@ -81,12 +87,17 @@ private slots:
 
 private:
     bool isMuted() const;
+    // What every way out does; harmless when run twice.
+    void leave();
 
     SoundCore *m_core = nullptr;
     QLightBoxWidget *m_lightBox = nullptr;
     QFutureWatcher<QList<Entity_HighSong>> m_watcher;
     qint64 m_totalSize = 0;
     qint64 m_downloadedSize = 0;
+    // The address of the sample the dialog started last; empty before the
+    // first one and after the dialog has gone.
+    QString m_sampleUrl;
 
     QLabel *m_background = nullptr;
     QPushButton *m_bntUpgrade = nullptr;

@@ -328,7 +328,10 @@ void SigninDialog::hideEvent(QHideEvent *event)
 void SigninDialog::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        verify();
+        // With the QQ or WeChat page shown, the name and password are out of
+        // sight: Enter belongs to that page and never sends the form.
+        if (!m_form->isHidden())
+            verify();
         return;
     }
     DropShadowDialog::keyPressEvent(event);

@@ -294,8 +294,9 @@ public:
     bool insertRadioList(Entity_Radio *radio);
     QList<Entity_Radio *> *getRadioList();
     bool deleteRadio(int rid);
-    bool insertRadioSkipList(int rid, int musicid);
-    bool findRadioSkipMusic(int rid, int musicid);
+    // Track ids are the service's 64-bit ids.
+    bool insertRadioSkipList(int rid, qint64 musicid);
+    bool findRadioSkipMusic(int rid, qint64 musicid);
 
     // --- equaliser presets (databasemanager_eq.cpp) --------------------------
     QList<Entity_EQ *> *getEQList();

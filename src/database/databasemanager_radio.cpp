@@ -44,14 +44,14 @@ bool DatabaseManager::deleteRadio(int rid)
     return execute(QStringLiteral("DELETE FROM radio WHERE RID = ?"), {rid});
 }
 
-bool DatabaseManager::insertRadioSkipList(int rid, int musicid)
+bool DatabaseManager::insertRadioSkipList(int rid, qint64 musicid)
 {
     return insertedRow(QStringLiteral("INSERT INTO radio_skip_music (RID, MusicID) SELECT ?, ? "
                                       "WHERE NOT EXISTS (SELECT 1 FROM radio_skip_music WHERE RID = ? AND MusicID = ?)"),
                        {rid, musicid, rid, musicid});
 }
 
-bool DatabaseManager::findRadioSkipMusic(int rid, int musicid)
+bool DatabaseManager::findRadioSkipMusic(int rid, qint64 musicid)
 {
     QSqlQuery q;
     return select(q, QStringLiteral("SELECT 1 FROM radio_skip_music WHERE RID = ? AND MusicID = ? LIMIT 1"), {rid, musicid})

@@ -49,6 +49,7 @@
 #include "widgets/qlightboxwidget.h"
 #include "utility/takerecords.h"
 #include "widgets/dialogplacement.h"
+#include "widgets/menutext.h"
 
 struct M_Music_Widget3::FolderAnswer
 {
@@ -77,12 +78,6 @@ using GlobalVariables::toast;
 const QString kDefaultFolder = QStringLiteral("默认歌单");
 const QString kMoreRow = QStringLiteral("-99");
 const QString kPageFailed = QStringLiteral("收藏音乐加载失败，请稍后再试.");
-
-// A name as a menu entry shows it: "&" would otherwise mark a shortcut.
-QString menuText(QString name)
-{
-    return name.replace(QLatin1Char('&'), QStringLiteral("&&"));
-}
 
 bool isPlaceholder(const Entity_Music *music)
 {

@@ -313,7 +313,7 @@ void M_Radio_Widget3::handleRadioTracks(int request, int radioId, QList<Entity_M
     const bool fetched = !tracks.isEmpty();
     if (DatabaseManager *store = GlobalVariables::g_databaseManager) {
         for (int i = tracks.count() - 1; i >= 0; --i) {
-            if (store->findRadioSkipMusic(radioId, int(tracks.at(i).musicid)))
+            if (store->findRadioSkipMusic(radioId, tracks.at(i).musicid))
                 tracks.removeAt(i);
         }
     }
@@ -420,6 +420,9 @@ void M_Radio_Widget3::addRadio(QString json)
     }
     QList<RadioItem *> added;
     int firstId = 0;
+    // Stations the store would not take: they are not shown, since the next
+    // start would not list them.
+    int refused = 0;
     DatabaseManager *store = GlobalVariables::g_databaseManager;
     for (int i = 0; i < records.count(); ++i) {
         const PageMessage::Record &record = records.at(i);
@@ -432,7 +435,7 @@ void M_Radio_Widget3::addRadio(QString json)
             firstId = radio.RID;
         // Id 0 is no station; the marker's -1 neither. A name or picture past
         // its bound is none the list can show.
-        if (radio.RID <= 0 || !store || store->checkIsExistRadio(radio.RID)
+        if (radio.RID <= 0 || (store && store->checkIsExistRadio(radio.RID))
             || !PageMessage::fits(record, {{"b", PageMessage::Decoded, PageMessage::kMaxNameLength},
                                            {"c", PageMessage::Decoded, PageMessage::kMaxAddressLength}}))
             continue;
@@ -441,14 +444,19 @@ void M_Radio_Widget3::addRadio(QString json)
             listed = listed || item->radioID().toInt() == radio.RID;
         if (listed)
             continue;
+        // A station the catalogue reader saved meanwhile counts as saved.
+        if (!store || (!store->insertRadioList(&radio) && !store->checkIsExistRadio(radio.RID))) {
+            ++refused;
+            continue;
+        }
         auto *item = new RadioItem;
         item->setValue(RadioItem::RadioId, QString::number(radio.RID));
         item->setValue(RadioItem::Title, radio.ZZname);
         item->setValue(RadioItem::ImgUrl, radio.imgURL);
         item->setValue(RadioItem::LikeCount, QString::number(radio.SCcount));
         added << item;
-        store->insertRadioList(&radio);
     }
+    const QString outcome = refused > 0 ? QStringLiteral("电台添加失败.") : QStringLiteral("电台成功添加");
     RadioModel *model = shown();
     if (!added.isEmpty()) {
         const int last = model->count() - 1;
@@ -459,7 +467,11 @@ void M_Radio_Widget3::addRadio(QString json)
         const int row = model->count() - 2;
         model->setCurrent(row);
         m_listWidget->mouseDoubleClickEvent(row);
-        toast(QStringLiteral("电台成功添加"));
+        toast(outcome);
+        return;
+    }
+    if (refused > 0) {
+        toast(outcome);
         return;
     }
     if (firstId != 0) {
@@ -473,7 +485,7 @@ void M_Radio_Widget3::addRadio(QString json)
             }
         }
     }
-    toast(QStringLiteral("电台成功添加"));
+    toast(outcome);
 }
 
 void M_Radio_Widget3::slot_Delete_Click(int row)
@@ -485,8 +497,13 @@ void M_Radio_Widget3::slot_Delete_Click(int row)
     bool ok = false;
     const int id = item->radioID().toInt(&ok);
     // Only that station goes: an id that reads as 0 names no saved station.
-    if (ok && id != 0 && GlobalVariables::g_databaseManager)
-        GlobalVariables::g_databaseManager->deleteRadio(id);
+    // A station the store keeps stays listed, as the next start would list
+    // it again.
+    DatabaseManager *store = GlobalVariables::g_databaseManager;
+    if (ok && id != 0 && store && !store->deleteRadio(id)) {
+        toast(QStringLiteral("电台删除失败."));
+        return;
+    }
     model->removeAt(row);
     m_listWidget->updateClickRowAt(row);
     m_listWidget->updateList();

@@ -33,6 +33,7 @@
 #include "widgets/globalwidgets.h"
 #include "widgets/popupwidget.h"
 #include "widgets/dialogplacement.h"
+#include "widgets/menutext.h"
 
 namespace {
 
@@ -135,7 +136,7 @@ void M_Radio_Widget3::slot_BreakHeart_Clicked(int row)
     if (!item || item->isEndMarker() || !track)
         return;
     bool ok = false;
-    const int trackId = track->value(PlayListItem::MusicId).toInt(&ok);
+    const qint64 trackId = track->value(PlayListItem::MusicId).toLongLong(&ok);
     // The station whose tracks make up the playing list, whichever row
     // the button was drawn on.
     if (ok && m_playingRadioId > 0 && GlobalVariables::g_databaseManager)
@@ -185,7 +186,7 @@ void M_Radio_Widget3::slot_Collect_Clicked(int)
     menu->addSeparator();
     for (const Entity_Folder *folder : *folders) {
         const QString key = QStringLiteral("%0_%1").arg(folder->id).arg(trackId);
-        QAction *entry = menu->addAction(folder->folder_name);
+        QAction *entry = menu->addAction(menuText(folder->folder_name));
         connect(entry, &QAction::triggered, this, [this, key] { slot_AddCollect(key); });
     }
     menu->exec(mapToGlobal(QPoint(50, 20)));

@@ -10,6 +10,7 @@
 #include "pages/locallistcommands.h"
 #include "utility/globalvariables.h"
 #include "widgets/pushbutton.h"
+#include "widgets/menutext.h"
 
 PlayListTitleBar::PlayListTitleBar(LocalListCommands *commands, QWidget *parent)
     : PixmapWidget(parent)
@@ -92,10 +93,7 @@ void PlayListTitleBar::fillCollectMenu(QMenu *menu)
     if (const QList<Entity_Folder *> *folders = GlobalVariables::g_CollectFolderList) {
         for (const Entity_Folder *folder : *folders) {
             const qint64 id = folder->id;
-            QString text = folder->folder_name;
-            // "&" would otherwise mark a shortcut.
-            text.replace(QLatin1Char('&'), QStringLiteral("&&"));
-            connect(menu->addAction(text), &QAction::triggered, this, [this, id] { emit collectFolderWanted(id); });
+            connect(menu->addAction(menuText(folder->folder_name)), &QAction::triggered, this, [this, id] { emit collectFolderWanted(id); });
         }
     }
 }

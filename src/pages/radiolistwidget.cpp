@@ -23,6 +23,11 @@
 
 namespace {
 constexpr int kBand = 43;
+// Left edges of what the row texts must stop short of: the heart button
+// of a row and the play button of the expanded row.
+constexpr int kHeartLeft = 215;
+constexpr int kPlayLeft = 200;
+constexpr int kTextGap = 6;
 const QString kRadioList = QStringLiteral("radio");
 
 bool within(int v, int from, int to)
@@ -221,7 +226,11 @@ void RadioListWidget::paintEvent(QPaintEvent *)
 
             painter.setFont(m_bigFont);
             painter.setPen(Qt::white);
-            painter.drawText(QPoint(91, B - 15), m_titles.at(i));
+            // The big name ends before the play button instead of running
+            // under it.
+            painter.drawText(QPoint(91, B - 15),
+                             QFontMetrics(m_bigFont).elidedText(m_titles.at(i), Qt::ElideRight,
+                                                                kPlayLeft - kTextGap - 91));
             painter.setFont(m_font);
 
             const bool pauseShown = m_radioPlaying && m_playingListName == kRadioList;
@@ -255,9 +264,14 @@ void RadioListWidget::paintEvent(QPaintEvent *)
         painter.drawPixmap(QRect(2, B - 38, 39, 39),
                            m_pictures->channelPicture(picturePath, QStringLiteral(":/sysButton/dj")));
         painter.setPen(m_textColor);
-        painter.drawText(QPoint(50, B - 15), m_titles.at(i));
-        if (i < m_likeTexts.count())
-            painter.drawText(QPoint(150, B - 15), m_likeTexts.at(i));
+        // The like count keeps its column while it fits before the heart and
+        // otherwise ends just before it; the name ends before the count.
+        const QString like = i < m_likeTexts.count() ? m_likeTexts.at(i) : QString();
+        const int likeLeft = qMin(150, kHeartLeft - kTextGap - metrics.horizontalAdvance(like));
+        painter.drawText(QPoint(50, B - 15), metrics.elidedText(m_titles.at(i), Qt::ElideRight,
+                                                                likeLeft - kTextGap - 50));
+        if (!like.isEmpty())
+            painter.drawText(QPoint(likeLeft, B - 15), like);
         painter.drawPixmap(215, B - 28, QPixmap(QStringLiteral(":/sysButton/small_collect")));
         painter.drawPixmap(235, B - 28, QPixmap(QStringLiteral(":/sysButton/down_delete")));
     }

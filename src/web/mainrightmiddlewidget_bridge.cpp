@@ -75,11 +75,14 @@ void takeMembership(Entity_Userinfo *user, const PageMessage::Record &record)
 }
 
 // The member's password goes to the settings and to the member's account
-// row together, so that the next start signs in with the one just set.
-void storePassword(const Entity_Userinfo *user, Entity_Setting *setting, DatabaseManager *db)
+// row together, so that the next start signs in with the one just set. It
+// is kept on disk only for a member who asked to stay signed in ("保存密码，
+// 下次自动登录"); otherwise it lives in memory for this run, where pages
+// ask for it, and the stored rows stay without it.
+void storePassword(const Entity_Userinfo *user, Entity_Setting *setting, DatabaseManager *db, bool keep)
 {
     setting->password = user->HYpwd;
-    if (db) {
+    if (db && keep) {
         db->updateSetting_Field(QStringLiteral("password"), user->HYpwd);
         db->updateAccount(user->HYname, user->HYpwd);
     }
@@ -270,7 +273,8 @@ void MainRightMiddleWidget::slot_loginUser(QString music_json)
         user->HYname = name;
         user->HYpwd = PageMessage::decoded(record, QStringLiteral("a"));
         takeMembership(user, record);
-        storePassword(user, setting, db);
+        // Signing in on the service's own page keeps the member signed in.
+        storePassword(user, setting, db, true);
 
         const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
         if (setting->lastlogindate != today) {
@@ -306,7 +310,7 @@ void MainRightMiddleWidget::slot_updateUser(QString music_json)
             continue;
         user->HYpwd = password;
         takeMembership(user, record);
-        storePassword(user, setting, db);
+        storePassword(user, setting, db, setting->autologin == 1);
     }
 }
 

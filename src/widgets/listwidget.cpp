@@ -23,6 +23,7 @@
 #include "qmmp.h"
 #include "utility/globalvariables.h"
 #include "widgets/popup_musicdetail_widget.h"
+#include "widgets/menutext.h"
 
 namespace {
 
@@ -442,14 +443,6 @@ void ListWidget::contextMenuEvent(QContextMenuEvent *event)
         buildLocalMenu(m_menu);
     m_menu->exec(event->globalPos());
 }
-
-namespace {
-// A list name as a menu shows it: "&" would otherwise mark a shortcut.
-QString menuText(QString name)
-{
-    return name.replace(QLatin1Char('&'), QStringLiteral("&&"));
-}
-} // namespace
 
 void ListWidget::buildCollectMenu(QMenu *menu)
 {

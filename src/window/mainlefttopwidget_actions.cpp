@@ -30,6 +30,7 @@
 #include "widgets/pushbutton.h"
 #include "utility/watchedjob.h"
 #include "widgets/dialogplacement.h"
+#include "widgets/menutext.h"
 
 namespace {
 
@@ -152,8 +153,7 @@ void MainLeftTopWidget::showMenu()
     menu.addSeparator();
     const QList<Entity_Folder *> folders = *GlobalVariables::g_CollectFolderList;
     for (const Entity_Folder *folder : folders) {
-        QString name = folder->folder_name;
-        QAction *action = menu.addAction(name.replace(QLatin1Char('&'), QLatin1String("&&")));
+        QAction *action = menu.addAction(menuText(folder->folder_name));
         const QString choice = QStringLiteral("%0_%1").arg(folder->id).arg(m_collectMusicId);
         connect(action, &QAction::triggered, this, [this, choice] { slot_AddCollect(choice); });
     }

@@ -180,7 +180,9 @@ void MainRightTopWidget::buildWidgets()
     layout->addWidget(m_forwardButton, 0, Qt::AlignVCenter);
     layout->addSpacing(12);
     layout->addWidget(m_refreshButton, 0, Qt::AlignVCenter);
-    layout->addSpacing(100);
+    // 100 px while the bar has room; in the smallest window it gives way,
+    // so that the member's name and the window buttons keep theirs.
+    layout->addSpacerItem(new QSpacerItem(100, 0, QSizePolicy::Preferred, QSizePolicy::Minimum));
     layout->addWidget(m_picture, 0, Qt::AlignVCenter);
     layout->addSpacing(15);
     layout->addWidget(m_loginButton, 0, Qt::AlignVCenter);
@@ -412,12 +414,49 @@ void MainRightTopWidget::showSignedIn(const QString &name)
 {
     m_loginButton->hide();
     m_registerButton->hide();
-    m_userNameButton->setText(name);
+    m_memberName = name;
     m_userNameButton->show();
     m_separator->hide();
     // The mark follows the member shown now: a member without VIP after a
     // VIP member must not keep it.
     m_vipMark->setVisible(GlobalVariables::currentUserInfo->HYVIP == QLatin1String("1"));
+    fitMemberName();
+}
+
+void MainRightTopWidget::fitMemberName()
+{
+    QLayout *row = layout();
+    if (!row || m_memberName.isEmpty())
+        return;
+    // Room for the text: at least a few characters, and never so much
+    // that a long name pushes the window buttons out of the bar.
+    constexpr int kLeast = 40;
+    constexpr int kMost = 160;
+    int others = 0;
+    for (int i = 0; i < row->count(); ++i) {
+        QLayoutItem *item = row->itemAt(i);
+        QWidget *widget = item->widget();
+        if (widget == m_userNameButton || (widget && widget->isHidden()))
+            continue;
+        others += item->sizeHint().width();
+    }
+    m_userNameButton->ensurePolished();
+    const QFontMetrics metrics(m_userNameButton->font());
+    m_userNameButton->setText(m_memberName);
+    // What the style adds around the text.
+    const int frame = qMax(0, m_userNameButton->sizeHint().width() - metrics.horizontalAdvance(m_memberName));
+    const int room = qBound(kLeast, width() - others - frame, kMost);
+    const QString shown = metrics.elidedText(m_memberName, Qt::ElideRight, room);
+    m_userNameButton->setText(shown);
+    m_userNameButton->setToolTip(shown == m_memberName ? QStringLiteral("显示用户资料") : m_memberName);
+    m_userNameButton->setFixedWidth(frame + metrics.horizontalAdvance(shown));
+}
+
+void MainRightTopWidget::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (!m_userNameButton->isHidden())
+        fitMemberName();
 }
 
 void MainRightTopWidget::left_logined(QString name)
@@ -465,6 +504,7 @@ void MainRightTopWidget::left_logOut(QString)
     ++m_memberGeneration;
     showDefaultPicture();
     m_userNameButton->hide();
+    m_memberName.clear();
     m_vipMark->hide();
     m_loginButton->show();
     m_separator->show();

@@ -178,6 +178,7 @@ private slots:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void buildWidgets();
@@ -185,6 +186,10 @@ private:
     // thread; starts the request when the stored name and password allow.
     void startAutoLogin();
     void showSignedIn(const QString &name);
+    // Gives the member's name the room the bar has left beside everything
+    // else it shows: whole when it fits, elided with the full name as the
+    // tool-tip when not. The button never gets narrower than its text.
+    void fitMemberName();
     // Shows the member's picture from its remote address; useCache first
     // looks for the copy in the images cache.
     void showMemberPicture(const QString &address, bool useCache);
@@ -206,6 +211,7 @@ private:
     PushButton *m_refreshButton = nullptr;
     PushButton *m_homeButton = nullptr;
     QPushButton *m_userNameButton = nullptr;
+    QString m_memberName;   // the name shown, whole
     QLabel *m_redBag = nullptr;
     ImageView *m_picture = nullptr;
     QLabel *m_separator = nullptr;

@@ -37,6 +37,7 @@
 #include "utility/watchedjob.h"
 #include "widgets/dialogplacement.h"
 #include "widgets/skinbackground.h"
+#include "widgets/menutext.h"
 
 namespace {
 
@@ -445,7 +446,7 @@ void MiniWidget::showFolderMenu(const QString &musicId)
     menu->addSeparator();
     for (const Entity_Folder *folder : *GlobalVariables::g_CollectFolderList) {
         const QString choice = QStringLiteral("%0_%1").arg(folder->id).arg(musicId);
-        QAction *action = menu->addAction(folder->folder_name);
+        QAction *action = menu->addAction(menuText(folder->folder_name));
         connect(action, &QAction::triggered, this, [this, choice]() { slot_AddCollect(choice); });
     }
     menu->exec(mapToGlobal(m_collectButton->pos() + QPoint(0, 20)));

@@ -28,7 +28,7 @@ struct Station
 
 struct Track
 {
-    int id;
+    qint64 id;         // the service's ids are 64-bit
     QString name;
     QString path;      // play path below the media host
     QString time;      // "03:25"

@@ -165,6 +165,19 @@ inline void signIn(const QString &name)
     GlobalVariables::systemSetting->currentuser_name = name;
 }
 
+// A menu entry's text as the menu draws it: "&&" is one "&", and a lone "&"
+// marks the next character as the shortcut and is not drawn.
+inline QString menuShownText(const QString &entryText)
+{
+    QString shown;
+    for (int i = 0; i < entryText.size(); ++i) {
+        if (entryText.at(i) == QLatin1Char('&') && ++i >= entryText.size())
+            break;
+        shown += entryText.at(i);
+    }
+    return shown;
+}
+
 inline QString toastText()
 {
     PopupWidget *toast = GlobalVariables::g_PopupWidget;

@@ -3,6 +3,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QThreadPool>
 #include <QtTest>
 
 #include "../../web/webtestsupport.h"
@@ -32,6 +33,8 @@ private slots:
     void sliderHoldSilences();
     void upgradeEmitsThenCloses();
     void lateListAfterCloseIsDropped();
+    void everyWayOut_data();
+    void everyWayOut();
     void backgroundPicture_data();
     void backgroundPicture();
 
@@ -234,6 +237,63 @@ void tst_HighSongTest::lateListAfterCloseIsDropped()
     QTRY_COMPARE_WITH_TIMEOUT(m_env->service().heldCount(), 1, 30000);
     m_env->service().releaseHeld();
     QVERIFY(PoolWait::drained());
+}
+
+void tst_HighSongTest::everyWayOut_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<bool>("samplePlayed");
+    // "close" is also what the window does to the previous dialog when the
+    // member opens the comparison player again.
+    for (const char *way : {"close", "close button", "Escape", "reject", "upgrade"}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1, sample played").arg(QLatin1String(way)))) << way << true;
+        QTest::newRow(qPrintable(QStringLiteral("%1, member's track").arg(QLatin1String(way)))) << way << false;
+    }
+}
+
+// However the dialog goes, its own sample stops, the engine no longer
+// reaches it and a list still on its way fills nothing; a track it did not
+// start plays on.
+void tst_HighSongTest::everyWayOut()
+{
+    QFETCH(QString, way);
+    QFETCH(bool, samplePlayed);
+    const QString base = m_env->service().baseUrl();
+    if (!samplePlayed) {
+        m_core->play(base + QStringLiteral("/sample/low.wav"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_core->state(), Qmmp::Playing, 15000);
+    }
+    m_dialog->show();
+    if (samplePlayed) {
+        Entity_HighSong sample{QStringLiteral("样曲"), base + "/sample/low.wav", base + "/sample/high.wav",
+                               QStringLiteral("00:20")};
+        m_dialog->fillRows({&sample});
+        m_dialog->sampleList()->itemWidget(m_dialog->sampleList()->item(0))->findChildren<QPushButton *>().at(1)->click();
+        QTRY_COMPARE_WITH_TIMEOUT(m_core->state(), Qmmp::Playing, 15000);
+    }
+    const int rowsBefore = m_dialog->sampleList()->count();
+    m_env->service().setFailure(FakeRadio::samplesPath(), FakeService::Delay, 800);
+    m_dialog->setList(QString());
+
+    if (way == QLatin1String("close"))
+        m_dialog->close();
+    else if (way == QLatin1String("close button"))
+        m_dialog->findChild<QPushButton *>(QStringLiteral("bntClose2"))->click();
+    else if (way == QLatin1String("Escape"))
+        QTest::keyClick(m_dialog.get(), Qt::Key_Escape);
+    else if (way == QLatin1String("reject"))
+        m_dialog->reject();
+    else
+        m_dialog->upgradeButton()->click();
+    QVERIFY(!m_dialog->isVisible());
+
+    QCOMPARE(m_core->state(), samplePlayed ? Qmmp::Stopped : Qmmp::Playing);
+    QVERIFY2(!QObject::disconnect(m_core.get(), nullptr, m_dialog.get(), nullptr), "still hears the engine");
+    // The list's job ends; its answer, delivered now, must find nobody.
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(30000));
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(m_dialog->sampleList()->count(), rowsBefore);
+    QVERIFY(!m_dialog->loadingOverlay()->isVisibleTo(m_dialog.get()));
 }
 
 void tst_HighSongTest::backgroundPicture_data()

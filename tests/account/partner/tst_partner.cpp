@@ -2,8 +2,11 @@
 // each host under a name of its own and the fake service as the proxy: only
 // a page of the member host gets the bridge and may hand a member over.
 
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QWebFrame>
@@ -51,6 +54,7 @@ private slots:
     void otherPagesGetNoBridge_data();
     void otherPagesGetNoBridge();
     void memberPageNavigatedAwayLosesTheBridge();
+    void enterOnThePartnerPageSendsNoForm();
 
 private:
     QTemporaryDir m_home;
@@ -175,6 +179,31 @@ void tst_Partner::memberPageNavigatedAwayLosesTheBridge()
     emit view->page()->linkClicked(QUrl(QStringLiteral("file:///etc/hosts")));
     QCoreApplication::processEvents();
     QCOMPARE(view->url(), before);
+}
+
+// The name-and-password form is hidden behind the QQ page but still holds
+// what was typed: Enter, wherever it lands, must not send it.
+void tst_Partner::enterOnThePartnerPageSendsNoForm()
+{
+    m_service.setRoute(QStringLiteral("/HY_logon_qq.asp"), partnerPage(false), 200, "text/html; charset=utf-8");
+    const auto restore = qScopeGuard([this] {
+        m_service.setRoute(QStringLiteral("/HY_logon_qq.asp"), partnerPage(true), 200, "text/html; charset=utf-8");
+    });
+    SigninDialog dialog;
+    dialog.nameBox()->lineEdit()->setText(QStringLiteral("bob"));
+    dialog.passwordField()->setText(QStringLiteral("secret"));
+    dialog.show();
+    QSignalSpy loaded(dialog.webView(), &WebView::loadFinished);
+    QTest::mouseClick(dialog.qqButton(), Qt::LeftButton);
+    QVERIFY(loaded.wait(10000));
+
+    for (QWidget *target : {static_cast<QWidget *>(&dialog), static_cast<QWidget *>(dialog.webView())}) {
+        QTest::keyClick(target, Qt::Key_Return);
+        QTest::keyClick(target, Qt::Key_Enter);
+    }
+    QVERIFY(!dialog.requestRunning());
+    QVERIFY(dialog.isVisible());
+    QVERIFY(dialog.formContainer()->isHidden());
 }
 
 QTEST_MAIN(tst_Partner)

@@ -330,15 +330,18 @@ void tst_MusicPage::defaultListFetch_data()
     QTest::addColumn<bool>("tracksAtStart");
     QTest::addColumn<int>("failure");       // FakeService::Failure
     QTest::addColumn<int>("param");
-    QTest::addColumn<bool>("switchMeanwhile");
+    QTest::addColumn<QString>("meanwhile");   // what the member opens while the list is on its way
     QTest::addColumn<int>("rowsShown");
 
-    QTest::newRow("answer") << false << int(FakeService::None) << 0 << false << 2;
-    QTest::newRow("tracks at start: no request") << true << int(FakeService::None) << 0 << false << 1;
-    QTest::newRow("status 500") << false << int(FakeService::Status) << 500 << false << 0;
-    QTest::newRow("cut") << false << int(FakeService::Truncate) << 40 << false << 0;
-    QTest::newRow("hanging") << false << int(FakeService::Hang) << 0 << false << 0;
-    QTest::newRow("another list shown meanwhile") << false << int(FakeService::Delay) << 1500 << true << 1;
+    QTest::newRow("answer") << false << int(FakeService::None) << 0 << "" << 2;
+    QTest::newRow("tracks at start: no request") << true << int(FakeService::None) << 0 << "" << 1;
+    QTest::newRow("status 500") << false << int(FakeService::Status) << 500 << "" << 0;
+    QTest::newRow("cut") << false << int(FakeService::Truncate) << 40 << "" << 0;
+    QTest::newRow("hanging") << false << int(FakeService::Hang) << 0 << "" << 0;
+    QTest::newRow("another list shown meanwhile") << false << int(FakeService::Delay) << 1500 << "list" << 1;
+    // Signed out, the favourites tab shows its sign-in block; the list
+    // arriving behind it must not put the default list's rows over it.
+    QTest::newRow("favourites shown meanwhile") << false << int(FakeService::Delay) << 1500 << "favourites" << 0;
 }
 
 void tst_MusicPage::defaultListFetch()
@@ -346,7 +349,7 @@ void tst_MusicPage::defaultListFetch()
     QFETCH(bool, tracksAtStart);
     QFETCH(int, failure);
     QFETCH(int, param);
-    QFETCH(bool, switchMeanwhile);
+    QFETCH(QString, meanwhile);
     QFETCH(int, rowsShown);
 
     const QString path = QStringLiteral("/xml/morenPlayList.xml");
@@ -371,13 +374,21 @@ void tst_MusicPage::defaultListFetch()
         return;
     }
     QVERIFY(m_env->service().waitForRequests(1, 30000, path));
-    if (switchMeanwhile)
+    if (meanwhile == QLatin1String("list"))
         showList(QStringLiteral("别的列表"));
+    else if (meanwhile == QLatin1String("favourites"))
+        showView(QStringLiteral("favourites"));
     QTRY_VERIFY_WITH_TIMEOUT(!page()->isFetchingDefaultList(), 30000);
     QVERIFY(PoolWait::drained());
     QCOMPARE(m_env->service().requestsFor(path).size(), 1);
+    if (meanwhile == QLatin1String("favourites")) {
+        QVERIFY(page()->signInBlock()->isVisibleTo(page()));
+        QVERIFY(!page()->trackView()->isVisibleTo(page()));
+        QVERIFY(!page()->hintBlock()->isVisibleTo(page()));
+        return;
+    }
     QCOMPARE(shown()->count(), rowsShown);
-    if (switchMeanwhile) {
+    if (meanwhile == QLatin1String("list")) {
         QCOMPARE(page()->titleText(), QStringLiteral("共 1 首歌曲 - 别的列表"));
         return;
     }
@@ -460,6 +471,10 @@ void tst_MusicPage::webMessages_data()
                                           << "乙曲";
     QTest::newRow("named list, new") << "default" << "addFolder" << "{\"n\":\"新歌单\"}," + b << false << "新歌单"
                                      << QStringList{QStringLiteral("乙曲")} << 1 << ok << "乙曲";
+    // A new list is shown from what was stored: one link, one row.
+    QTest::newRow("named list, new, one address twice")
+        << "default" << "addFolder" << "{\"n\":\"新歌单\"}," + b + comma + b << false << "新歌单"
+        << QStringList{QStringLiteral("乙曲")} << 1 << ok << "乙曲";
     QTest::newRow("named list with a blank") << "default" << "addFolder" << "{\"n\": \"夜\"}," + b << false << "\"夜"
                                              << QStringList{QStringLiteral("乙曲")} << 1 << ok << "乙曲";
     QTest::newRow("named list, empty name") << "default" << "addFolder" << "{\"n\":\"\"}," + b << false << def

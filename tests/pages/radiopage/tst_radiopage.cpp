@@ -3,7 +3,10 @@
 #include <QSqlQuery>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QtTest>
+
+#include <limits>
 
 #include "fakeradio.h"
 #include "poolwait.h"
@@ -55,6 +58,9 @@ private slots:
     void memberGates_data();
     void memberGates();
     void dislikeStoresPlayingStation();
+    void dislikeKeepsLongTrackIds();
+    void storeRefusals_data();
+    void storeRefusals();
     void collectMenuAndWire();
     void answerToasts_data();
     void answerToasts();
@@ -68,6 +74,8 @@ private:
     static PlayListModel *playing() { return PlayListManager::instance()->currentPlayList(); }
     static DatabaseManager *store() { return WindowTest::store(); }
     static QList<int> storedStations();
+    // Station ids of the rows in order, the end marker's -1 last.
+    QList<int> listedStations() const;
     static void saveStations();
     int rowOf(int stationId) const;
     // Plays the station's row and waits until its track sounds.
@@ -129,6 +137,14 @@ QList<int> tst_RadioPage::storedStations()
         ids << r->RID;
     qDeleteAll(*list);
     delete list;
+    return ids;
+}
+
+QList<int> tst_RadioPage::listedStations() const
+{
+    QList<int> ids;
+    for (const RadioItem *item : radios()->items())
+        ids << item->radioID().toInt();
     return ids;
 }
 
@@ -351,11 +367,7 @@ void tst_RadioPage::addRadio()
     QCOMPARE(GlobalVariables::g_CurrentPage, int(GlobalVariables::Page_Radio));
     if (!toast.isEmpty())
         QCOMPARE(WindowTest::toastText(), toast);
-    QList<int> ids;
-    for (const RadioItem *item : radios()->items())
-        ids << item->radioID().toInt();
-    QCOMPARE(ids.takeLast(), -1);
-    QCOMPARE(ids, rows);
+    QCOMPARE(listedStations(), rows + QList<int>{-1});
     if (plays) {
         QCOMPARE(radios()->currentIndex(), rowOf(plays));
         QVERIFY(handled.wait(30000));
@@ -538,12 +550,70 @@ void tst_RadioPage::dislikeStoresPlayingStation()
     QCOMPARE(playingIds().count(), 3);
 }
 
+// Track ids past 2^31 - 1: the dislike is stored under the whole id and the
+// next fetch of the station leaves that track out, and only that one. (The
+// media servers' id ranges end at 2^31 - 1, so such a track is disliked
+// here without having sounded.)
+void tst_RadioPage::dislikeKeepsLongTrackIds()
+{
+    const qint64 longId = 4294967296LL + 5;   // 2^32 + 5: cut to 32 bits, 5
+    playStation(8);
+    playing()->currentItem()->setValue(PlayListItem::MusicId, QString::number(longId));
+    page()->slot_BreakHeart_Clicked(rowOf(8));
+    QVERIFY(store()->findRadioSkipMusic(8, longId));
+    QSqlQuery stored(QStringLiteral("SELECT MusicID FROM radio_skip_music WHERE RID = 8"), store()->connection());
+    QVERIFY(stored.next());
+    QCOMPARE(stored.value(0).toLongLong(), longId);
+    QVERIFY(!stored.next());
+
+    QList<FakeRadio::Track> tracks = FakeRadio::sampleTracks(8, 4);
+    tracks[3].id = longId;
+    m_env->service().setRoute(FakeRadio::stationPath(8), FakeRadio::tracks(tracks));
+    const auto restore = qScopeGuard([this] {
+        m_env->service().setRoute(FakeRadio::stationPath(8), FakeRadio::tracks(FakeRadio::sampleTracks(8, 4)));
+    });
+    playStation(8);
+    QStringList ids = playingIds();
+    std::sort(ids.begin(), ids.end());
+    QCOMPARE(ids, (QStringList{"5080", "5081", "5082"}));
+}
+
+void tst_RadioPage::storeRefusals_data()
+{
+    QTest::addColumn<QString>("action");   // "add" or "delete"
+    QTest::addColumn<QList<int>>("rows");  // station ids listed afterwards, marker left out
+    QTest::addColumn<QString>("toast");
+    QTest::newRow("add refused") << "add" << QList<int>{7, 8, 9} << "电台添加失败.";
+    QTest::newRow("delete refused") << "delete" << QList<int>{7, 8, 9} << "电台删除失败.";
+}
+
+// The page says a station was added or deleted only when the store took
+// the change; otherwise the list stays as the next start would show it.
+void tst_RadioPage::storeRefusals()
+{
+    QFETCH(QString, action);
+    QFETCH(QList<int>, rows);
+    QFETCH(QString, toast);
+    QSqlQuery q(store()->connection());
+    QVERIFY(q.exec(QStringLiteral("CREATE TEMP TRIGGER test_refuse BEFORE %1 ON radio BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                       .arg(action == QLatin1String("add") ? QStringLiteral("INSERT") : QStringLiteral("DELETE"))));
+    const auto restore = qScopeGuard([] { QSqlQuery(store()->connection()).exec(QStringLiteral("DROP TRIGGER test_refuse")); });
+    WindowTest::hideToast();
+    if (action == QLatin1String("add"))
+        m_window->addRadio(QStringLiteral("{\"a\":\"41\",\"b\":\"B\",\"c\":\"radio%2F41.png\",\"d\":\"4\"}"));
+    else
+        page()->slot_Delete_Click(rowOf(8));
+    QCOMPARE(WindowTest::toastText(), toast);
+    QCOMPARE(listedStations(), rows + QList<int>{-1});
+    QCOMPARE(storedStations(), (QList<int>{7, 8, 9}));
+}
+
 void tst_RadioPage::collectMenuAndWire()
 {
     playStation(7);
     WebTest::signIn(QStringLiteral("a&b+c"));
     m_env->service().setRoute(FakeRadio::folderListPath(),
-                              WebTest::folderAnswer({{"12", QStringLiteral("夜店")}, {"13", QStringLiteral("车载")}}));
+                              WebTest::folderAnswer({{"12", QStringLiteral("夜店&车载")}, {"13", QStringLiteral("车载")}}));
     m_env->service().setRoute(FakeRadio::addTrackPath(), WebTest::actionAnswer("1", "ok"));
     // No folder list held: a notice and the list's fetch.
     QSignalSpy handled(page(), &M_Radio_Widget3::requestHandled);
@@ -561,14 +631,15 @@ void tst_RadioPage::collectMenuAndWire()
         QVERIFY(menu);
         for (QAction *a : menu->actions()) {
             if (!a->isSeparator())
-                entries << a->text();
+                entries << WebTest::menuShownText(a->text());
         }
         firstEnabled = menu->actions().first()->isEnabled();
         menu->actions().at(2)->trigger();
         menu->close();
     });
     page()->slot_Collect_Clicked(0);
-    QCOMPARE(entries, (QStringList{"添加云收藏", "夜店", "车载"}));
+    // "&" in a folder's name is shown, not taken for a shortcut.
+    QCOMPARE(entries, (QStringList{"添加云收藏", "夜店&车载", "车载"}));
     QVERIFY(!firstEnabled);
     QVERIFY(m_env->service().waitForRequests(1, 30000, FakeRadio::addTrackPath()));
     const RecordedRequest add = m_env->service().requestsFor(FakeRadio::addTrackPath()).first();

@@ -57,6 +57,8 @@ int main(int argc, char **argv)
         return 1;
     }
     QList<FakeRadio::Station> stations = FakeRadio::sampleStations();
+    // The station that plays has a name too long for the expanded row.
+    stations[1].name = QStringLiteral("慢摇串烧 · 2026 夜店车载精选");
     stations << FakeRadio::Station{10, QStringLiteral("Electro House 热播榜"), QStringLiteral("radio/10.png"), 880}
              << FakeRadio::Station{11, QStringLiteral("中文 DJ 慢摇精选 Vol.3"), QStringLiteral("radio/11.png"), 4521}
              << FakeRadio::Station{12, QStringLiteral("夜店开场串烧"), QStringLiteral("radio/12.png"), 66};

@@ -442,6 +442,40 @@ private slots:
         QCOMPARE(GlobalVariables::systemSetting->password, QStringLiteral("%41"));
     }
 
+    // A new password from the service's page is stored only for a member who
+    // ticked "保存密码，下次自动登录"; the others keep it for this run alone.
+    void memberUpdateStoresOnlyWhenRemembered_data()
+    {
+        QTest::addColumn<bool>("remembered");
+        QTest::addColumn<QString>("storedBefore");
+        QTest::addColumn<QString>("storedAfter");
+        QTest::newRow("box ticked") << true << "old" << "new";
+        QTest::newRow("box left unticked") << false << "" << "";
+    }
+    void memberUpdateStoresOnlyWhenRemembered()
+    {
+        QFETCH(bool, remembered);
+        QFETCH(QString, storedBefore);
+        QFETCH(QString, storedAfter);
+        DatabaseManager *db = GlobalVariables::g_databaseManager;
+        Entity_Setting *setting = GlobalVariables::systemSetting;
+        WebTest::signIn(QStringLiteral("carol"));
+        setting->password = QStringLiteral("old");
+        setting->autologin = remembered ? 1 : 0;
+        // As the sign-in dialog left them.
+        db->deleteAccount(QStringLiteral("carol"));
+        QVERIFY(db->insertAccount(QStringLiteral("carol"), storedBefore));
+        db->updateSetting_Field(QStringLiteral("password"), storedBefore);
+
+        QWebView *view = WebTest::engineView(m_host->pageView());
+        WebTest::run(view, QStringLiteral(R"(api.signal_updateUser('{"a":"new","b":"1"}'))"));
+        QCOMPARE(setting->password, QStringLiteral("new"));
+        QCOMPARE(db->getAccountPassword(QStringLiteral("carol")), storedAfter);
+        // What the next start reads.
+        db->getSystemSetting();
+        QCOMPARE(GlobalVariables::systemSetting->password, storedAfter);
+    }
+
     void collectSiteTrackList_data()
     {
         QTest::addColumn<QString>("text");

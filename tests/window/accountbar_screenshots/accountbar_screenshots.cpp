@@ -4,6 +4,8 @@
 // saves what the screen shows:
 //   accountbar-signed-out.png   the column with nobody signed in
 //   accountbar-signed-in.png    after the automatic sign-in of a VIP member
+//   accountbar-names.png        the bar with a short and with a long member name,
+//                               760 and 658 px wide
 //   bottombar-bubbles.png       comments switched on, bubbles over the page,
 //                               the sleep timer counting
 //   miniwindow.png              the mini window playing, volume popup open
@@ -180,6 +182,30 @@ int main(int argc, char *argv[])
     settle(200);
     ok &= save(skinned.get(), skinned->rect(), out + QStringLiteral("/accountbar-signed-in.png"));
     ok &= save(skinned.get(), barArea, out + QStringLiteral("/accountbar-signed-in-bar.png"));
+
+    // --- a short and a long member name, in the bar at this width and at the
+    // width it has in the program's smallest window ----------------------------------------
+    {
+        QImage names(760, 4 * 44, QImage::Format_ARGB32);
+        names.fill(Qt::black);
+        QPainter painter(&names);
+        int top = 0;
+        for (int width : {760, 658}) {
+            skinned->resize(width, skinned->height());
+            for (const QString &name : {QStringLiteral("auditor"), QStringLiteral("DJ小明的夜店慢摇舞曲专用账号2026")}) {
+                signIn(name, QStringLiteral("1"));
+                skinned->slot_logIned(name);
+                settle(300);
+                const QPoint at = skinned->mapToGlobal(QPoint());
+                painter.drawPixmap(0, top, QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), width,
+                                                                                       barArea.height()));
+                top += 44;
+            }
+        }
+        painter.end();
+        ok &= names.save(out + QStringLiteral("/accountbar-names.png"));
+        skinned->resize(760, skinned->height());
+    }
 
     // --- bubbles over the page and the sleep timer ----------------------------------------
     MainRightBottomWidget2 *bottom = window->column->bottomBar;

@@ -59,6 +59,8 @@ private slots:
     void lateAnswerKeepsTheDialogMember();
     void memberWithoutPicture();
     void vipMarkFollowsTheMember();
+    void memberNameFits_data();
+    void memberNameFits();
     void servicePathIsNeverOpenedLocally();
     void signingOutIsMeant();
     void passwordIsNeverLogged();
@@ -383,6 +385,58 @@ void tst_AccountBarSignin::vipMarkFollowsTheMember()
     QVERIFY(bar->vipMark()->isHidden());
     QCOMPARE(bar->userNameButton()->text(), QStringLiteral("plain"));
     QTRY_COMPARE_WITH_TIMEOUT(bar->folderFetchesRunning(), 0, 30000);
+}
+
+void tst_AccountBarSignin::memberNameFits_data()
+{
+    QTest::addColumn<int>("windowWidth");
+    QTest::addColumn<QString>("name");
+    const QString longName = QStringLiteral("DJ小明的夜店慢摇舞曲专用账号2026");
+    // 1010 is the main window's least width; its column is 352 narrower.
+    for (int width : {658, 760, 1010}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1 px, short").arg(width))) << width << QStringLiteral("auditor");
+        QTest::newRow(qPrintable(QStringLiteral("%1 px, long").arg(width))) << width << longName;
+    }
+}
+
+// The name is drawn whole, or elided with the whole name as the tool-tip;
+// the button is never narrower than the text it shows, and the window
+// buttons stay in the bar.
+void tst_AccountBarSignin::memberNameFits()
+{
+    QFETCH(int, windowWidth);
+    QFETCH(QString, name);
+    auto window = makeWindow();
+    window->main.resize(windowWidth, 640);
+    window->main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window->main));
+    MainRightTopWidget *bar = window->bar();
+    signIn(name, QStringLiteral("1"));
+    window->main.slot_logIned(name);
+    QTRY_COMPARE(bar->folderFetchesRunning(), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+
+    QPushButton *button = bar->userNameButton();
+    QVERIFY(button->isVisible());
+    const QString shown = button->text();
+    if (shown == name) {
+        QCOMPARE(button->toolTip(), QStringLiteral("显示用户资料"));
+    } else {
+        QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
+        QVERIFY(name.startsWith(shown.chopped(1)));
+        QCOMPARE(button->toolTip(), name);
+    }
+    QVERIFY2(button->width() >= button->fontMetrics().horizontalAdvance(shown),
+             qPrintable(QStringLiteral("%1 px for %2 px of text").arg(button->width())
+                            .arg(button->fontMetrics().horizontalAdvance(shown))));
+    const QRect inBar(QPoint(0, 0), bar->size());
+    QVERIFY(inBar.contains(button->geometry()));
+    for (QWidget *child : bar->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (child->toolTip() == QStringLiteral("关闭") && child->isVisible())
+            QVERIFY2(inBar.contains(child->geometry()), "the close button is pushed out of the bar");
+    }
+    if (windowWidth >= 760)
+        QCOMPARE(shown == name, name == QStringLiteral("auditor"));
 }
 
 void tst_AccountBarSignin::servicePathIsNeverOpenedLocally()

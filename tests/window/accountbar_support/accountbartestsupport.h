@@ -339,6 +339,7 @@ public:
     bool opened = false;
     QPoint position;
     QStringList entries;
+    QStringList shown;   // the entries as drawn (WebTest::menuShownText)
     QList<bool> enabled;
     bool triggered = false;
 
@@ -354,6 +355,7 @@ private slots:
         for (QAction *action : menu->actions()) {
             if (!action->isSeparator()) {
                 entries << action->text();
+                shown << WebTest::menuShownText(action->text());
                 enabled << action->isEnabled();
             }
         }

@@ -52,6 +52,7 @@ private slots:
     void menuOpensAtItsPoint();
     void favouritesAskForSignin();
     void favouritesMenuAfterTheFolderFetch();
+    void ampersandInAFolderName();
     void favouriteAnswers_data();
     void favouriteAnswers();
     void favouriteTrackIds_data();
@@ -376,6 +377,23 @@ void tst_MiniWindowControls::favouritesMenuAfterTheFolderFetch()
     QCOMPARE(request.queryValue(QStringLiteral("music_ID")), QStringLiteral("12345"));
     QTRY_COMPARE_WITH_TIMEOUT(m_mini->runningJobs(), 0, 30000);
     QCOMPARE(toastText(), QStringLiteral("音乐已收藏."));
+}
+
+// A folder's name shows as it is: "&" in it marks no shortcut, and the
+// entry still files the track into that folder.
+void tst_MiniWindowControls::ampersandInAFolderName()
+{
+    signIn(QStringLiteral("bob"));
+    GlobalVariables::g_CollectFolderList = new QList<Entity_Folder *>(
+        {new Entity_Folder{11, QStringLiteral("默认歌单")}, new Entity_Folder{12, QStringLiteral("夜店&车载")}});
+    MenuDriver driver(QStringLiteral("夜店&&车载"));
+    QTest::mouseClick(m_mini->collectButton(), Qt::LeftButton);
+    QVERIFY(driver.opened);
+    QCOMPARE(driver.shown, QStringList({"添加云收藏", "默认歌单", "夜店&车载"}));
+    QVERIFY(driver.triggered);
+    QVERIFY(service().waitForRequests(1, 5000, addPath()));
+    QCOMPARE(service().requestsFor(addPath()).first().queryValue(QStringLiteral("folderID")), QStringLiteral("12"));
+    QTRY_COMPARE(m_mini->runningJobs(), 0);
 }
 
 void tst_MiniWindowControls::favouriteAnswers_data()

@@ -121,6 +121,57 @@ private slots:
         QCOMPARE(m_service.requestsFor(listenPath()).size(), 1);
     }
 
+    void comparisonSampleCountsForNothing()
+    {
+        // The list's track is a local tone; the comparison player then puts
+        // its own sample on the engine, as it does, past the player.
+        QTemporaryDir dir;
+        const QString own = dir.filePath(QStringLiteral("own.wav"));
+        const QString sample = dir.filePath(QStringLiteral("sample.wav"));
+        QVERIFY(ToneFiles::writeWav(own, 3.0));
+        QVERIFY(ToneFiles::writeWav(sample, 3.0));
+        signIn(QStringLiteral("member"));
+        Window w;
+        PlayListItem *item = track(QStringLiteral("24680"), QStringLiteral("Own"), 1);
+        item->setValue(PlayListItem::Url, own);
+        item->setValue(PlayListItem::UploadUrl, own);
+        play({item});
+        SoundCore *core = SoundCore::instance();
+        auto playPaused = [core](const std::function<void()> &start, const QString &file) {
+            start();
+            QTRY_COMPARE_WITH_TIMEOUT(core->state(), Qmmp::Playing, 10000);
+            QCOMPARE(core->url(), file);
+            core->pause();
+            QTRY_COMPARE(core->state(), Qmmp::Paused);
+        };
+        playPaused([] { player()->play(); }, own);
+        playPaused([core, sample] { core->play(sample); }, sample);
+        if (QTest::currentTestFailed())
+            return;
+        const int weekRows = GlobalVariables::g_databaseManager->getWeekSongs();
+        const qint64 before = w.bar->tickCount();
+
+        // Past both the weekly and the listen second: nothing counted.
+        ticks(w.bar, 330);
+        QCOMPARE(w.bar->tickCount(), before);
+        QVERIFY(!w.bar->isWeeklyRecorded());
+        QCOMPARE(GlobalVariables::g_databaseManager->getWeekSongs(), weekRows);
+        QVERIFY(m_service.requestsFor(popularityPath()).isEmpty());
+        QVERIFY(m_service.requestsFor(listenPath()).isEmpty());
+
+        // The list's own track again: the same ticks count.
+        core->stop();
+        QTRY_COMPARE(core->state(), Qmmp::Stopped);
+        playPaused([] { player()->play(); }, own);
+        if (QTest::currentTestFailed())
+            return;
+        ticks(w.bar, 330);
+        QVERIFY(m_service.waitForRequests(1, 5000, listenPath()));
+        QCOMPARE(m_service.requestsFor(listenPath()).first().queryValue(QStringLiteral("musicID")),
+                 QStringLiteral("24680"));
+        QVERIFY(w.bar->isWeeklyRecorded());
+    }
+
     void countResets_data()
     {
         QTest::addColumn<Qmmp::State>("state");

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QString>
+
+// A name (a list's, a folder's) as the text of a menu entry: "&" doubled,
+// so that the entry shows the name as it is instead of taking the next
+// character for its shortcut ("夜店&车载" would show as "夜店车载").
+QString menuText(QString name);
