@@ -5,11 +5,20 @@
 
 #include "window/desktoptray.h"
 
+#include <QGuiApplication>
 #include <QIcon>
 #include <QMenu>
 #include <QSystemTrayIcon>
 
 namespace {
+
+// A platform without a desktop (offscreen, minimal) never gets a tray host;
+// Qt's tray would only wire itself to signals such a platform lacks.
+bool platformCanHostATray()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
 
 class QtDesktopTray : public DesktopTray
 {
@@ -31,6 +40,8 @@ public:
 
     void show(const QIcon &icon, const QString &toolTip, QMenu *menu) override
     {
+        if (!platformCanHostATray())
+            return;
         m_icon->setIcon(icon);
         m_icon->setToolTip(toolTip);
         m_icon->setContextMenu(menu);
