@@ -46,6 +46,18 @@ QRect changedArea(const QImage &before, const QImage &after, const QRect &area)
     }
     return top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
+
+// Where a rectangle of a picture of pictureSize lands when the picture is
+// drawn over the whole of widgetRect, with a pixel of room for smoothing.
+QRect shownArea(const QRect &area, const QSize &pictureSize, const QRect &widgetRect)
+{
+    if (pictureSize == widgetRect.size() || pictureSize.isEmpty())
+        return area;
+    const qreal sx = widgetRect.width() / qreal(pictureSize.width());
+    const qreal sy = widgetRect.height() / qreal(pictureSize.height());
+    const QRectF scaled(area.x() * sx, area.y() * sy, area.width() * sx, area.height() * sy);
+    return scaled.toAlignedRect().adjusted(-1, -1, 1, 1) & widgetRect;
+}
 }
 
 MainVisual::MainVisual(QWidget *parent)
@@ -115,15 +127,23 @@ void MainVisual::timeout()
     // pixels of the panel that changed are repainted, and nothing when the
     // frame is the same (a held note, silence after the bars have fallen,
     // or bars moving below what the panel shows).
-    const QRect changed = changedArea(before, m_pixmap.toImage(), rect());
+    const QRect changed = changedArea(before, m_pixmap.toImage(), m_pixmap.rect());
     if (!changed.isEmpty())
-        update(changed);
+        update(shownArea(changed, m_pixmap.size(), rect()));
 }
 
 void MainVisual::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.drawPixmap(0, 0, m_pixmap);
+    if (m_pixmap.size() == size()) {
+        painter.drawPixmap(0, 0, m_pixmap);
+        return;
+    }
+    // A panel smaller than the picture (the player bar's) shows the whole
+    // picture scaled into it: drawn at its own size, the bars' feet would
+    // lie below the panel and only the tallest tops show, as loose marks.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawPixmap(rect(), m_pixmap);
 }
 
 void MainVisual::showEvent(QShowEvent *event)

@@ -153,6 +153,7 @@ private slots:
     void stopClearsThePicture();
     void playingToneShowsInItsBand();
     void onlyChangedPixelsAreRepainted();
+    void smallPanelShowsTheWholeBar();
 
 private:
     std::unique_ptr<EngineTestHome> m_home;
@@ -639,4 +640,42 @@ void tst_MainVisual::onlyChangedPixelsAreRepainted()
 }
 
 QTEST_MAIN(tst_MainVisual)
+// The player bar's panel is smaller than the picture: a tone's bar shows
+// there from its foot up, not only the top of it that fits.
+void tst_MainVisual::smallPanelShowsTheWholeBar()
+{
+    setSkinned(QStringLiteral("vis_analyzer_type"), 1);
+    const QString file = m_home->filePath(QStringLiteral("high.wav"));
+    // Bin 150 lands in band 18, x 360 to 370 of the picture: past the
+    // panel's 300 pixels unless the picture is fitted into it.
+    QVERIFY(ToneFiles::writeWav(file, 20.0, binFrequency(150), 0.5));
+    SoundCore core;
+    QWidget bar;
+    Visual::initialize(&bar, nullptr, "1updateActions()");
+    auto *display = new MainVisual(&bar);
+    display->setFixedSize(300, 50);
+    bar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bar));
+    Visual::add(display);
+
+    QVERIFY(core.play(file, false, -1));
+    QTRY_VERIFY_WITH_TIMEOUT(hasPaint(display->picture().toImage(), 360, 370, 75), 20000);
+    // In the panel the band lies at x 284 to 292, its lowest step (row 75
+    // of the picture) near the panel's foot.
+    auto footShown = [display](int x0, int x1) {
+        // Drawn without the window's background, which would fill it all.
+        QImage shown(display->size(), QImage::Format_ARGB32_Premultiplied);
+        shown.fill(Qt::transparent);
+        display->render(&shown, QPoint(), QRegion(), QWidget::DrawChildren);
+        for (int y = 44; y < shown.height(); ++y)
+            if (hasPaint(shown, x0, x1, y))
+                return true;
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(footShown(282, 294), 20000);
+
+    core.stop();
+    Visual::remove(display);
+}
+
 #include "tst_mainvisual.moc"
