@@ -123,6 +123,18 @@ bool hasPaint(const QImage &image, int x0, int x1, int y)
     return false;
 }
 
+// A display on a shown window of its own, at a fixed size when given one;
+// null when the window never showed.
+MainVisual *showDisplay(QWidget *bar, const QSize &fixedSize = QSize())
+{
+    Visual::initialize(bar, nullptr, "1updateActions()");
+    auto *display = new MainVisual(bar);
+    if (fixedSize.isValid())
+        display->setFixedSize(fixedSize);
+    bar->show();
+    return QTest::qWaitForWindowExposed(bar) ? display : nullptr;
+}
+
 } // namespace
 
 class tst_MainVisual : public QObject
@@ -608,10 +620,8 @@ void tst_MainVisual::onlyChangedPixelsAreRepainted()
     QVERIFY(ToneFiles::writeWav(file, 20.0, binFrequency(12), 0.5));
     SoundCore core;
     QWidget bar;
-    Visual::initialize(&bar, nullptr, "1updateActions()");
-    auto *display = new MainVisual(&bar);
-    bar.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&bar));
+    MainVisual *display = showDisplay(&bar);
+    QVERIFY(display);
     auto *timer = display->findChild<QTimer *>();
     QVERIFY(timer);
     PaintRecorder recorder(display);
@@ -639,7 +649,6 @@ void tst_MainVisual::onlyChangedPixelsAreRepainted()
     Visual::remove(display);
 }
 
-QTEST_MAIN(tst_MainVisual)
 // The player bar's panel is smaller than the picture: a tone's bar shows
 // there from its foot up, not only the top of it that fits.
 void tst_MainVisual::smallPanelShowsTheWholeBar()
@@ -651,11 +660,8 @@ void tst_MainVisual::smallPanelShowsTheWholeBar()
     QVERIFY(ToneFiles::writeWav(file, 20.0, binFrequency(150), 0.5));
     SoundCore core;
     QWidget bar;
-    Visual::initialize(&bar, nullptr, "1updateActions()");
-    auto *display = new MainVisual(&bar);
-    display->setFixedSize(300, 50);
-    bar.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&bar));
+    MainVisual *display = showDisplay(&bar, QSize(300, 50));
+    QVERIFY(display);
     Visual::add(display);
 
     QVERIFY(core.play(file, false, -1));
@@ -678,4 +684,5 @@ void tst_MainVisual::smallPanelShowsTheWholeBar()
     Visual::remove(display);
 }
 
+QTEST_MAIN(tst_MainVisual)
 #include "tst_mainvisual.moc"
