@@ -122,13 +122,24 @@ FileDialog *FileDialog::instance()
 void FileDialog::popup(QWidget *parent, FileDialog::Mode mode, QString *lastDir, QObject *receiver,
                        const char *member, const QString &caption, const QString &filters)
 {
+    Wire wire;
+    if (receiver && member)
+        wire = [receiver, member](FileDialog *dialog) {
+            connect(dialog, SIGNAL(filesAdded(QStringList)), receiver, member);
+        };
+    show(parent, mode, lastDir, caption, filters, wire);
+}
+
+void FileDialog::show(QWidget *parent, FileDialog::Mode mode, QString *lastDir, const QString &caption,
+                      const QString &filters, const Wire &wire)
+{
     if (!lastDir)
         qFatal("FileDialog: empty last dir pointer");
     FileDialog *dialog = instance();
     if (!dialog)
         return;
     dialog->setParent(parent);
-    dialog->init(receiver, member, lastDir);
+    dialog->init(wire, lastDir);
 
     if (!m_currentFactory->properties().modal) {
         dialog->raise(*lastDir, mode, caption, filters.split(QStringLiteral(";;"), Qt::KeepEmptyParts));
@@ -161,14 +172,14 @@ void FileDialog::popup(QWidget *parent, FileDialog::Mode mode, QString *lastDir,
         QMetaObject::invokeMethod(guard.data(), "filesAdded", Q_ARG(QStringList, files));
 }
 
-void FileDialog::init(QObject *receiver, const char *member, QString *lastDir)
+void FileDialog::init(const Wire &wire, QString *lastDir)
 {
     m_lastDir = lastDir;
     if (m_initialized)
         disconnect(this, nullptr, nullptr, nullptr);
-    if (!receiver || !member)
+    if (!wire)
         return;
-    connect(this, SIGNAL(filesAdded(QStringList)), receiver, member);
+    wire(this);
     connect(this, &FileDialog::filesAdded, this, &FileDialog::updateLastDir);
     m_initialized = true;
 }

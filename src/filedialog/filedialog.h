@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class FileDialogFactory;
 class QWidget;
 
@@ -58,6 +60,16 @@ public:
     // must outlive a non-modal dialog's report.
     static void popup(QWidget *parent, FileDialog::Mode mode, QString *lastDir, QObject *receiver,
                       const char *member, const QString &caption, const QString &filters = QString());
+    // The same, delivering to a slot given as a pointer to member.
+    template <typename Receiver>
+    static void popup(QWidget *parent, FileDialog::Mode mode, QString *lastDir, Receiver *receiver,
+                      void (Receiver::*slot)(const QStringList &), const QString &caption,
+                      const QString &filters = QString())
+    {
+        show(parent, mode, lastDir, caption, filters, [receiver, slot](FileDialog *dialog) {
+            QObject::connect(dialog, &FileDialog::filesAdded, receiver, slot);
+        });
+    }
     // The dialog of the factory the setting names, made on first need.
     static FileDialog *instance();
     static QList<FileDialogFactory *> factories();
@@ -66,7 +78,13 @@ signals:
     void filesAdded(const QStringList &files);
 
 protected:
-    void init(QObject *receiver, const char *member, QString *lastDir);
+    // Wires the dialog's report to its receiver (no wire: to nobody).
+    using Wire = std::function<void(FileDialog *)>;
+    void init(const Wire &wire, QString *lastDir);
+
+private:
+    static void show(QWidget *parent, FileDialog::Mode mode, QString *lastDir, const QString &caption,
+                     const QString &filters, const Wire &wire);
 
 private slots:
     void updateLastDir(const QStringList &files);

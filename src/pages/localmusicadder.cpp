@@ -41,7 +41,7 @@ void popupAtLastFolder(FileDialog::Mode mode, const QString &caption, const QStr
     static QString lastDir;
     lastDir = LocalMusicAdder::lastFolder();
     FileDialog::popup(QApplication::activeWindow(), mode, &lastDir, PlayListManager::instance()->selectedPlayList(),
-                      SLOT(add(const QStringList &)), caption, filters);
+                      &PlayListModel::add, caption, filters);
     storeLastFolder(lastDir);
     // The registry drops every connection of its dialog at the next popup.
     if (FileDialog *dialog = FileDialog::instance()) {

@@ -312,7 +312,7 @@ void MainRightTopWidget::act_addFile()
     // A fresh folder each time: the dialog opens at its default place.
     m_lastDir.clear();
     FileDialog::popup(QApplication::activeWindow(), FileDialog::AddFiles, &m_lastDir,
-                      PlayListManager::instance()->selectedPlayList(), SLOT(add(const QStringList &)),
+                      PlayListManager::instance()->selectedPlayList(), &PlayListModel::add,
                       QStringLiteral("请选择一个音乐文件"), filters.join(QStringLiteral(";;")));
 }
 
@@ -322,6 +322,6 @@ void MainRightTopWidget::act_addDir()
         return;
     m_lastDir.clear();
     FileDialog::popup(QApplication::activeWindow(), FileDialog::AddFolder, &m_lastDir,
-                      PlayListManager::instance()->selectedPlayList(), SLOT(add(const QStringList &)),
+                      PlayListManager::instance()->selectedPlayList(), &PlayListModel::add,
                       QStringLiteral("请选择一个目录"));
 }
