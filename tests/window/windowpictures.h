@@ -4,15 +4,48 @@
 // generated tracks of mixed names in the default list, and the window at
 // the pictures' place and size once its first page has loaded.
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QTranslator>
 #include <QtTest>
 
 #include <memory>
 
+#include "../support/screenshotsupport.h"
 #include "windowtestsupport.h"
 #include "window/mainrightwidget.h"
 
 namespace WindowTest {
+
+// What every picture program begins with once it has its output folder:
+// the program's look and translation on the application, then the test
+// world (fake service, store, settings) that the pictures are made in.
+class PictureWorld
+{
+public:
+    explicit PictureWorld(QApplication *app) : m_look(app) {}
+    // False, with a word on the log, when the test world did not start.
+    bool isValid() const
+    {
+        if (!m_env.isValid()) {
+            qWarning("screenshot: the test world did not start");
+            return false;
+        }
+        return true;
+    }
+    Environment &env() { return m_env; }
+
+private:
+    // The look is set before the world starts, and its translator lives
+    // as long as the world.
+    struct Look
+    {
+        explicit Look(QApplication *app) { Screenshot::dressAsProgram(app, &translator); }
+        QTranslator translator;
+    };
+    Look m_look;
+    Environment m_env;
+};
 
 inline bool seedPictureTracks(const Environment &env)
 {

@@ -21,7 +21,6 @@
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QMenu>
-#include <QTranslator>
 
 #include "../../support/screenshotsupport.h"
 #include "windowpictures.h"
@@ -87,14 +86,10 @@ int main(int argc, char **argv)
     const QString out = Screenshot::outputFolder(argc, argv);
     if (out.isEmpty())
         return 2;
-    QTranslator translator;
-    Screenshot::dressAsProgram(&app, &translator);
-
-    WindowTest::Environment env;
-    if (!env.isValid()) {
-        qWarning("screenshot: the test world did not start");
+    WindowTest::PictureWorld world(&app);
+    if (!world.isValid())
         return 1;
-    }
+    WindowTest::Environment &env = world.env();
     WindowTest::resetSettings();
     if (!WindowTest::seedPictureTracks(env))
         return 1;

@@ -17,10 +17,10 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSqlQuery>
-#include <QTranslator>
 
 #include "fakeradio.h"
 #include "../../support/screenshotsupport.h"
+#include "windowpictures.h"
 #include "windowtestsupport.h"
 #include "account/high_songtest_dialog.h"
 #include "database/entity_radio.h"
@@ -48,14 +48,10 @@ int main(int argc, char **argv)
     const QString out = Screenshot::outputFolder(argc, argv);
     if (out.isEmpty())
         return 1;
-    QTranslator translator;
-    Screenshot::dressAsProgram(&app, &translator);
-
-    WindowTest::Environment env;
-    if (!env.isValid()) {
-        qWarning("screenshot: the test world did not start");
+    WindowTest::PictureWorld world(&app);
+    if (!world.isValid())
         return 1;
-    }
+    WindowTest::Environment &env = world.env();
     QList<FakeRadio::Station> stations = FakeRadio::sampleStations();
     // The station that plays has a name too long for the expanded row.
     stations[1].name = QStringLiteral("慢摇串烧 · 2026 夜店车载精选");

@@ -13,7 +13,6 @@
 #include <QSlider>
 #include <QSystemTrayIcon>
 #include <QTimer>
-#include <QTranslator>
 
 #include "../../support/screenshotsupport.h"
 #include "../windowpictures.h"
@@ -46,14 +45,10 @@ int main(int argc, char **argv)
     const QString out = Screenshot::outputFolder(argc, argv);
     if (out.isEmpty())
         return 2;
-    QTranslator translator;
-    Screenshot::dressAsProgram(&app, &translator);
-
-    WindowTest::Environment env;
-    if (!env.isValid()) {
-        qWarning("screenshot: the test world did not start");
+    WindowTest::PictureWorld world(&app);
+    if (!world.isValid())
         return 1;
-    }
+    WindowTest::Environment &env = world.env();
     // The desktop's own tray, not the tests' stand-in.
     DesktopTray::setFactory({});
     WindowTest::resetSettings();

@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QTranslator>
 #include <QWebView>
 
 #include "../../support/screenshotsupport.h"
@@ -88,14 +87,10 @@ int main(int argc, char **argv)
     const QString out = Screenshot::outputFolder(argc, argv);
     if (out.isEmpty())
         return 2;
-    QTranslator translator;
-    Screenshot::dressAsProgram(&app, &translator);
-
-    WindowTest::Environment env;
-    if (!env.isValid()) {
-        qWarning("screenshot: the test world did not start");
+    WindowTest::PictureWorld world(&app);
+    if (!world.isValid())
         return 1;
-    }
+    WindowTest::Environment &env = world.env();
     env.service().setRoute(QString::fromLatin1(WindowTest::kHomePath), servicePage(), 200, "text/html; charset=utf-8");
     WindowTest::resetSettings();
     if (!WindowTest::seedPictureTracks(env))

@@ -16,7 +16,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSqlQuery>
-#include <QTranslator>
 
 #include "../../support/screenshotsupport.h"
 #include "../windowpictures.h"
@@ -50,14 +49,10 @@ int main(int argc, char **argv)
     const QString out = Screenshot::outputFolder(argc, argv);
     if (out.isEmpty())
         return 2;
-    QTranslator translator;
-    Screenshot::dressAsProgram(&app, &translator);
-
-    WindowTest::Environment env;
-    if (!env.isValid()) {
-        qWarning("screenshot: the test world did not start");
+    WindowTest::PictureWorld world(&app);
+    if (!world.isValid())
         return 1;
-    }
+    WindowTest::Environment &env = world.env();
     WindowTest::resetSettings();
     // No saved station, and a catalogue that cannot be fetched: offline.
     QSqlQuery(WindowTest::store()->connection()).exec(QStringLiteral("DELETE FROM radio"));
