@@ -96,7 +96,7 @@ void MainVisual::stop()
     m_timer->stop();
     if (m_renderer)
         m_renderer->clear();
-    m_pixmap = m_background;
+    m_picture = m_background;
     update();
 }
 
@@ -115,11 +115,10 @@ void MainVisual::timeout()
     if (!takeData(m_buffer, nullptr))
         return; // no new samples: the picture stays as it is
     m_renderer->process(m_buffer);
-    // The last frame stays shared until the new one is drawn beside it.
-    const QImage before = m_pixmap.toImage();
-    m_pixmap = m_background;
+    // The new frame is drawn beside the last one, which it is compared with.
+    QImage frame = m_background;
     {
-        QPainter painter(&m_pixmap);
+        QPainter painter(&frame);
         m_renderer->draw(&painter);
     }
     // A repaint here also repaints the player bar, the time digits and the
@@ -127,23 +126,24 @@ void MainVisual::timeout()
     // pixels of the panel that changed are repainted, and nothing when the
     // frame is the same (a held note, silence after the bars have fallen,
     // or bars moving below what the panel shows).
-    const QRect changed = changedArea(before, m_pixmap.toImage(), m_pixmap.rect());
+    const QRect changed = changedArea(m_picture, frame, frame.rect());
+    m_picture = frame;
     if (!changed.isEmpty())
-        update(shownArea(changed, m_pixmap.size(), rect()));
+        update(shownArea(changed, m_picture.size(), rect()));
 }
 
 void MainVisual::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    if (m_pixmap.size() == size()) {
-        painter.drawPixmap(0, 0, m_pixmap);
+    if (m_picture.size() == size()) {
+        painter.drawImage(0, 0, m_picture);
         return;
     }
     // A panel smaller than the picture (the player bar's) shows the whole
     // picture scaled into it: drawn at its own size, the bars' feet would
     // lie below the panel and only the tallest tops show, as loose marks.
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawPixmap(rect(), m_pixmap);
+    painter.drawImage(rect(), m_picture);
 }
 
 void MainVisual::showEvent(QShowEvent *event)
@@ -171,7 +171,7 @@ void MainVisual::switchOff()
     m_timer->stop();
     delete m_renderer;
     m_renderer = nullptr;
-    m_pixmap.fill(Qt::transparent);
+    m_picture.fill(Qt::transparent);
     update();
 }
 
@@ -229,9 +229,9 @@ void MainVisual::readSettings()
     settings.endGroup();
 
     m_cellSize = 5;
-    m_background = QPixmap(kPictureSize);
+    m_background = QImage(kPictureSize, QImage::Format_ARGB32_Premultiplied);
     m_background.fill(Qt::transparent);
-    m_pixmap = m_background;
+    m_picture = m_background;
     m_timer->setInterval(kIntervalMs);
 
     if (visType == QLatin1String("Analyzer"))
@@ -260,7 +260,7 @@ void MainVisual::mousePressEvent(QMouseEvent *event)
         return;
     }
 
-    m_pixmap = m_background;
+    m_picture = m_background;
     if (!m_renderer)
         setRenderer(new mainvisual::Analyzer);
     else if (m_renderer->kindName() == QLatin1String("Analyzer"))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QPixmap>
 
 #include "visual.h"
@@ -35,7 +36,7 @@ public:
     // Null when the display is off.
     VisualBase *renderer() const { return m_renderer; }
     // What paintEvent shows.
-    QPixmap picture() const { return m_pixmap; }
+    QPixmap picture() const { return QPixmap::fromImage(m_picture); }
     QMenu *menu() const { return m_menu; }
     bool isRefreshing() const;
     bool isRunning() const { return m_running; }
@@ -64,8 +65,9 @@ private:
     void syncTimer();
 
     VisualBase *m_renderer = nullptr;
-    QPixmap m_pixmap;
-    QPixmap m_background;
+    // Kept as images: each frame is compared with the last, pixel by pixel.
+    QImage m_picture;
+    QImage m_background;
     QTimer *m_timer;
     Skin *m_skin;
     QMenu *m_menu = nullptr;
