@@ -92,19 +92,28 @@ bool LocalMusicAdder::canAdd()
 
 void LocalMusicAdder::addFiles()
 {
+    addFiles(tr("All Supported Bitstreams"), tr("Select one or more files to open"));
+}
+
+void LocalMusicAdder::addFiles(const QString &filterLabel, const QString &caption)
+{
     if (!canAdd())
         return;
     QStringList filters;
     const MetaDataManager *meta = MetaDataManager::instance();
-    filters << tr("All Supported Bitstreams") + QStringLiteral(" (") + meta->nameFilters().join(QLatin1Char(' '))
-                   + QStringLiteral(")");
+    filters << filterLabel + QStringLiteral(" (") + meta->nameFilters().join(QLatin1Char(' ')) + QStringLiteral(")");
     filters << meta->filters();
-    popupAtLastFolder(FileDialog::AddFiles, tr("Select one or more files to open"), filters.join(QStringLiteral(";;")));
+    popupAtLastFolder(FileDialog::AddFiles, caption, filters.join(QStringLiteral(";;")));
 }
 
 void LocalMusicAdder::addFolder()
 {
+    addFolder(tr("Choose a directory"));
+}
+
+void LocalMusicAdder::addFolder(const QString &caption)
+{
     if (!canAdd())
         return;
-    popupAtLastFolder(FileDialog::AddFolder, tr("Choose a directory"), QString());
+    popupAtLastFolder(FileDialog::AddFolder, caption, QString());
 }

@@ -33,6 +33,10 @@ public:
     static bool canAdd();
     static void addFiles();
     static void addFolder();
+    // The same with the account bar's own words: the label of the first
+    // filter entry and the dialog's caption.
+    static void addFiles(const QString &filterLabel, const QString &caption);
+    static void addFolder(const QString &caption);
 
     // The folder the dialogs open in; empty before the first add.
     static QString lastFolder();

@@ -248,7 +248,4 @@ private:
     QPointer<QNetworkReply> m_pictureReply;
     QString m_pictureAddress;
     QString m_shownPicture;
-
-    // Folder of the last add-files dialog of this bar's menu.
-    QString m_lastDir;
 };

@@ -11,10 +11,6 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "filedialog/filedialog.h"
-#include "metadatamanager.h"
-#include "player/playlistmanager.h"
-#include "player/playlistmodel.h"
 #include "utility/entity_setting.h"
 #include "utility/entity_userinfo.h"
 #include "utility/globalvariables.h"
@@ -303,25 +299,10 @@ void MainRightTopWidget::bntLevel2_3_Click(QString url)
 
 void MainRightTopWidget::act_addFile()
 {
-    if (!LocalMusicAdder::canAdd() || !PlayListManager::instance())
-        return;
-    QStringList filters;
-    filters << QStringLiteral("音乐文件格式 (") + MetaDataManager::instance()->nameFilters().join(QLatin1Char(' '))
-                   + QLatin1Char(')');
-    filters << MetaDataManager::instance()->filters();
-    // A fresh folder each time: the dialog opens at its default place.
-    m_lastDir.clear();
-    FileDialog::popup(QApplication::activeWindow(), FileDialog::AddFiles, &m_lastDir,
-                      PlayListManager::instance()->selectedPlayList(), &PlayListModel::add,
-                      QStringLiteral("请选择一个音乐文件"), filters.join(QStringLiteral(";;")));
+    LocalMusicAdder::addFiles(QStringLiteral("音乐文件格式"), QStringLiteral("请选择一个音乐文件"));
 }
 
 void MainRightTopWidget::act_addDir()
 {
-    if (!LocalMusicAdder::canAdd() || !PlayListManager::instance())
-        return;
-    m_lastDir.clear();
-    FileDialog::popup(QApplication::activeWindow(), FileDialog::AddFolder, &m_lastDir,
-                      PlayListManager::instance()->selectedPlayList(), &PlayListModel::add,
-                      QStringLiteral("请选择一个目录"));
+    LocalMusicAdder::addFolder(QStringLiteral("请选择一个目录"));
 }

@@ -13,6 +13,7 @@
 
 #include "accountbartestsupport.h"
 #include "player/mediaplayer.h"
+#include "utility/configfile.h"
 #include "web/news_dialog.h"
 #include "account/signindialog.h"
 #include "widgets/imageview.h"
@@ -428,19 +429,29 @@ void tst_AccountBarMenu::welcomeLevelButtons()
 
 void tst_AccountBarMenu::addFilesAsksForMusic()
 {
+    // Both dialogs open where the member last added music from, as the
+    // list menu's do.
+    const QString stored = m_env->path() + QStringLiteral("/earlier");
+    QVERIFY(QDir().mkpath(stored));
+    QSettings(ConfigFile::path(), QSettings::IniFormat).setValue(QStringLiteral("PlayList/last_add_dir"), stored);
+
     std::unique_ptr<QMenu> menu(m_window->bar()->createMenu());
     QStringList titles;
-    ModalCloser closer([&titles](QWidget *dialog) {
+    QStringList openedIn;
+    ModalCloser closer([&](QWidget *dialog) {
         titles << dialog->windowTitle();
         auto *files = qobject_cast<QFileDialog *>(dialog);
         if (files && files->fileMode() == QFileDialog::ExistingFiles)
             titles << files->nameFilters().value(0).section(QLatin1Char(' '), 0, 0);
+        if (files)
+            openedIn << files->directory().absolutePath();
         dialog->close();
     });
     GlobalVariables::g_CurrentFolderID = 1;
     menuAction(menu.get(), QStringLiteral("添加歌曲/添加文件"))->trigger();
     menuAction(menu.get(), QStringLiteral("添加歌曲/添加目录"))->trigger();
     QCOMPARE(titles, QStringList({"请选择一个音乐文件", "音乐文件格式", "请选择一个目录"}));
+    QCOMPARE(openedIn, QStringList({stored, stored}));
 
     // Recent plays take no files.
     GlobalVariables::g_CurrentFolderID = -1;
