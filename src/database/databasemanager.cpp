@@ -347,6 +347,7 @@ bool DatabaseManager::openFile(const QString &dbPath, const QString &bkPath, boo
     if (!QFileInfo::exists(dbPath) && !restoreBackup(dbPath, bkPath, lostData))
         return false;
 
+    ++s_skinsRevision;
     database.setDatabaseName(dbPath);
     database.setConnectOptions(QLatin1String(kConnectOptions));
     if (!database.open())

@@ -282,6 +282,9 @@ public:
     // The full picture stored with the thumbnail skin_path; empty when no
     // skin has that path or it has none (a built-in skin).
     QString getSkinPicture(QString skin_path);
+    // Grows with every change of a skin table and every opening of a store,
+    // in this process: a reader may keep an answer until it moves.
+    static quint64 skinsRevision() { return s_skinsRevision.load(); }
     // True when a skin other than the one of skin_path keeps file as its
     // thumbnail or its full picture.
     bool isSkinFileOfAnother(QString file, QString skin_path);
@@ -408,6 +411,8 @@ private:
     std::atomic<bool> m_startBackupDue{false};
     // Held for the whole of a backup (see writeBackup()).
     std::mutex m_backupLock;
+    // See skinsRevision().
+    static std::atomic<quint64> s_skinsRevision;
     // The thread reading the stored keys (see startKeyReservation()).
     std::unique_ptr<QThread> m_keyReader;
 };

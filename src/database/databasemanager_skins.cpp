@@ -46,8 +46,11 @@ QList<Entity_Skin *> *DatabaseManager::getColorSkinList()
     return readSkins(q, false);
 }
 
+std::atomic<quint64> DatabaseManager::s_skinsRevision{0};
+
 bool DatabaseManager::insertSkin(QString skin_name, QString skin_path)
 {
+    ++s_skinsRevision;
     return insertedRow(QStringLiteral("INSERT INTO skin (skin_name, skin_path) SELECT ?, ? "
                                       "WHERE NOT EXISTS (SELECT 1 FROM skin WHERE skin_path = ?)"),
                        {text(skin_name), text(skin_path), text(skin_path)});
@@ -55,6 +58,7 @@ bool DatabaseManager::insertSkin(QString skin_name, QString skin_path)
 
 bool DatabaseManager::insertSkin(QString skin_name, QString skin_path, QString picture_path)
 {
+    ++s_skinsRevision;
     return insertedRow(QStringLiteral("INSERT INTO skin (skin_name, skin_path, picture_path) SELECT ?, ?, ? "
                                       "WHERE NOT EXISTS (SELECT 1 FROM skin WHERE skin_path = ?)"),
                        {text(skin_name), text(skin_path), text(picture_path), text(skin_path)});
@@ -62,11 +66,13 @@ bool DatabaseManager::insertSkin(QString skin_name, QString skin_path, QString p
 
 bool DatabaseManager::deleteSkin(QString skin_name)
 {
+    ++s_skinsRevision;
     return execute(QStringLiteral("DELETE FROM skin WHERE skin_name = ?"), {text(skin_name)});
 }
 
 bool DatabaseManager::deleteSkinByPath(QString skin_path)
 {
+    ++s_skinsRevision;
     return execute(QStringLiteral("DELETE FROM skin WHERE skin_path = ?"), {text(skin_path)});
 }
 
@@ -92,6 +98,7 @@ bool DatabaseManager::isSkinFileOfAnother(QString file, QString skin_path)
 
 void DatabaseManager::pairStoredSkinPictures()
 {
+    ++s_skinsRevision;
     QSqlQuery q;
     // The built-in skins are resources (":/skin/..."); every other row is a
     // picture of the member's own.

@@ -371,13 +371,16 @@ void tst_Skins::ownSkinsKeepTheirOwnFiles()
     QCOMPARE(files.size(), 4);
     QCOMPARE(QDir(GlobalVariables::folder_root_images_background).entryList(QDir::Files).size(), 4);
 
-    // Deleting the second takes its two files and leaves the first whole.
+    // Deleting the second takes its two files and leaves the first whole;
+    // its name no longer finds the picture it had.
+    QCOMPARE(skinBackgroundPicture(thumbnails.at(1)), files.at(2));
     ChangeSkin_Dialog chooser;
     chooser.pictureList()->setCurrentRow(9);
     QCOMPARE(chooser.chosenPath(), thumbnails.at(1));
     QMetaObject::invokeMethod(&chooser, "deleteSeedSlot");
     QVERIFY(!QFile::exists(files.at(2)));
     QVERIFY(!QFile::exists(files.at(3)));
+    QCOMPARE(skinBackgroundPicture(thumbnails.at(1)), thumbnails.at(1));
     QCOMPARE(colourOf(skinBackgroundPicture(thumbnails.at(0))), colours.at(0));
     QCOMPARE(colourOf(thumbnails.at(0)), colours.at(0));
     QCOMPARE(rows().size(), 10);
