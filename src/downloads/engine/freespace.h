@@ -10,5 +10,5 @@
 // and as it grows; tests hand in a probe of their own.
 using FreeSpaceProbe = std::function<qint64(const QString &folder)>;
 
-// The file system's own answer (QStorageInfo); -1 when it gives none.
+// The file system's own answer (statvfs); -1 when it gives none.
 qint64 freeBytesAt(const QString &folder);

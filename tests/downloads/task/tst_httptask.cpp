@@ -5,9 +5,12 @@
 // completion is checked byte for byte with SHA-256.
 
 #include <QFile>
+#include <QStorageInfo>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "../downloadtestsupport.h"
+#include "downloads/engine/freespace.h"
 #include "downloads/engine/httpthread.h"
 
 using namespace DownloadTest;
@@ -77,6 +80,7 @@ private slots:
     void freeSpaceBeforeTheStart_data();
     void freeSpaceBeforeTheStart();
     void freeSpaceAsItGrows();
+    void fileSystemsOwnAnswer();
 
 private:
     Environment m_env;
@@ -669,6 +673,22 @@ void tst_HttpTask::freeSpaceAsItGrows()
     QVERIFY(!again.stoppedForSpace());
     QCOMPARE(rangesAsked(m_env.service(), path), QStringList{QStringLiteral("Bytes=%1-%2").arg(reached).arg(size)});
     QCOMPARE(fileSha(workPath), sha(data));
+}
+
+void tst_HttpTask::fileSystemsOwnAnswer()
+{
+    // What the file system says is free where the tasks write, as Qt's
+    // storage view of the same folder tells it (others write to the disk
+    // meanwhile: within a margin), and no answer for a folder that is not.
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const qint64 free = freeBytesAt(folder.path());
+    QVERIFY2(free > 0, qPrintable(QString::number(free)));
+    const qint64 qtFree = QStorageInfo(folder.path()).bytesAvailable();
+    QVERIFY2(qAbs(free - qtFree) < 256 * 1024 * 1024,
+             qPrintable(QStringLiteral("%1 against %2").arg(free).arg(qtFree)));
+    QCOMPARE(freeBytesAt(folder.path() + QStringLiteral("/not here")), qint64(-1));
+    QCOMPARE(freeBytesAt(QString()), qint64(-1));
 }
 
 QTEST_GUILESS_MAIN(tst_HttpTask)
