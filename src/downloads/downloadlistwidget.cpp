@@ -196,9 +196,13 @@ DownloadListWidget::Button DownloadListWidget::buttonAt(int x, int y, int top)
 
 DownloadListWidget::RowLayout DownloadListWidget::rowLayout(int shownRow) const
 {
+    return rowLayout(shownRow, m_infos.value(shownRow).split(QLatin1Char('|')));
+}
+
+DownloadListWidget::RowLayout DownloadListWidget::rowLayout(int shownRow, const QStringList &fields) const
+{
     RowLayout layout;
     const int b = baseline(shownRow);
-    const QStringList fields = m_infos.value(shownRow).split(QLatin1Char('|'));
     const int textTop = b - 6 - m_metrics->ascent();
     const int textHeight = m_metrics->height();
     auto textRect = [&](int x, const QString &text) {
@@ -264,7 +268,7 @@ void DownloadListWidget::paintEvent(QPaintEvent *)
         painter.setBrush(brush);
         painter.drawRect(QRect(QPoint(5, b - 30), QPoint(w - 16, b - 26)));
 
-        const RowLayout line = rowLayout(i);
+        const RowLayout line = rowLayout(i, fields);
         painter.drawPixmap(5, b - 19, QPixmap(stateIcon(status)));
         painter.drawPixmap(line.startStop.topLeft(), QPixmap(startStopPicture(status)));
         painter.drawText(line.sizes.left(), b - 6, line.sizesText);

@@ -65,6 +65,8 @@ public:
         QRect remove;
     };
     RowLayout rowLayout(int shownRow) const;
+    // The same for the row's fields, split once by the painter.
+    RowLayout rowLayout(int shownRow, const QStringList &fields) const;
     QLabel *frameLabel() const { return m_frame; }
     QMenu *contextMenu() const { return m_menu; }
     QTimer *autoscrollTimer() const { return m_timer; }
