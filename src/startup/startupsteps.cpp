@@ -11,6 +11,7 @@
 #include "utility/entity_setting.h"
 #include "utility/entity_userinfo.h"
 #include "utility/globalvariables.h"
+#include "utility/membersession.h"
 #include "utility/startupclock.h"
 #include "widgets/globalwidgets.h"
 #include "widgets/msgbox.h"
@@ -70,7 +71,8 @@ void GlobalVariables::initVariables(PicturePreload *pictures)
 bool GlobalVariables::initDatabase(PicturePreload *pictures)
 {
     systemSetting = new Entity_Setting;
-    currentUserInfo = new Entity_Userinfo;
+    // Makes the member record, empty until somebody signs in.
+    MemberSession::instance();
     g_databaseManager = new DatabaseManager;
     bool existed = false;
     const bool started = g_databaseManager->start(&existed);

@@ -36,6 +36,7 @@ enum ServerListKind { LowPlay = 0, HighPlay = 1, LowNoLink = 2, HighNoLink = 3, 
 
 // --- records and services -------------------------------------------
 extern Entity_Setting *systemSetting;
+// Written only by MemberSession (utility/membersession.h).
 extern Entity_Userinfo *currentUserInfo;
 extern DatabaseManager *g_databaseManager;
 // The GUI thread's shared network manager, made on first use: making one
