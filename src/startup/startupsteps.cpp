@@ -12,6 +12,7 @@
 #include "utility/entity_userinfo.h"
 #include "utility/globalvariables.h"
 #include "utility/membersession.h"
+#include "utility/shownview.h"
 #include "utility/startupclock.h"
 #include "widgets/globalwidgets.h"
 #include "widgets/msgbox.h"
@@ -61,7 +62,9 @@ void GlobalVariables::initVariables(PicturePreload *pictures)
         qWarning("the settings file cannot be made private: %s", qPrintable(ConfigFile::path()));
     initServiceAddresses();
     initDatabase(pictures);
-    g_databaseManager->getSystemSetting();
+    const DatabaseManager::LastTab last = g_databaseManager->getSystemSetting();
+    if (last.known)
+        ShownView::instance()->showMusicList(last.folderId);
     g_databaseManager->getServerList();
     StartupClock::mark("store: settings and servers read");
     InsertServerPath();

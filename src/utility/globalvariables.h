@@ -57,6 +57,7 @@ extern QList<Entity_Folder *> *g_CollectFolderList;
 extern QMap<QString, QList<Entity_Comment *> *> *g_CommentList;
 
 // --- UI state shared between pages and dialogs --------------------------
+// What is shown: written only by ShownView (utility/shownview.h).
 extern int g_CurrentPage;
 extern int g_CurrentFolderID;
 extern int g_CurrentUIMode;
