@@ -12,6 +12,7 @@
 #include "service/parser_login.h"
 #include "utility/entity_setting.h"
 #include "utility/globalvariables.h"
+#include "utility/membersession.h"
 #include "widgets/globalwidgets.h"
 #include "webview/webpagedialog.h"
 #include "widgets/pushbutton.h"
@@ -27,7 +28,7 @@ QSharedPointer<Entity_Userinfo> fetch(const QString &address)
 
 void signIn(const Entity_Userinfo &answer, bool remember)
 {
-    *GlobalVariables::currentUserInfo = answer;
+    MemberSession::instance()->signIn(answer);
 
     Entity_Setting *setting = GlobalVariables::systemSetting;
     setting->currentuser_name = answer.HYname;

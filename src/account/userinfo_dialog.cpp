@@ -13,6 +13,7 @@
 #include "account/accountclock.h"
 #include "utility/entity_userinfo.h"
 #include "utility/globalvariables.h"
+#include "utility/membersession.h"
 #include "utility/memberpicture.h"
 #include "widgets/imageview.h"
 
@@ -174,14 +175,7 @@ void Userinfo_Dialog::bntUserCenter_Click()
 
 void Userinfo_Dialog::bntLogout_Click()
 {
-    if (Entity_Userinfo *user = GlobalVariables::currentUserInfo) {
-        // Every text field but DBweixin; the flag stays too.
-        const QString weixin = user->DBweixin;
-        const bool flags = user->flags;
-        *user = Entity_Userinfo();
-        user->DBweixin = weixin;
-        user->flags = flags;
-    }
+    MemberSession::instance()->signOut();
     emit logOut(m_name->text());
     close();
 }

@@ -127,7 +127,17 @@ public:
     void updateDatabase();
 
     // --- settings row (databasemanager_settings.cpp) ------------------------
-    void getSystemSetting();
+    // The list the music page reopens at start: known only when a settings
+    // row was read, and then the page is always the music page.
+    struct LastTab
+    {
+        bool known = false;
+        int folderId = 0;
+    };
+    // Reads the settings row into GlobalVariables::systemSetting (the
+    // values of a missing row when there is none) and returns the last tab;
+    // what the window shows is left to its owner.
+    LastTab getSystemSetting();
     QString getSystemSettingField(QString column);
     bool updateSetting(Entity_Setting *setting);
     bool updateSetting_Field(QString column, QString value);

@@ -34,8 +34,9 @@ void applyNoRowValues(Entity_Setting *s)
 
 } // namespace
 
-void DatabaseManager::getSystemSetting()
+DatabaseManager::LastTab DatabaseManager::getSystemSetting()
 {
+    LastTab last;
     if (!GlobalVariables::systemSetting)
         GlobalVariables::systemSetting = new Entity_Setting;
     Entity_Setting *s = GlobalVariables::systemSetting;
@@ -100,16 +101,15 @@ void DatabaseManager::getSystemSetting()
                 s->lasttab = 0;
                 s->lasttab_id = 0;
                 s->lasttab_musicid = 0;
-                GlobalVariables::g_CurrentFolderID = 0;
-            } else {
-                // On the music page the id is a local list's.
-                GlobalVariables::g_CurrentFolderID = static_cast<int>(s->lasttab_id);
             }
-            GlobalVariables::g_CurrentPage = 0;
+            // On the music page the id is a local list's.
+            last.known = true;
+            last.folderId = static_cast<int>(s->lasttab_id);
         }
     }
     if (!readRow)
         applyNoRowValues(s);
+    return last;
 }
 
 QString DatabaseManager::getSystemSettingField(QString column)

@@ -32,6 +32,7 @@
 #include "utility/entity_setting.h"
 #include "utility/entity_userinfo.h"
 #include "utility/globalvariables.h"
+#include "utility/membersession.h"
 #include "utility/watchedjob.h"
 #include "widgets/globalwidgets.h"
 #include "widgets/imageview.h"
@@ -258,6 +259,10 @@ void PurchaseDialog::fillMemberBand()
     }
     m_nameLabel->setText(user->HYname);
     showBalances();
+    // A dialog that stays open shows what the member has now, whoever
+    // changed it.
+    connect(MemberSession::instance(), &MemberSession::changed, this, &PurchaseDialog::showBalances,
+            Qt::UniqueConnection);
     if (GlobalVariables::systemSetting)
         m_folderBox->setEditText(GlobalVariables::systemSetting->download_folder);
 }
@@ -479,13 +484,13 @@ bool PurchaseDialog::acceptAnswer(const PurchaseAnswer &answer)
         toast(QStringLiteral("添加下载失败，请稍后再试."));
         return false;
     }
-    Entity_Userinfo *user = GlobalVariables::currentUserInfo;
-    if (user && !answer.backInfo.contains(QStringLiteral("登录出错"))) {
-        user->DJbi = answer.DJbi;
-        user->JinBi = answer.JinBi;
-        user->HYVIP = answer.HYVIP;
-        // A dialog that stays open shows what the member has now.
-        showBalances();
+    if (GlobalVariables::currentUserInfo && !answer.backInfo.contains(QStringLiteral("登录出错"))) {
+        MemberSession *session = MemberSession::instance();
+        Entity_Userinfo next = session->member();
+        next.DJbi = answer.DJbi;
+        next.JinBi = answer.JinBi;
+        next.HYVIP = answer.HYVIP;
+        session->update(next);
     }
     if (answer.backValue != QLatin1String("1")) {
         showTopUpAlert(answer.backInfo);

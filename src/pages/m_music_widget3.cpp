@@ -33,6 +33,7 @@
 #include "utility/watchedjob.h"
 #include "utility/entity_userinfo.h"
 #include "utility/globalvariables.h"
+#include "utility/shownview.h"
 #include "widgets/globalwidgets.h"
 #include "widgets/filerevealer.h"
 #include "widgets/listwidget.h"
@@ -406,7 +407,7 @@ void M_Music_Widget3::loadLocalFolderList(QString name)
 
 void M_Music_Widget3::showRecentRange(int folderId, const QString &title)
 {
-    GlobalVariables::g_CurrentFolderID = folderId;
+    ShownView::instance()->showList(folderId);
     loadLocalFolderList(title);
 }
 
@@ -441,7 +442,7 @@ bool M_Music_Widget3::showOwnList(int folderId)
         if (isSignalConnected(QMetaMethod::fromSignal(&M_Music_Widget3::localListWanted))) {
             emit localListWanted();
         } else {
-            GlobalVariables::g_CurrentPage = GlobalVariables::Page_Music;
+            ShownView::instance()->showPage(GlobalVariables::Page_Music);
             loadLocalFolderList(entry->FolderName());
         }
         return m_shownFolderId == folderId;
@@ -513,7 +514,7 @@ void M_Music_Widget3::takePageTracks(const QString &musicList, bool withFolder, 
             if (isSignalConnected(QMetaMethod::fromSignal(&M_Music_Widget3::musicPageWanted)))
                 emit musicPageWanted();
             else
-                GlobalVariables::g_CurrentPage = GlobalVariables::Page_Music;
+                ShownView::instance()->showPage(GlobalVariables::Page_Music);
         } else {
             const int own = GlobalVariables::g_CurrentFolderID;
             showOwnList(withFolder && LocalListCommands::isOwnList(own) ? own : kDefaultList);

@@ -5,6 +5,7 @@
 #include "playback/folderitem.h"
 #include "playback/rowselection.h"
 #include "utility/globalvariables.h"
+#include "utility/shownview.h"
 
 FoldersModel::FoldersModel(const QString &name, QObject *parent)
     : QObject(parent)
@@ -71,7 +72,7 @@ PlayListSelection *FoldersModel::getSelection(int row)
 void FoldersModel::publishCurrent()
 {
     if (m_currentItem)
-        GlobalVariables::g_CurrentFolderID = m_currentItem->FolderID().toInt();
+        ShownView::instance()->showList(m_currentItem->FolderID().toInt());
 }
 
 bool FoldersModel::setCurrent(int row)

@@ -11,9 +11,8 @@ class FolderItem;
 
 // The rows of the local-list column: the member's local lists followed by
 // the recent-plays entry, with a current row, a selection and hover
-// highlights. Making a row current publishes its list id in
-// GlobalVariables::g_CurrentFolderID, which names the list the my-music page
-// and the playlist manager load. The model protects no entry; callers refuse
+// highlights. Making a row current shows its list (ShownView::showList),
+// which names the list the my-music page and the playlist manager load. The model protects no entry; callers refuse
 // to rename or delete the default list, recent plays and "我的设备".
 //
 // After every change of order or current row, the current row is the row of

@@ -10,6 +10,7 @@
 #include "player/playlistmodel.h"
 #include "utility/entity_setting.h"
 #include "utility/globalvariables.h"
+#include "utility/shownview.h"
 
 PlayListManager *PlayListManager::m_instance = nullptr;
 
@@ -105,7 +106,7 @@ void PlayListManager::readPlayLists()
             items = store->getMusicRecentList(id);
     } else {
         if (id == 0 || (settings() && settings()->lasttab != 0)) {
-            GlobalVariables::g_CurrentFolderID = 1;
+            ShownView::instance()->showList(1);
             id = 1;
         }
         if (store)

@@ -40,7 +40,7 @@ public:
 public slots:
     // The shown list becomes the tracks GlobalVariables::g_CurrentFolderID
     // names: recent plays for -6 to -1, else that local list (0: the default
-    // list 1, written back to the global).
+    // list 1, which then becomes the list shown).
     void readPlayLists();
     // The shown list becomes tracks built from service records (a page of
     // cloud favourites); the records stay the caller's.

@@ -11,6 +11,8 @@
 #include "utility/entity_setting.h"
 #include "utility/entity_userinfo.h"
 #include "utility/globalvariables.h"
+#include "utility/membersession.h"
+#include "utility/shownview.h"
 #include "utility/startupclock.h"
 #include "widgets/globalwidgets.h"
 #include "widgets/msgbox.h"
@@ -60,7 +62,9 @@ void GlobalVariables::initVariables(PicturePreload *pictures)
         qWarning("the settings file cannot be made private: %s", qPrintable(ConfigFile::path()));
     initServiceAddresses();
     initDatabase(pictures);
-    g_databaseManager->getSystemSetting();
+    const DatabaseManager::LastTab last = g_databaseManager->getSystemSetting();
+    if (last.known)
+        ShownView::instance()->showMusicList(last.folderId);
     g_databaseManager->getServerList();
     StartupClock::mark("store: settings and servers read");
     InsertServerPath();
@@ -70,7 +74,8 @@ void GlobalVariables::initVariables(PicturePreload *pictures)
 bool GlobalVariables::initDatabase(PicturePreload *pictures)
 {
     systemSetting = new Entity_Setting;
-    currentUserInfo = new Entity_Userinfo;
+    // Makes the member record, empty until somebody signs in.
+    MemberSession::instance();
     g_databaseManager = new DatabaseManager;
     bool existed = false;
     const bool started = g_databaseManager->start(&existed);

@@ -36,6 +36,7 @@ enum ServerListKind { LowPlay = 0, HighPlay = 1, LowNoLink = 2, HighNoLink = 3, 
 
 // --- records and services -------------------------------------------
 extern Entity_Setting *systemSetting;
+// Written only by MemberSession (utility/membersession.h).
 extern Entity_Userinfo *currentUserInfo;
 extern DatabaseManager *g_databaseManager;
 // The GUI thread's shared network manager, made on first use: making one
@@ -56,6 +57,7 @@ extern QList<Entity_Folder *> *g_CollectFolderList;
 extern QMap<QString, QList<Entity_Comment *> *> *g_CommentList;
 
 // --- UI state shared between pages and dialogs --------------------------
+// What is shown: written only by ShownView (utility/shownview.h).
 extern int g_CurrentPage;
 extern int g_CurrentFolderID;
 extern int g_CurrentUIMode;

@@ -17,6 +17,7 @@
 #include "utility/entity_setting.h"
 #include "utility/entity_userinfo.h"
 #include "utility/globalvariables.h"
+#include "utility/membersession.h"
 #include "webview/dorevapi.h"
 #include "downloads/downloadbatchdialog.h"
 #include "downloads/downloaddialog.h"
@@ -261,7 +262,7 @@ void MainRightMiddleWidget::pageUpdateUser(QString music_json)
 void MainRightMiddleWidget::slot_loginUser(QString music_json)
 {
     const QList<PageMessage::Record> records = memberRecords(music_json, PageMessage::Decoded);
-    Entity_Userinfo *user = GlobalVariables::currentUserInfo;
+    MemberSession *session = MemberSession::instance();
     Entity_Setting *setting = GlobalVariables::systemSetting;
     DatabaseManager *db = GlobalVariables::g_databaseManager;
     for (const PageMessage::Record &record : records) {
@@ -270,9 +271,12 @@ void MainRightMiddleWidget::slot_loginUser(QString music_json)
         const QString name = PageMessage::decoded(record, QStringLiteral("a0"));
         if (name.isEmpty())
             continue;
-        user->HYname = name;
-        user->HYpwd = PageMessage::decoded(record, QStringLiteral("a"));
-        takeMembership(user, record);
+        Entity_Userinfo next = session->member();
+        next.HYname = name;
+        next.HYpwd = PageMessage::decoded(record, QStringLiteral("a"));
+        takeMembership(&next, record);
+        session->signIn(next);
+        const Entity_Userinfo *user = &session->member();
         // Signing in on the service's own page keeps the member signed in.
         storePassword(user, setting, db, true);
 
@@ -300,7 +304,7 @@ void MainRightMiddleWidget::slot_loginUser(QString music_json)
 void MainRightMiddleWidget::slot_updateUser(QString music_json)
 {
     const QList<PageMessage::Record> records = memberRecords(music_json, PageMessage::AsText);
-    Entity_Userinfo *user = GlobalVariables::currentUserInfo;
+    MemberSession *session = MemberSession::instance();
     Entity_Setting *setting = GlobalVariables::systemSetting;
     DatabaseManager *db = GlobalVariables::g_databaseManager;
     for (const PageMessage::Record &record : records) {
@@ -308,8 +312,11 @@ void MainRightMiddleWidget::slot_updateUser(QString music_json)
         const QString password = PageMessage::text(record, QStringLiteral("a"));
         if (password.isEmpty())
             continue;
-        user->HYpwd = password;
-        takeMembership(user, record);
+        Entity_Userinfo next = session->member();
+        next.HYpwd = password;
+        takeMembership(&next, record);
+        session->update(next);
+        const Entity_Userinfo *user = &session->member();
         storePassword(user, setting, db, setting->autologin == 1);
     }
 }

@@ -13,6 +13,7 @@
 #include "playback/folderitem.h"
 #include "playback/foldersmodel.h"
 #include "utility/globalvariables.h"
+#include "utility/shownview.h"
 #include "utility/startupclock.h"
 #include "widgets/folderlistview.h"
 #include "widgets/lazypage.h"
@@ -148,7 +149,7 @@ void MainLeftMiddleWidget::chooseTab(QPushButton *button)
         m_stack->setCurrentIndex(tab.page);
         button->setStyleSheet(selectedStyle(tab.picture));
         button->setProperty("selected", QStringLiteral("yes"));
-        GlobalVariables::g_CurrentPage = tab.mainPage;
+        ShownView::instance()->showPage(tab.mainPage);
     }
     for (const Tab &tab : all) {
         if (tab.button != button && wasChosen(tab.button))
@@ -186,7 +187,7 @@ void MainLeftMiddleWidget::showLocalListState()
         if (wasChosen(tab.button))
             tab.button->setStyleSheet(normalStyle(tab.picture));
     }
-    GlobalVariables::g_CurrentPage = GlobalVariables::Page_Music;
+    ShownView::instance()->showPage(GlobalVariables::Page_Music);
 }
 
 void MainLeftMiddleWidget::changeTab(int index)

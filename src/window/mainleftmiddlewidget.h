@@ -23,8 +23,8 @@ class QStackedWidget;
 // tab buttons (favourites, radio, downloads, phone transfer); the page stack
 // on its right holds the my-music, radio, downloads and phone-transfer
 // pages. Choosing a tab or a local list switches the page, marks the
-// chosen button, records the page in GlobalVariables::g_CurrentPage and has
-// the page load what it shows. Its local-list context menu offers the
+// chosen button, records the page (ShownView::showPage: the strip owns which
+// page is shown) and has the page load what it shows. Its local-list context menu offers the
 // my-music page's local-list commands (mainleftmiddlewidget_lists.cpp).
 //
 // Each tab button carries the property "selected", set to "yes" the first

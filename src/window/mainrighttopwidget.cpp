@@ -19,6 +19,7 @@
 #include "utility/entity_setting.h"
 #include "utility/entity_userinfo.h"
 #include "utility/globalvariables.h"
+#include "utility/membersession.h"
 #include "utility/util.h"
 #include "web/mainrightmiddlewidget.h"
 #include "widgets/mainwindowlink.h"
@@ -29,7 +30,6 @@
 #include "widgets/pushbutton.h"
 #include "service/collectfolders.h"
 #include "utility/memberpicture.h"
-#include "utility/memberrecord.h"
 #include "utility/watchedjob.h"
 #include "dialogs/aboutus_dialog.h"
 #include "dialogs/changeskin_dialog.h"
@@ -281,9 +281,7 @@ void MainRightTopWidget::handleAutoLogin()
     if (answer) {
         qDebug().noquote() << QStringLiteral("MainRightTopWidget: start login:back:") + answer->backValue;
         if (answer->backValue == QLatin1String("1") && !answer->HYname.isEmpty()) {
-            // The record is copied into the one member record, whose address
-            // other parts may hold.
-            *GlobalVariables::currentUserInfo = *answer;
+            MemberSession::instance()->signIn(*answer);
             GlobalVariables::systemSetting->currentuser_name = answer->HYname;
             GlobalVariables::systemSetting->password = answer->HYpwd;
         }
@@ -494,7 +492,7 @@ void MainRightTopWidget::Logout(QString name)
         store->updateSetting_Field(QStringLiteral("password"), QString());
     }
 
-    clearMemberRecord(GlobalVariables::currentUserInfo);
+    MemberSession::instance()->signOut();
 
     MainWindowLink::call(this, &MainWindowLink::slot_logOut, name);
 }

@@ -430,7 +430,7 @@ void tst_Recovery::closedStoreGivesEmptyResults()
 
     GlobalVariables::g_CurrentPage = 3;
     GlobalVariables::g_CurrentFolderID = 9;
-    manager.getSystemSetting();
+    QVERIFY(!manager.getSystemSetting().known);
     QCOMPARE(GlobalVariables::systemSetting->skin_name, QStringLiteral("-2"));
     QCOMPARE(GlobalVariables::g_CurrentPage, 3);
     QCOMPARE(GlobalVariables::g_CurrentFolderID, 9);

@@ -78,7 +78,8 @@ private slots:
         GlobalVariables::g_CurrentPage = 4;
         GlobalVariables::g_CurrentFolderID = 6;
         record()->skin_name = QStringLiteral("left over");
-        m_manager->getSystemSetting();
+        const DatabaseManager::LastTab last = m_manager->getSystemSetting();
+        QVERIFY(!last.known);
 
         const Entity_Setting *s = record();
         QCOMPARE(s->version, 1);
@@ -120,11 +121,16 @@ private slots:
                                             {lasttab, lasttabId}));
         GlobalVariables::g_CurrentPage = 2;
         GlobalVariables::g_CurrentFolderID = 99;
-        m_manager->getSystemSetting();
+        const DatabaseManager::LastTab last = m_manager->getSystemSetting();
 
         QCOMPARE(QList<int>({record()->lasttab, static_cast<int>(record()->lasttab_id), record()->lasttab_musicid}), expectedRecord);
-        QCOMPARE(GlobalVariables::g_CurrentFolderID, expectedFolder);
-        QCOMPARE(GlobalVariables::g_CurrentPage, 0);
+        // The list to reopen comes back (always on the music page: the
+        // record's lasttab is 0); what is shown is left to its owner.
+        QVERIFY(last.known);
+        QCOMPARE(last.folderId, expectedFolder);
+        QCOMPARE(record()->lasttab, static_cast<int>(GlobalVariables::Page_Music));
+        QCOMPARE(GlobalVariables::g_CurrentFolderID, 99);
+        QCOMPARE(GlobalVariables::g_CurrentPage, 2);
         // The row keeps what the exit stored.
         QCOMPARE(storedColumn(QStringLiteral("lasttab")), lasttab.isNull() ? QStringLiteral("NULL") : lasttab.toString());
     }

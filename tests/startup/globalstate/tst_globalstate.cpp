@@ -134,8 +134,11 @@ void tst_GlobalState::freshStart()
     QCOMPARE(GlobalVariables::networkManager(), GlobalVariables::networkManager());
     QVERIFY(GlobalVariables::g_databaseManager);
 
-    // The seeded settings row was read.
+    // The seeded settings row was read, and its last tab (none) is what
+    // the window shows: the music page without a list of its own.
     QCOMPARE(GlobalVariables::systemSetting->version, 17);
+    QCOMPARE(GlobalVariables::g_CurrentPage, int(GlobalVariables::Page_Music));
+    QCOMPARE(GlobalVariables::g_CurrentFolderID, 0);
     QCOMPARE(GlobalVariables::systemSetting->playing_music_type, QStringLiteral("64k"));
     QCOMPARE(GlobalVariables::systemSetting->current_music_type, QStringLiteral("64k"));
     QCOMPARE(GlobalVariables::systemSetting->skin_name, QStringLiteral(":/skin/skin_3"));
