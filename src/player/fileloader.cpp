@@ -62,14 +62,16 @@ FileLoader::~FileLoader()
     finish();
 }
 
-void FileLoader::enqueue(QList<Request> *queue, const QStringList &paths, bool reportUnread)
+void FileLoader::enqueue(QList<Request> *queue, const QStringList &paths, const QStringList &quietPaths)
 {
     const int folderId = GlobalVariables::g_CurrentFolderID;
     bool startWorker = false;
     {
         std::lock_guard<std::mutex> locker(m_lock);
+        for (const QString &path : quietPaths)
+            queue->append(Request{path, folderId, false});
         for (const QString &path : paths)
-            queue->append(Request{path, folderId, reportUnread});
+            queue->append(Request{path, folderId, true});
         m_filters = MetaDataManager::instance()->nameFilters();
         // A worker that is still active takes the new paths up in its run;
         // one that has already found the queues empty will not, so this
@@ -112,10 +114,10 @@ void FileLoader::loadDirectory(const QString &path)
     enqueue(&m_directories, QStringList(path));
 }
 
-void FileLoader::loadPlayListFile(const QString &path)
+void FileLoader::loadPlayListFile(const QString &path, const QStringList &entries)
 {
     MetaDataManager::instance()->prepareForAnotherThread();
-    enqueue(&m_files, QStringList(path), false);
+    enqueue(&m_files, entries, QStringList(path));
 }
 
 void FileLoader::finish()

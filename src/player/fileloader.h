@@ -79,10 +79,12 @@ public:
     void loadFile(const QString &path);
     void loadFiles(const QStringList &paths);
     void loadDirectory(const QString &path);
-    // A play-list file: handed to the engine as any file (it may be audio
-    // as well), but not reported as unreadable when the engine has no
-    // track for it, as its entries are what the member asked for.
-    void loadPlayListFile(const QString &path);
+    // A play-list file and the entries read from it, in one request: the
+    // file is handed to the engine as any file (it may be audio as well),
+    // but not reported as unreadable when the engine has no track for it,
+    // as its entries are what the member asked for. One report tells what
+    // the entries came to.
+    void loadPlayListFile(const QString &path, const QStringList &entries);
     // How many runs load*() has started (owner's thread): each ends with
     // one loadFinished().
     int runsStarted() const { return m_runsStarted; }
@@ -130,7 +132,9 @@ private:
         QSet<QString> walked;   // canonical paths of the folders walked
     };
 
-    void enqueue(QList<Request> *queue, const QStringList &paths, bool reportUnread = true);
+    // quietPaths go first and are not reported as unreadable or of another
+    // type; all of them are one request of one run.
+    void enqueue(QList<Request> *queue, const QStringList &paths, const QStringList &quietPaths = {});
     // Waits until the worker has ended, and shows thread checkers the order.
     void waitForWorker();
     bool takeRequest(Request *request, bool *isDirectory);

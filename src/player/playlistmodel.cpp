@@ -177,35 +177,19 @@ void PlayListModel::add(QList<PlayListItem *> items)
 
 void PlayListModel::add(const QString &path)
 {
-    if (path.isEmpty())
-        return;
-    if (QFileInfo(path).isDir()) {
-        m_loader->loadDirectory(path);
-        return;
-    }
-    DatabaseManager *store = GlobalVariables::g_databaseManager;
-    if (store && store->checkIsExistFolderMusic(GlobalVariables::g_CurrentFolderID, path)) {
-        ++m_alreadyListed;
-        // A drop or a dialog hands its files over one call each: the files
-        // held already are told once, after the last of them.
-        if (!m_alreadyListedQueued) {
-            m_alreadyListedQueued = true;
-            QMetaObject::invokeMethod(this, &PlayListModel::reportAlreadyListed, Qt::QueuedConnection);
-        }
-        return;
-    }
-    PlayListFormat *format = PlayListParser::findByPath(path);
-    if (format)
-        m_loader->loadPlayListFile(path);
-    else
-        m_loader->loadFile(path);
+    add(QStringList(path));
+}
 
-    if (!format || !QFile::exists(path))
-        return;
+// The paths a play-list file names, relative ones taken from its folder;
+// empty (with a word on the log) when it cannot be read or names none.
+static QStringList playListEntries(PlayListFormat *format, const QString &path)
+{
+    if (!QFile::exists(path))
+        return QStringList();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         qWarning("PlayListModel: %s", qPrintable(file.errorString()));
-        return;
+        return QStringList();
     }
     QStringList entries = format->parsePaths(QString::fromUtf8(file.readAll()));
     if (entries.isEmpty())
@@ -215,8 +199,7 @@ void PlayListModel::add(const QString &path)
         if (!entry.contains(QLatin1String("://")) && QFileInfo(entry).isRelative())
             entry.prepend(folder + QDir::separator());
     }
-    m_loader->loadFiles(entries);
-    file.close();
+    return entries;
 }
 
 void PlayListModel::takeLoadReport(const LoadReport &report)
@@ -245,8 +228,33 @@ void PlayListModel::reportAlreadyListed()
 
 void PlayListModel::add(const QStringList &paths)
 {
-    for (const QString &path : paths)
-        add(path);
+    DatabaseManager *store = GlobalVariables::g_databaseManager;
+    // The files of one call go to the loader as one request, so a dialog's
+    // or a drop's files are told of in one report.
+    QStringList files;
+    for (const QString &path : paths) {
+        if (path.isEmpty())
+            continue;
+        if (QFileInfo(path).isDir()) {
+            m_loader->loadDirectory(path);
+            continue;
+        }
+        if (store && store->checkIsExistFolderMusic(GlobalVariables::g_CurrentFolderID, path)) {
+            ++m_alreadyListed;
+            // Told once, after the last of them, or with the report of the
+            // run under way.
+            if (!m_alreadyListedQueued) {
+                m_alreadyListedQueued = true;
+                QMetaObject::invokeMethod(this, &PlayListModel::reportAlreadyListed, Qt::QueuedConnection);
+            }
+            continue;
+        }
+        if (PlayListFormat *format = PlayListParser::findByPath(path))
+            m_loader->loadPlayListFile(path, playListEntries(format, path));
+        else
+            files << path;
+    }
+    m_loader->loadFiles(files);
 }
 
 bool PlayListModel::setCurrent(int row)

@@ -374,8 +374,11 @@ private slots:
         QTEST(report.unsupported, "unsupported");
         QTEST(report.alreadyListed, "alreadyListed");
         QVERIFY(!report.stopped);
-        // The report comes after the tracks it counts.
+        // The report comes after the tracks it counts, and is the only one.
         QCOMPARE(model.count(), listedFirst.size() + report.added);
+        QTRY_VERIFY_WITH_TIMEOUT(!model.isLoaderRunning(), 30000);
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(reports.count(), 1);
     }
 
     void sameFolderTwice()

@@ -81,10 +81,17 @@ private slots:
         list.close();
 
         PlayListModel model(QStringLiteral("value"));
+        QSignalSpy reports(&model, &PlayListModel::loadReport);
         model.add(listPath);
         QTRY_COMPARE_WITH_TIMEOUT(model.count(), 2, 30000);
         QCOMPARE(model.getTitles(0, 2), QStringList({"one", "two"}));
         QCOMPARE(model.item(0)->url(), QFileInfo(inside).canonicalFilePath());
+        // The list file and its entries are one request: one report, of the
+        // entries.
+        QTRY_VERIFY_WITH_TIMEOUT(!model.isLoaderRunning(), 30000);
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(reports.count(), 1);
+        QCOMPARE(reports.first().at(0).value<LoadReport>().added, 2);
 
         // A list file whose format finds nothing in it adds nothing.
         const QString emptyList = tree.filePath(QStringLiteral("empty.sonvilist"));
