@@ -20,7 +20,7 @@
 #include "database/databasemanager.h"
 #include "fakephone.h"
 #include "playback/playlistitem.h"
-#include "player/musicfilesenderserver.h"
+#include "transfer/phonelink/musicfilesenderserver.h"
 #include "utility/configfile.h"
 #include "utility/globalvariables.h"
 

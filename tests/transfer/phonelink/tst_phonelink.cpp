@@ -7,7 +7,7 @@
 #include <QtTest>
 
 #include "../phonetestsupport.h"
-#include "player/phoneprotocol.h"
+#include "transfer/phonelink/phoneprotocol.h"
 
 using PhoneTest::World;
 using PhoneTest::fileBytes;

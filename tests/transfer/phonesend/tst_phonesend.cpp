@@ -6,7 +6,7 @@
 #include <QtTest>
 
 #include "../phonetestsupport.h"
-#include "player/phoneprotocol.h"
+#include "transfer/phonelink/phoneprotocol.h"
 
 using PhoneTest::World;
 using PhoneTest::fileBytes;
@@ -99,8 +99,8 @@ private slots:
             QCOMPARE(progress.at(k - 1).at(0).toString(), QStringLiteral("k1"));
             QCOMPARE(progress.at(k - 1).at(1).toInt(), int(qMin<qint64>(3072LL * k, 1000000) * 100 / 1000000));
         }
-        QVERIFY(!world.server->m_sending);
-        QVERIFY(!world.server->m_sendItem);
+        QVERIFY(!world.server->isSending());
+        QVERIFY(world.server->sendingKey().isNull());
     }
 
     // An empty file: no chunk and no progress; the phone's "gotheader" and
@@ -204,7 +204,7 @@ private slots:
         QTest::qWait(100);
         QCOMPARE(statuses(world.store()), QStringList({QStringLiteral("first=") + firstStatus,
                                                        QStringLiteral("second=") + secondStatus}));
-        QVERIFY(!world.server->m_sending);
+        QVERIFY(!world.server->isSending());
     }
 
     // A stop drops the running file: at once after "gotheader" arrives when
@@ -231,7 +231,8 @@ private slots:
         QSignalSpy finished(world.server.data(), &MusicFileSenderServer::signal_send_file_finished);
         QSignalSpy progress(world.server.data(), &MusicFileSenderServer::signal_send_file_progress);
         world.server->SendFile();
-        QTRY_VERIFY_WITH_TIMEOUT(world.server->m_sending, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(world.server->isSending(), 30000);
+        QCOMPARE(world.server->sendingKey(), QStringLiteral("first"));
         if (!beforeHeaderAnswer)
             QTRY_VERIFY_WITH_TIMEOUT(progress.count() > 0, 30000);
         world.server->StopSendFiles();

@@ -10,7 +10,7 @@
 
 #include <functional>
 
-#include "player/transfersettings.h"
+#include "transfer/phonelink/transfersettings.h"
 
 class PlayListItem;
 class QFile;
@@ -53,11 +53,16 @@ public:
 
     static MusicFileSenderServer *instance();
 
-    // The queue item being sent (owned here), and whether a file is under
-    // way; the transfer dialog reads both and clears m_sending when its
-    // queue has become empty.
-    PlayListItem *m_sendItem = nullptr;
-    bool m_sending = false;
+    // Whether a file is under way to the phone: from its header block going
+    // out to its last byte handed over, or until a stop, an error or the
+    // close of its connection. The transfer dialog starts the queue only
+    // while this is false.
+    bool isSending() const { return m_sending; }
+    // The musickey of the queue row being sent; null when none is.
+    QString sendingKey() const;
+    // The transfer dialog's queue has become empty: the next start begins a
+    // new send, whatever the file under way is doing.
+    void queueEmptied();
 
     // Sends the first "saved" row of the phone queue, if any.
     void SendFile();
@@ -142,6 +147,11 @@ private:
     void sendTimedOut();
 
     static MusicFileSenderServer *m_instance;
+
+    // The queue item being sent (owned here), and whether a file is under
+    // way (see isSending()).
+    PlayListItem *m_sendItem = nullptr;
+    bool m_sending = false;
 
     TransferSettings m_settings;
     PlayListItem *m_receiveItem = nullptr;

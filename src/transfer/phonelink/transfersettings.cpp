@@ -1,4 +1,4 @@
-#include "player/transfersettings.h"
+#include "transfer/phonelink/transfersettings.h"
 
 #include <QHostAddress>
 #include <QSettings>

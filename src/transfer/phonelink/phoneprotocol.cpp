@@ -1,4 +1,4 @@
-#include "player/phoneprotocol.h"
+#include "transfer/phonelink/phoneprotocol.h"
 
 #include <QtEndian>
 

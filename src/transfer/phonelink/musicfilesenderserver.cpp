@@ -1,4 +1,4 @@
-#include "player/musicfilesenderserver.h"
+#include "transfer/phonelink/musicfilesenderserver.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +13,7 @@
 #include "database/databasemanager.h"
 #include "playback/playlistitem.h"
 #include "playback/trackkey.h"
-#include "player/phoneprotocol.h"
+#include "transfer/phonelink/phoneprotocol.h"
 #include "utility/globalvariables.h"
 
 namespace {
@@ -549,6 +549,20 @@ QString MusicFileSenderServer::finalPath() const
 }
 
 // --- sending -------------------------------------------------------------------
+
+QString MusicFileSenderServer::sendingKey() const
+{
+    if (!m_sendItem)
+        return QString();
+    // A row without a key is still a row being sent: empty, not null.
+    const QString key = m_sendItem->value(PlayListItem::MusicKey);
+    return key.isNull() ? QStringLiteral("") : key;
+}
+
+void MusicFileSenderServer::queueEmptied()
+{
+    m_sending = false;
+}
 
 void MusicFileSenderServer::SendFile()
 {
