@@ -12,7 +12,7 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "../phonetestsupport.h"
+#include "../phonelink/phonetestsupport.h"
 #include "transfer/musicconnecttransferingtablewidget.h"
 #include "transfer/musicconnecttransfertablewidget.h"
 #include "transfer/transfermusic_ui.h"

@@ -15,8 +15,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "../connectionguard.h"
-#include "../database/dbtestsupport.h"
+#include "../../connectionguard.h"
+#include "../../database/dbtestsupport.h"
 #include "database/databasemanager.h"
 #include "fakephone.h"
 #include "playback/playlistitem.h"
