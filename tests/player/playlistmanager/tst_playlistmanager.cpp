@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "../playbacktestsupport.h"
+#include "../../playback/playbacktestsupport.h"
 #include "database/entity_folder.h"
 #include "playback/entity_music.h"
 #include "player/normalplaystate.h"

@@ -10,7 +10,7 @@
 
 #include <memory>
 
-#include "../playbacktestsupport.h"
+#include "../../playback/playbacktestsupport.h"
 #include "player/listencounter.h"
 #include "player/mixsegmenttracker.h"
 #include "player/musiccachetrimmer.h"

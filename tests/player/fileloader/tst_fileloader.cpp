@@ -27,8 +27,8 @@
 
 #include <sys/stat.h>
 
+#include "../../playback/playbacktestsupport.h"
 #include "../../racechecktestmain.h"
-#include "../playbacktestsupport.h"
 #include "deletewatch.h"
 #include "fileinfo.h"
 #include "playback/sonviuisettings.h"

@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "../playbacktestsupport.h"
+#include "../../playback/playbacktestsupport.h"
 #include "player/normalplaystate.h"
 #include "player/playlistmodel.h"
 #include "player/shuffleplaystate.h"

@@ -12,7 +12,7 @@
 #include <QtTest>
 
 #include "../../connectionguard.h"
-#include "../playbacktestsupport.h"
+#include "../../playback/playbacktestsupport.h"
 #include "filedialog/filedialog.h"
 #include "filedialog/filedialogfactory.h"
 #include "qmmp.h"

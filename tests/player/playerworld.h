@@ -13,7 +13,7 @@
 #include <QTest>
 
 #include "fakeservice.h"
-#include "playbacktestsupport.h"
+#include "../playback/playbacktestsupport.h"
 #include "player/playlistmodel.h"
 #include "soundcore.h"
 #include "utility/entity_server.h"

@@ -8,7 +8,7 @@
 #include <QThread>
 #include <QtTest>
 
-#include "../playbacktestsupport.h"
+#include "../../playback/playbacktestsupport.h"
 #include "player/mediaplayer.h"
 #include "player/playlistmanager.h"
 #include "player/playlistmodel.h"

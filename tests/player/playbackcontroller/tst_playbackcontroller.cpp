@@ -11,7 +11,7 @@
 #include <QUrl>
 #include <QtTest>
 
-#include "../playbacktestsupport.h"
+#include "../../playback/playbacktestsupport.h"
 #include "../playerworld.h"
 #include "fakeservice.h"
 #include "playback/folderitem.h"
