@@ -80,7 +80,7 @@ Figure toPhone(PhoneTest::World &world, const QString &path)
     QElapsedTimer clock;
     clock.start();
     world.server->SendFile();
-    if (!world.server->m_sendItem) {
+    if (world.server->sendingKey().isNull()) {
         std::fprintf(stderr, "bench_phone: nothing was queued\n");
         return f;
     }

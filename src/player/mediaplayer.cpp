@@ -9,11 +9,11 @@
 #include "playback/playlistitem.h"
 #include "playback/sonviuisettings.h"
 #include "player/getpopmessagethread.h"
-#include "player/musicfilesenderserver.h"
 #include "player/playlistmanager.h"
 #include "player/playlistmodel.h"
 #include "service/entity_comment.h"
 #include "soundcore.h"
+#include "transfer/phonelink/musicfilesenderserver.h"
 #include "utility/entity_setting.h"
 #include "utility/globalvariables.h"
 

@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "player/musicfilesenderserver.h"
+#include "transfer/phonelink/musicfilesenderserver.h"
 #include "transfer/qrpicture.h"
 #include "transfer/transfermusicdialog.h"
 #include "utility/globalvariables.h"

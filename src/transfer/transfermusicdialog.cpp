@@ -11,10 +11,10 @@
 
 #include "database/databasemanager.h"
 #include "playback/playlistitem.h"
-#include "player/musicfilesenderserver.h"
 #include "transfer/musicconnecttransferingtablewidget.h"
 #include "transfer/musicconnecttransfertablewidget.h"
 #include "transfer/musicutils.h"
+#include "transfer/phonelink/musicfilesenderserver.h"
 #include "transfer/transfermusic_ui.h"
 #include "utility/entity_setting.h"
 #include "utility/globalvariables.h"
@@ -277,7 +277,7 @@ void TransferMusicDialog::startFiles(const QList<PlayListItem *> &checked)
     for (PlayListItem *track : checked)
         db->insertTransferMusicList(track);
     reloadQueue();
-    if (m_server && !m_server->m_sending)
+    if (m_server && !m_server->isSending())
         m_server->SendFile();
 }
 
@@ -326,13 +326,14 @@ void TransferMusicDialog::slot_delete_click(int row, int)
     if (!cell)
         return;
     const QString key = cell->data(Qt::UserRole + 5).toString();
-    if (m_server && m_server->m_sendItem && m_server->m_sendItem->value(PlayListItem::MusicKey) == key)
+    const QString sending = m_server ? m_server->sendingKey() : QString();
+    if (!sending.isNull() && sending == key)
         m_server->StopSendFiles();
     if (DatabaseManager *db = store())
         db->deleteTransferMusicList(key);
     reloadQueue();
     if (m_queueItems.isEmpty() && m_server)
-        m_server->m_sending = false;
+        m_server->queueEmptied();
 }
 
 void TransferMusicDialog::on_bntClose2_clicked()

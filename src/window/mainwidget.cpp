@@ -13,7 +13,7 @@
 #include "database/entity_eq.h"
 #include "eqsettings.h"
 #include "player/mediaplayer.h"
-#include "player/musicfilesenderserver.h"
+#include "transfer/phonelink/musicfilesenderserver.h"
 #include "playback/general.h"
 #include "service/entity_result.h"
 #include "service/parser_collect_action.h"

@@ -62,5 +62,5 @@ void tst_QrPicture::qrPictureEdgeCases()
             QVERIFY(qGray(blank.pixel(x, y)) > 200);
 }
 
-QTEST_GUILESS_MAIN(tst_QrPicture)
+QTEST_MAIN(tst_QrPicture)
 #include "tst_qrpicture.moc"

@@ -12,7 +12,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "../phonetestsupport.h"
+#include "../phonelink/phonetestsupport.h"
 #include "transfer/m_transfer_widget.h"
 #include "transfer/musicconnecttransferingtablewidget.h"
 #include "transfer/musicconnecttransfertablewidget.h"

@@ -12,7 +12,7 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "../phonetestsupport.h"
+#include "../phonelink/phonetestsupport.h"
 #include "transfer/musicconnecttransferingtablewidget.h"
 #include "transfer/musicconnecttransfertablewidget.h"
 #include "transfer/transfermusic_ui.h"
@@ -244,7 +244,35 @@ private slots:
 
         dialog.form()->lstTransferMusic->listCellClicked(0, 5);
         QVERIFY(queueNames(dialog).isEmpty());
-        QVERIFY(!world.server->m_sending);
+        QVERIFY(!world.server->isSending());
+    }
+
+    // The phone never acknowledges the header of the one queued row, and the
+    // member deletes it: the queue is empty, so the link no longer counts as
+    // sending, and the next "传 歌" starts the row queued after it.
+    void deleteTheOnlyRowBeforeItsHeaderIsAcknowledged()
+    {
+        World world;
+        QVERIFY(world.ready());
+        GlobalVariables::ip_mobile_address = QStringLiteral("127.0.0.2");
+        world.phone.setAnswer(FakePhone::Never);
+        queueLocal(world, QStringLiteral("only"), QStringLiteral("saved"), 4000);
+        TransferMusicDialog dialog;
+        QSignalSpy finished(world.server.data(), &MusicFileSenderServer::signal_send_file_finished);
+        dialog.form()->bntSend->click();
+        QTRY_VERIFY_WITH_TIMEOUT(world.server->isSending(), 30000);
+        QCOMPARE(world.server->sendingKey(), QStringLiteral("key-only"));
+
+        dialog.form()->lstTransferMusic->listCellClicked(0, 5);
+        QVERIFY(queueNames(dialog).isEmpty());
+        QVERIFY(!world.server->isSending());
+
+        world.phone.setAnswer(FakePhone::Prompt);
+        queueLocal(world, QStringLiteral("next"), QStringLiteral("saved"), 3000);
+        dialog.form()->bntSend->click();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
+        QCOMPARE(queueNames(dialog), QStringList{QStringLiteral("1 next 发送成功")});
+        QCOMPARE(world.phone.incoming().last().fileBytes, qint64(3000));
     }
 
     // The row in flight has gone out whole and the phone has not answered

@@ -11,7 +11,7 @@
 #include <QStandardPaths>
 #include <QtTest>
 
-#include "../phonetestsupport.h"
+#include "../phonelink/phonetestsupport.h"
 #include "transfer/m_transfer_widget.h"
 #include "transfer/qrpicture.h"
 #include "transfer/transfermusicdialog.h"

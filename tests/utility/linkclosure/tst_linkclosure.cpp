@@ -1,11 +1,13 @@
-// The core areas (utility, database, playback, service, player) and the
-// download engine build and run without widgets: none of them may bring QtWidgets or QtWebKit into a
+// The core areas (utility, database, playback, service, player), the
+// download engine and the phone link build and run without widgets: none of them may bring QtWidgets or QtWebKit into a
 // program that links it, nor GStreamer except through the engine, whose
 // public headers keep it hidden. Nor may the program itself bring QtWebKit:
 // the web engine is a module it loads once its window is up. The probes are empty programs, one per area
 // (see CMakeLists.txt); this test walks their shared-library trees. It also
 // holds every library of ours to including only headers of the libraries it
-// compiles against: its own, those it links, and what they link publicly.
+// compiles against: its own, those it links, and what they link publicly;
+// and every test program without a GUI (QTEST_GUILESS_MAIN) to linking no
+// widgets, not even through a test helper.
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +18,8 @@
 #include <QSet>
 #include <QStringList>
 #include <QtTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -97,16 +101,25 @@ struct Library
     QStringList files;
 };
 
+// The rows of a table CMake writes, each split at "|"; none when the file
+// cannot be read.
+QList<QStringList> tableRows(const QString &table)
+{
+    QList<QStringList> rows;
+    QFile file(table);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return rows;
+    const auto lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString &line : lines)
+        rows << line.split(QLatin1Char('|'));
+    return rows;
+}
+
 // The table CMake writes: "name|direct links|public links|files".
 QHash<QString, Library> readLibraries(const QString &table)
 {
     QHash<QString, Library> libraries;
-    QFile file(table);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return libraries;
-    const auto lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    for (const QString &line : lines) {
-        const QStringList parts = line.split(QLatin1Char('|'));
+    for (const QStringList &parts : tableRows(table)) {
         if (parts.size() != 4)
             continue;
         libraries.insert(parts[0], {parts[1].split(QLatin1Char(';'), Qt::SkipEmptyParts),
@@ -133,6 +146,62 @@ QSet<QString> compiledAgainst(const QHash<QString, Library> &libraries, const QS
     return reached;
 }
 
+// The table tests/CMakeLists.txt writes: "program|name|links|files" for a
+// test program, "library|name|links" for a library below one.
+struct LinkGraph
+{
+    QHash<QString, QStringList> programLinks;
+    QHash<QString, QStringList> programFiles;
+    QHash<QString, QStringList> libraryLinks;
+};
+
+LinkGraph readLinkGraph(const QString &table)
+{
+    LinkGraph graph;
+    for (const QStringList &parts : tableRows(table)) {
+        if (parts.size() < 3)
+            continue;
+        const QStringList links = parts[2].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        if (parts[0] == QLatin1String("program") && parts.size() == 4) {
+            graph.programLinks.insert(parts[1], links);
+            graph.programFiles.insert(parts[1], parts[3].split(QLatin1Char(';'), Qt::SkipEmptyParts));
+        } else if (parts[0] == QLatin1String("library")) {
+            graph.libraryLinks.insert(parts[1], links);
+        }
+    }
+    return graph;
+}
+
+// The chain from program to the first link that matches forbidden
+// ("tst_x -> libA -> Qt5::Widgets"), or nothing.
+QString forbiddenLink(const LinkGraph &graph, const QString &program, const QRegularExpression &forbidden)
+{
+    QSet<QString> seen;
+    QList<QPair<QString, QString>> queue; // (library, chain so far)
+    for (const QString &link : graph.programLinks.value(program))
+        queue.append({link, program + QStringLiteral(" -> ") + link});
+    while (!queue.isEmpty()) {
+        const auto [library, chain] = queue.takeFirst();
+        if (forbidden.match(library).hasMatch())
+            return chain;
+        if (seen.contains(library))
+            continue;
+        seen.insert(library);
+        for (const QString &link : graph.libraryLinks.value(library))
+            queue.append({link, chain + QStringLiteral(" -> ") + link});
+    }
+    return QString();
+}
+
+bool startsWithoutGui(const QString &path)
+{
+    static const QRegularExpression guiless(
+        QStringLiteral("^\\s*(QTEST_GUILESS_MAIN|SONVI_RACE_CHECKED_GUILESS_MAIN)\\s*\\("),
+        QRegularExpression::MultilineOption);
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && guiless.match(QString::fromUtf8(file.readAll())).hasMatch();
+}
+
 } // namespace
 
 class tst_LinkClosure : public QObject
@@ -143,6 +212,7 @@ private slots:
     void areaLinksNoForbiddenLibrary_data();
     void areaLinksNoForbiddenLibrary();
     void includesOnlyWhatItLinks();
+    void guilessProgramsLinkNoWidgets();
 };
 
 void tst_LinkClosure::areaLinksNoForbiddenLibrary_data()
@@ -225,6 +295,32 @@ void tst_LinkClosure::includesOnlyWhatItLinks()
         }
     }
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+// A program that starts without a GUI and links widgets anyway compiles and
+// passes; what it hides is the widget dependency of whatever it tests, or a
+// test helper that drags widgets into every program that uses it.
+void tst_LinkClosure::guilessProgramsLinkNoWidgets()
+{
+    const LinkGraph graph = readLinkGraph(QStringLiteral(SONVI_TEST_LINKS));
+    QVERIFY2(graph.programLinks.size() > 100, "the test-program table is missing or short");
+
+    static const QRegularExpression widgets(
+        QStringLiteral("^Qt5::(Widgets|WebKitWidgets)$|libQt5(Widgets|WebKitWidgets)\\.so"));
+    int guiless = 0;
+    QStringList faults;
+    for (auto it = graph.programFiles.cbegin(); it != graph.programFiles.cend(); ++it) {
+        if (std::none_of(it->cbegin(), it->cend(), startsWithoutGui))
+            continue;
+        ++guiless;
+        const QString chain = forbiddenLink(graph, it.key(), widgets);
+        if (!chain.isEmpty())
+            faults << chain;
+    }
+    // This program is one of them: a scan that finds none read nothing.
+    QVERIFY2(guiless > 30, qPrintable(QStringLiteral("only %1 GUI-less programs found").arg(guiless)));
+    faults.sort();
+    QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("GUI-less programs linking widgets:\n") + faults.join(QLatin1Char('\n'))));
 }
 
 QTEST_GUILESS_MAIN(tst_LinkClosure)

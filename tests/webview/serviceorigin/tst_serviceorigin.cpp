@@ -136,5 +136,5 @@ private:
     QTemporaryDir m_home;
 };
 
-QTEST_GUILESS_MAIN(tst_ServiceOrigin)
+QTEST_MAIN(tst_ServiceOrigin)
 #include "tst_serviceorigin.moc"

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "../../playback/playerworld.h"
+#include "../../player/playerworld.h"
 #include "../windowtestsupport.h"
 #include "player/mediaplayer.h"
 #include "player/playlistmanager.h"

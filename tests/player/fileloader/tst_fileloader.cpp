@@ -1,0 +1,705 @@
+// The file loader on generated trees: walk order, hidden files and folders,
+// links and a link loop, case-insensitive patterns, files before folders,
+// finish() mid-walk and as the worker starts (at random moments, and held at
+// the moment that matters), a request made as the worker ends, every item
+// stored before it reaches the list, items in flight when their model goes,
+// and the track keys it stamps.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QScopedPointer>
+#include <QSemaphore>
+#include <QSet>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <random>
+#include <thread>
+
+#include <sys/stat.h>
+
+#include "../../playback/playbacktestsupport.h"
+#include "../../racechecktestmain.h"
+#include "deletewatch.h"
+#include "fileinfo.h"
+#include "playback/sonviuisettings.h"
+#include "playback/trackkey.h"
+#include "player/fileloader.h"
+#include "player/playlistmodel.h"
+#include "qmmp.h"
+#include "tonefiles.h"
+#include "utility/util.h"
+
+namespace {
+
+// Taken by what runs on a loader's ending thread after its last lock, and by
+// the test before the loader goes.
+std::mutex s_threadEnd;
+
+// A tiny playable file: 50 ms of mono tone at 8 kHz.
+bool tone(const QString &path, double seconds = 0.05)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return ToneFiles::writeWav(path, seconds, 440.0, 0.5, 8000, 1);
+}
+
+QStringList names(const PlayListModel &model)
+{
+    return model.getTitles(0, model.count());
+}
+
+// Makes the settings object anew from the INI file, as a start would.
+void reloadSettings(const QStringList &restrict, const QStringList &exclude)
+{
+    delete SonviUiSettings::instance();
+    {
+        QSettings ini(Qmmp::configFile(), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("General/restrict_filters"), restrict);
+        ini.setValue(QStringLiteral("General/exclude_filters"), exclude);
+    }
+    new SonviUiSettings(nullptr);
+}
+
+int links(int folderId)
+{
+    return DbTest::Peek(DbTest::dbPath())
+        .value(QStringLiteral("SELECT count(*) FROM folder_music_list WHERE folderid = ?"), {folderId})
+        .toInt();
+}
+
+// Songs stored without a link to any list, and links to no song: what a
+// track stored by halves leaves.
+int halfStored()
+{
+    DbTest::Peek peek(DbTest::dbPath());
+    return peek.value(QStringLiteral("SELECT count(*) FROM local_music_list m WHERE NOT EXISTS "
+                                     "(SELECT 1 FROM folder_music_list f WHERE f.musickey = m.musickey)"))
+               .toInt()
+        + peek.value(QStringLiteral("SELECT count(*) FROM folder_music_list f WHERE NOT EXISTS "
+                                    "(SELECT 1 FROM local_music_list m WHERE m.musickey = f.musickey)"))
+              .toInt();
+}
+
+// Collects what a loader emits, in the test's thread, in emission order.
+class Collector : public QObject
+{
+public:
+    explicit Collector(FileLoader *loader)
+    {
+        // The batch is taken by value: the copy takes a reference of its own
+        // on the loader's list, and that count is what shows the race
+        // checker the loader's writes before these reads (Qt hands a queued
+        // argument over under a lock of its own, which it cannot see).
+        connect(loader, &FileLoader::newPlayListItems, this,
+                [this](QList<PlayListItem *> batch) { items << batch; }, Qt::QueuedConnection);
+    }
+    ~Collector() override { qDeleteAll(items); }
+    QList<PlayListItem *> items;
+};
+
+} // namespace
+
+class tst_FileLoader : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(DbTest::useHome(m_home));
+    }
+
+    void init()
+    {
+        m_store.reset(new PlaybackTest::Store);
+        QVERIFY(m_store->isOpen());
+        PlaybackTest::resetSettings();
+        reloadSettings({}, {QStringLiteral("*.cue")});
+        m_tree.reset(new QTemporaryDir);
+        QVERIFY(m_tree->isValid());
+    }
+
+    void cleanup()
+    {
+        m_tree.reset();
+        m_store.reset();
+    }
+
+    void walkOrder()
+    {
+        const QString root = m_tree->filePath(QStringLiteral("root"));
+        const QString outside = m_tree->filePath(QStringLiteral("outside"));
+        for (const char *name : {"b.wav", "C.wav", "a.wav", ".hidden.wav", "Live/x.wav", ".secret/h.wav"})
+            QVERIFY(tone(root + QLatin1Char('/') + QLatin1String(name)));
+        QVERIFY(tone(outside + QStringLiteral("/o.wav")));
+        QVERIFY(QFile::link(root + QStringLiteral("/a.wav"), root + QStringLiteral("/link-file.wav")));
+        QVERIFY(QFile::link(outside, root + QStringLiteral("/outside-link")));
+        QFile text(root + QStringLiteral("/notes.txt"));
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.close();
+        // Neither a link to nothing nor a named pipe (which would block a
+        // reader) is read.
+        QVERIFY(QFile::link(root + QStringLiteral("/gone.wav"), root + QStringLiteral("/dangling.wav")));
+        QVERIFY(QFile::link(root + QStringLiteral("/gone"), root + QStringLiteral("/dangling-folder")));
+        QCOMPARE(::mkfifo(QFile::encodeName(root + QStringLiteral("/pipe.wav")).constData(), 0600), 0);
+
+        PlayListModel model(QStringLiteral("value"));
+        model.add(root);
+        QTRY_COMPARE_WITH_TIMEOUT(model.count(), 6, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!model.isLoaderRunning(), 30000);
+        // Files by character code (a hidden file first, upper case before
+        // lower case), the linked file skipped; then the subfolders, the
+        // hidden one skipped and the linked one walked.
+        QCOMPARE(names(model), QStringList({".hidden", "C", "a", "b", "x", "o"}));
+        QCOMPARE(model.item(5)->url(), root + QStringLiteral("/outside-link/o.wav"));
+        QCOMPARE(links(1), 6);
+    }
+
+    void linkLoopIsWalkedOnce()
+    {
+        const QString root = m_tree->filePath(QStringLiteral("root"));
+        QVERIFY(tone(root + QStringLiteral("/r.wav")));
+        QVERIFY(tone(root + QStringLiteral("/sub/s.wav")));
+        QVERIFY(QFile::link(root, root + QStringLiteral("/sub/back")));
+        QVERIFY(QFile::link(root + QStringLiteral("/sub"), root + QStringLiteral("/sub/again")));
+
+        PlayListModel model(QStringLiteral("value"));
+        QSignalSpy finished(&model, &PlayListModel::loaderFinished);
+        model.add(root);
+        QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty() && !model.isLoaderRunning(), 30000);
+        QCoreApplication::processEvents();
+        QCOMPARE(names(model), QStringList({"r", "s"}));
+    }
+
+    void patterns_data()
+    {
+        QTest::addColumn<QStringList>("restrict");
+        QTest::addColumn<QStringList>("exclude");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("restrict to flac, any letter case")
+            << QStringList({"*.flac"}) << QStringList() << QStringList({"A", "b"});
+        QTest::newRow("exclude a folder by name")
+            << QStringList() << QStringList({"*/Skip/*"}) << QStringList({"A", "b", "c"});
+        QTest::newRow("exclude names any case")
+            << QStringList() << QStringList({"*/C.WAV"}) << QStringList({"A", "b", "d"});
+        QTest::newRow("a bare file name matches no path")
+            << QStringList() << QStringList({"c.wav"}) << QStringList({"A", "b", "c", "d"});
+        QTest::newRow("empty exclude list")
+            << QStringList() << QStringList() << QStringList({"A", "b", "c", "d"});
+    }
+    void patterns()
+    {
+        QFETCH(QStringList, restrict);
+        QFETCH(QStringList, exclude);
+        QFETCH(QStringList, expected);
+        reloadSettings(restrict, exclude);
+        const QString root = m_tree->filePath(QStringLiteral("root"));
+        QVERIFY(QDir().mkpath(root));
+        QVERIFY(ToneFiles::writeTone(root + QStringLiteral("/A.FLAC"), QStringLiteral("flac"), 0.1));
+        QVERIFY(ToneFiles::writeTone(root + QStringLiteral("/b.flac"), QStringLiteral("flac"), 0.1));
+        QVERIFY(tone(root + QStringLiteral("/c.wav")));
+        QVERIFY(tone(root + QStringLiteral("/Skip/d.wav")));
+
+        PlayListModel model(QStringLiteral("value"));
+        QSignalSpy finished(&model, &PlayListModel::loaderFinished);
+        model.add(root);
+        QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty() && !model.isLoaderRunning(), 30000);
+        QCoreApplication::processEvents();
+        QCOMPARE(names(model), expected);
+
+        // The lists apply to folder walks only: a file asked for alone is
+        // read whatever its name.
+        if (!expected.contains(QStringLiteral("c"))) {
+            model.add(root + QStringLiteral("/c.wav"));
+            QTRY_COMPARE_WITH_TIMEOUT(model.count(), expected.count() + 1, 30000);
+        }
+    }
+
+    void filesBeforeFolders()
+    {
+        const QString folder = m_tree->filePath(QStringLiteral("folder"));
+        QVERIFY(tone(folder + QStringLiteral("/inner.wav")));
+        QStringList busy;
+        for (int i = 0; i < 20; ++i) {
+            busy << m_tree->filePath(QStringLiteral("busy%1.wav").arg(i, 2, 10, QLatin1Char('0')));
+            QVERIFY(tone(busy.last()));
+        }
+        const QString late = m_tree->filePath(QStringLiteral("late.wav"));
+        QVERIFY(tone(late));
+
+        FileLoader loader;
+        Collector collector(&loader);
+        loader.loadFiles(busy);
+        loader.loadDirectory(folder);
+        loader.loadFile(late);
+        QTRY_COMPARE_WITH_TIMEOUT(collector.items.count(), 22, 30000);
+        QCOMPARE(collector.items.at(20)->text(), QStringLiteral("late"));
+        QCOMPARE(collector.items.at(21)->text(), QStringLiteral("inner"));
+        loader.finish();
+    }
+
+    void everyItemStoredBeforeItIsAppended()
+    {
+        const QString root = m_tree->filePath(QStringLiteral("root"));
+        for (int i = 0; i < 12; ++i)
+            QVERIFY(tone(root + QStringLiteral("/t%1.wav").arg(i, 2, 10, QLatin1Char('0'))));
+        PlayListModel model(QStringLiteral("value"));
+        int unstored = 0;
+        connect(&model, &PlayListModel::itemAdded, this, [&](PlayListItem *item) {
+            if (!m_store->get()->checkIsExistFolderMusic(1, item->url()))
+                ++unstored;
+        });
+        model.add(root);
+        QTRY_COMPARE_WITH_TIMEOUT(model.count(), 12, 30000);
+        QCOMPARE(unstored, 0);
+    }
+
+    void trackRecord()
+    {
+        const QString path = m_tree->filePath(QStringLiteral("set/Intro.Mix.wav"));
+        QVERIFY(tone(path, 1.0));
+        ToneFiles::Tags tags;
+        tags.title = QStringLiteral("Another Title");
+        tags.artist = QStringLiteral("DJ Test");
+        QVERIFY(ToneFiles::writeTags(path, tags));
+        const qint64 size = QFileInfo(path).size();
+
+        PlayListModel model(QStringLiteral("value"));
+        QSignalSpy finished(&model, &PlayListModel::loaderFinished);
+        model.add(path);
+        QTRY_COMPARE_WITH_TIMEOUT(model.count(), 1, 30000);
+        // The worker's end reaches the model after its tracks.
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
+        const PlayListItem *item = model.item(0);
+        QCOMPARE(item->text(), QStringLiteral("Intro.Mix"));
+        // The other tags stay as the engine read them; the name is always
+        // the file's.
+        QCOMPARE(item->value(Qmmp::ARTIST), QStringLiteral("DJ Test"));
+        QCOMPARE(item->value(PlayListItem::Url), path);
+        QCOMPARE(item->url(), path);
+        QCOMPARE(item->value(PlayListItem::LocalUrl), path);
+        QCOMPARE(item->value(PlayListItem::LocalFolder), QFileInfo(path).path());
+        QCOMPARE(item->playTime(), QStringLiteral("00:01"));
+        QCOMPARE(item->value(PlayListItem::FileSize), Util::formatByteSize(double(size)));
+        QCOMPARE(item->value(PlayListItem::FileLength), QString::number(size));
+        QCOMPARE(item->value(PlayListItem::UploadHy), QStringLiteral("System"));
+        QCOMPARE(item->value(PlayListItem::Status), QStringLiteral("saved"));
+        QCOMPARE(item->value(PlayListItem::MusicType), QStringLiteral("1"));
+        const QString key = item->value(PlayListItem::MusicKey);
+        QVERIFY(QRegularExpression(QStringLiteral("^%1\\d{4,9}$").arg(QDate::currentDate().toString("yyyyMMdd")))
+                    .match(key).hasMatch());
+        QCOMPARE(item->value(PlayListItem::Id), key);
+        QCOMPARE(item->value(PlayListItem::MusicId), key);
+
+        // A path the shown list holds already is not loaded again.
+        model.add(path);
+        QTRY_VERIFY_WITH_TIMEOUT(!model.isLoaderRunning(), 30000);
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(model.count(), 1);
+        QCOMPARE(finished.count(), 1);
+    }
+
+    // What the member is told of a load: tracks added, files unreadable,
+    // files of other types and files the list held already, one report per
+    // request however many files it names.
+    void reportsWhatALoadCameTo_data()
+    {
+        QTest::addColumn<QStringList>("request");   // relative paths; "" names the tree
+        QTest::addColumn<QStringList>("listedFirst");
+        QTest::addColumn<int>("added");
+        QTest::addColumn<int>("unreadable");
+        QTest::addColumn<int>("unsupported");
+        QTest::addColumn<int>("alreadyListed");
+        // The tree: a.wav, sub/c.wav, broken.wav (noise), empty.flac,
+        // notes.txt, cover.jpg, .hidden.txt, sheet.cue (excluded).
+        QTest::newRow("folder walk") << QStringList{QString()} << QStringList() << 2 << 2 << 2 << 0;
+        QTest::newRow("files one by one")
+            << QStringList{"a.wav", "broken.wav", "notes.txt", "missing.wav", "sheet.cue"} << QStringList() << 1 << 2
+            << 2 << 0;
+        QTest::newRow("some listed already")
+            << QStringList{"a.wav", "sub/c.wav", "broken.wav"} << QStringList{"a.wav"} << 1 << 1 << 0 << 1;
+        QTest::newRow("all listed already")
+            << QStringList{"a.wav", "sub/c.wav"} << QStringList{"a.wav", "sub/c.wav"} << 0 << 0 << 0 << 2;
+        QTest::newRow("empty folder") << QStringList{"void"} << QStringList() << 0 << 0 << 0 << 0;
+    }
+
+    void reportsWhatALoadCameTo()
+    {
+        QFETCH(QStringList, request);
+        QFETCH(QStringList, listedFirst);
+        const QString root = m_tree->filePath(QStringLiteral("tree"));
+        QVERIFY(tone(root + QStringLiteral("/a.wav")));
+        QVERIFY(tone(root + QStringLiteral("/sub/c.wav")));
+        QVERIFY(QDir().mkpath(root + QStringLiteral("/void")));
+        const QList<QPair<QString, QByteArray>> others{
+            {QStringLiteral("broken.wav"), QByteArray(4096, '\x5a')},
+            {QStringLiteral("empty.flac"), QByteArray()},
+            {QStringLiteral("notes.txt"), QByteArray("notes")},
+            {QStringLiteral("cover.jpg"), QByteArray("jpeg")},
+            {QStringLiteral(".hidden.txt"), QByteArray("folder settings")},
+            {QStringLiteral("sheet.cue"), QByteArray("FILE \"a.wav\" WAVE")},
+        };
+        for (const auto &other : others) {
+            QFile file(root + QLatin1Char('/') + other.first);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(other.second);
+        }
+        auto paths = [&root](const QStringList &relative) {
+            QStringList full;
+            for (const QString &path : relative)
+                full << (path.isEmpty() ? root : root + QLatin1Char('/') + path);
+            return full;
+        };
+
+        PlayListModel model(QStringLiteral("value"));
+        QSignalSpy reports(&model, &PlayListModel::loadReport);
+        if (!listedFirst.isEmpty()) {
+            model.add(paths(listedFirst));
+            QVERIFY(reports.wait(10000));
+            QCOMPARE(reports.takeFirst().at(0).value<LoadReport>().added, listedFirst.size());
+        }
+        model.add(paths(request));
+        QVERIFY(reports.count() > 0 || reports.wait(10000));
+        const LoadReport report = reports.first().at(0).value<LoadReport>();
+        QTEST(report.added, "added");
+        QTEST(report.unreadable, "unreadable");
+        QTEST(report.unsupported, "unsupported");
+        QTEST(report.alreadyListed, "alreadyListed");
+        QVERIFY(!report.stopped);
+        // The report comes after the tracks it counts, and is the only one.
+        QCOMPARE(model.count(), listedFirst.size() + report.added);
+        QTRY_VERIFY_WITH_TIMEOUT(!model.isLoaderRunning(), 30000);
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(reports.count(), 1);
+    }
+
+    void sameFolderTwice()
+    {
+        const QString root = m_tree->filePath(QStringLiteral("root"));
+        for (const char *name : {"p.wav", "q.wav", "r.wav"})
+            QVERIFY(tone(root + QLatin1Char('/') + QLatin1String(name)));
+        PlayListModel model(QStringLiteral("value"));
+        model.add(QStringList({root, root}));
+        QTRY_COMPARE_WITH_TIMEOUT(model.count(), 6, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!model.isLoaderRunning(), 30000);
+        QCOMPARE(links(1), 3);
+        QCOMPARE(DbTest::Peek(DbTest::dbPath()).count(QStringLiteral("local_music_list")), 3);
+    }
+
+    // A walk stores its tracks in the list that was current when it was
+    // asked for, even when another list becomes current meanwhile.
+    void walkKeepsItsList()
+    {
+        const QString root = m_tree->filePath(QStringLiteral("root"));
+        for (int i = 0; i < 30; ++i)
+            QVERIFY(tone(root + QStringLiteral("/t%1.wav").arg(i, 2, 10, QLatin1Char('0'))));
+        PlayListModel model(QStringLiteral("value"));
+        GlobalVariables::g_CurrentFolderID = 1;
+        model.add(root);
+        GlobalVariables::g_CurrentFolderID = 2;
+        QTRY_COMPARE_WITH_TIMEOUT(model.count(), 30, 30000);
+        QCOMPARE(links(1), 30);
+        QCOMPARE(links(2), 0);
+    }
+
+    // Stopped as its first tracks arrive, a walk ends after the file it is
+    // reading: every track delivered is stored, whole, and nothing after
+    // the stop is.
+    void finishMidWalk()
+    {
+        const QString root = m_tree->filePath(QStringLiteral("root"));
+        const int files = 400;
+        QStringList expected;
+        for (int i = 0; i < files; ++i) {
+            const QString name = QStringLiteral("t%1").arg(i, 3, 10, QLatin1Char('0'));
+            expected << name;
+            QVERIFY(tone(root + QLatin1Char('/') + name + QStringLiteral(".wav")));
+        }
+        QVERIFY(tone(root + QStringLiteral("/zsub/late.wav")));
+
+        FileLoader loader;
+        Collector collector(&loader);
+        // The first batch is held where it is handed over, so the walk can
+        // read no more than the batches that may wait beside it (far fewer
+        // than the folder holds) before the stop; however fast the walk
+        // is, the stop lands in its middle.
+        QSemaphore firstBatch;
+        QSemaphore proceed;
+        std::atomic<bool> first{true};
+        connect(&loader, &FileLoader::newPlayListItems, this, [&](const QList<PlayListItem *> &) {
+            if (first.exchange(false)) {
+                firstBatch.release();
+                proceed.acquire();
+            }
+        }, Qt::DirectConnection);
+        loader.loadDirectory(root);
+        QVERIFY(firstBatch.tryAcquire(1, 10000));
+        // finish() marks the stop at once and then waits for the worker; the
+        // held batch goes on a moment later.
+        std::thread release([&proceed] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            proceed.release();
+        });
+        loader.finish();
+        release.join();
+        QVERIFY(!loader.isRunning());
+        // What was read before the stop was stored, and reaches the
+        // receiver afterwards; nothing after it.
+        const int stored = links(1);
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(collector.items.count(), stored);
+        QVERIFY2(stored < files, qPrintable(QString::number(stored)));
+        QCOMPARE(DbTest::Peek(DbTest::dbPath()).count(QStringLiteral("local_music_list")), stored);
+        QCOMPARE(halfStored(), 0);
+        QStringList got;
+        for (const PlayListItem *item : qAsConst(collector.items))
+            got << item->text();
+        QCOMPARE(got, expected.mid(0, got.count()));
+    }
+
+    // A stop made as the worker starts holds: the walk ends after the file
+    // being read, never running to its end. The moment of the stop moves
+    // across the worker's start from one round to the next.
+    void finishAsWorkerStarts()
+    {
+        const QString root = m_tree->filePath(QStringLiteral("root"));
+        // Enough files that a whole walk lasts far longer than this thread
+        // may be kept off a core on a busy machine between its start and
+        // its stop: only a stop that does not hold lets the walk finish.
+        const int files = 1000;
+        for (int i = 0; i < files; ++i)
+            QVERIFY(tone(root + QStringLiteral("/t%1.wav").arg(i, 4, 10, QLatin1Char('0'))));
+        FileLoader loader;
+        std::atomic<int> emitted{0};
+        connect(&loader, &FileLoader::newPlayListItems, this, [&emitted](const QList<PlayListItem *> &batch) {
+            emitted += batch.size();
+            qDeleteAll(batch);
+        }, Qt::DirectConnection);
+        std::mt19937 random(7);
+        std::uniform_int_distribution<int> pause(0, 120000);   // ns
+        int longest = 0;
+        for (int round = 0; round < 2000; ++round) {
+            emitted = 0;
+            loader.loadDirectory(root);
+            QElapsedTimer spin;
+            spin.start();
+            const qint64 until = pause(random);
+            while (spin.nsecsElapsed() < until) {
+            }
+            loader.finish();
+            longest = qMax(longest, emitted.load());
+            QVERIFY2(emitted < files, qPrintable(QStringLiteral("round %1: the whole walk ran after the stop").arg(round)));
+        }
+        qInfo("most tracks delivered after a stop: %d", longest);
+    }
+
+    // The same race held still: the worker is kept at its start until
+    // finish() has marked the stop, and finish() then waits, before its own
+    // wait for the worker, until the worker has delivered tracks or ended.
+    // A worker that starts after a stop was marked must not walk anything:
+    // the stop is lost only if the worker's start can undo it.
+    void finishMarkedBeforeWorkerLooks()
+    {
+        const QString root = m_tree->filePath(QStringLiteral("root"));
+        const int files = 100;
+        for (int i = 0; i < files; ++i)
+            QVERIFY(tone(root + QStringLiteral("/t%1.wav").arg(i, 3, 10, QLatin1Char('0'))));
+        QSemaphore stopMarked;
+        QSemaphore workerMoved;
+        std::atomic<int> started{0};
+        std::atomic<int> marked{0};
+        std::atomic<int> emitted{0};
+        FileLoader loader;
+        // Only the first start and the first stop are held (the destructor
+        // stops again).
+        loader.setSeamForTest([&](FileLoader::SeamPoint point) {
+            if (point == FileLoader::SeamPoint::WorkerStarting) {
+                if (++started == 1)
+                    stopMarked.tryAcquire(1, 10000);
+            } else if (++marked == 1) {
+                stopMarked.release();
+                workerMoved.tryAcquire(1, 10000);
+            }
+        });
+        connect(&loader, &FileLoader::newPlayListItems, &loader, [&](const QList<PlayListItem *> &batch) {
+            emitted += batch.size();
+            qDeleteAll(batch);
+            workerMoved.release();
+        }, Qt::DirectConnection);
+        connect(&loader, &QThread::finished, &loader, [&workerMoved] {
+            // On the ending thread, after the loader's last lock: s_threadEnd
+            // shows the race checker that this comes before the test ends
+            // (QThread::wait() orders it through Qt's own lock).
+            std::lock_guard<std::mutex> ending(s_threadEnd);
+            workerMoved.release();
+        }, Qt::DirectConnection);
+        loader.loadDirectory(root);
+        loader.finish();
+        QCOMPARE(started.load(), 1);
+        QCOMPARE(marked.load(), 1);
+        QVERIFY(!loader.isRunning());
+        QCOMPARE(emitted.load(), 0);
+        QCOMPARE(DbTest::Peek(DbTest::dbPath()).count(QStringLiteral("local_music_list")), 0);
+        std::lock_guard<std::mutex> ended(s_threadEnd);
+    }
+
+    // Tracks emitted for a model that is destroyed before it took them in
+    // are freed with it, not lost on the way.
+    void itemsInFlightFreedWithTheirModel()
+    {
+        const QString root = m_tree->filePath(QStringLiteral("root"));
+        const int files = 300;
+        for (int i = 0; i < files; ++i)
+            QVERIFY(tone(root + QStringLiteral("/t%1.wav").arg(i, 3, 10, QLatin1Char('0'))));
+        GlobalVariables::g_CurrentFolderID = 2;
+        // Every item the loader hands over, as it hands it over (on the
+        // worker's thread).
+        std::mutex lock;
+        QList<const void *> handed;
+        {
+            PlayListModel model(QStringLiteral("value"));
+            auto *loader = model.findChild<FileLoader *>();
+            QVERIFY(loader);
+            connect(loader, &FileLoader::newPlayListItems, loader, [&](const QList<PlayListItem *> &items) {
+                std::lock_guard<std::mutex> guard(lock);
+                for (const PlayListItem *item : items)
+                    handed << item;
+            }, Qt::DirectConnection);
+            model.add(root);
+            // No event is processed: every track waits in the queue to the
+            // model when it goes.
+            QElapsedTimer waited;
+            waited.start();
+            while (model.isLoaderRunning() && waited.elapsed() < 20000)
+                QThread::msleep(5);
+            QCOMPARE(model.count(), 0);
+            // Deletes are remembered from here on, the walk being over.
+            DeleteWatch::arm();
+        }
+        QCoreApplication::processEvents();
+        DeleteWatch::disarm();
+        QCOMPARE(links(2), files);
+        QCOMPARE(handed.size(), files);
+        int kept = 0;
+        for (const void *item : qAsConst(handed))
+            kept += DeleteWatch::wasDeleted(item) ? 0 : 1;
+        QCOMPARE(kept, 0);
+    }
+
+    // A request made just as the worker finds its queues empty must still
+    // be served, not wait for the next request.
+    void requestAsWorkerEnds()
+    {
+        const QString path = m_tree->filePath(QStringLiteral("one.wav"));
+        QVERIFY(tone(path));
+        FileLoader loader;
+        Collector collector(&loader);
+        std::mt19937 random(42);
+        std::uniform_int_distribution<int> pause(0, 150);
+        const int requests = 200;
+        // Each request follows the delivery of the previous item, when the
+        // worker is about to find its queues empty and end; the pause moves
+        // the request across that moment.
+        for (int i = 0; i < requests; ++i) {
+            loader.loadFile(path);
+            QElapsedTimer waited;
+            waited.start();
+            while (collector.items.count() <= i && waited.elapsed() < 2000)
+                QCoreApplication::processEvents();
+            QThread::usleep(pause(random));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(collector.items.count(), requests, 30000);
+        loader.finish();
+    }
+
+    void trackKeys()
+    {
+        const QDate day(2026, 12, 13);
+        QCOMPARE(TrackKey::format(QDateTime(day, QTime(9, 5, 7, 45))), QStringLiteral("2026121395745"));
+        QCOMPARE(TrackKey::format(QDateTime(day, QTime(23, 59, 59, 999))), QStringLiteral("20261213235959999"));
+
+        // 1:12:34.005 and 11:02:03.045 give the same digits: the second
+        // reading is refused and the clock read again.
+        const QDate far(2031, 5, 6);
+        QList<QDateTime> readings = {QDateTime(far, QTime(1, 12, 34, 5)), QDateTime(far, QTime(11, 2, 3, 45)),
+                                     QDateTime(far, QTime(11, 2, 3, 46))};
+        auto clock = [&readings] { return readings.isEmpty() ? QDateTime() : readings.takeFirst(); };
+        QCOMPARE(TrackKey::next(clock), QStringLiteral("20310506112345"));
+        QCOMPARE(TrackKey::next(clock), QStringLiteral("20310506112346"));
+
+        // Many keys within a few milliseconds, from two threads at once.
+        QSet<QString> keys;
+        QStringList fromThread;
+        // A standard thread: its join orders the list for the checkers.
+        std::thread other([&fromThread] {
+            for (int i = 0; i < 150; ++i)
+                fromThread << TrackKey::next();
+        });
+        for (int i = 0; i < 150; ++i)
+            keys << TrackKey::next();
+        other.join();
+        for (const QString &key : qAsConst(fromThread))
+            keys << key;
+        QCOMPARE(keys.count(), 300);
+    }
+
+    // A batch's keys come from one reading: the milliseconds that follow
+    // it, over midnight into the next day, past a key already taken, and
+    // the next batch goes on after the last of them.
+    void trackKeysInBatches()
+    {
+        const QDate day(2032, 12, 31);
+        TrackKey::reserve({QStringLiteral("203301010001")});
+        int readings = 0;
+        auto clock = [&readings, &day] {
+            ++readings;
+            return QDateTime(day, QTime(23, 59, 59, 998));
+        };
+        QCOMPARE(TrackKey::next(4, clock),
+                 (QStringList{QStringLiteral("20321231235959998"), QStringLiteral("20321231235959999"),
+                              QStringLiteral("203301010000"), QStringLiteral("203301010002")}));
+        QCOMPARE(readings, 1);
+        QCOMPARE(TrackKey::next(2, clock), (QStringList{QStringLiteral("203301010003"), QStringLiteral("203301010004")}));
+        QCOMPARE(TrackKey::next(1, clock), QStringList{QStringLiteral("203301010005")});
+        QCOMPARE(TrackKey::next(0, clock), QStringList());
+    }
+
+    // While the store is still reading its keys, a key is handed out only
+    // once they are in: the one the store holds is skipped, whichever
+    // thread asked first.
+    void trackKeyWaitsForTheStoredKeys()
+    {
+        const QDateTime moment(QDate(2034, 2, 3), QTime(4, 5, 6, 7));
+        const QString stored = TrackKey::format(moment);
+        TrackKey::beginReservation();
+        std::promise<QString> asked;
+        std::future<QString> key = asked.get_future();
+        std::thread loader([&asked, moment] { asked.set_value(TrackKey::next([moment] { return moment; })); });
+        // Held while the reservation is open (a failure here would be a key
+        // handed out before the store's keys were in).
+        QCOMPARE(key.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+        TrackKey::reserve({stored});
+        TrackKey::endReservation();
+        loader.join();
+        const QString given = key.get();
+        QVERIFY(!given.isEmpty());
+        QVERIFY2(given != stored, qPrintable(given));
+        QCOMPARE(given, TrackKey::format(moment.addMSecs(1)));
+    }
+
+private:
+    QTemporaryDir m_home;
+    QScopedPointer<PlaybackTest::Store> m_store;
+    QScopedPointer<QTemporaryDir> m_tree;
+};
+
+SONVI_RACE_CHECKED_GUILESS_MAIN(tst_FileLoader)
+#include "tst_fileloader.moc"

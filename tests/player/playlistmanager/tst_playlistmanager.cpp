@@ -1,0 +1,366 @@
+// The playlist manager: the shown and the playing list built from local
+// lists, recent plays, finished downloads and service records, the last
+// list and row restored, the play mode applied to every list, and lists
+// that hold no role any more freed.
+#include <QPointer>
+#include <QScopedPointer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "../../playback/playbacktestsupport.h"
+#include "database/entity_folder.h"
+#include "playback/entity_music.h"
+#include "player/normalplaystate.h"
+#include "player/playlistmanager.h"
+#include "player/playlistmodel.h"
+#include "player/shuffleplaystate.h"
+
+using PlaybackTest::track;
+
+namespace {
+
+const QDate kToday(2030, 6, 15);
+
+QStringList names(const PlayListModel *model)
+{
+    return model ? model->getTitles(0, model->count()) : QStringList({"<none>"});
+}
+
+void flushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QList<Entity_Music *> *records(const QStringList &names)
+{
+    auto *list = new QList<Entity_Music *>;
+    for (const QString &name : names) {
+        auto *music = new Entity_Music;
+        music->name = name;
+        music->musicid = 100 + list->count();
+        music->upload_url = QStringLiteral("mp3/") + name + QStringLiteral(".mp3");
+        list->append(music);
+    }
+    return list;
+}
+
+void deleteRecords(QList<Entity_Music *> *list)
+{
+    qDeleteAll(*list);
+    delete list;
+}
+
+} // namespace
+
+class tst_PlayListManager : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(DbTest::useHome(m_home));
+    }
+
+    void init()
+    {
+        m_store.reset(new PlaybackTest::Store);
+        QVERIFY(m_store->isOpen());
+        DatabaseManager *db = m_store->get();
+        db->setDateSource([] { return kToday; });
+        // List 1: d0..d4; list 4 (3 made aside): four0..four4.
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(db->insertFolderMusicList(QScopedPointer<PlayListItem>(track(QStringLiteral("d%1").arg(i))).data(), 1));
+        for (int id : {3, 4}) {
+            Entity_Folder folder;
+            folder.folder_name = QStringLiteral("list%1").arg(id);
+            QCOMPARE(db->insertFolder(&folder), id);
+        }
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(db->insertFolderMusicList(QScopedPointer<PlayListItem>(track(QStringLiteral("four%1").arg(i))).data(), 4));
+        // Plays of yesterday (y0 before y1) and of today.
+        const QDate yesterday = kToday.addDays(-1);
+        db->setDateSource([yesterday] { return yesterday; });
+        QVERIFY(db->insertMusicRecent(QScopedPointer<PlayListItem>(track(QStringLiteral("y0"))).data()));
+        QVERIFY(db->insertMusicRecent(QScopedPointer<PlayListItem>(track(QStringLiteral("y1"))).data()));
+        db->setDateSource([] { return kToday; });
+        QVERIFY(db->insertMusicRecent(QScopedPointer<PlayListItem>(track(QStringLiteral("t0"))).data()));
+        // Two finished downloads.
+        for (const char *name : {"dl0", "dl1"}) {
+            QScopedPointer<PlayListItem> item(track(QLatin1String(name)));
+            item->setValue(PlayListItem::LocalUrl, QStringLiteral("/downloads/%1.mp3").arg(QLatin1String(name)));
+            QVERIFY(db->insertMusicDownloaded(item.data()));
+        }
+        PlaybackTest::resetSettings();
+    }
+
+    void cleanup()
+    {
+        m_manager.reset();
+        flushDeletes();
+        m_store.reset();
+    }
+
+    void startState()
+    {
+        start();
+        QCOMPARE(m_manager->playLists().count(), 1);
+        QCOMPARE(m_manager->selectedPlayList(), m_manager->currentPlayList());
+        QCOMPARE(m_manager->selectedPlayList()->name(), QStringLiteral("value"));
+        QCOMPARE(names(m_manager->selectedPlayList()), QStringList({"d0", "d1", "d2", "d3", "d4"}));
+        QVERIFY(m_manager->selectedPlayList()->isSelected(0));
+    }
+
+    void readPlayLists_data()
+    {
+        QTest::addColumn<int>("folderId");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<int>("folderIdAfter");
+        QTest::newRow("0 means the default list") << 0 << QStringList({"d0", "d1", "d2", "d3", "d4"}) << 1;
+        QTest::newRow("local list 4") << 4 << QStringList({"four0", "four1", "four2", "four3", "four4"}) << 4;
+        QTest::newRow("yesterday, newest first") << -3 << QStringList({"y1", "y0"}) << -3;
+        QTest::newRow("today") << -2 << QStringList({"t0"}) << -2;
+        QTest::newRow("all plays") << -1 << QStringList({"t0", "y1", "y0"}) << -1;
+        QTest::newRow("-7 is no range code") << -7 << QStringList() << -7;
+        QTest::newRow("a list that does not exist") << 9 << QStringList() << 9;
+    }
+    void readPlayLists()
+    {
+        QFETCH(int, folderId);
+        QFETCH(QStringList, expected);
+        QFETCH(int, folderIdAfter);
+        start();
+        QStringList order;
+        connect(m_manager.data(), &PlayListManager::selectedPlayListChanged, this,
+                [&order](PlayListModel *selected, PlayListModel *) {
+                    order << QStringLiteral("selected:%1").arg(selected->count());
+                });
+        connect(m_manager.data(), &PlayListManager::playListsChanged, this, [&order] { order << "lists"; });
+        connect(m_manager.data(), &PlayListManager::repeatableListChanged, this, [&order] { order << "repeat"; });
+
+        GlobalVariables::g_CurrentFolderID = folderId;
+        m_manager->readPlayLists();
+        QCOMPARE(names(m_manager->selectedPlayList()), expected);
+        QCOMPARE(GlobalVariables::g_CurrentFolderID, folderIdAfter);
+        QCOMPARE(order, QStringList({QStringLiteral("selected:%1").arg(expected.count()), "lists", "repeat"}));
+    }
+
+    void lastRowRestored_data()
+    {
+        QTest::addColumn<int>("lasttabId");
+        QTest::addColumn<int>("lastRow");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("stored row") << 4 << 2 << 2;
+        QTest::newRow("row beyond the list") << 4 << 7 << 0;
+        QTest::newRow("row equal to the count") << 4 << 5 << 0;
+        QTest::newRow("another list was showing") << 3 << 2 << 0;
+        QTest::newRow("no row stored") << 4 << -1000 << 0;
+    }
+    void lastRowRestored()
+    {
+        QFETCH(int, lasttabId);
+        QFETCH(int, lastRow);
+        QFETCH(int, expected);
+        Entity_Setting *setting = GlobalVariables::systemSetting;
+        setting->lasttab_id = lasttabId;
+        setting->lasttab_musicid = lastRow;
+        GlobalVariables::g_CurrentFolderID = 4;
+        start();
+        QCOMPARE(m_manager->selectedPlayList()->currentIndex(), expected);
+    }
+
+    void shownListThatPlaysStays()
+    {
+        start();
+        QPointer<PlayListModel> first = m_manager->selectedPlayList();
+        GlobalVariables::g_CurrentFolderID = 4;
+        m_manager->readPlayLists();
+        flushDeletes();
+        QVERIFY(first);
+        QCOMPARE(m_manager->currentPlayList(), first.data());
+        QCOMPARE(m_manager->playLists().count(), 2);
+
+        // Once the shown list plays, the first list has no role left.
+        m_manager->activatePlayList(m_manager->selectedPlayList());
+        flushDeletes();
+        QVERIFY(!first);
+        QCOMPARE(m_manager->playLists().count(), 1);
+    }
+
+    void onlyListsWithARoleAreKept()
+    {
+        start();
+        QList<QPointer<PlayListModel>> seen;
+        seen << m_manager->selectedPlayList();
+        for (int id : {4, 3, -1}) {
+            GlobalVariables::g_CurrentFolderID = id;
+            m_manager->readPlayLists();
+            m_manager->activatePlayList(m_manager->selectedPlayList());
+            seen << m_manager->selectedPlayList();
+            flushDeletes();
+        }
+        QCOMPARE(m_manager->playLists().count(), 1);
+        QCOMPARE(m_manager->currentPlayList(), seen.last().data());
+        for (int i = 0; i < 3; ++i)
+            QVERIFY2(seen.at(i).isNull(), qPrintable(QString::number(i)));
+
+        // A shown list replaced while another one plays is freed too.
+        QPointer<PlayListModel> shown = m_manager->selectedPlayList();
+        m_manager->readCurrentPlayLists(PlaybackTest::tracks({"r0", "r1"}), QStringLiteral("radio"));
+        GlobalVariables::g_CurrentFolderID = 1;
+        m_manager->readPlayLists();
+        flushDeletes();
+        QVERIFY(!shown);
+        QCOMPARE(m_manager->playLists().count(), 2);
+    }
+
+    void activateDoesNothingForForeignLists()
+    {
+        start();
+        QSignalSpy lists(m_manager.data(), &PlayListManager::playListsChanged);
+        m_manager->activatePlayList(m_manager->currentPlayList());
+        m_manager->activatePlayList(nullptr);
+        PlayListModel foreign(QStringLiteral("value"));
+        m_manager->activatePlayList(&foreign);
+        QCOMPARE(lists.count(), 0);
+        QCOMPARE(m_manager->currentPlayList(), m_manager->selectedPlayList());
+    }
+
+    void downloadsShownSilently()
+    {
+        start();
+        QSignalSpy selected(m_manager.data(), &PlayListManager::selectedPlayListChanged);
+        QSignalSpy lists(m_manager.data(), &PlayListManager::playListsChanged);
+        m_manager->readDownloadedPlayLists();
+        QCOMPARE(selected.count(), 0);
+        QCOMPARE(lists.count(), 0);
+        QCOMPARE(m_manager->selectedPlayList()->name(), QStringLiteral("downloaded"));
+        QCOMPARE(names(m_manager->selectedPlayList()), QStringList({"dl0", "dl1"}));
+        QCOMPARE(m_manager->selectedPlayList()->item(1)->url(), QStringLiteral("/downloads/dl1.mp3"));
+    }
+
+    void serviceRecords()
+    {
+        start();
+        QList<Entity_Music *> *page = records({"c0", "c1"});
+        QSignalSpy selected(m_manager.data(), &PlayListManager::selectedPlayListChanged);
+        m_manager->readPlayLists(page);
+        QCOMPARE(selected.count(), 1);
+        QCOMPARE(names(m_manager->selectedPlayList()), QStringList({"c0", "c1"}));
+        QCOMPARE(m_manager->selectedPlayList()->item(1)->value(PlayListItem::MusicId), QStringLiteral("101"));
+
+        QList<Entity_Music *> *more = records({"c2"});
+        QSignalSpy lists(m_manager.data(), &PlayListManager::playListsChanged);
+        m_manager->appendPlayLists(more);
+        m_manager->appendPlayLists(nullptr);
+        QCOMPARE(names(m_manager->selectedPlayList()), QStringList({"c0", "c1", "c2"}));
+        QCOMPARE(selected.count(), 1);
+        QCOMPARE(lists.count(), 0);
+
+        m_manager->readPlayLists(nullptr);
+        QCOMPARE(m_manager->selectedPlayList()->count(), 0);
+
+        m_manager->readCurrentPlayLists(page, QStringLiteral("radio"));
+        QCOMPARE(m_manager->currentPlayList()->name(), QStringLiteral("radio"));
+        QCOMPARE(m_manager->currentPlayList()->currentIndex(), 0);
+        QVERIFY(m_manager->currentPlayList() != m_manager->selectedPlayList());
+        // The records stay the caller's.
+        QCOMPARE(page->count(), 2);
+        deleteRecords(page);
+        deleteRecords(more);
+    }
+
+    void lastListRestored_data()
+    {
+        QTest::addColumn<int>("lastRow");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("stored row") << 2 << 2;
+        QTest::newRow("no settings row") << -1000 << 0;
+        QTest::newRow("row beyond the list") << 3 << 0;
+    }
+    void lastListRestored()
+    {
+        QFETCH(int, lastRow);
+        QFETCH(int, expected);
+        start();
+        PlayListModel *shown = m_manager->selectedPlayList();
+        GlobalVariables::systemSetting->lasttab_musicid = lastRow;
+        QSignalSpy lists(m_manager.data(), &PlayListManager::playListsChanged);
+        m_manager->readCurrentPlayLists(m_store->get()->getFolderMusicList(4).mid(0, 3), QString());
+        QCOMPARE(lists.count(), 1);
+        QCOMPARE(m_manager->selectedPlayList(), shown);
+        QCOMPARE(names(m_manager->currentPlayList()), QStringList({"four0", "four1", "four2"}));
+        QCOMPARE(m_manager->currentPlayList()->currentIndex(), expected);
+    }
+
+    void playModes_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("shuffled");
+        QTest::addColumn<int>("repeatSignals");
+        QTest::addColumn<int>("shuffleSignals");
+        QTest::newRow("sequential") << 1 << false << 1 << 0;
+        QTest::newRow("shuffle") << 2 << true << 0 << 1;
+        QTest::newRow("repeat one track") << 3 << false << 0 << 0;
+    }
+    void playModes()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, shuffled);
+        QFETCH(int, repeatSignals);
+        QFETCH(int, shuffleSignals);
+        GlobalVariables::systemSetting->playmode = mode;
+        start();
+        GlobalVariables::g_CurrentFolderID = 4;
+        m_manager->readPlayLists();
+        QCOMPARE(m_manager->playLists().count(), 2);
+
+        QSignalSpy repeat(m_manager.data(), &PlayListManager::repeatableListChanged);
+        QSignalSpy shuffle(m_manager.data(), &PlayListManager::shuffleChanged);
+        m_manager->setRepeatableList(false);
+        m_manager->setShuffle(false);
+        QCOMPARE(repeat.count(), repeatSignals);
+        QCOMPARE(shuffle.count(), shuffleSignals);
+        if (repeatSignals)
+            QCOMPARE(repeat.first().first().toBool(), true);
+        if (shuffleSignals)
+            QCOMPARE(shuffle.first().first().toBool(), true);
+        for (PlayListModel *model : m_manager->playLists()) {
+            QCOMPARE(dynamic_cast<ShufflePlayState *>(model->playState()) != nullptr, shuffled);
+            QCOMPARE(dynamic_cast<NormalPlayState *>(model->playState()) != nullptr, !shuffled);
+        }
+
+        // appendPlayLists applies the mode even when it adds nothing.
+        repeat.clear();
+        shuffle.clear();
+        m_manager->appendPlayLists(nullptr);
+        QCOMPARE(repeat.count(), repeatSignals);
+        QCOMPARE(shuffle.count(), shuffleSignals);
+    }
+
+    void sortsTheShownList()
+    {
+        start();
+        m_manager->sort(1);
+        const QStringList once = names(m_manager->selectedPlayList());
+        m_manager->sort(1);
+        QStringList reversed;
+        for (const QString &name : once)
+            reversed.prepend(name);
+        QCOMPARE(names(m_manager->selectedPlayList()), reversed);
+    }
+
+private:
+    void start()
+    {
+        m_manager.reset(new PlayListManager(nullptr));
+        QCOMPARE(PlayListManager::instance(), m_manager.data());
+    }
+
+    QTemporaryDir m_home;
+    QScopedPointer<PlaybackTest::Store> m_store;
+    QScopedPointer<PlayListManager> m_manager;
+};
+
+QTEST_GUILESS_MAIN(tst_PlayListManager)
+#include "tst_playlistmanager.moc"

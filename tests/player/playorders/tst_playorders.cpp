@@ -1,0 +1,205 @@
+// Play orders: sequential wrapping, and the shuffled permutation that starts
+// at the current row, drawn from the process-wide generator with a fixed
+// seed.
+#include <QScopedPointer>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "../../playback/playbacktestsupport.h"
+#include "player/normalplaystate.h"
+#include "player/playlistmodel.h"
+#include "player/shuffleplaystate.h"
+
+namespace {
+
+PlayListModel *rowsModel(int n)
+{
+    auto *model = new PlayListModel(QStringLiteral("value"));
+    QList<PlayListItem *> items;
+    for (int i = 0; i < n; ++i)
+        items << PlaybackTest::track(QStringLiteral("t%1").arg(i));
+    model->add(items);
+    return model;
+}
+
+void seed(uint value)
+{
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    qsrand(value);
+    QT_WARNING_POP
+}
+
+} // namespace
+
+class tst_PlayOrders : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(DbTest::useHome(m_home));
+    }
+
+    void normalOrder_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<bool>("forward");
+        QTest::addColumn<bool>("result");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("next wraps from the last row") << 5 << 4 << true << true << 0;
+        QTest::newRow("next in the middle") << 5 << 2 << true << true << 3;
+        QTest::newRow("previous wraps from row 0") << 5 << 0 << false << true << 4;
+        QTest::newRow("previous in the middle") << 5 << 2 << false << true << 1;
+        QTest::newRow("one row, next") << 1 << 0 << true << true << 0;
+        QTest::newRow("one row, previous") << 1 << 0 << false << true << 0;
+    }
+    void normalOrder()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, current);
+        QFETCH(bool, forward);
+        QFETCH(bool, result);
+        QFETCH(int, expected);
+        QScopedPointer<PlayListModel> model(rowsModel(rows));
+        QVERIFY(model->setCurrent(current));
+        NormalPlayState order(model.data());
+        QCOMPARE(forward ? order.next() : order.previous(), result);
+        QCOMPARE(model->currentIndex(), expected);
+        QCOMPARE(order.nextIndex(), expected == rows - 1 ? 0 : expected + 1);
+    }
+
+    void emptyList()
+    {
+        PlayListModel model(QStringLiteral("value"));
+        NormalPlayState normal(&model);
+        QVERIFY(!normal.next());
+        QVERIFY(!normal.previous());
+        QCOMPARE(normal.nextIndex(), -1);
+        ShufflePlayState shuffle(&model);
+        QVERIFY(!shuffle.next());
+        QVERIFY(!shuffle.previous());
+        QCOMPARE(shuffle.nextIndex(), -1);
+    }
+
+    void shuffleStartsAtCurrent()
+    {
+        QScopedPointer<PlayListModel> model(rowsModel(5));
+        QVERIFY(model->setCurrent(2));
+        seed(7);
+        ShufflePlayState order(model.data());
+        const QList<int> first = order.permutation();
+        QCOMPARE(first.count(), 5);
+        QCOMPARE(first.first(), 2);
+        QCOMPARE(QSet<int>(first.begin(), first.end()), QSet<int>({0, 1, 2, 3, 4}));
+
+        // The same seed draws the same permutation.
+        seed(7);
+        ShufflePlayState again(model.data());
+        QCOMPARE(again.permutation(), first);
+
+        // Four steps visit the four other rows in permutation order.
+        QList<int> visited;
+        for (int i = 0; i < 4; ++i) {
+            QVERIFY(order.next());
+            visited << model->currentIndex();
+        }
+        QCOMPARE(visited, first.mid(1));
+
+        // The fifth draws anew with the row now current in front and moves
+        // to the entry after it.
+        const int last = model->currentIndex();
+        QVERIFY(order.next());
+        const QList<int> second = order.permutation();
+        QCOMPARE(second.first(), last);
+        QCOMPARE(order.position(), 1);
+        QCOMPARE(model->currentIndex(), second.at(1));
+        QVERIFY(model->currentIndex() != last);
+    }
+
+    void shuffleStepsBack()
+    {
+        QScopedPointer<PlayListModel> model(rowsModel(5));
+        QVERIFY(model->setCurrent(0));
+        seed(11);
+        ShufflePlayState order(model.data());
+        const QList<int> permutation = order.permutation();
+        QVERIFY(order.next());
+        QVERIFY(order.next());
+        QVERIFY(order.previous());
+        QCOMPARE(model->currentIndex(), permutation.at(1));
+        QVERIFY(order.previous());
+        QCOMPARE(model->currentIndex(), permutation.at(0));
+        // Before the start: a new permutation, its second-to-last entry.
+        QVERIFY(order.previous());
+        QCOMPARE(order.position(), 3);
+        QCOMPARE(model->currentIndex(), order.permutation().at(3));
+    }
+
+    void shuffleSmallLists()
+    {
+        QScopedPointer<PlayListModel> one(rowsModel(1));
+        ShufflePlayState single(one.data());
+        QVERIFY(single.next());
+        QCOMPARE(one->currentIndex(), 0);
+        QVERIFY(single.previous());
+        QCOMPARE(one->currentIndex(), 0);
+        QCOMPARE(single.nextIndex(), 0);
+
+        QScopedPointer<PlayListModel> two(rowsModel(2));
+        QVERIFY(two->setCurrent(1));
+        ShufflePlayState pair(two.data());
+        QCOMPARE(pair.permutation(), QList<int>({1, 0}));
+        // At position 0, previous draws anew and lands on entry 0: the
+        // current row itself.
+        QVERIFY(pair.previous());
+        QCOMPARE(two->currentIndex(), 1);
+        QVERIFY(pair.next());
+        QCOMPARE(two->currentIndex(), 0);
+        QVERIFY(pair.next());
+        QCOMPARE(two->currentIndex(), 1);
+    }
+
+    void appendedRowsWaitForNextDraw()
+    {
+        QScopedPointer<PlayListModel> model(rowsModel(3));
+        seed(3);
+        model->prepareForShufflePlaying(true);
+        QVERIFY(model->isShuffle());
+        model->add(PlaybackTest::tracks({QStringLiteral("t3"), QStringLiteral("t4")}));
+        QSet<int> visited;
+        for (int i = 0; i < 2; ++i) {
+            QVERIFY(model->next());
+            visited << model->currentIndex();
+        }
+        QCOMPARE(visited, QSet<int>({1, 2}));
+        // Removing a row redraws the permutation over the rows now present.
+        model->removeAt(4);
+        auto *order = dynamic_cast<ShufflePlayState *>(model->playState());
+        QVERIFY(order);
+        QCOMPARE(order->permutation().count(), 4);
+        QCOMPARE(order->permutation().first(), model->currentIndex());
+    }
+
+    void modelSwitchesOrders()
+    {
+        QScopedPointer<PlayListModel> model(rowsModel(3));
+        QVERIFY(dynamic_cast<NormalPlayState *>(model->playState()));
+        model->prepareForShufflePlaying(true);
+        QVERIFY(dynamic_cast<ShufflePlayState *>(model->playState()));
+        model->prepareForRepeatablePlaying(true);
+        QVERIFY(dynamic_cast<NormalPlayState *>(model->playState()));
+        model->prepareForRepeatablePlaying(false);
+        QVERIFY(dynamic_cast<ShufflePlayState *>(model->playState()));
+        model->prepareForShufflePlaying(false);
+        QVERIFY(dynamic_cast<NormalPlayState *>(model->playState()));
+    }
+
+private:
+    QTemporaryDir m_home;
+};
+
+QTEST_GUILESS_MAIN(tst_PlayOrders)
+#include "tst_playorders.moc"
