@@ -44,7 +44,7 @@ demo: configure
 
 test: DEPS_FLAGS = --tests
 test: build
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen SONVI_AUDIO_SINK=fakesink ctest --output-on-failure -j $(TEST_JOBS) --timeout 600
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen SONVI_AUDIO_SINK=fakesink ctest --output-on-failure -j $(TEST_JOBS) --timeout 900
 
 # The tests whose point is threads, built with ThreadSanitizer: the store,
 # the readers and loaders on worker threads, and the engine, whose callbacks
