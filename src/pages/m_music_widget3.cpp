@@ -1,5 +1,6 @@
 #include "pages/m_music_widget3.h"
 
+#include <QDeadlineTimer>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -18,6 +19,7 @@
 #include "account/register_dialog.h"
 #include "account/signindialog.h"
 #include "database/databasemanager.h"
+#include "pages/favourites/cloudfavourites.h"
 #include "pages/locallistcommands.h"
 #include "pages/localmusicadder.h"
 #include "pages/playlisttitlebar.h"
@@ -78,6 +80,17 @@ M_Music_Widget3::M_Music_Widget3(PlayListManager *manager, QWidget *parent)
 {
     setAttribute(Qt::WA_AlwaysShowToolTips);
     setWindowTitle(tr("Playlist"));
+
+    m_favourites = new CloudFavourites(this);
+    connect(m_favourites, &CloudFavourites::shownFolderChanged, this, &M_Music_Widget3::setShownMenuIds);
+    connect(m_favourites, &CloudFavourites::folderRenamed, this, &M_Music_Widget3::showRenamedFolder);
+    connect(m_favourites, &CloudFavourites::browsingChanged, this, &M_Music_Widget3::showBrowsing);
+    connect(m_favourites, &CloudFavourites::pageArrived, this, &M_Music_Widget3::showPage);
+    connect(m_favourites, &CloudFavourites::pageFailed, this, &M_Music_Widget3::showPageFailure);
+    connect(m_favourites, &CloudFavourites::tracksAdded, this, &M_Music_Widget3::showAddedTracks);
+    connect(m_favourites, &CloudFavourites::tracksDropped, this, &M_Music_Widget3::dropShownTracks);
+    connect(m_favourites, &CloudFavourites::folderCleared, this, &M_Music_Widget3::showClearedFolder);
+    connect(m_favourites, &CloudFavourites::notice, this, &GlobalVariables::toast);
 
     m_listWidget = new ListWidget(this);
     m_slider = new PlayListSlider(this);
@@ -157,13 +170,7 @@ M_Music_Widget3::M_Music_Widget3(PlayListManager *manager, QWidget *parent)
         loadDefaultMusic();
 }
 
-M_Music_Widget3::~M_Music_Widget3()
-{
-    if (m_collectMusicList) {
-        qDeleteAll(*m_collectMusicList);
-        delete m_collectMusicList;
-    }
-}
+M_Music_Widget3::~M_Music_Widget3() = default;
 
 QWidget *M_Music_Widget3::loadingOverlay() const
 {
@@ -182,7 +189,11 @@ void M_Music_Widget3::setPlaybackController(PlaybackController *controller)
 
 bool M_Music_Widget3::closeJobs(int timeoutMs)
 {
-    return m_jobs.close(timeoutMs);
+    // One bound for both: the exit waits no longer for the page than asked.
+    const QDeadlineTimer deadline(timeoutMs);
+    const bool favouritesDone = m_favourites->closeJobs(timeoutMs);
+    const bool pageDone = m_jobs.close(int(qMax<qint64>(0, deadline.remainingTime())));
+    return favouritesDone && pageDone;
 }
 
 bool M_Music_Widget3::isFetchingDefaultList() const
@@ -473,7 +484,7 @@ void M_Music_Widget3::item_Clicked(int musicID)
     if (musicID == -1 && GlobalVariables::g_CurrentPage == GlobalVariables::Page_Collect) {
         // The placeholder row: the next page of the folder shown.
         if (cloudRowsShown())
-            startPage(m_nextPage);
+            m_favourites->fetchNextPage();
         return;
     }
     if (m_controller)
