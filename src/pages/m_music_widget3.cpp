@@ -49,7 +49,6 @@ namespace {
 using GlobalVariables::toast;
 
 const int kDefaultList = 1;
-const int kRecentPlays = -1;
 
 bool isRange(int folderId)
 {
@@ -511,120 +510,48 @@ void M_Music_Widget3::appendMustToList(QString musicList, bool withFolder)
     takePageTracks(musicList, withFolder, false);
 }
 
+// The page as the intake of a web page's tracks sees it.
+class M_Music_Widget3::TrackIntake : public PageTrackImporter::ListPage
+{
+public:
+    explicit TrackIntake(M_Music_Widget3 *page)
+        : m_page(page)
+    {
+    }
+
+    bool onMusicPage() const override { return GlobalVariables::g_CurrentPage == GlobalVariables::Page_Music; }
+    int currentList() const override { return GlobalVariables::g_CurrentFolderID; }
+    int shownList() const override { return m_page->m_shownFolderId; }
+    PlayListModel *shownModel() const override { return m_page->m_shown.data(); }
+
+    void showMusicPage() override
+    {
+        if (m_page->isSignalConnected(QMetaMethod::fromSignal(&M_Music_Widget3::musicPageWanted)))
+            emit m_page->musicPageWanted();
+        else
+            GlobalVariables::g_CurrentPage = GlobalVariables::Page_Music;
+    }
+
+    bool showList(int folderId) override { return m_page->showOwnList(folderId); }
+
+    void playShown() override
+    {
+        if (m_page->m_controller)
+            m_page->m_controller->playShownList();
+    }
+
+    void tell(const QString &text) override { toast(text); }
+
+private:
+    M_Music_Widget3 *m_page;
+};
+
 void M_Music_Widget3::takePageTracks(const QString &musicList, bool withFolder, bool play)
 {
-    const bool namesList = withFolder && play;
-    const bool onOwnList = GlobalVariables::g_CurrentPage == GlobalVariables::Page_Music
-        && LocalListCommands::isOwnList(GlobalVariables::g_CurrentFolderID)
-        && m_shownFolderId == GlobalVariables::g_CurrentFolderID;
-    // 1. A local list to take the tracks. A range of the recent plays is
-    // none: nothing reads tracks stored under its id.
-    if (!onOwnList) {
-        if (namesList) {
-            if (isSignalConnected(QMetaMethod::fromSignal(&M_Music_Widget3::musicPageWanted)))
-                emit musicPageWanted();
-            else
-                GlobalVariables::g_CurrentPage = GlobalVariables::Page_Music;
-        } else {
-            const int own = GlobalVariables::g_CurrentFolderID;
-            showOwnList(withFolder && LocalListCommands::isOwnList(own) ? own : kDefaultList);
-        }
-    }
-
-    // 2. Parse.
-    QList<PlayListItem *> items;
-    QString listName;
-    if (!PageTrackImporter::readMessage(musicList, namesList, &items)
-        || (namesList && !PageTrackImporter::cutListName(musicList, &listName))) {
-        qDeleteAll(items);
-        toast(QStringLiteral("音乐添加失败."));
-        return;
-    }
-
-    DatabaseManager *store = GlobalVariables::g_databaseManager;
-    int target = GlobalVariables::g_CurrentFolderID;
-    bool newList = false;
-    if (namesList) {
-        target = store ? store->findFolder(listName) : 0;
-        if (target > 0)
-            showOwnList(target);
-        else
-            newList = true;
-    }
-    if (!newList && !LocalListCommands::isOwnList(target))
-        target = kDefaultList;
-
-    // 3. The tracks the list lacks; the first track's id is played.
-    qint64 firstId = 0;
-    int duplicates = 0;
-    QList<PlayListItem *> fresh;
-    for (PlayListItem *item : qAsConst(items)) {
-        const qint64 id = item->value(PlayListItem::MusicId).toLongLong();
-        if (firstId == 0)
-            firstId = id;
-        if (!newList && store && store->checkIsExistFolderMusic(target, item->value(PlayListItem::UploadUrl))) {
-            ++duplicates;
-            delete item;
-            continue;
-        }
-        fresh << item;
-    }
-    items.clear();
-    QString notice;
-    if (duplicates > 0)
-        notice = play ? QStringLiteral("音乐开始播放.")
-                      : duplicates == 1 ? QStringLiteral("音乐已经存在，不需要添加.")
-                                        : QStringLiteral("部分音乐已经存在，不需要添加.");
-
-    // 4. Stored whole, or nothing shows.
-    if (!fresh.isEmpty() || newList) {
-        const int stored = PageTrackImporter::storeTracks(store, newList ? 0 : target, listName, fresh);
-        if (stored <= 0) {
-            qDeleteAll(fresh);
-            toast(QStringLiteral("音乐添加失败."));
-            return;
-        }
-        if (newList) {
-            FolderManager *folders = FolderManager::instance();
-            if (FoldersModel *column = folders ? folders->selectedPlayList() : nullptr) {
-                auto *entry = new FolderItem;
-                entry->m_metaData.insert(0, QString::number(stored));
-                entry->m_metaData.insert(1, listName);
-                entry->m_metaData.insert(2, QStringLiteral("0"));
-                column->add(entry);
-                const int count = column->count();
-                if (count >= 2 && column->item(count - 2)->FolderID() == QString::number(kRecentPlays))
-                    column->moveItems_noselection(count - 2, count - 1);
-            }
-            target = stored;
-            // Shown from the store, with its new tracks.
-            qDeleteAll(fresh);
-            fresh.clear();
-            showOwnList(target);
-        }
-    }
-    // 5. Rows go only to the model of the list stored into.
-    const bool shownIsTarget = GlobalVariables::g_CurrentPage == GlobalVariables::Page_Music
-        && m_shownFolderId == target && m_shown;
-    if (!fresh.isEmpty()) {
-        if (shownIsTarget)
-            m_shown->add(fresh);
-        else
-            qDeleteAll(fresh);
-    }
-    toast(notice.isEmpty() ? QStringLiteral("音乐成功添加") : notice);
-
-    if (!play || !shownIsTarget || !m_shown)
-        return;
-    for (int row = 0; row < m_shown->count(); ++row) {
-        PlayListItem *item = m_shown->item(row);
-        if (item->value(PlayListItem::MusicId).toLongLong() != firstId)
-            continue;
-        m_shown->setCurrent(item);
-        if (m_controller)
-            m_controller->playShownList();
-        return;
-    }
+    FolderManager *folders = FolderManager::instance();
+    TrackIntake intake(this);
+    PageTrackImporter::takeTracks(musicList, withFolder, play, GlobalVariables::g_databaseManager,
+                                  folders ? folders->selectedPlayList() : nullptr, &intake);
 }
 
 // --- local lists ---------------------------------------------------------------

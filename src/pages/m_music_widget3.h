@@ -217,6 +217,7 @@ private:
     // false when the column has no such entry.
     bool showOwnList(int folderId);
     // The web-page intake shared by both slots.
+    class TrackIntake;
     void takePageTracks(const QString &musicList, bool withFolder, bool play);
 
     PlayListManager *m_manager;
