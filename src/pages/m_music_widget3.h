@@ -68,7 +68,6 @@ public:
     // Whether the tracks of the folder shown are kept for showing again.
     bool hasCollectCache() const;
     QList<qint64> collectCacheIds() const;
-    CloudFavourites *favourites() const { return m_favourites; }
     AddfolderDialog *collectFolderDialog() const;
     DownloadDialog *downloadDialog() const;
     DownloadBatchDialog *downloadBatchDialog() const;

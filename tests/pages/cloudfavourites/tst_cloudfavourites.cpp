@@ -113,6 +113,8 @@ void tst_CloudFavourites::initTestCase()
 
 void tst_CloudFavourites::cleanupTestCase()
 {
+    // Emptied under its lock first, after the service thread's last answer.
+    m_model->reset();
     m_model.reset();
     delete GlobalVariables::currentUserInfo;
     GlobalVariables::currentUserInfo = nullptr;
