@@ -28,7 +28,6 @@
 namespace {
 // The list into which tracks received from the phone are stored.
 const char kDeviceList[] = "我的设备";
-const int kRecentPlays = -1;
 
 void toast(const char *text)
 {
@@ -199,15 +198,7 @@ void LocalListCommands::applyListName(QString folderId, QString folderName, QStr
             toast("列表创建失败.");
             return;
         }
-        auto *entry = new FolderItem;
-        entry->m_metaData.insert(0, QString::number(newId));
-        entry->m_metaData.insert(1, folderName);
-        entry->m_metaData.insert(2, QStringLiteral("0"));
-        model->add(entry);
-        // The recent plays stay the last entry; the new list stands above.
-        const int count = model->count();
-        if (count >= 2 && model->item(count - 2)->FolderID() == QString::number(kRecentPlays))
-            model->moveItems_noselection(count - 2, count - 1);
+        model->addList(newId, folderName);
         return;
     }
     // Renaming: the list the prompt was opened for, by its id.

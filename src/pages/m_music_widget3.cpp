@@ -1,5 +1,6 @@
 #include "pages/m_music_widget3.h"
 
+#include <QDeadlineTimer>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -18,6 +19,7 @@
 #include "account/register_dialog.h"
 #include "account/signindialog.h"
 #include "database/databasemanager.h"
+#include "pages/favourites/cloudfavourites.h"
 #include "pages/locallistcommands.h"
 #include "pages/localmusicadder.h"
 #include "pages/playlisttitlebar.h"
@@ -48,7 +50,6 @@ namespace {
 using GlobalVariables::toast;
 
 const int kDefaultList = 1;
-const int kRecentPlays = -1;
 
 bool isRange(int folderId)
 {
@@ -79,6 +80,17 @@ M_Music_Widget3::M_Music_Widget3(PlayListManager *manager, QWidget *parent)
 {
     setAttribute(Qt::WA_AlwaysShowToolTips);
     setWindowTitle(tr("Playlist"));
+
+    m_favourites = new CloudFavourites(this);
+    connect(m_favourites, &CloudFavourites::shownFolderChanged, this, &M_Music_Widget3::setShownMenuIds);
+    connect(m_favourites, &CloudFavourites::folderRenamed, this, &M_Music_Widget3::showRenamedFolder);
+    connect(m_favourites, &CloudFavourites::browsingChanged, this, &M_Music_Widget3::showBrowsing);
+    connect(m_favourites, &CloudFavourites::pageArrived, this, &M_Music_Widget3::showPage);
+    connect(m_favourites, &CloudFavourites::pageFailed, this, &M_Music_Widget3::showPageFailure);
+    connect(m_favourites, &CloudFavourites::tracksAdded, this, &M_Music_Widget3::showAddedTracks);
+    connect(m_favourites, &CloudFavourites::tracksDropped, this, &M_Music_Widget3::dropShownTracks);
+    connect(m_favourites, &CloudFavourites::folderCleared, this, &M_Music_Widget3::showClearedFolder);
+    connect(m_favourites, &CloudFavourites::notice, this, &GlobalVariables::toast);
 
     m_listWidget = new ListWidget(this);
     m_slider = new PlayListSlider(this);
@@ -158,13 +170,7 @@ M_Music_Widget3::M_Music_Widget3(PlayListManager *manager, QWidget *parent)
         loadDefaultMusic();
 }
 
-M_Music_Widget3::~M_Music_Widget3()
-{
-    if (m_collectMusicList) {
-        qDeleteAll(*m_collectMusicList);
-        delete m_collectMusicList;
-    }
-}
+M_Music_Widget3::~M_Music_Widget3() = default;
 
 QWidget *M_Music_Widget3::loadingOverlay() const
 {
@@ -183,7 +189,11 @@ void M_Music_Widget3::setPlaybackController(PlaybackController *controller)
 
 bool M_Music_Widget3::closeJobs(int timeoutMs)
 {
-    return m_jobs.close(timeoutMs);
+    // One bound for both: the exit waits no longer for the page than asked.
+    const QDeadlineTimer deadline(timeoutMs);
+    const bool favouritesDone = m_favourites->closeJobs(timeoutMs);
+    const bool pageDone = m_jobs.close(int(qMax<qint64>(0, deadline.remainingTime())));
+    return favouritesDone && pageDone;
 }
 
 bool M_Music_Widget3::isFetchingDefaultList() const
@@ -474,7 +484,7 @@ void M_Music_Widget3::item_Clicked(int musicID)
     if (musicID == -1 && GlobalVariables::g_CurrentPage == GlobalVariables::Page_Collect) {
         // The placeholder row: the next page of the folder shown.
         if (cloudRowsShown())
-            startPage(m_nextPage);
+            m_favourites->fetchNextPage();
         return;
     }
     if (m_controller)
@@ -501,120 +511,48 @@ void M_Music_Widget3::appendMustToList(QString musicList, bool withFolder)
     takePageTracks(musicList, withFolder, false);
 }
 
+// The page as the intake of a web page's tracks sees it.
+class M_Music_Widget3::TrackIntake : public PageTrackImporter::ListPage
+{
+public:
+    explicit TrackIntake(M_Music_Widget3 *page)
+        : m_page(page)
+    {
+    }
+
+    bool onMusicPage() const override { return GlobalVariables::g_CurrentPage == GlobalVariables::Page_Music; }
+    int currentList() const override { return GlobalVariables::g_CurrentFolderID; }
+    int shownList() const override { return m_page->m_shownFolderId; }
+    PlayListModel *shownModel() const override { return m_page->m_shown.data(); }
+
+    void showMusicPage() override
+    {
+        if (m_page->isSignalConnected(QMetaMethod::fromSignal(&M_Music_Widget3::musicPageWanted)))
+            emit m_page->musicPageWanted();
+        else
+            ShownView::instance()->showPage(GlobalVariables::Page_Music);
+    }
+
+    bool showList(int folderId) override { return m_page->showOwnList(folderId); }
+
+    void playShown() override
+    {
+        if (m_page->m_controller)
+            m_page->m_controller->playShownList();
+    }
+
+    void tell(const QString &text) override { toast(text); }
+
+private:
+    M_Music_Widget3 *m_page;
+};
+
 void M_Music_Widget3::takePageTracks(const QString &musicList, bool withFolder, bool play)
 {
-    const bool namesList = withFolder && play;
-    const bool onOwnList = GlobalVariables::g_CurrentPage == GlobalVariables::Page_Music
-        && LocalListCommands::isOwnList(GlobalVariables::g_CurrentFolderID)
-        && m_shownFolderId == GlobalVariables::g_CurrentFolderID;
-    // 1. A local list to take the tracks. A range of the recent plays is
-    // none: nothing reads tracks stored under its id.
-    if (!onOwnList) {
-        if (namesList) {
-            if (isSignalConnected(QMetaMethod::fromSignal(&M_Music_Widget3::musicPageWanted)))
-                emit musicPageWanted();
-            else
-                ShownView::instance()->showPage(GlobalVariables::Page_Music);
-        } else {
-            const int own = GlobalVariables::g_CurrentFolderID;
-            showOwnList(withFolder && LocalListCommands::isOwnList(own) ? own : kDefaultList);
-        }
-    }
-
-    // 2. Parse.
-    QList<PlayListItem *> items;
-    QString listName;
-    if (!PageTrackImporter::readMessage(musicList, namesList, &items)
-        || (namesList && !PageTrackImporter::cutListName(musicList, &listName))) {
-        qDeleteAll(items);
-        toast(QStringLiteral("音乐添加失败."));
-        return;
-    }
-
-    DatabaseManager *store = GlobalVariables::g_databaseManager;
-    int target = GlobalVariables::g_CurrentFolderID;
-    bool newList = false;
-    if (namesList) {
-        target = store ? store->findFolder(listName) : 0;
-        if (target > 0)
-            showOwnList(target);
-        else
-            newList = true;
-    }
-    if (!newList && !LocalListCommands::isOwnList(target))
-        target = kDefaultList;
-
-    // 3. The tracks the list lacks; the first track's id is played.
-    qint64 firstId = 0;
-    int duplicates = 0;
-    QList<PlayListItem *> fresh;
-    for (PlayListItem *item : qAsConst(items)) {
-        const qint64 id = item->value(PlayListItem::MusicId).toLongLong();
-        if (firstId == 0)
-            firstId = id;
-        if (!newList && store && store->checkIsExistFolderMusic(target, item->value(PlayListItem::UploadUrl))) {
-            ++duplicates;
-            delete item;
-            continue;
-        }
-        fresh << item;
-    }
-    items.clear();
-    QString notice;
-    if (duplicates > 0)
-        notice = play ? QStringLiteral("音乐开始播放.")
-                      : duplicates == 1 ? QStringLiteral("音乐已经存在，不需要添加.")
-                                        : QStringLiteral("部分音乐已经存在，不需要添加.");
-
-    // 4. Stored whole, or nothing shows.
-    if (!fresh.isEmpty() || newList) {
-        const int stored = PageTrackImporter::storeTracks(store, newList ? 0 : target, listName, fresh);
-        if (stored <= 0) {
-            qDeleteAll(fresh);
-            toast(QStringLiteral("音乐添加失败."));
-            return;
-        }
-        if (newList) {
-            FolderManager *folders = FolderManager::instance();
-            if (FoldersModel *column = folders ? folders->selectedPlayList() : nullptr) {
-                auto *entry = new FolderItem;
-                entry->m_metaData.insert(0, QString::number(stored));
-                entry->m_metaData.insert(1, listName);
-                entry->m_metaData.insert(2, QStringLiteral("0"));
-                column->add(entry);
-                const int count = column->count();
-                if (count >= 2 && column->item(count - 2)->FolderID() == QString::number(kRecentPlays))
-                    column->moveItems_noselection(count - 2, count - 1);
-            }
-            target = stored;
-            // Shown from the store, with its new tracks.
-            qDeleteAll(fresh);
-            fresh.clear();
-            showOwnList(target);
-        }
-    }
-    // 5. Rows go only to the model of the list stored into.
-    const bool shownIsTarget = GlobalVariables::g_CurrentPage == GlobalVariables::Page_Music
-        && m_shownFolderId == target && m_shown;
-    if (!fresh.isEmpty()) {
-        if (shownIsTarget)
-            m_shown->add(fresh);
-        else
-            qDeleteAll(fresh);
-    }
-    toast(notice.isEmpty() ? QStringLiteral("音乐成功添加") : notice);
-
-    if (!play || !shownIsTarget || !m_shown)
-        return;
-    for (int row = 0; row < m_shown->count(); ++row) {
-        PlayListItem *item = m_shown->item(row);
-        if (item->value(PlayListItem::MusicId).toLongLong() != firstId)
-            continue;
-        m_shown->setCurrent(item);
-        if (m_controller)
-            m_controller->playShownList();
-        return;
-    }
+    FolderManager *folders = FolderManager::instance();
+    TrackIntake intake(this);
+    PageTrackImporter::takeTracks(musicList, withFolder, play, GlobalVariables::g_databaseManager,
+                                  folders ? folders->selectedPlayList() : nullptr, &intake);
 }
 
 // --- local lists ---------------------------------------------------------------

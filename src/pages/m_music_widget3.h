@@ -8,6 +8,7 @@
 #include "utility/pooljobs.h"
 
 class AddfolderDialog;
+class CloudFavourites;
 class DownloadBatchDialog;
 class DownloadDialog;
 class ListWidget;
@@ -22,7 +23,6 @@ class QLightBoxWidget;
 class Register_Dialog;
 class SigninDialog;
 class Skin;
-struct Entity_Folder;
 struct Entity_Music;
 
 // The my-music page: page 0 of the left column's page stack. It shows one
@@ -44,16 +44,12 @@ struct Entity_Music;
 // uploader click.
 //
 // The favourites tab (m_music_widget3_collect.cpp) shows the signed-in
-// member's cloud folders page by page, and collects, moves and removes
-// tracks and creates, renames, deletes and empties folders on the service.
+// member's cloud folders page by page, as its CloudFavourites fetches them,
+// and hands the menus' commands (collect, move, remove tracks; create,
+// rename, delete, empty folders) to it.
 //
-// GUI thread only. Every request is a watched job of its own on the global
-// pool under m_jobs: the job gets copies of what it sends and returns what
-// came back; only its handler, on the GUI thread, changes the page. Jobs
-// carry the member generation (sign-in and sign-out bump it) and browsing
-// jobs also the folder generation (opening a folder, the latest
-// favourites, sign-out), so a late answer of an earlier member or folder
-// changes and shows nothing.
+// GUI thread only. The default-list fetch is a watched job on the global
+// pool under m_jobs; the favourites' requests are their machine's jobs.
 class M_Music_Widget3 : public QWidget
 {
     Q_OBJECT
@@ -63,14 +59,14 @@ public:
 
     // The favourites folder shown or being fetched; -1 the latest
     // favourites. Stored on exit while the favourites tab is in front.
-    qint64 currentCollectFolderID() const { return m_collectFolderId; }
-    QString currentCollectFolderName() const { return m_collectFolderName; }
+    qint64 currentCollectFolderID() const;
+    QString currentCollectFolderName() const;
     // Paging of the folder shown: pages in all, next page, tracks in all.
-    int collectPageCount() const { return m_pageCount; }
-    int collectNextPage() const { return m_nextPage; }
-    int collectRecordCount() const { return m_recordCount; }
+    int collectPageCount() const;
+    int collectNextPage() const;
+    int collectRecordCount() const;
     // Whether the tracks of the folder shown are kept for showing again.
-    bool hasCollectCache() const { return m_collectMusicList != nullptr; }
+    bool hasCollectCache() const;
     QList<qint64> collectCacheIds() const;
     AddfolderDialog *collectFolderDialog() const;
     DownloadDialog *downloadDialog() const;
@@ -183,26 +179,19 @@ private slots:
 
 private:
     // --- favourites (m_music_widget3_collect.cpp) ---
-    struct FolderAnswer;
-    struct PageAnswer;
-    struct ActionAnswer;
-    // Sends one favourites command and reads its answer (on a pool thread).
-    static ActionAnswer fetchActionAnswer(const QString &url);
-    enum class TrackAction { Add, Move, Remove, RemoveBatch };
-    enum class FolderAction { Create, Rename, Delete, Clear };
     // The member name requests carry; empty when nobody is signed in.
     static QString memberName();
-    void startFolderList();
-    void applyFolderList(quint64 member, quint64 folder, const FolderAnswer &answer);
-    // Fetches page `page` of the folder shown (-1: the latest favourites).
-    bool startPage(int page);
-    void applyPage(quint64 member, quint64 folder, int page, const PageAnswer &answer);
-    void browsingEnded(quint64 folder);
     void showOverlay();
-    void openLatest();
     void showCloudRows(const QString &title);
-    void dropCloudState();
     void setShownMenuIds();
+    // What the favourites machine says, shown.
+    void showBrowsing(bool busy);
+    void showPage(int page, const QList<Entity_Music *> &fresh);
+    void showPageFailure(int page);
+    void showAddedTracks(const QList<Entity_Music *> &fresh);
+    void dropShownTracks(const QList<qint64> &musicIds);
+    void showRenamedFolder(const QString &name);
+    void showClearedFolder();
     // The folder menu ("添加云收藏") for tracks, adding them or moving one.
     void Collect_Clicked(const QList<Entity_Music> &tracks, bool move, int x, int y);
     // A row's collect or move button: the row's track, or the sign-in dialog.
@@ -210,18 +199,10 @@ private:
     // A copy of a cloud row's track: false for the next-page row, a missing
     // row or a track without a catalogue id.
     bool cloudRowTrack(int row, Entity_Music *track) const;
-    void startTrackAction(TrackAction action, const QString &folderId, const QList<Entity_Music> &tracks);
-    void applyTrackAction(TrackAction action, quint64 member, quint64 folder, qint64 folderId,
-                          const QList<Entity_Music> &tracks, const ActionAnswer &answer);
-    void startFolderAction(FolderAction action, qint64 folderId, const QString &name);
-    void applyFolderAction(FolderAction action, quint64 member, qint64 folderId, const QString &name,
-                           const ActionAnswer &answer);
-    // Rows and cached records of these music ids leave the list shown (when
-    // it shows the favourites) and the cache.
-    void dropCloudTracks(const QList<qint64> &musicIds);
     // The records of the selected rows, the placeholder row left out.
     QList<Entity_Music> selectedCloudTracks() const;
     bool cloudRowsShown() const;
+    bool onCollectTab() const;
     bool askQuestion(const QString &text);
     void openFolderPrompt(bool rename);
 
@@ -235,6 +216,7 @@ private:
     // false when the column has no such entry.
     bool showOwnList(int folderId);
     // The web-page intake shared by both slots.
+    class TrackIntake;
     void takePageTracks(const QString &musicList, bool withFolder, bool play);
 
     PlayListManager *m_manager;
@@ -256,23 +238,10 @@ private:
     int m_shownFolderId = 0;
     QString m_countTitle;
 
-    // The favourites folder shown (-1 the latest favourites) and its name.
-    qint64 m_collectFolderId = -1;
-    QString m_collectFolderName;
-    // The favourites cache: every record loaded so far for the folder shown,
-    // the placeholder row at its end while pages remain; null when none.
-    QList<Entity_Music *> *m_collectMusicList = nullptr;
-    // The model built from the cache, while it is alive.
+    // The favourites: what is fetched and kept, and the model built from
+    // its cache while that model is alive.
+    CloudFavourites *m_favourites = nullptr;
     QPointer<PlayListModel> m_cloudModel;
-    int m_pageCount = 1;
-    int m_nextPage = 1;
-    int m_recordCount = 0;
-    quint64 m_memberGeneration = 0;
-    quint64 m_folderGeneration = 0;
-    // A page of the folder shown is on its way.
-    bool m_pageFetching = false;
-    // Browsing jobs (folder list, pages) of the folder shown not yet answered.
-    int m_browsingJobs = 0;
     QPointer<AddfolderDialog> m_addFolderDialog;
     QPointer<DownloadDialog> m_downloadDialog;
     QPointer<DownloadBatchDialog> m_downloadBatchDialog;

@@ -1,13 +1,12 @@
-// The favourites side of the my-music page: the member's cloud folders and
-// their tracks page by page, the track commands (collect, move, remove,
-// download) and the folder commands (create, rename, delete, empty).
+// The favourites side of the my-music page: it shows the member's cloud
+// folders and their tracks as its CloudFavourites fetches them page by
+// page, and hands that machine the track commands (collect, move, remove)
+// and the folder commands (create, rename, delete, empty). What it keeps is
+// the view's own: the rows shown, the menus and prompts, the dialogs.
 //
-// Every request runs as a watched job of its own. What a job sends is
-// copied on the GUI thread when the command starts (member name, ids, page,
-// folder name); what comes back is handed to the command's handler by
-// value. A handler first checks the generations its job was started under:
-// an answer meant for a member who has signed out, or for a folder no
-// longer shown, changes and shows nothing.
+// A command prepared under one member (a menu, a prompt, a question)
+// checks the machine's member generation before it starts, so that a
+// member who signed out meanwhile sends nothing.
 
 #include "pages/m_music_widget3.h"
 
@@ -18,153 +17,81 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
-#include <QXmlStreamReader>
 
 #include "account/signindialog.h"
 #include "database/entity_folder.h"
 #include "dialogs/addfolderdialog.h"
 #include "downloads/downloadbatchdialog.h"
 #include "downloads/downloaddialog.h"
+#include "pages/favourites/cloudfavourites.h"
 #include "pages/playlisttitlebar.h"
 #include "playback/entity_music.h"
 #include "playback/playlistitem.h"
 #include "playback/trackconversion.h"
 #include "player/playlistmanager.h"
 #include "player/playlistmodel.h"
-#include "service/collectfolders.h"
-#include "service/entity_result.h"
 #include "service/pagemessage.h"
-#include "service/parser_collect_action.h"
-#include "service/parser_collect_folder.h"
-#include "service/parser_collect_music.h"
 #include "service/servicequery.h"
-#include "service/servicerequest.h"
-#include "utility/entity_userinfo.h"
 #include "utility/globalvariables.h"
-#include "utility/watchedjob.h"
 #include "widgets/globalwidgets.h"
 #include "widgets/listwidget.h"
 #include "widgets/msgbox.h"
 #include "widgets/popupwidget.h"
 #include "widgets/qlightboxwidget.h"
-#include "utility/takerecords.h"
 #include "widgets/dialogplacement.h"
 #include "widgets/menutext.h"
-
-struct M_Music_Widget3::FolderAnswer
-{
-    bool ok = false;
-    QList<Entity_Folder> folders;
-};
-
-struct M_Music_Widget3::PageAnswer
-{
-    bool ok = false;
-    QList<Entity_Music> tracks;
-    int pageCount = 1;
-    int recordCount = 0;
-};
-
-struct M_Music_Widget3::ActionAnswer
-{
-    bool answered = false;
-    Entity_Result result;
-};
 
 namespace {
 
 using GlobalVariables::toast;
 
-const QString kDefaultFolder = QStringLiteral("默认歌单");
-const QString kMoreRow = QStringLiteral("-99");
-const QString kPageFailed = QStringLiteral("收藏音乐加载失败，请稍后再试.");
-
-bool isPlaceholder(const Entity_Music *music)
-{
-    return music && music->playtime == kMoreRow;
-}
-
 bool isPlaceholder(const PlayListItem *item)
 {
-    return item && item->value(PlayListItem::PlayTime) == kMoreRow;
-}
-
-// The row that offers the next page.
-Entity_Music *makePlaceholder(int recordCount)
-{
-    auto *music = new Entity_Music;
-    music->id = 0;
-    music->musicid = -1;
-    music->name = QStringLiteral("共%0首 双击查看更多...").arg(recordCount);
-    music->playtime = kMoreRow;
-    music->MusicType = 0;
-    return music;
-}
-
-// An answer the readers may take: it came whole, without an error status,
-// and its XML (if any) is well formed. An empty body is an empty answer.
-bool readable(const ServiceAnswer &answer)
-{
-    if (!answer.ok || !answer.complete)
-        return false;
-    if (answer.body.trimmed().isEmpty())
-        return true;
-    QXmlStreamReader xml(answer.body);
-    while (!xml.atEnd())
-        xml.readNext();
-    return !xml.hasError();
-}
-
-QString joinedIds(const QList<Entity_Music> &tracks)
-{
-    QStringList ids;
-    for (const Entity_Music &music : tracks)
-        ids << QString::number(music.musicid);
-    return ids.join(QLatin1Char(','));
-}
-
-bool holdsMusic(const QList<Entity_Music *> *list, qint64 musicId)
-{
-    if (!list)
-        return false;
-    for (const Entity_Music *music : *list) {
-        if (!isPlaceholder(music) && music->musicid == musicId)
-            return true;
-    }
-    return false;
+    return CloudFavourites::isPlaceholder(item);
 }
 
 } // namespace
-
-M_Music_Widget3::ActionAnswer M_Music_Widget3::fetchActionAnswer(const QString &url)
-{
-    ActionAnswer answer;
-    const ServiceAnswer reply = ServiceRequest::get(url);
-    if (!readable(reply))
-        return answer;
-    if (Entity_Result *result = parser_collect_action::readAnswer(reply.body)) {
-        answer.answered = true;
-        answer.result = *result;
-        delete result;
-    }
-    return answer;
-}
 
 // --- state -----------------------------------------------------------------------
 
 QString M_Music_Widget3::memberName()
 {
-    return GlobalVariables::currentUserInfo ? GlobalVariables::currentUserInfo->HYname : QString();
+    return CloudFavourites::memberName();
+}
+
+qint64 M_Music_Widget3::currentCollectFolderID() const
+{
+    return m_favourites->folderId();
+}
+
+QString M_Music_Widget3::currentCollectFolderName() const
+{
+    return m_favourites->folderName();
+}
+
+int M_Music_Widget3::collectPageCount() const
+{
+    return m_favourites->pageCount();
+}
+
+int M_Music_Widget3::collectNextPage() const
+{
+    return m_favourites->nextPage();
+}
+
+int M_Music_Widget3::collectRecordCount() const
+{
+    return m_favourites->recordCount();
+}
+
+bool M_Music_Widget3::hasCollectCache() const
+{
+    return m_favourites->cache() != nullptr;
 }
 
 QList<qint64> M_Music_Widget3::collectCacheIds() const
 {
-    QList<qint64> ids;
-    if (m_collectMusicList) {
-        for (const Entity_Music *music : *m_collectMusicList)
-            ids << music->musicid;
-    }
-    return ids;
+    return m_favourites->cacheIds();
 }
 
 AddfolderDialog *M_Music_Widget3::collectFolderDialog() const
@@ -187,17 +114,22 @@ SigninDialog *M_Music_Widget3::signinDialog() const
     return m_signinDialog.data();
 }
 
+bool M_Music_Widget3::onCollectTab() const
+{
+    return GlobalVariables::g_CurrentPage == GlobalVariables::Page_Collect;
+}
+
 bool M_Music_Widget3::cloudRowsShown() const
 {
-    return GlobalVariables::g_CurrentPage == GlobalVariables::Page_Collect && m_cloudModel && m_shown == m_cloudModel;
+    return onCollectTab() && m_cloudModel && m_shown == m_cloudModel;
 }
 
 void M_Music_Widget3::setShownMenuIds()
 {
     // Both menus act on the folder shown; "默认歌单" is marked -2 in both.
-    const qint64 menuId = m_collectFolderName == kDefaultFolder ? -2 : m_collectFolderId;
-    m_listWidget->cloudFolderId = menuId;
-    m_titleBar->setCollectFolder(m_collectFolderId, m_collectFolderName);
+    const qint64 folderId = m_favourites->folderId();
+    m_listWidget->cloudFolderId = m_favourites->isDefaultFolder() ? -2 : folderId;
+    m_titleBar->setCollectFolder(folderId, m_favourites->folderName());
 }
 
 void M_Music_Widget3::showCloudRows(const QString &title)
@@ -205,7 +137,11 @@ void M_Music_Widget3::showCloudRows(const QString &title)
     if (!m_manager)
         return;
     m_listWidget->paintBlocked = true;
-    m_manager->readPlayLists(m_collectMusicList ? m_collectMusicList : static_cast<QList<Entity_Music *> *>(nullptr));
+    // The manager copies the records into items of its own.
+    QList<Entity_Music *> rows;
+    if (const QList<Entity_Music *> *cache = m_favourites->cache())
+        rows = *cache;
+    m_manager->readPlayLists(m_favourites->cache() ? &rows : static_cast<QList<Entity_Music *> *>(nullptr));
     if (m_manager->selectedPlayList() && m_listWidget->model() != m_manager->selectedPlayList())
         m_listWidget->setModel(m_manager->selectedPlayList());
     m_listWidget->paintBlocked = false;
@@ -213,24 +149,6 @@ void M_Music_Widget3::showCloudRows(const QString &title)
     m_countTitle = title;
     writeCountLine();
     m_listWidget->update();
-}
-
-// What the favourites of one member, or one folder, leave behind: no
-// cache, fresh paging, no job of theirs pending.
-void M_Music_Widget3::dropCloudState()
-{
-    ++m_folderGeneration;
-    m_browsingJobs = 0;
-    m_pageFetching = false;
-    m_lightBox->hide();
-    if (m_collectMusicList) {
-        qDeleteAll(*m_collectMusicList);
-        delete m_collectMusicList;
-        m_collectMusicList = nullptr;
-    }
-    m_pageCount = 1;
-    m_nextPage = 1;
-    m_recordCount = 0;
 }
 
 void M_Music_Widget3::childEvent(QChildEvent *event)
@@ -243,17 +161,15 @@ void M_Music_Widget3::childEvent(QChildEvent *event)
 void M_Music_Widget3::showOverlay()
 {
     // It covers the favourites only, never a local list shown meanwhile.
-    if (m_browsingJobs > 0 && GlobalVariables::g_CurrentPage == GlobalVariables::Page_Collect)
+    if (m_favourites && m_favourites->isBrowsing() && onCollectTab())
         m_lightBox->show();
 }
 
-void M_Music_Widget3::browsingEnded(quint64 folder)
+void M_Music_Widget3::showBrowsing(bool busy)
 {
-    if (folder != m_folderGeneration)
-        return;
-    if (m_browsingJobs > 0)
-        --m_browsingJobs;
-    if (m_browsingJobs == 0)
+    if (busy)
+        showOverlay();
+    else
         m_lightBox->hide();
 }
 
@@ -269,225 +185,64 @@ void M_Music_Widget3::loadCollectList()
     }
     showView(View::List);
     setShownMenuIds();
-    if (m_collectMusicList) {
+    if (m_favourites->cache()) {
         // Shown again as it was left, without a request (one still on its
         // way keeps the overlay).
-        showCloudRows(m_collectFolderName);
+        showCloudRows(m_favourites->folderName());
         showOverlay();
         return;
     }
     // No rows of another list stay under the favourites' commands.
-    showCloudRows(m_collectFolderName);
-    if (m_browsingJobs > 0) {
+    showCloudRows(m_favourites->folderName());
+    if (m_favourites->isBrowsing()) {
         showOverlay();
         return;
     }
-    startFolderList();
-}
-
-void M_Music_Widget3::startFolderList()
-{
-    const QString name = memberName();
-    if (name.isEmpty())
-        return;
-    const quint64 member = m_memberGeneration;
-    const quint64 folder = m_folderGeneration;
-    const QString url = ServiceQuery::collectFolders(name, true);
-    ++m_browsingJobs;
-    showOverlay();
-    const bool started = startWatchedJob(
-        m_jobs, this,
-        [url]() {
-            FolderAnswer answer;
-            const ServiceAnswer reply = ServiceRequest::get(url);
-            if (!readable(reply))
-                return answer;
-            answer.folders = takeRecords(parser_collect_folder::readAnswer(reply.body));
-            answer.ok = true;
-            return answer;
-        },
-        [this, member, folder](const FolderAnswer &answer) { applyFolderList(member, folder, answer); });
-    if (!started)
-        browsingEnded(folder);
-}
-
-void M_Music_Widget3::applyFolderList(quint64 member, quint64 folder, const FolderAnswer &answer)
-{
-    if (member != m_memberGeneration)
-        return;
-    // A failed request leaves the list the menus offer as it was.
-    if (answer.ok)
-        CollectFolders::install(answer.folders);
-    if (folder != m_folderGeneration)
-        return;   // the member opened something else meanwhile
-    if (m_collectFolderId == -1) {
-        startPage(1);
-    } else {
-        bool found = false;
-        if (const QList<Entity_Folder *> *folders = GlobalVariables::g_CollectFolderList) {
-            for (const Entity_Folder *entry : *folders)
-                found = found || entry->id == m_collectFolderId;
-        }
-        if (found) {
-            GetCollectFolderMusicData(m_collectFolderId);
-            return;
-        }
-        // A folder this member does not have: the latest favourites.
-        if (answer.ok) {
-            openLatest();
-            return;
-        }
-    }
-    browsingEnded(folder);
+    m_favourites->fetchFolders();
 }
 
 void M_Music_Widget3::GetCollectFolderMusicData(qint64 folderId)
 {
-    if (memberName().isEmpty())
-        return;
-    if (folderId <= 0) {
-        openLatest();
-        return;
-    }
-    dropCloudState();
-    QString name;
-    if (const QList<Entity_Folder *> *folders = GlobalVariables::g_CollectFolderList) {
-        for (const Entity_Folder *entry : *folders) {
-            if (entry->id == folderId) {
-                name = entry->folder_name;
-                break;
-            }
-        }
-    }
-    m_collectFolderId = folderId;
-    m_collectFolderName = name;
-    setShownMenuIds();
-    startPage(1);
-}
-
-void M_Music_Widget3::openLatest()
-{
-    dropCloudState();
-    m_collectFolderId = -1;
-    m_collectFolderName.clear();
-    setShownMenuIds();
-    startPage(1);
+    m_favourites->openFolder(folderId);
 }
 
 void M_Music_Widget3::act_Collect_Share()
 {
     if (memberName().isEmpty())
         return;
-    dropCloudState();
-    m_collectFolderId = -1;
-    m_collectFolderName.clear();
-    setShownMenuIds();
+    m_favourites->forgetFolder();
     // Without a cache the tab fetches the folder list and then the latest
     // favourites.
-    if (GlobalVariables::g_CurrentPage == GlobalVariables::Page_Collect)
+    if (onCollectTab())
         loadCollectList();
     else
-        startFolderList();
+        m_favourites->fetchFolders();
 }
 
-bool M_Music_Widget3::startPage(int page)
+void M_Music_Widget3::showPage(int page, const QList<Entity_Music *> &fresh)
 {
-    // One page of the folder at a time; none after the last.
-    if (m_pageFetching || (page > 1 && page > m_pageCount))
-        return false;
-    const QString name = memberName();
-    if (name.isEmpty())
-        return false;
-    const QString url = m_collectFolderId == -1
-        ? ServiceQuery::collectLatestMusicPage(name, page)
-        : ServiceQuery::collectMusicPage(name, QString::number(m_collectFolderId), page);
-    const quint64 member = m_memberGeneration;
-    const quint64 folder = m_folderGeneration;
-    m_pageFetching = true;
-    ++m_browsingJobs;
-    showOverlay();
-    const bool started = startWatchedJob(
-        m_jobs, this,
-        [url]() {
-            PageAnswer answer;
-            const ServiceAnswer reply = ServiceRequest::get(url);
-            if (!readable(reply))
-                return answer;
-            parser_collect_music reader;
-            answer.tracks = takeRecords(reader.readAnswer(reply.body));
-            answer.pageCount = reader.pagecount;
-            answer.recordCount = reader.recordcount;
-            answer.ok = true;
-            return answer;
-        },
-        [this, member, folder, page](const PageAnswer &answer) { applyPage(member, folder, page, answer); });
-    if (!started) {
-        m_pageFetching = false;
-        browsingEnded(folder);
+    if (!onCollectTab() || memberName().isEmpty())
+        return;
+    if (page == 1 || !cloudRowsShown()) {
+        showCloudRows(m_favourites->folderName());
+        return;
     }
-    return started;
+    for (int row = m_shown->count() - 1; row >= 0; --row) {
+        if (isPlaceholder(m_shown->item(row)))
+            m_shown->removeAt(row);
+    }
+    QList<Entity_Music *> rows = fresh;
+    m_manager->appendPlayLists(&rows);
+    m_listWidget->updateList();
+    writeCountLine();
 }
 
-void M_Music_Widget3::applyPage(quint64 member, quint64 folder, int page, const PageAnswer &answer)
+void M_Music_Widget3::showPageFailure(int page)
 {
-    if (member != m_memberGeneration || folder != m_folderGeneration)
-        return;
-    m_pageFetching = false;
-    const bool onTab = GlobalVariables::g_CurrentPage == GlobalVariables::Page_Collect && !memberName().isEmpty();
-    if (!answer.ok) {
-        // A later page: rows, placeholder and paging stay for a retry. A
-        // first page: an empty list, and the next visit asks again.
-        if (page == 1 && onTab)
-            showCloudRows(m_collectFolderName);
-        toast(kPageFailed);
-        browsingEnded(folder);
-        return;
-    }
-
-    if (page == 1 || !m_collectMusicList) {
-        if (m_collectMusicList)
-            qDeleteAll(*m_collectMusicList);
-        else
-            m_collectMusicList = new QList<Entity_Music *>;
-        m_collectMusicList->clear();
-    }
-    // The placeholder goes wherever a drag put it.
-    for (int i = m_collectMusicList->size() - 1; i >= 0; --i) {
-        if (isPlaceholder(m_collectMusicList->at(i)))
-            delete m_collectMusicList->takeAt(i);
-    }
-    QList<Entity_Music *> fresh;
-    for (const Entity_Music &music : answer.tracks) {
-        // A track added here meanwhile may come again with a later page.
-        if (page > 1 && holdsMusic(m_collectMusicList, music.musicid))
-            continue;
-        auto *copy = new Entity_Music(music);
-        m_collectMusicList->append(copy);
-        fresh << copy;
-    }
-    m_pageCount = answer.pageCount;
-    m_recordCount = answer.recordCount;
-    m_nextPage = page + 1;
-    if (m_pageCount > 1 && page < m_pageCount) {
-        Entity_Music *more = makePlaceholder(m_recordCount);
-        m_collectMusicList->append(more);
-        fresh << more;
-    }
-
-    if (onTab) {
-        if (page == 1 || !cloudRowsShown()) {
-            showCloudRows(m_collectFolderName);
-        } else {
-            for (int row = m_shown->count() - 1; row >= 0; --row) {
-                if (isPlaceholder(m_shown->item(row)))
-                    m_shown->removeAt(row);
-            }
-            m_manager->appendPlayLists(&fresh);
-            m_listWidget->updateList();
-            writeCountLine();
-        }
-    }
-    browsingEnded(folder);
+    // A first page that failed leaves an empty list; a later one leaves the
+    // rows for a retry.
+    if (page == 1 && onCollectTab() && !memberName().isEmpty())
+        showCloudRows(m_favourites->folderName());
 }
 
 // --- sign-in and sign-out --------------------------------------------------------
@@ -495,16 +250,14 @@ void M_Music_Widget3::applyPage(quint64 member, quint64 folder, int page, const 
 void M_Music_Widget3::handleLogined()
 {
     // Whoever signed in, nothing of an earlier member stays.
-    ++m_memberGeneration;
-    dropCloudState();
-    if (GlobalVariables::g_CurrentPage == GlobalVariables::Page_Collect)
+    m_favourites->memberSignedIn();
+    if (onCollectTab())
         loadCollectList();
 }
 
 void M_Music_Widget3::handleLogout()
 {
-    ++m_memberGeneration;
-    dropCloudState();
+    m_favourites->memberSignedOut();
     if (m_addFolderDialog)
         m_addFolderDialog->close();
     // The member's rows leave the list shown; the folder id stays, so the
@@ -517,8 +270,7 @@ void M_Music_Widget3::handleLogout()
         m_listWidget->paintBlocked = false;
     }
     m_cloudModel = nullptr;
-    CollectFolders::drop();
-    if (GlobalVariables::g_CurrentPage == GlobalVariables::Page_Collect)
+    if (onCollectTab())
         showView(View::SignIn);
 }
 
@@ -573,14 +325,19 @@ void M_Music_Widget3::Collect_Clicked(const QList<Entity_Music> &tracks, bool mo
     QAction *heading = menu->addAction(QStringLiteral("添加云收藏"));
     heading->setEnabled(false);
     menu->addSeparator();
-    const quint64 member = m_memberGeneration;
+    const quint64 member = m_favourites->memberGeneration();
+    const QPointer<CloudFavourites> favourites = m_favourites;
     if (const QList<Entity_Folder *> *folders = GlobalVariables::g_CollectFolderList) {
         for (const Entity_Folder *folder : *folders) {
             const QString id = QString::number(folder->id);
             connect(menu->addAction(menuText(folder->folder_name)), &QAction::triggered, this,
-                    [this, id, tracks, move, member] {
-                        if (member == m_memberGeneration)
-                            startTrackAction(move ? TrackAction::Move : TrackAction::Add, id, tracks);
+                    [favourites, id, tracks, move, member] {
+                        if (!favourites || member != favourites->memberGeneration())
+                            return;
+                        if (move)
+                            favourites->moveTracks(id, tracks);
+                        else
+                            favourites->collectTracks(id, tracks);
                     });
         }
     }
@@ -629,7 +386,7 @@ void M_Music_Widget3::slot_DeleteCollect_Clicked(int row)
         return;
     Entity_Music track;
     if (cloudRowTrack(row, &track))
-        startTrackAction(TrackAction::Remove, QString(), {track});
+        m_favourites->removeTracks({track});
 }
 
 void M_Music_Widget3::slot_Act_AddInternetCollect(QString folderId)
@@ -638,7 +395,7 @@ void M_Music_Widget3::slot_Act_AddInternetCollect(QString folderId)
         return;
     const QList<Entity_Music> tracks = selectedCloudTracks();
     if (!tracks.isEmpty())
-        startTrackAction(TrackAction::Add, folderId, tracks);
+        m_favourites->collectTracks(folderId, tracks);
 }
 
 void M_Music_Widget3::slot_Act_DeleteInternetList()
@@ -647,129 +404,34 @@ void M_Music_Widget3::slot_Act_DeleteInternetList()
         return;
     const QList<Entity_Music> tracks = selectedCloudTracks();
     if (!tracks.isEmpty())
-        startTrackAction(TrackAction::RemoveBatch, QString(), tracks);
+        m_favourites->removeTracks(tracks);
 }
 
-void M_Music_Widget3::startTrackAction(TrackAction action, const QString &folderId, const QList<Entity_Music> &tracks)
+void M_Music_Widget3::showAddedTracks(const QList<Entity_Music *> &fresh)
 {
-    const QString name = memberName();
-    if (name.isEmpty() || tracks.isEmpty())
+    if (!cloudRowsShown())
         return;
-    const QString ids = joinedIds(tracks);
-    QString url;
-    switch (action) {
-    case TrackAction::Add:
-        url = ServiceQuery::collectMusicAdd(name, folderId, ids);
-        break;
-    case TrackAction::Move:
-        url = ServiceQuery::collectMusicMove(name, folderId, ids);
-        break;
-    case TrackAction::Remove:
-    case TrackAction::RemoveBatch:
-        url = ServiceQuery::collectMusicDelete(name, ids);
-        break;
-    }
-    if (url.isEmpty())
-        return;
-    const quint64 member = m_memberGeneration;
-    const quint64 folder = m_folderGeneration;
-    const qint64 target = folderId.toLongLong();
-    startWatchedJob(
-        m_jobs, this,
-        [url]() { return fetchActionAnswer(url); },
-        [this, action, member, folder, target, tracks](const ActionAnswer &answer) {
-            applyTrackAction(action, member, folder, target, tracks, answer);
-        });
-}
-
-void M_Music_Widget3::applyTrackAction(TrackAction action, quint64 member, quint64 folder, qint64 folderId,
-                                       const QList<Entity_Music> &tracks, const ActionAnswer &answer)
-{
-    if (member != m_memberGeneration)
-        return;
-    if (!answer.answered) {
-        toast(action == TrackAction::Add    ? QStringLiteral("音乐收藏失败.")
-              : action == TrackAction::Move ? QStringLiteral("音乐移动收藏失败.")
-                                            : QStringLiteral("删除收藏音乐失败，请稍后再试."));
-        return;
-    }
-    if (answer.result.backValue != QLatin1String("1")) {
-        toast(answer.result.backInfo);
-        return;
-    }
-    QList<qint64> ids;
-    for (const Entity_Music &music : tracks)
-        ids << music.musicid;
-
-    switch (action) {
-    case TrackAction::Add: {
-        // Only the folder the tracks went to, or the latest favourites, shows them.
-        if (m_collectMusicList && (m_collectFolderId == folderId || m_collectFolderId == -1)) {
-            QList<Entity_Music *> fresh;
-            for (const Entity_Music &music : tracks) {
-                if (holdsMusic(m_collectMusicList, music.musicid))
-                    continue;
-                bool twice = false;
-                for (const Entity_Music *added : qAsConst(fresh))
-                    twice = twice || added->musicid == music.musicid;
-                if (!twice)
-                    fresh << new Entity_Music(music);
-            }
-            if (fresh.isEmpty()) {
-                toast(QStringLiteral("音乐已经收藏过."));
-                return;
-            }
-            // Added before the placeholder, which stays last.
-            int at = m_collectMusicList->size();
-            while (at > 0 && isPlaceholder(m_collectMusicList->at(at - 1)))
-                --at;
-            for (int i = 0; i < fresh.size(); ++i)
-                m_collectMusicList->insert(at + i, fresh.at(i));
-            if (cloudRowsShown()) {
-                QList<PlayListItem *> items;
-                for (const Entity_Music *music : qAsConst(fresh))
-                    items << TrackConversion::itemFromMusic(*music);
-                QList<PlayListItem *> more;
-                for (int row = m_shown->count() - 1; row >= 0; --row) {
-                    PlayListItem *item = m_shown->item(row);
-                    if (isPlaceholder(item)) {
-                        Entity_Music *record = m_shown->itemMusic(row);
-                        if (record)
-                            more.prepend(TrackConversion::itemFromMusic(*record));
-                        delete record;
-                        m_shown->removeAt(row);
-                    }
-                }
-                m_shown->add(items + more);
-                m_listWidget->updateList();
-            }
-        }
-        toast(answer.result.backInfo);
-        return;
-    }
-    case TrackAction::Move:
-        // The rows left the folder they were moved out of, if it still shows.
-        if (folder == m_folderGeneration)
-            dropCloudTracks(ids);
-        toast(QStringLiteral("音乐已移动收藏."));
-        return;
-    case TrackAction::Remove:
-    case TrackAction::RemoveBatch:
-        dropCloudTracks(ids);
-        toast(answer.result.backInfo);
-        return;
-    }
-}
-
-void M_Music_Widget3::dropCloudTracks(const QList<qint64> &musicIds)
-{
-    if (m_collectMusicList) {
-        for (int i = m_collectMusicList->size() - 1; i >= 0; --i) {
-            const Entity_Music *music = m_collectMusicList->at(i);
-            if (!isPlaceholder(music) && musicIds.contains(music->musicid))
-                delete m_collectMusicList->takeAt(i);
+    // Added before the placeholder, which stays last.
+    QList<PlayListItem *> items;
+    for (const Entity_Music *music : fresh)
+        items << TrackConversion::itemFromMusic(*music);
+    QList<PlayListItem *> more;
+    for (int row = m_shown->count() - 1; row >= 0; --row) {
+        PlayListItem *item = m_shown->item(row);
+        if (isPlaceholder(item)) {
+            Entity_Music *record = m_shown->itemMusic(row);
+            if (record)
+                more.prepend(TrackConversion::itemFromMusic(*record));
+            delete record;
+            m_shown->removeAt(row);
         }
     }
+    m_shown->add(items + more);
+    m_listWidget->updateList();
+}
+
+void M_Music_Widget3::dropShownTracks(const QList<qint64> &musicIds)
+{
     if (!cloudRowsShown())
         return;
     for (int row = m_shown->count() - 1; row >= 0; --row) {
@@ -857,13 +519,13 @@ void M_Music_Widget3::openFolderPrompt(bool rename)
     auto *dialog = new AddfolderDialog(this);
     m_addFolderDialog = dialog;
     // The folder is the one shown now, whatever shows when the name comes.
-    const qint64 target = rename ? m_collectFolderId : 0;
+    const qint64 target = rename ? m_favourites->folderId() : 0;
     if (rename)
-        dialog->setFolderInfo(QString::number(target), m_collectFolderName);
-    const quint64 member = m_memberGeneration;
+        dialog->setFolderInfo(QString::number(target), m_favourites->folderName());
+    const quint64 member = m_favourites->memberGeneration();
     connect(dialog, &AddfolderDialog::bntOKclicked, this,
             [this, member, target, rename](const QString &, const QString &name, const QString &) {
-                if (member != m_memberGeneration)
+                if (member != m_favourites->memberGeneration())
                     return;
                 act_Collect_Create(rename ? QString::number(target) : QString(), name,
                                    rename ? QStringLiteral("update") : QStringLiteral("add"));
@@ -883,164 +545,58 @@ void M_Music_Widget3::slot_Act_CreateInternetList()
 
 void M_Music_Widget3::slot_Act_RenameInternetList()
 {
-    if (memberName().isEmpty() || m_collectFolderId <= 0 || m_collectFolderName == kDefaultFolder)
+    if (memberName().isEmpty() || m_favourites->folderId() <= 0 || m_favourites->isDefaultFolder())
         return;
     openFolderPrompt(true);
 }
 
 void M_Music_Widget3::act_Collect_Create(QString folderID, QString folderName, QString actionType)
 {
-    if (memberName().isEmpty() || folderName.trimmed().isEmpty() || folderName == kDefaultFolder)
+    if (memberName().isEmpty())
         return;
     if (actionType == QLatin1String("add")) {
-        startFolderAction(FolderAction::Create, 0, folderName);
+        m_favourites->createFolder(folderName);
         return;
     }
     bool ok = false;
     const qint64 id = folderID.toLongLong(&ok);
-    if (ok && id > 0)
-        startFolderAction(FolderAction::Rename, id, folderName);
+    if (ok)
+        m_favourites->renameFolder(id, folderName);
 }
 
 void M_Music_Widget3::act_Collect_Delete()
 {
-    const qint64 folderId = m_collectFolderId;
-    if (memberName().isEmpty() || folderId <= 0 || m_collectFolderName == kDefaultFolder)
+    const qint64 folderId = m_favourites->folderId();
+    if (memberName().isEmpty() || folderId <= 0 || m_favourites->isDefaultFolder())
         return;
-    const quint64 member = m_memberGeneration;
-    if (!askQuestion(QStringLiteral("你真的要删除该收藏列表?")) || member != m_memberGeneration)
+    const quint64 member = m_favourites->memberGeneration();
+    if (!askQuestion(QStringLiteral("你真的要删除该收藏列表?")) || member != m_favourites->memberGeneration())
         return;
-    startFolderAction(FolderAction::Delete, folderId, QString());
+    m_favourites->deleteFolder(folderId);
 }
 
 void M_Music_Widget3::act_Collect_Clear()
 {
-    const qint64 folderId = m_collectFolderId;
+    const qint64 folderId = m_favourites->folderId();
     if (memberName().isEmpty() || folderId <= 0)
         return;
-    const quint64 member = m_memberGeneration;
-    if (!askQuestion(QStringLiteral("你真的要清空该收藏列表?")) || member != m_memberGeneration)
+    const quint64 member = m_favourites->memberGeneration();
+    if (!askQuestion(QStringLiteral("你真的要清空该收藏列表?")) || member != m_favourites->memberGeneration())
         return;
-    startFolderAction(FolderAction::Clear, folderId, QString());
+    m_favourites->clearFolder(folderId);
 }
 
-void M_Music_Widget3::startFolderAction(FolderAction action, qint64 folderId, const QString &name)
+void M_Music_Widget3::showRenamedFolder(const QString &name)
 {
-    const QString member = memberName();
-    if (member.isEmpty())
-        return;
-    const QString id = QString::number(folderId);
-    QString url;
-    switch (action) {
-    case FolderAction::Create:
-        url = ServiceQuery::collectFolderAdd(member, name);
-        break;
-    case FolderAction::Rename:
-        url = ServiceQuery::collectFolderUpdate(member, id, name);
-        break;
-    case FolderAction::Delete:
-        url = ServiceQuery::collectFolderDelete(member, id);
-        break;
-    case FolderAction::Clear:
-        url = ServiceQuery::collectFolderClear(member, id);
-        break;
+    setShownMenuIds();
+    if (cloudRowsShown()) {
+        m_countTitle = name;
+        writeCountLine();
     }
-    if (url.isEmpty())
-        return;
-    const quint64 generation = m_memberGeneration;
-    startWatchedJob(
-        m_jobs, this,
-        [url]() { return fetchActionAnswer(url); },
-        [this, action, generation, folderId, name](const ActionAnswer &answer) {
-            applyFolderAction(action, generation, folderId, name, answer);
-        });
 }
 
-void M_Music_Widget3::applyFolderAction(FolderAction action, quint64 member, qint64 folderId, const QString &name,
-                                        const ActionAnswer &answer)
+void M_Music_Widget3::showClearedFolder()
 {
-    if (member != m_memberGeneration)
-        return;
-    if (!answer.answered) {
-        switch (action) {
-        case FolderAction::Create:
-            toast(QStringLiteral("创建收藏夹失败，请稍后再试."));
-            break;
-        case FolderAction::Rename:
-            toast(QStringLiteral("重命名收藏夹失败，请稍后再试."));
-            break;
-        case FolderAction::Delete:
-            toast(QStringLiteral("删除收藏夹失败，请稍后再试."));
-            break;
-        case FolderAction::Clear:
-            toast(QStringLiteral("清空收藏夹失败，请稍后再试."));
-            break;
-        }
-        return;
-    }
-    if (answer.result.backValue != QLatin1String("1")) {
-        toast(answer.result.backInfo);
-        return;
-    }
-
-    QList<Entity_Folder *> *folders = GlobalVariables::g_CollectFolderList;
-    switch (action) {
-    case FolderAction::Create: {
-        const qint64 id = answer.result.ZJID.toLongLong();
-        if (id <= 0)
-            return;
-        if (!folders) {
-            CollectFolders::install({});
-            folders = GlobalVariables::g_CollectFolderList;
-        }
-        auto *created = new Entity_Folder;
-        created->id = id;
-        created->folder_name = name;
-        created->music_count = 0;
-        folders->append(created);
-        return;
-    }
-    case FolderAction::Rename:
-        if (folders) {
-            for (Entity_Folder *entry : *folders) {
-                if (entry->id == folderId)
-                    entry->folder_name = name;
-            }
-        }
-        if (folderId == m_collectFolderId) {
-            m_collectFolderName = name;
-            setShownMenuIds();
-            if (cloudRowsShown()) {
-                m_countTitle = name;
-                writeCountLine();
-            }
-        }
-        return;
-    case FolderAction::Delete:
-        if (folders) {
-            for (int i = 0; i < folders->size(); ++i) {
-                if (folders->at(i)->id == folderId) {
-                    delete folders->takeAt(i);
-                    break;
-                }
-            }
-        }
-        // The folder shown went: the first one left, or the latest favourites.
-        if (folderId == m_collectFolderId) {
-            if (folders && !folders->isEmpty())
-                GetCollectFolderMusicData(folders->first()->id);
-            else
-                openLatest();
-        }
-        return;
-    case FolderAction::Clear:
-        if (folderId == m_collectFolderId) {
-            dropCloudState();
-            m_collectMusicList = new QList<Entity_Music *>;
-            m_nextPage = 2;
-            if (cloudRowsShown() || GlobalVariables::g_CurrentPage == GlobalVariables::Page_Collect)
-                showCloudRows(m_collectFolderName);
-        }
-        return;
-    }
+    if (cloudRowsShown() || onCollectTab())
+        showCloudRows(m_favourites->folderName());
 }

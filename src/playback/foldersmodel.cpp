@@ -133,6 +133,18 @@ void FoldersModel::add(FolderItem *entry)
     emit countChanged();
 }
 
+void FoldersModel::addList(int folderId, const QString &name)
+{
+    auto *entry = new FolderItem;
+    entry->m_metaData.insert(0, QString::number(folderId));
+    entry->m_metaData.insert(1, name);
+    entry->m_metaData.insert(2, QStringLiteral("0"));
+    add(entry);
+    const int last = count() - 1;
+    if (last >= 1 && item(last - 1)->FolderID() == QLatin1String("-1"))
+        moveItems_noselection(last - 1, last);
+}
+
 void FoldersModel::add(QList<FolderItem *> entries)
 {
     entries.removeAll(nullptr);

@@ -55,6 +55,10 @@ public:
     // Callers changed an entry's name in its map: have the view redraw.
     void nameChanged();
 
+    // Adds the entry of a new local list; it stands above the recent
+    // plays, which stay the last entry.
+    void addList(int folderId, const QString &name);
+
 public slots:
     void add(FolderItem *item);
     void add(QList<FolderItem *> items);

@@ -1,5 +1,6 @@
 #include "player/pagetrackimporter.h"
 
+#include <QPointer>
 #include <QScopedPointer>
 #include <QSet>
 
@@ -15,8 +16,118 @@
 #include "service/pagemessage.h"
 
 namespace {
+
 const int kDefaultList = 1;
+
+// A list that may hold tracks: an own list or the default list, not a
+// range of the recent plays.
+bool isOwnList(int folderId)
+{
+    return folderId > 0;
+}
+
 } // namespace
+
+void PageTrackImporter::takeTracks(const QString &pageText, bool withFolder, bool play, DatabaseManager *store,
+                                   FoldersModel *column, ListPage *page)
+{
+    const bool namesList = withFolder && play;
+    const bool onOwnList = page->onMusicPage() && isOwnList(page->currentList())
+        && page->shownList() == page->currentList();
+    // 1. A local list to take the tracks. A range of the recent plays is
+    // none: nothing reads tracks stored under its id.
+    if (!onOwnList) {
+        if (namesList) {
+            page->showMusicPage();
+        } else {
+            const int own = page->currentList();
+            page->showList(withFolder && isOwnList(own) ? own : kDefaultList);
+        }
+    }
+
+    // 2. Parse.
+    QList<PlayListItem *> items;
+    QString listName;
+    if (!readMessage(pageText, namesList, &items) || (namesList && !cutListName(pageText, &listName))) {
+        qDeleteAll(items);
+        page->tell(QStringLiteral("音乐添加失败."));
+        return;
+    }
+
+    int target = page->currentList();
+    bool newList = false;
+    if (namesList) {
+        target = store ? store->findFolder(listName) : 0;
+        if (target > 0)
+            page->showList(target);
+        else
+            newList = true;
+    }
+    if (!newList && !isOwnList(target))
+        target = kDefaultList;
+
+    // 3. The tracks the list lacks; the first track's id is played.
+    qint64 firstId = 0;
+    int duplicates = 0;
+    QList<PlayListItem *> fresh;
+    for (PlayListItem *item : qAsConst(items)) {
+        const qint64 id = item->value(PlayListItem::MusicId).toLongLong();
+        if (firstId == 0)
+            firstId = id;
+        if (!newList && store && store->checkIsExistFolderMusic(target, item->value(PlayListItem::UploadUrl))) {
+            ++duplicates;
+            delete item;
+            continue;
+        }
+        fresh << item;
+    }
+    items.clear();
+    QString notice;
+    if (duplicates > 0)
+        notice = play ? QStringLiteral("音乐开始播放.")
+                      : duplicates == 1 ? QStringLiteral("音乐已经存在，不需要添加.")
+                                        : QStringLiteral("部分音乐已经存在，不需要添加.");
+
+    // 4. Stored whole, or nothing shows.
+    if (!fresh.isEmpty() || newList) {
+        const int stored = storeTracks(store, newList ? 0 : target, listName, fresh);
+        if (stored <= 0) {
+            qDeleteAll(fresh);
+            page->tell(QStringLiteral("音乐添加失败."));
+            return;
+        }
+        if (newList) {
+            if (column)
+                column->addList(stored, listName);
+            target = stored;
+            // Shown from the store, with its new tracks.
+            qDeleteAll(fresh);
+            fresh.clear();
+            page->showList(target);
+        }
+    }
+    // 5. Rows go only to the model of the list stored into.
+    const QPointer<PlayListModel> shown = page->shownModel();
+    const bool shownIsTarget = page->onMusicPage() && page->shownList() == target && shown;
+    if (!fresh.isEmpty()) {
+        if (shownIsTarget)
+            shown->add(fresh);
+        else
+            qDeleteAll(fresh);
+    }
+    page->tell(notice.isEmpty() ? QStringLiteral("音乐成功添加") : notice);
+
+    if (!play || !shownIsTarget || !shown)
+        return;
+    for (int row = 0; row < shown->count(); ++row) {
+        PlayListItem *item = shown->item(row);
+        if (item->value(PlayListItem::MusicId).toLongLong() != firstId)
+            continue;
+        shown->setCurrent(item);
+        page->playShown();
+        return;
+    }
+}
 
 QString PageTrackImporter::importToDefaultList(const QString &pageText, DatabaseManager *store)
 {

@@ -9,11 +9,13 @@ class PlayListItem;
 class PlayListModel;
 
 // Takes the tracks that a web page sends in a music message ("a" to "j"
-// records, read as the pages expect) into the member's default local list.
+// records, read as the pages expect) into a local list.
 //
-// The my-music page takes a message apart with readMessage() and
-// cutListName(), decides which tracks its target list lacks, and stores
-// them with storeTracks(), all or nothing.
+// takeTracks() is the my-music page's intake: which list takes the tracks,
+// which of them that list lacks, storing them all or nothing, the rows of
+// the list shown and the track played. It reaches the page only through
+// ListPage. Its parts (readMessage(), cutListName(), storeTracks()) serve
+// the other intakes too.
 //
 // Stateless; GUI thread, where the store's owner connection and the list
 // models live.
@@ -21,6 +23,48 @@ class PageTrackImporter
 {
 public:
     PageTrackImporter() = delete;
+
+    // The page that shows the local lists, as the intake sees it. The
+    // my-music page implements it; a test fakes it.
+    class ListPage
+    {
+    public:
+        virtual ~ListPage() = default;
+        // The my-music page is the one in front.
+        virtual bool onMusicPage() const = 0;
+        // The local-list column's current entry.
+        virtual int currentList() const = 0;
+        // The list whose rows the page shows; 0 when it shows none.
+        virtual int shownList() const = 0;
+        // The model of those rows, or null.
+        virtual PlayListModel *shownModel() const = 0;
+        // Brings the my-music page forward as it is.
+        virtual void showMusicPage() = 0;
+        // Makes the column's entry of folderId current and shows that
+        // list; false when the column has no such entry.
+        virtual bool showList(int folderId) = 0;
+        // Plays the shown model's current row.
+        virtual void playShown() = 0;
+        // A short text for the member.
+        virtual void tell(const QString &text) = 0;
+    };
+
+    // A web page's tracks for the local lists (pageText: the message).
+    //
+    // The list: with play and withFolder the message's first element names
+    // it (an existing list is shown, an unknown name becomes a new list,
+    // entered in column above the recent plays); otherwise the own list
+    // shown, or, when none is shown, the column's current own list (with
+    // withFolder) or the default list, which is shown first. A range of the
+    // recent plays never takes tracks.
+    //
+    // The tracks the list holds already (by play address) are left out;
+    // the rest are stored in one transaction, and only then shown, as rows
+    // of the list shown when that is the list stored into. With play the
+    // message's first track starts. The member is told the outcome; a
+    // message that cannot be read, or a store that refuses, adds nothing.
+    static void takeTracks(const QString &pageText, bool withFolder, bool play, DatabaseManager *store,
+                           FoldersModel *column, ListPage *page);
 
     // Stores each track of pageText in the default list unless the list holds
     // its play address already; a record the page reader refuses (no play

@@ -3,12 +3,15 @@
 #include <QCoreApplication>
 #include <QThreadPool>
 
+#include <atomic>
 #include <chrono>
 #include <mutex>
 
 namespace {
 // The bound a destructor waits when nobody closed the jobs before.
 const int kDestructorWaitMs = 3000;
+// Counts the jobs started by every part, to order each job after its start.
+std::atomic<unsigned> g_handOvers{0};
 }
 
 namespace {
@@ -44,7 +47,13 @@ bool PoolJobs::enter()
     if (m_state->closed)
         return false;
     ++m_state->running;
+    g_handOvers.fetch_add(1, std::memory_order_release);
     return true;
+}
+
+void PoolJobs::takeOver()
+{
+    g_handOvers.load(std::memory_order_acquire);
 }
 
 void PoolJobs::leave(const std::shared_ptr<State> &state)

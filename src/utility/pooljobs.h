@@ -45,6 +45,7 @@ public:
             return false;
         std::shared_ptr<State> state = m_state;
         watcher->setFuture(QtConcurrent::run([state, job]() -> T {
+            takeOver();
             struct Leave
             {
                 std::shared_ptr<State> state;
@@ -71,6 +72,11 @@ private:
     };
 
     bool enter();
+    // The pool hands a task to a pooled thread under Qt's own lock, which
+    // the race checker cannot see; a job's first step shows it that what
+    // its starter made before (the state, the copies it captured) comes
+    // first: enter() publishes, takeOver() reads.
+    static void takeOver();
     static void leave(const std::shared_ptr<State> &state);
 
     std::shared_ptr<State> m_state;

@@ -1,5 +1,5 @@
 // The core areas (utility, database, playback, service, player), the
-// download engine and the phone link build and run without widgets: none of them may bring QtWidgets or QtWebKit into a
+// download engine, the phone link and the cloud favourites build and run without widgets: none of them may bring QtWidgets or QtWebKit into a
 // program that links it, nor GStreamer except through the engine, whose
 // public headers keep it hidden. Nor may the program itself bring QtWebKit:
 // the web engine is a module it loads once its window is up. The probes are empty programs, one per area
