@@ -132,6 +132,43 @@ void PlaybackController::previous()
         m_player->previous();
 }
 
+void PlaybackController::nextInPlayingList()
+{
+    if (m_player)
+        m_player->next();
+}
+
+void PlaybackController::restartCurrent()
+{
+    if (!m_player)
+        return;
+    m_player->play(-1);
+    trimCache();
+}
+
+void PlaybackController::playSample(const QString &address, const QString &length)
+{
+    if (!m_core || address.isEmpty())
+        return;
+    const Entity_Setting *setting = GlobalVariables::systemSetting;
+    Qmmp::setPlayingType(setting ? setting->current_music_type : QStringLiteral("64k"));
+    // Music type 1: a stream of the service, with no local copy to size.
+    m_core->setMetaData(QString(), length, 1, address);
+    m_core->m_localFileSize = 0;
+    m_core->play(address, false, 0);
+    trimCache();
+}
+
+void PlaybackController::pauseOrResume()
+{
+    if (!m_core)
+        return;
+    if (m_core->state() == Qmmp::Playing)
+        m_core->pause();
+    else
+        m_core->paused_replay();
+}
+
 void PlaybackController::storePlayMode(int mode)
 {
     if (GlobalVariables::systemSetting)

@@ -11,7 +11,7 @@
 #include <QtDebug>
 
 #include "database/databasemanager.h"
-#include "player/mediaplayer.h"
+#include "player/playbackcontroller.h"
 #include "service/entity_chunshao.h"
 #include "soundcore.h"
 #include "utility/entity_setting.h"
@@ -209,8 +209,8 @@ void MainLeftTopWidget::bntLowMusic_Click()
     m_bntLowMusic->setSelected(true);
     m_bntHighMusic->setPicName(QStringLiteral(":/sysButton/player_hq"));
     m_bntHighMusic->setSelected(false);
-    if (m_player)
-        m_player->play(-1);
+    if (m_controller)
+        m_controller->restartCurrent();
 }
 
 void MainLeftTopWidget::bntHighMusic_Click()
@@ -244,8 +244,8 @@ void MainLeftTopWidget::bntHighMusic_Click()
     setting->current_music_type = QStringLiteral("320k");
     m_bntLowMusic->setSelected(false);
     m_bntHighMusic->setSelected(true);
-    if (m_player)
-        m_player->play(-1);
+    if (m_controller)
+        m_controller->restartCurrent();
 }
 
 void MainLeftTopWidget::bntEQ_Click()

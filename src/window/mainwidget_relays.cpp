@@ -256,6 +256,7 @@ void MainWidget::slot_HighSongTest()
     auto *dialog = new High_SongTest_Dialog(this);
     m_highSongTestDialog = dialog;
     connect(dialog, &High_SongTest_Dialog::vipUpgrade, this, &MainWidget::slot_ChongJi);
+    dialog->setPlaybackController(m_leftWidget->playbackController());
     dialog->setList(QString());
     dialog->exec();
 }
