@@ -42,7 +42,7 @@ public:
     explicit PlaybackController(MediaPlayer *player, QObject *parent = nullptr);
     ~PlaybackController() override;
 
-    // The stored play mode: 1 in order, 2 shuffle, 3 repeat one track.
+    // The stored play mode, a PlayMode.
     int playMode() const;
 
     // The list playing at the last exit becomes the playing list and starts;
@@ -89,7 +89,7 @@ public slots:
     // Pauses whatever sounds (a sample too) or resumes it; with nothing to
     // resume, the engine asks for the playing list's current track.
     void pauseOrResume();
-    // Stores and applies mode 1, 2 or 3; any other value changes nothing.
+    // Stores and applies a PlayMode; any other value changes nothing.
     void setPlayMode(int mode);
 
 signals:

@@ -10,6 +10,7 @@
 #include "service/entity_result.h"
 #include "utility/entity_userinfo.h"
 #include "utility/globalvariables.h"
+#include "utility/playmode.h"
 #include "database/entity_folder.h"
 #include "player/playbackcontroller.h"
 #include "web/mainrightmiddlewidget.h"
@@ -280,17 +281,17 @@ void MainWidget::next_Play()
 
 void MainWidget::setPlayMode_Sequence()
 {
-    m_leftWidget->playbackController()->setPlayMode(1);
+    m_leftWidget->playbackController()->setPlayMode(PlayInOrder);
 }
 
 void MainWidget::setPlayMode_Random()
 {
-    m_leftWidget->playbackController()->setPlayMode(2);
+    m_leftWidget->playbackController()->setPlayMode(PlayShuffled);
 }
 
 void MainWidget::setPlayMode_Single()
 {
-    m_leftWidget->playbackController()->setPlayMode(3);
+    m_leftWidget->playbackController()->setPlayMode(PlayRepeatOne);
 }
 
 void MainWidget::mini_Collect_Click()
