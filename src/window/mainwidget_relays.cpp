@@ -3,8 +3,6 @@
 
 #include "window/mainwidget.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QUrl>
 
 #include "service/entity_result.h"
@@ -16,6 +14,7 @@
 #include "web/mainrightmiddlewidget.h"
 #include "web/share_dialog.h"
 #include "service/collectfolders.h"
+#include "widgets/dialogplacement.h"
 #include "window/mainleftmiddlewidget.h"
 #include "window/mainleftwidget.h"
 #include "window/mainrightwidget.h"
@@ -85,9 +84,7 @@ void MainWidget::showShareDialog(qint64 musicId, QString name)
     auto *dialog = new Share_Dialog(musicId, name, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     m_shareDialog = dialog;
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const QRect desktop = screen ? screen->geometry() : QRect();
-    dialog->move((desktop.width() - dialog->width()) / 2, (desktop.height() - dialog->height()) / 2);
+    centreOnDesktop(dialog);
     dialog->exec();
 }
 
