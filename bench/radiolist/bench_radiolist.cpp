@@ -13,7 +13,7 @@
 
 #include "benchsupport.h"
 #include "pages/radiolistwidget.h"
-#include "pages/radiomodel.h"
+#include "player/radiomodel.h"
 #include "utility/globalvariables.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include <QtConcurrent>
 
 #include "database/databasemanager.h"
+#include "player/playbackcontroller.h"
 #include "service/parser_highsong.h"
 #include "service/servicequery.h"
 #include "soundcore.h"
@@ -190,6 +191,11 @@ QWidget *High_SongTest_Dialog::loadingOverlay() const
     return m_lightBox;
 }
 
+void High_SongTest_Dialog::setPlaybackController(PlaybackController *controller)
+{
+    m_controller = controller;
+}
+
 void High_SongTest_Dialog::setList(QString)
 {
     m_lightBox->show();
@@ -315,7 +321,7 @@ void High_SongTest_Dialog::bntUpgrade_Click()
 void High_SongTest_Dialog::playURL()
 {
     auto *button = qobject_cast<QPushButton *>(sender());
-    if (!button || !m_core)
+    if (!button || !m_controller)
         return;
     const QString url = button->property("playurl").toString();
     const QString playtime = button->property("playtime").toString();
@@ -326,12 +332,8 @@ void High_SongTest_Dialog::playURL()
     // A new stream: the sizes of the previous one say nothing about it.
     m_totalSize = 0;
     m_downloadedSize = 0;
-    Qmmp::setPlayingType(GlobalVariables::systemSetting ? GlobalVariables::systemSetting->current_music_type
-                                                        : QStringLiteral("64k"));
-    m_core->setMetaData(QString(), playtime, 1, url);
-    m_core->m_localFileSize = 0;
     m_sampleUrl = url;
-    m_core->play(url, false, 0);
+    m_controller->playSample(url, playtime);
 }
 
 void High_SongTest_Dialog::setTime(qint64 t)
@@ -392,12 +394,8 @@ void High_SongTest_Dialog::sliderSoundn_ValueChanged()
 
 void High_SongTest_Dialog::bntPlayPause_Click()
 {
-    if (!m_core)
-        return;
-    if (m_core->state() == Qmmp::Playing)
-        m_core->pause();
-    else
-        m_core->paused_replay();
+    if (m_controller)
+        m_controller->pauseOrResume();
 }
 
 void High_SongTest_Dialog::bntMute_Click()

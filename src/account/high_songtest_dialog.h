@@ -2,12 +2,14 @@
 
 #include <QFutureWatcher>
 #include <QList>
+#include <QPointer>
 #include <QString>
 
 #include "qmmp.h"
 #include "service/entity_highsong.h"
 #include "widgets/dropshadowdialog.h"
 
+class PlaybackController;
 class PushButton;
 class QLabel;
 class QLightBoxWidget;
@@ -20,7 +22,9 @@ class SoundCore;
 // sample tracks, each with a "低音质64K" and a "高音质320K" button, played
 // on the program's one engine (replacing whatever plays), with progress,
 // pause, seeking within the part already received, volume and mute, and the
-// way to VIP. The list loads on the global pool behind an overlay.
+// way to VIP. The list loads on the global pool behind an overlay. Samples
+// start, pause and resume through the playback controller the window hands
+// over; without one the buttons play nothing.
 //
 // Each sample starts with the stream sizes at 0, so seeking follows the
 // sample that plays. Releasing the position slider gives the sound back only
@@ -41,6 +45,8 @@ public:
     explicit High_SongTest_Dialog(QWidget *parent = nullptr);
     ~High_SongTest_Dialog() override;
 
+    // What starts, pauses and resumes the samples.
+    void setPlaybackController(PlaybackController *controller);
     // The argument is not used; starts loading the samples.
     void setList(QString list);
     // One row per record in order, null records skipped.
@@ -91,6 +97,7 @@ private:
     void leave();
 
     SoundCore *m_core = nullptr;
+    QPointer<PlaybackController> m_controller;
     QLightBoxWidget *m_lightBox = nullptr;
     QFutureWatcher<QList<Entity_HighSong>> m_watcher;
     qint64 m_totalSize = 0;

@@ -1,7 +1,5 @@
 #include "account/register_dialog.h"
 
-#include <QApplication>
-#include <QDesktopWidget>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -15,6 +13,7 @@
 #include "service/servicequery.h"
 #include "utility/globalvariables.h"
 #include "utility/watchedjob.h"
+#include "widgets/dialogplacement.h"
 #include "widgets/imageview.h"
 #include "widgets/pushbutton.h"
 #include "widgets/qprogressindicator.h"
@@ -318,8 +317,7 @@ void Register_Dialog::showPartnerPage(const QString &address)
     layout->setSpacing(0);
     layout->addWidget(view);
     layout->addStretch();
-    const QRect desktop = QApplication::desktop()->geometry();
-    move((desktop.width() - width()) / 2, (desktop.height() - height()) / 2);
+    centreOnDesktop(this);
     m_panel->setFixedSize(width() - 20, height() - 46);
     m_panel->move(6, 36);
 }

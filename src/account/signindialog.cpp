@@ -1,9 +1,7 @@
 #include "account/signindialog.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDesktopWidget>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -26,6 +24,7 @@
 #include "service/servicequery.h"
 #include "utility/entity_setting.h"
 #include "utility/globalvariables.h"
+#include "widgets/dialogplacement.h"
 #include "widgets/globalwidgets.h"
 #include "utility/watchedjob.h"
 #include "widgets/mainwindowlink.h"
@@ -393,8 +392,7 @@ void SigninDialog::showPartnerPage(const QString &address)
     m_partner->load(QUrl(QStringLiteral("%0").arg(address)));
     m_form->hide();
     view->show();
-    const QRect desktop = QApplication::desktop()->geometry();
-    move((desktop.width() - width()) / 2, (desktop.height() - height()) / 2);
+    centreOnDesktop(this);
 }
 
 void SigninDialog::slot_loginUser(QString json)

@@ -4,6 +4,7 @@
 
 #include "database/musicrows.h"
 #include "database/taskdatafile.h"
+#include "playback/downloadstatus.h"
 #include "playback/entity_music.h"
 #include "playback/playlistitem.h"
 
@@ -11,8 +12,6 @@ namespace {
 
 // The download tables' rows carry the site's name as their album.
 const QString kAlbum = QStringLiteral("Quindar");
-const QString kStop = QStringLiteral("stop");
-const QString kWaiting = QStringLiteral("waiting");
 // What the item form of the queue insert stores as the thread count.
 constexpr int kItemThreadCount = 4;
 
@@ -186,7 +185,8 @@ QList<PlayListItem *> DatabaseManager::getMusicDownloadLogList()
         PlayListItem *item = itemFromRow(q, keys, int(sizeof(keys) / sizeof(keys[0])), items.size() + 1);
         // Only "waiting" and "stop" are stored; a task that was running or
         // had failed when the program ended waits again.
-        item->setValue(PlayListItem::Status, q.value(16).toString() == kStop ? kStop : kWaiting);
+        const bool stopped = q.value(16).toString() == DownloadStatus::Stopped;
+        item->setValue(PlayListItem::Status, stopped ? DownloadStatus::Stopped : DownloadStatus::Waiting);
         items << item;
     }
     q = QSqlQuery();

@@ -6,6 +6,7 @@
 #include "database/databaseschema.h"
 #include "utility/entity_setting.h"
 #include "utility/globalvariables.h"
+#include "utility/playmode.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ void applyNoRowValues(Entity_Setting *s)
     s->download_thread_count = 2;
     s->voice_volumn = 50;
     s->mute = 1;
-    s->playmode = 1;
+    s->playmode = PlayInOrder;
     s->key_set_ver = QStringLiteral("0");
     s->lasttab = -1000;
     s->lasttab_id = -1000;

@@ -1,10 +1,8 @@
 #include "dialogs/eq_dialog.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
@@ -18,6 +16,7 @@
 #include "soundcore.h"
 #include "utility/entity_setting.h"
 #include "utility/globalvariables.h"
+#include "widgets/dialogplacement.h"
 #include "widgets/globalwidgets.h"
 #include "widgets/popupwidget.h"
 #include "widgets/pushbutton.h"
@@ -362,9 +361,7 @@ void EQ_Dialog::bntEQSave_Click()
     }
     m_prompt = new AddfolderDialog(this);
     connect(m_prompt.data(), &AddfolderDialog::bntOKclicked, this, &EQ_Dialog::addFolder);
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const QRect desktop = screen ? screen->geometry() : QRect();
-    m_prompt->move((desktop.width() - m_prompt->width()) / 2, (desktop.height() - m_prompt->height()) / 2);
+    centreOnDesktop(m_prompt);
     m_prompt->exec();
 }
 

@@ -16,6 +16,7 @@
 #include "downloads/engine/downloadscheduler.h"
 #include "player/playlistmanager.h"
 #include "player/playlistmodel.h"
+#include "playback/downloadstatus.h"
 #include "playback/entity_music.h"
 #include "playback/playlistitem.h"
 #include "service/pagemessage.h"
@@ -484,7 +485,7 @@ void DownloadBatchDialog::handleReqDownloadInfo(const PurchaseAnswer &answer)
             music->local_url = GlobalVariables::folder_root_music_320k + QLatin1Char('/')
                 + DownloadPaths::safeFileName(bought.downloadURL, music->musickey, kFormat);
             music->local_folder = GlobalVariables::folder_root_music_download_cache + QLatin1Char('/') + music->musickey;
-            music->status = QStringLiteral("waiting");
+            music->status = DownloadStatus::Waiting;
             const Entity_Setting *setting = GlobalVariables::systemSetting;
             music->thread_count = setting ? setting->download_thread_count : 0;
             if (db->insertMusicDownloadLog(music))

@@ -18,6 +18,7 @@
 #include "downloads/engine/downloadmodel.h"
 #include "downloads/engine/downloadpaths.h"
 #include "downloads/engine/downloadscheduler.h"
+#include "playback/downloadstatus.h"
 #include "playback/entity_music.h"
 #include "playback/playlistitem.h"
 #include "utility/entity_setting.h"
@@ -545,7 +546,7 @@ void DownloadDialog::enqueue(const Target &target, bool paid, const QString &bac
     music->local_url = target.folder + QLatin1Char('/')
         + DownloadPaths::safeFileName(music->upload_url, target.musickey, target.format);
     music->local_folder = GlobalVariables::folder_root_music_download_cache + QLatin1Char('/') + target.musickey;
-    music->status = QStringLiteral("waiting");
+    music->status = DownloadStatus::Waiting;
     Entity_Setting *setting = GlobalVariables::systemSetting;
     music->thread_count = setting ? setting->download_thread_count : 0;
     if (!store() || !store()->insertMusicDownloadLog(music)) {

@@ -16,6 +16,7 @@
 #include <QUrl>
 #include <QWheelEvent>
 
+#include "playback/downloadstatus.h"
 #include "qmmp.h"
 #include "utility/globalvariables.h"
 #include "widgets/skin.h"
@@ -31,17 +32,17 @@ constexpr int kDeleteRight = 249;
 
 QString stateIcon(const QString &status)
 {
-    if (status == QLatin1String("stop"))
+    if (status == DownloadStatus::Stopped)
         return QStringLiteral(":/download/downloading_stop");
-    if (status == QLatin1String("downing"))
+    if (status == DownloadStatus::Downloading)
         return QStringLiteral(":/download/downloading");
     return QStringLiteral(":/download/downloading_pending");
 }
 
 QString startStopPicture(const QString &status)
 {
-    return status == QLatin1String("downing") ? QStringLiteral(":/sysButton/down_stop")
-                                                : QStringLiteral(":/sysButton/down_start");
+    return status == DownloadStatus::Downloading ? QStringLiteral(":/sysButton/down_stop")
+                                                 : QStringLiteral(":/sysButton/down_start");
 }
 
 } // namespace

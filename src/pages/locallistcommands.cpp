@@ -2,10 +2,8 @@
 
 #include <QAction>
 #include <QActionGroup>
-#include <QGuiApplication>
 #include <QMenu>
 #include <QPixmap>
-#include <QScreen>
 #include <QScopedPointer>
 #include <QSet>
 
@@ -21,6 +19,7 @@
 #include "playback/foldersmodel.h"
 #include "playback/playlistitem.h"
 #include "utility/globalvariables.h"
+#include "widgets/dialogplacement.h"
 #include "widgets/globalwidgets.h"
 #include "widgets/msgbox.h"
 #include "widgets/popupwidget.h"
@@ -161,9 +160,7 @@ void LocalListCommands::openPrompt(const QString &folderId, const QString &folde
     if (!folderId.isEmpty())
         m_dialog->setFolderInfo(folderId, folderName);
     connect(m_dialog.data(), &AddfolderDialog::bntOKclicked, this, &LocalListCommands::applyListName);
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const QRect desktop = screen ? screen->geometry() : QRect();
-    m_dialog->move((desktop.width() - m_dialog->width()) / 2, (desktop.height() - m_dialog->height()) / 2);
+    centreOnDesktop(m_dialog);
     m_dialog->exec();
 }
 

@@ -13,18 +13,16 @@
 #include "downloads/downloaddialog.h"
 #include "database/entity_radio.h"
 #include "pages/radiolistwidget.h"
-#include "pages/radiomanager.h"
-#include "pages/radiomodel.h"
 #include "playback/playlistitem.h"
-#include "player/mediaplayer.h"
 #include "player/playbackcontroller.h"
 #include "player/playlistmanager.h"
 #include "player/playlistmodel.h"
+#include "player/radiomanager.h"
+#include "player/radiomodel.h"
 #include "service/pagemessage.h"
 #include "service/parser_collect_music.h"
 #include "service/parser_radio.h"
 #include "service/servicequery.h"
-#include "soundcore.h"
 #include "utility/globalvariables.h"
 #include "utility/watchedjob.h"
 #include "widgets/globalwidgets.h"
@@ -51,7 +49,6 @@ M_Radio_Widget3::M_Radio_Widget3(QWidget *parent)
     setWindowTitle(tr("Playlist"));
 
     m_manager = new RadioManager(this);
-    m_player = MediaPlayer::instance();
     m_skin = Skin::instance();
 
     m_listWidget = new RadioListWidget(this);
@@ -335,13 +332,11 @@ void M_Radio_Widget3::handleRadioTracks(int request, int radioId, QList<Entity_M
 
 void M_Radio_Widget3::playFromTheTop()
 {
-    if (m_player)
-        m_player->stop();
+    if (m_controller)
+        m_controller->stop();
     rebuildPlayingList();
     if (m_controller)
         m_controller->play();
-    else if (m_player)
-        m_player->play(-1);
 }
 
 void M_Radio_Widget3::rebuildPlayingList()
@@ -365,15 +360,8 @@ void M_Radio_Widget3::slot_Play_Click(int)
         playFromTheTop();
         return;
     }
-    if (m_controller) {
+    if (m_controller)
         m_controller->play();
-        return;
-    }
-    SoundCore *core = SoundCore::instance();
-    if (core && core->state() == Qmmp::Playing)
-        core->pause();
-    else if (m_player)
-        m_player->play(-1);
 }
 
 void M_Radio_Widget3::slot_Next_Click(int)
@@ -382,8 +370,8 @@ void M_Radio_Widget3::slot_Next_Click(int)
         return;
     if (!isRadioPlaying())
         rebuildPlayingList();
-    if (m_player)
-        m_player->next();
+    if (m_controller)
+        m_controller->nextInPlayingList();
 }
 
 void M_Radio_Widget3::bntSequence_Click()

@@ -10,7 +10,6 @@
 #include "utility/pooljobs.h"
 
 class DownloadDialog;
-class MediaPlayer;
 class PlaybackController;
 class PlayListItem;
 class PlayListSlider;
@@ -76,6 +75,8 @@ public:
     DownloadDialog *downloadDialog() const;
     bool isFetchingTracks() const { return m_trackRequest != m_trackHandled; }
 
+    // What starts, pauses and moves on the radio's sound; without one the
+    // page builds the playing list but plays nothing.
     void setPlaybackController(PlaybackController *controller);
     // The source of the shuffle and of the random station (tests seed it).
     void setRandomSeed(quint32 seed) { m_random.seed(seed); }
@@ -152,7 +153,6 @@ private:
     void startFolderList();
 
     RadioManager *m_manager = nullptr;
-    MediaPlayer *m_player = nullptr;
     Skin *m_skin = nullptr;
     QPointer<PlaybackController> m_controller;
     RadioListWidget *m_listWidget = nullptr;

@@ -16,12 +16,12 @@
 #include "database/entity_folder.h"
 #include "downloads/downloaddialog.h"
 #include "pages/radiolistwidget.h"
-#include "pages/radiomanager.h"
-#include "pages/radiomodel.h"
 #include "playback/playlistitem.h"
-#include "player/mediaplayer.h"
+#include "player/playbackcontroller.h"
 #include "player/playlistmanager.h"
 #include "player/playlistmodel.h"
+#include "player/radiomanager.h"
+#include "player/radiomodel.h"
 #include "service/collectfolders.h"
 #include "service/entity_result.h"
 #include "service/pagemessage.h"
@@ -142,15 +142,15 @@ void M_Radio_Widget3::slot_BreakHeart_Clicked(int row)
     if (ok && m_playingRadioId > 0 && GlobalVariables::g_databaseManager)
         GlobalVariables::g_databaseManager->insertRadioSkipList(m_playingRadioId, trackId);
     const int at = playing->currentIndex();
-    if (m_player)
-        m_player->stop();
+    if (m_controller)
+        m_controller->stop();
     playing->removeItem(track);
     if (playing->count() == 0)
         return;
     // The track after the disliked one sounds next.
     playing->setCurrent(qMin(at, playing->count() - 1));
-    if (m_player)
-        m_player->play(-1);
+    if (m_controller)
+        m_controller->play();
 }
 
 void M_Radio_Widget3::slot_Share_Clicked(int)

@@ -12,11 +12,11 @@
 #include <QUrl>
 #include <QWheelEvent>
 
-#include "pages/radiomodel.h"
 #include "pages/radiopictures.h"
 #include "playback/playlistitem.h"
 #include "player/playlistmanager.h"
 #include "player/playlistmodel.h"
+#include "player/radiomodel.h"
 #include "soundcore.h"
 #include "utility/globalvariables.h"
 #include "widgets/skin.h"
@@ -64,6 +64,11 @@ RadioListWidget::RadioListWidget(QWidget *parent)
 }
 
 RadioListWidget::~RadioListWidget() = default;
+
+RadioModel *RadioListWidget::model() const
+{
+    return m_model;
+}
 
 void RadioListWidget::readSettings()
 {

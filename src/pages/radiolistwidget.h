@@ -35,7 +35,7 @@ public:
     explicit RadioListWidget(QWidget *parent = nullptr);
     ~RadioListWidget() override;
 
-    RadioModel *model() const { return m_model; }
+    RadioModel *model() const;
     RadioPictures *pictures() const { return m_pictures; }
     int firstRow() const { return m_firstRow; }
     int rowCount() const { return m_rowCount; }

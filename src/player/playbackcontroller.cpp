@@ -9,6 +9,7 @@
 #include "utility/entity_setting.h"
 #include "utility/entity_userinfo.h"
 #include "utility/globalvariables.h"
+#include "utility/playmode.h"
 
 PlaybackController::PlaybackController(MediaPlayer *player, QObject *parent)
     : QObject(parent)
@@ -17,7 +18,7 @@ PlaybackController::PlaybackController(MediaPlayer *player, QObject *parent)
     , m_core(player ? player->soundCore() : nullptr)
 {
     if (m_player)
-        m_player->setRepeatable(playMode() == 3);
+        m_player->setRepeatable(playMode() == PlayRepeatOne);
     connect(&m_trimWatcher, &QFutureWatcher<QStringList>::finished, this, &PlaybackController::trimFinished);
     // The engine asks for the current track when resume finds nothing to
     // resume (the track ended or failed meanwhile).
@@ -34,7 +35,7 @@ PlaybackController::~PlaybackController()
 int PlaybackController::playMode() const
 {
     const Entity_Setting *setting = GlobalVariables::systemSetting;
-    return setting ? setting->playmode : 1;
+    return setting ? setting->playmode : PlayInOrder;
 }
 
 void PlaybackController::playLastList()
@@ -118,7 +119,7 @@ void PlaybackController::stop()
 
 void PlaybackController::next()
 {
-    if (playMode() == 3) {
+    if (playMode() == PlayRepeatOne) {
         replay();
         return;
     }
@@ -132,6 +133,43 @@ void PlaybackController::previous()
         m_player->previous();
 }
 
+void PlaybackController::nextInPlayingList()
+{
+    if (m_player)
+        m_player->next();
+}
+
+void PlaybackController::restartCurrent()
+{
+    if (!m_player)
+        return;
+    m_player->play(-1);
+    trimCache();
+}
+
+void PlaybackController::playSample(const QString &address, const QString &length)
+{
+    if (!m_core || address.isEmpty())
+        return;
+    const Entity_Setting *setting = GlobalVariables::systemSetting;
+    Qmmp::setPlayingType(setting ? setting->current_music_type : QStringLiteral("64k"));
+    // Music type 1: a stream of the service, with no local copy to size.
+    m_core->setMetaData(QString(), length, 1, address);
+    m_core->m_localFileSize = 0;
+    m_core->play(address, false, 0);
+    trimCache();
+}
+
+void PlaybackController::pauseOrResume()
+{
+    if (!m_core)
+        return;
+    if (m_core->state() == Qmmp::Playing)
+        m_core->pause();
+    else
+        m_core->paused_replay();
+}
+
 void PlaybackController::storePlayMode(int mode)
 {
     if (GlobalVariables::systemSetting)
@@ -142,18 +180,18 @@ void PlaybackController::storePlayMode(int mode)
 
 void PlaybackController::setPlayMode(int mode)
 {
-    if (mode < 1 || mode > 3)
+    if (mode < PlayInOrder || mode > PlayRepeatOne)
         return;
     // The list manager looks at the stored mode, so it is written first.
     storePlayMode(mode);
     if (m_lists) {
-        if (mode == 1)
+        if (mode == PlayInOrder)
             m_lists->setRepeatableList(true);
-        else if (mode == 2)
+        else if (mode == PlayShuffled)
             m_lists->setShuffle(true);
     }
     if (m_player)
-        m_player->setRepeatable(mode == 3);
+        m_player->setRepeatable(mode == PlayRepeatOne);
     emit playModeChanged(mode);
 }
 

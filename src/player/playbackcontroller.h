@@ -12,14 +12,18 @@ class SoundCore;
 
 // What the program does when a member asks for sound: start, pause or
 // resume the playing list, move to the next or previous track, start the
-// list shown on the my-music page from one of its rows, keep the play
-// order and restore the list of the last exit. Every bar, page, menu and web
-// message asks here; the widgets only show what happens.
+// list shown on the my-music page from one of its rows, play a comparison
+// sample, keep the play order and restore the list of the last exit. Every
+// bar, page, dialog, menu and web message asks here; the widgets only show
+// what happens.
 //
 // Every play request first applies the quality rule: a VIP member's first
 // play of the run switches to high quality and asks the window to tell the
 // member (vipNoticeWanted), a member without VIP plays low quality; nobody
 // signed in keeps what is set. Only the settings record in memory changes.
+//
+// A quality button's restart and a comparison sample are not play requests
+// in that sense: the member chose the quality, so no rule overrides it.
 //
 // Every start or resume trims the music cache folder on the thread pool.
 // The trim starts after the track has been handed to the engine: it spares
@@ -38,7 +42,7 @@ public:
     explicit PlaybackController(MediaPlayer *player, QObject *parent = nullptr);
     ~PlaybackController() override;
 
-    // The stored play mode: 1 in order, 2 shuffle, 3 repeat one track.
+    // The stored play mode, a PlayMode.
     int playMode() const;
 
     // The list playing at the last exit becomes the playing list and starts;
@@ -71,7 +75,21 @@ public slots:
     // In repeat-one mode the shown list's current track starts again.
     void next();
     void previous();
-    // Stores and applies mode 1, 2 or 3; any other value changes nothing.
+    // The playing list's next track in its order, whatever the play mode (a
+    // radio station's tracks): what sounded goes on with it, a stopped
+    // player stays stopped.
+    void nextInPlayingList();
+    // The playing list's current track starts over in the quality now set,
+    // or resumes when paused (a quality button was pressed).
+    void restartCurrent();
+    // A comparison sample outside every list: address replaces what
+    // sounds, with length as its shown length, and plays at once in the
+    // quality set last. MediaPlayer::playsOwnTrack() is false while it plays.
+    void playSample(const QString &address, const QString &length);
+    // Pauses whatever sounds (a sample too) or resumes it; with nothing to
+    // resume, the engine asks for the playing list's current track.
+    void pauseOrResume();
+    // Stores and applies a PlayMode; any other value changes nothing.
     void setPlayMode(int mode);
 
 signals:

@@ -1,7 +1,5 @@
 #include "transfer/m_transfer_widget.h"
 
-#include <QApplication>
-#include <QDesktopWidget>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -17,6 +15,7 @@
 #include "utility/util.h"
 #include "webview/linkpolicy.h"
 #include "webview/servicehosts.h"
+#include "widgets/dialogplacement.h"
 #include "widgets/imageview.h"
 #include "widgets/mainwindowlink.h"
 
@@ -262,9 +261,7 @@ void M_Transfer_Widget::startButton_Click()
         m_transferDialog->deleteLater();
     }
     m_transferDialog = new TransferMusicDialog(this);
-    const QRect desktop = QApplication::desktop()->geometry();
-    m_transferDialog->move((desktop.width() - m_transferDialog->width()) / 2,
-                           (desktop.height() - m_transferDialog->height()) / 2);
+    centreOnDesktop(m_transferDialog);
     m_transferDialog->show();
 }
 

@@ -32,7 +32,7 @@ struct Entity_Setting
     int voice_volumn = 0;
     int mute = 0;
     int days = 0;
-    int playmode = 0;
+    int playmode = 0;                 // a PlayMode once read
     QString pid;
     QString key_set_ver;
     QString lastlogindate;

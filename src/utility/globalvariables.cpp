@@ -62,7 +62,3 @@ QString GlobalVariables::folder_root_music_64k;
 QString GlobalVariables::folder_root_music_320k;
 QString GlobalVariables::folder_root_music_flac;
 QString GlobalVariables::folder_root_music_device;
-
-void GlobalVariables::clearSystemUserInfo()
-{
-}

@@ -162,9 +162,6 @@ quint64 cipherKey();
 // list: 17 for LowPlay, 23 for HighPlay and HighDownload, none otherwise.
 QStringList builtinMediaHosts(ServerListKind kind);
 
-// Does nothing.
-void clearSystemUserInfo();
-
 // --- folder tree ------------------------------------------------------------
 void createFolders();
 

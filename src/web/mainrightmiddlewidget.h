@@ -154,7 +154,6 @@ private:
     static QUrl homeAddress();
     void load(ServiceHosts::Role role, const QString &pathAndQuery);
     void runSigninPrompt();
-    void moveToDesktopCentre(QWidget *dialog) const;
     template <typename Dialog>
     void connectDownloadSignals(Dialog *dialog);
     static QSharedPointer<Entity_Result> startCollectMusicZJ(QString url);

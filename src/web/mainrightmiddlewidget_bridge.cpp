@@ -5,8 +5,6 @@
 
 #include <QDate>
 #include <QFutureWatcher>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QtConcurrent>
 
 #include "database/databasemanager.h"
@@ -21,6 +19,7 @@
 #include "webview/dorevapi.h"
 #include "downloads/downloadbatchdialog.h"
 #include "downloads/downloaddialog.h"
+#include "widgets/dialogplacement.h"
 #include "widgets/globalwidgets.h"
 #include "widgets/mainwindowlink.h"
 #include "service/pagemessage.h"
@@ -169,15 +168,6 @@ void MainRightMiddleWidget::slot_openHighTest(QString v)
 
 // --- dialogs -----------------------------------------------------------------------
 
-void MainRightMiddleWidget::moveToDesktopCentre(QWidget *dialog) const
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect desktop = screen->virtualGeometry();
-    dialog->move((desktop.width() - dialog->width()) / 2, (desktop.height() - dialog->height()) / 2);
-}
-
 template <typename Dialog>
 void MainRightMiddleWidget::connectDownloadSignals(Dialog *dialog)
 {
@@ -196,7 +186,7 @@ void MainRightMiddleWidget::runSigninPrompt()
     connect(dialog, &SigninDialog::signal_userLogined, this, &MainRightMiddleWidget::Logined);
     MainWindowLink::connectTo(this, dialog, &SigninDialog::signal_ForgetPwd, &MainWindowLink::slot_ForgetPassword);
     MainWindowLink::connectTo(this, dialog, &SigninDialog::signal_userQQLogin, &MainWindowLink::slot_userQQLogin);
-    moveToDesktopCentre(dialog);
+    centreOnDesktop(dialog);
     dialog->exec();
 }
 
@@ -227,7 +217,7 @@ void MainRightMiddleWidget::slot_addMusicSingleDownload(QString music_json)
     m_downloadDialog = dialog;
     connectDownloadSignals(dialog);
     dialog->reloadCenter(music);
-    moveToDesktopCentre(dialog);
+    centreOnDesktop(dialog);
     dialog->exec();
 }
 

@@ -3,9 +3,6 @@
 class MsgBox;
 class QString;
 class PopupWidget;
-class QListWidget;
-class QWidget;
-struct Entity_Music;
 
 // The program-wide widgets, under the names of the rest of the process-wide
 // state (utility/globalvariables.h). Both are made at start-up without a
@@ -19,8 +16,5 @@ extern MsgBox *msg_box;
 
 // Shows text in the app-wide toast; nothing while there is none.
 void toast(const QString &text);
-
-// Does nothing and yields true.
-bool addDownloadItemAndTask(Entity_Music *music, QWidget *parent, QListWidget *list);
 
 } // namespace GlobalVariables

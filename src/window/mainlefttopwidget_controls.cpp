@@ -11,12 +11,13 @@
 #include <QtDebug>
 
 #include "database/databasemanager.h"
-#include "player/mediaplayer.h"
+#include "player/playbackcontroller.h"
 #include "service/entity_chunshao.h"
 #include "soundcore.h"
 #include "utility/entity_setting.h"
 #include "utility/entity_userinfo.h"
 #include "utility/globalvariables.h"
+#include "utility/playmode.h"
 #include "widgets/globalwidgets.h"
 #include "widgets/mainwindowlink.h"
 #include "account/signindialog.h"
@@ -39,9 +40,9 @@ const char kVolumeValueStyle[] = "color:#7fbcbd;font-size:12px;background-color:
 QString playOrderPicture(int mode)
 {
     switch (mode) {
-    case 2:
+    case PlayShuffled:
         return QStringLiteral(":/sysButton/player_circle3");
-    case 3:
+    case PlayRepeatOne:
         return QStringLiteral(":/sysButton/player_circle2");
     default:
         return QStringLiteral(":/sysButton/player_circle");
@@ -125,16 +126,16 @@ void MainLeftTopWidget::setSequence()
     const int mode = GlobalVariables::systemSetting->playmode;
     // The picture follows too: the keys change the order as well, not only
     // this button.
-    if (mode >= 1 && mode <= 3)
+    if (mode >= PlayInOrder && mode <= PlayRepeatOne)
         m_bntPlaySequence->setPicName(playOrderPicture(mode));
     switch (mode) {
-    case 1:
+    case PlayInOrder:
         m_bntPlaySequence->setToolTip(QStringLiteral("播放模式：顺序播放"));
         break;
-    case 2:
+    case PlayShuffled:
         m_bntPlaySequence->setToolTip(QStringLiteral("播放模式：随机播放"));
         break;
-    case 3:
+    case PlayRepeatOne:
         m_bntPlaySequence->setToolTip(QStringLiteral("播放模式：单曲循环"));
         break;
     default:
@@ -147,16 +148,16 @@ void MainLeftTopWidget::bntPlaySequence_Click()
     int next = 0;
     QString toast;
     switch (GlobalVariables::systemSetting->playmode) {
-    case 1:
-        next = 2;
+    case PlayInOrder:
+        next = PlayShuffled;
         toast = QStringLiteral("播放模式：随机播放");
         break;
-    case 2:
-        next = 3;
+    case PlayShuffled:
+        next = PlayRepeatOne;
         toast = QStringLiteral("播放模式：单曲循环");
         break;
-    case 3:
-        next = 1;
+    case PlayRepeatOne:
+        next = PlayInOrder;
         toast = QStringLiteral("播放模式：顺序播放");
         break;
     default:
@@ -209,8 +210,8 @@ void MainLeftTopWidget::bntLowMusic_Click()
     m_bntLowMusic->setSelected(true);
     m_bntHighMusic->setPicName(QStringLiteral(":/sysButton/player_hq"));
     m_bntHighMusic->setSelected(false);
-    if (m_player)
-        m_player->play(-1);
+    if (m_controller)
+        m_controller->restartCurrent();
 }
 
 void MainLeftTopWidget::bntHighMusic_Click()
@@ -244,8 +245,8 @@ void MainLeftTopWidget::bntHighMusic_Click()
     setting->current_music_type = QStringLiteral("320k");
     m_bntLowMusic->setSelected(false);
     m_bntHighMusic->setSelected(true);
-    if (m_player)
-        m_player->play(-1);
+    if (m_controller)
+        m_controller->restartCurrent();
 }
 
 void MainLeftTopWidget::bntEQ_Click()

@@ -7,6 +7,7 @@
 #include "player/playbackcontroller.h"
 #include "utility/entity_setting.h"
 #include "utility/globalvariables.h"
+#include "utility/playmode.h"
 #include "utility/startupclock.h"
 #include "widgets/pushbutton.h"
 #include "window/mainleftheaderwidget.h"
@@ -127,17 +128,17 @@ void MainLeftWidget::previous()
 
 void MainLeftWidget::setPlayMode_Sequence()
 {
-    m_controller->setPlayMode(1);
+    m_controller->setPlayMode(PlayInOrder);
 }
 
 void MainLeftWidget::setPlayMode_Random()
 {
-    m_controller->setPlayMode(2);
+    m_controller->setPlayMode(PlayShuffled);
 }
 
 void MainLeftWidget::setPlayMode_Single()
 {
-    m_controller->setPlayMode(3);
+    m_controller->setPlayMode(PlayRepeatOne);
 }
 
 void MainLeftWidget::setPlayMode(int mode)

@@ -1,7 +1,5 @@
 #include "window/mainrightbottomwidget2.h"
 
-#include <QApplication>
-#include <QDesktopWidget>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +20,7 @@
 #include "utility/util.h"
 #include "web/comment_dialog.h"
 #include "web/mainrightmiddlewidget.h"
+#include "widgets/dialogplacement.h"
 #include "widgets/globalwidgets.h"
 #include "widgets/mainwindowlink.h"
 #include "widgets/popupwidget.h"
@@ -295,8 +294,7 @@ void MainRightBottomWidget2::slot_PopCount()
     auto *dialog = new Comment_Dialog(ServiceQuery::pageMusicId(item->value(PlayListItem::MusicId)), this);
     m_commentDialog = dialog;
     MainWindowLink::connectTo(this, dialog, &Comment_Dialog::transferAddMusic, &MainWindowLink::addMusic);
-    const QRect desktop = QApplication::desktop()->geometry();
-    dialog->move((desktop.width() - dialog->width()) / 2, (desktop.height() - dialog->height()) / 2);
+    centreOnDesktop(dialog);
     dialog->exec();
 }
 

@@ -14,6 +14,8 @@
 #include "database/databasemanager.h"
 #include "player/playlistmanager.h"
 #include "player/playlistmodel.h"
+#include "player/radiomanager.h"
+#include "player/radiomodel.h"
 #include "utility/entity_setting.h"
 #include "utility/globalvariables.h"
 #include "window/mainleftheaderwidget.h"
@@ -23,8 +25,6 @@
 #include "window/mainrighttopwidget.h"
 #include "pages/m_music_widget3.h"
 #include "window/miniwidget.h"
-#include "pages/radiomanager.h"
-#include "pages/radiomodel.h"
 
 namespace {
 // The message a second start sends to bring this window forward.

@@ -3,18 +3,18 @@
 
 #include "window/mainwidget.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QUrl>
 
 #include "service/entity_result.h"
 #include "utility/entity_userinfo.h"
 #include "utility/globalvariables.h"
+#include "utility/playmode.h"
 #include "database/entity_folder.h"
 #include "player/playbackcontroller.h"
 #include "web/mainrightmiddlewidget.h"
 #include "web/share_dialog.h"
 #include "service/collectfolders.h"
+#include "widgets/dialogplacement.h"
 #include "window/mainleftmiddlewidget.h"
 #include "window/mainleftwidget.h"
 #include "window/mainrightwidget.h"
@@ -84,9 +84,7 @@ void MainWidget::showShareDialog(qint64 musicId, QString name)
     auto *dialog = new Share_Dialog(musicId, name, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     m_shareDialog = dialog;
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const QRect desktop = screen ? screen->geometry() : QRect();
-    dialog->move((desktop.width() - dialog->width()) / 2, (desktop.height() - dialog->height()) / 2);
+    centreOnDesktop(dialog);
     dialog->exec();
 }
 
@@ -256,6 +254,7 @@ void MainWidget::slot_HighSongTest()
     auto *dialog = new High_SongTest_Dialog(this);
     m_highSongTestDialog = dialog;
     connect(dialog, &High_SongTest_Dialog::vipUpgrade, this, &MainWidget::slot_ChongJi);
+    dialog->setPlaybackController(m_leftWidget->playbackController());
     dialog->setList(QString());
     dialog->exec();
 }
@@ -279,17 +278,17 @@ void MainWidget::next_Play()
 
 void MainWidget::setPlayMode_Sequence()
 {
-    m_leftWidget->playbackController()->setPlayMode(1);
+    m_leftWidget->playbackController()->setPlayMode(PlayInOrder);
 }
 
 void MainWidget::setPlayMode_Random()
 {
-    m_leftWidget->playbackController()->setPlayMode(2);
+    m_leftWidget->playbackController()->setPlayMode(PlayShuffled);
 }
 
 void MainWidget::setPlayMode_Single()
 {
-    m_leftWidget->playbackController()->setPlayMode(3);
+    m_leftWidget->playbackController()->setPlayMode(PlayRepeatOne);
 }
 
 void MainWidget::mini_Collect_Click()

@@ -20,6 +20,7 @@
 #include "communite.h"
 #include "player/playbackcontroller.h"
 #include "soundcore.h"
+#include "utility/playmode.h"
 #include "widgets/actionmanager.h"
 #include "window/mainleftwidget.h"
 #include "window/mainrighttopwidget.h"
@@ -50,17 +51,17 @@ void MainWidget::connectShortcuts(ActionManager *table)
     connect(take(ActionManager::NEXT), &QAction::triggered, controller, &PlaybackController::next);
 
     // The play order: shuffle and repeat-one are the table's toggles of the
-    // stored modes 2 and 3; switched off, the order is sequential again.
+    // stored modes; switched off, the order is sequential again.
     // Through the left column, so that the player bar shows the new order.
     QAction *shuffle = take(ActionManager::SHUFFLE);
     QAction *repeatOne = take(ActionManager::REPEAT_TRACK);
     connect(shuffle, &QAction::triggered, m_leftWidget,
-            [this](bool on) { m_leftWidget->setPlayMode(on ? 2 : 1); });
+            [this](bool on) { m_leftWidget->setPlayMode(on ? PlayShuffled : PlayInOrder); });
     connect(repeatOne, &QAction::triggered, m_leftWidget,
-            [this](bool on) { m_leftWidget->setPlayMode(on ? 3 : 1); });
+            [this](bool on) { m_leftWidget->setPlayMode(on ? PlayRepeatOne : PlayInOrder); });
     const auto showMode = [shuffle, repeatOne](int mode) {
-        shuffle->setChecked(mode == 2);
-        repeatOne->setChecked(mode == 3);
+        shuffle->setChecked(mode == PlayShuffled);
+        repeatOne->setChecked(mode == PlayRepeatOne);
     };
     connect(controller, &PlaybackController::playModeChanged, shuffle, showMode);
     showMode(controller->playMode());

@@ -4,6 +4,7 @@
 #include <QMenu>
 
 #include "widgets/mainwindowlink.h"
+#include "utility/playmode.h"
 
 QMenu *addPlayModeMenu(QMenu *menu, int playmode, MainWindowLink *window)
 {
@@ -11,11 +12,11 @@ QMenu *addPlayModeMenu(QMenu *menu, int playmode, MainWindowLink *window)
     const struct
     {
         const char *text;
-        int mode;
+        PlayMode mode;
         void (MainWindowLink::*choose)();
-    } orders[] = {{"顺序播放", 1, &MainWindowLink::setPlayMode_Sequence},
-                  {"随机播放", 2, &MainWindowLink::setPlayMode_Random},
-                  {"单曲循环", 3, &MainWindowLink::setPlayMode_Single}};
+    } orders[] = {{"顺序播放", PlayInOrder, &MainWindowLink::setPlayMode_Sequence},
+                  {"随机播放", PlayShuffled, &MainWindowLink::setPlayMode_Random},
+                  {"单曲循环", PlayRepeatOne, &MainWindowLink::setPlayMode_Single}};
     for (const auto &entry : orders) {
         QAction *action = modes->addAction(QString::fromUtf8(entry.text));
         action->setCheckable(true);

@@ -14,17 +14,13 @@
 #include "downloads/engine/downloadmodel.h"
 #include "downloads/engine/downloadpaths.h"
 #include "downloads/engine/httptask.h"
+#include "playback/downloadstatus.h"
 #include "playback/playlistitem.h"
 #include "utility/entity_setting.h"
 #include "utility/entity_userinfo.h"
 #include "utility/globalvariables.h"
 
 namespace {
-
-const QString kWaiting = QStringLiteral("waiting");
-const QString kDowning = QStringLiteral("downing");
-const QString kStop = QStringLiteral("stop");
-const QString kError = QStringLiteral("error");
 
 constexpr int kBackupEvery = 3100;
 constexpr int kReportAt = 180;
@@ -182,7 +178,8 @@ void DownloadScheduler::startWaitingRows()
     for (PlayListItem *item : rows) {
         if (m_taskList.size() >= threadLimit())
             break;
-        if (!queue->items().contains(item) || item->value(PlayListItem::Status) != kWaiting || taskFor(item))
+        if (!queue->items().contains(item) || item->value(PlayListItem::Status) != DownloadStatus::Waiting
+            || taskFor(item))
             continue;
         // Paths from the service or from an old or altered store: nothing
         // is opened, moved or removed outside the download folders.
@@ -194,7 +191,7 @@ void DownloadScheduler::startWaitingRows()
         auto *task = new HttpTask(item);
         task->setClock(m_clock);
         task->setFreeSpaceProbe(m_freeSpace);
-        item->setValue(PlayListItem::Status, kDowning);
+        item->setValue(PlayListItem::Status, DownloadStatus::Downloading);
         connect(task, &HttpTask::signal_progressChanged, this, &DownloadScheduler::slot_progressChanged);
         connect(task, &HttpTask::signal_taskFinished, this, &DownloadScheduler::slot_taskFinished);
         connect(task, &HttpTask::signal_taskStoped, this, &DownloadScheduler::slot_taskStoped);
@@ -233,7 +230,7 @@ bool DownloadScheduler::pathsInsideFolders(const PlayListItem *item)
 void DownloadScheduler::markError(PlayListItem *item)
 {
     // Not stored: the row loads as "waiting" at the next start.
-    item->setValue(PlayListItem::Status, kError);
+    item->setValue(PlayListItem::Status, DownloadStatus::Failed);
     item->setValue(PlayListItem::Speed, QStringLiteral("0KB/S"));
 }
 
@@ -244,18 +241,18 @@ void DownloadScheduler::slot_startStopDownload(int row)
     if (!item)
         return;
     HttpTask *task = taskFor(item);
-    if (task && item->value(PlayListItem::Status) == kDowning) {
-        item->setValue(PlayListItem::Status, kStop);
+    if (task && item->value(PlayListItem::Status) == DownloadStatus::Downloading) {
+        item->setValue(PlayListItem::Status, DownloadStatus::Stopped);
         emit rowsChanged();
         disposeTask(task);
-        storeStatus(item, kStop);
+        storeStatus(item, DownloadStatus::Stopped);
         return;
     }
     // A stopped or failed row (whose task is gone) waits again, for a
     // fresh task and a fresh count of restarts.
     if (task)
         disposeTask(task);
-    storeStatus(item, kWaiting);
+    storeStatus(item, DownloadStatus::Waiting);
     emit rowsChanged();
 }
 
@@ -320,7 +317,7 @@ void DownloadScheduler::stopAll()
         disposeTask(task);
     if (DownloadModel *queue = model()) {
         for (PlayListItem *item : queue->items())
-            storeStatus(item, kStop);
+            storeStatus(item, DownloadStatus::Stopped);
     }
     emit rowsChanged();
 }

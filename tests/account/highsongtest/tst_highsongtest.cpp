@@ -9,11 +9,14 @@
 #include "../../web/webtestsupport.h"
 #include "account/high_songtest_dialog.h"
 #include "fakeradio.h"
+#include "player/mediaplayer.h"
+#include "player/playbackcontroller.h"
 #include "soundcore.h"
 #include "utility/seekrule.h"
 
 // The quality comparison player against the fake service's sample list and
-// tone files, on the real engine into a fake sink.
+// tone files, on the real engine into a fake sink, started through the
+// program's playback controller.
 class tst_HighSongTest : public QObject
 {
     Q_OBJECT
@@ -40,7 +43,9 @@ private slots:
 
 private:
     std::unique_ptr<WebTest::Environment> m_env;
-    std::unique_ptr<SoundCore> m_core;
+    std::unique_ptr<MediaPlayer> m_player;
+    std::unique_ptr<PlaybackController> m_controller;
+    SoundCore *m_core = nullptr;
     std::unique_ptr<High_SongTest_Dialog> m_dialog;
 };
 
@@ -49,7 +54,9 @@ void tst_HighSongTest::initTestCase()
     ModalGuard::install();
     m_env.reset(new WebTest::Environment);
     QVERIFY(m_env->isValid());
-    m_core.reset(new SoundCore);
+    m_player.reset(new MediaPlayer);
+    m_controller.reset(new PlaybackController(m_player.get()));
+    m_core = m_player->soundCore();
     FakeRadio::serveTone(m_env->service(), QStringLiteral("/sample/low.wav"), 20.0, 440.0);
     FakeRadio::serveTone(m_env->service(), QStringLiteral("/sample/high.wav"), 20.0, 660.0);
     const QString base = m_env->service().baseUrl();
@@ -67,6 +74,7 @@ void tst_HighSongTest::init()
     GlobalVariables::systemSetting->current_music_type = QStringLiteral("64k");
     m_env->service().clearFailures();
     m_dialog.reset(new High_SongTest_Dialog);
+    m_dialog->setPlaybackController(m_controller.get());
 }
 
 void tst_HighSongTest::cleanup()
@@ -160,7 +168,7 @@ void tst_HighSongTest::seekOnThrottledSample()
 
     // Far past what has arrived: the sound goes on where it was.
     const int far = int(max * 95 / 100);
-    QSignalSpy ticks(m_core.get(), &SoundCore::elapsedChanged);
+    QSignalSpy ticks(m_core, &SoundCore::elapsedChanged);
     m_dialog->positionSlider()->setValue(far);
     // Two reports of the position later, the sound is still where it was.
     QTRY_VERIFY_WITH_TIMEOUT(ticks.count() >= 2, 30000);
@@ -288,7 +296,7 @@ void tst_HighSongTest::everyWayOut()
     QVERIFY(!m_dialog->isVisible());
 
     QCOMPARE(m_core->state(), samplePlayed ? Qmmp::Stopped : Qmmp::Playing);
-    QVERIFY2(!QObject::disconnect(m_core.get(), nullptr, m_dialog.get(), nullptr), "still hears the engine");
+    QVERIFY2(!QObject::disconnect(m_core, nullptr, m_dialog.get(), nullptr), "still hears the engine");
     // The list's job ends; its answer, delivered now, must find nobody.
     QVERIFY(QThreadPool::globalInstance()->waitForDone(30000));
     QCoreApplication::sendPostedEvents();

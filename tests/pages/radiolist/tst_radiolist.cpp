@@ -5,7 +5,7 @@
 #include "fakeradio.h"
 #include "windowtestsupport.h"
 #include "pages/radiolistwidget.h"
-#include "pages/radiomodel.h"
+#include "player/radiomodel.h"
 #include "pages/radiopictures.h"
 
 // The painted radio list driven by mouse events at pixel positions, and the

@@ -2,7 +2,9 @@
 // a fake sink and a stream from the loopback fake service: play, pause and
 // resume, starting a row of the shown list, next and previous in each play
 // order, the stored play mode, the quality rule, the list of the last exit,
-// tracks sent by a web page, and the cache trim that every start runs.
+// tracks sent by a web page, the cache trim that every start runs, a quality
+// button's restart, a radio's next, and a comparison sample outside the
+// lists.
 #include <QDir>
 #include <QFile>
 #include <QScopedPointer>
@@ -88,6 +90,11 @@ private slots:
     void pageTracksStoredOnce();
     void pageTrackReachesThePlayer();
     void trimSparesTheTrackAboutToPlay();
+    void restartKeepsTheChosenQuality_data();
+    void restartKeepsTheChosenQuality();
+    void nextInPlayingListIgnoresRepeatOne_data();
+    void nextInPlayingListIgnoresRepeatOne();
+    void sampleOutsideTheLists();
 
 private:
     PlayListManager *lists() const { return m_player->playListManager(); }
@@ -537,6 +544,126 @@ void tst_PlaybackController::trimSparesTheTrackAboutToPlay()
     QVERIFY(QFile::exists(cached));
     QTRY_COMPARE_WITH_TIMEOUT(m_core->state(), Qmmp::Playing, 30000);
     QCOMPARE(m_core->cacheFilePath(), cached);
+}
+
+void tst_PlaybackController::restartKeepsTheChosenQuality_data()
+{
+    QTest::addColumn<Before>("before");
+    QTest::addColumn<bool>("startsOver");
+    QTest::newRow("stopped: starts") << Before::Stopped << true;
+    QTest::newRow("playing: starts over") << Before::Playing << true;
+    QTest::newRow("paused: resumes") << Before::Paused << false;
+}
+
+// A quality button: the current track sounds in the quality the member just
+// chose, even where the quality rule would pick another.
+void tst_PlaybackController::restartKeepsTheChosenQuality()
+{
+    QFETCH(Before, before);
+    QFETCH(bool, startsOver);
+    playing()->setCurrent(1);
+    if (before != Before::Stopped) {
+        m_player->play(-1);
+        waitForPlaying(m_tones.at(1));
+        if (before == Before::Paused) {
+            m_core->pause();
+            QCOMPARE(m_core->state(), Qmmp::Paused);
+        }
+    }
+    // A VIP member before the first notice: the rule would switch to 320k.
+    GlobalVariables::currentUserInfo->HYname = QStringLiteral("wang");
+    GlobalVariables::currentUserInfo->HYVIP = QStringLiteral("1");
+    GlobalVariables::systemSetting->playing_music_type = QStringLiteral("64k");
+    QSignalSpy notice(m_controller, &PlaybackController::vipNoticeWanted);
+    QSignalSpy states(m_core, &SoundCore::stateChanged);
+    QSignalSpy trimmed(m_controller, &PlaybackController::cacheTrimmed);
+
+    m_controller->restartCurrent();
+    waitForPlaying(m_tones.at(1));
+    QCOMPARE(playing()->currentIndex(), 1);
+    QCOMPARE(GlobalVariables::systemSetting->playing_music_type, QStringLiteral("64k"));
+    QCOMPARE(notice.count(), 0);
+    bool buffered = false;
+    for (const QList<QVariant> &change : states)
+        buffered = buffered || change.first().value<Qmmp::State>() == Qmmp::Buffering;
+    if (startsOver)
+        QVERIFY(buffered);
+    QVERIFY(trimmed.count() == 1 || trimmed.wait(30000));
+}
+
+void tst_PlaybackController::nextInPlayingListIgnoresRepeatOne_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("sounding");
+    QTest::newRow("in order, playing") << 1 << true;
+    QTest::newRow("repeat one, playing") << 3 << true;
+    QTest::newRow("repeat one, stopped") << 3 << false;
+}
+
+// A radio's next button: the playing list moves on whatever the play mode,
+// and the shown list is left alone.
+void tst_PlaybackController::nextInPlayingListIgnoresRepeatOne()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, sounding);
+    // In order first: repeat one keeps the order the mode before made.
+    m_controller->setPlayMode(1);
+    m_controller->setPlayMode(mode);
+    lists()->readCurrentPlayLists(
+        {PlaybackTest::track(QStringLiteral("r1"), m_tones.at(2), 1), PlaybackTest::track(QStringLiteral("r2"), m_tones.at(3), 1)},
+        QStringLiteral("radio"));
+    PlayListModel *radio = playing();
+    QVERIFY(radio != shown());
+    radio->setCurrent(0);
+    if (sounding) {
+        m_controller->play();
+        waitForPlaying(m_tones.at(2));
+    }
+
+    m_controller->nextInPlayingList();
+    QCOMPARE(playing(), radio);
+    QCOMPARE(radio->currentIndex(), 1);
+    if (sounding) {
+        waitForPlaying(m_tones.at(3));
+    } else {
+        QCoreApplication::processEvents();
+        QCOMPARE(m_core->state(), Qmmp::Stopped);
+    }
+}
+
+// The quality comparison: a sample replaces the member's track without
+// touching any list or the quality, pauses and resumes as itself, and with
+// nothing to resume the playing list's track comes back.
+void tst_PlaybackController::sampleOutsideTheLists()
+{
+    playing()->setCurrent(1);
+    m_player->play(-1);
+    waitForPlaying(m_tones.at(1));
+    GlobalVariables::currentUserInfo->HYname = QStringLiteral("li");
+    GlobalVariables::currentUserInfo->HYVIP = QStringLiteral("0");
+    GlobalVariables::systemSetting->playing_music_type = QStringLiteral("320k");
+    QSignalSpy trimmed(m_controller, &PlaybackController::cacheTrimmed);
+
+    m_controller->playSample(QString(), QStringLiteral("0:20"));
+    QCOMPARE(m_core->url(), m_tones.at(1));
+
+    const QString sample = m_service.baseUrl() + QStringLiteral("/media/page.wav");
+    m_controller->playSample(sample, QStringLiteral("0:20"));
+    waitForPlaying(sample);
+    QCOMPARE(m_core->mtype(), 1);
+    QVERIFY(!m_player->playsOwnTrack());
+    QCOMPARE(playing()->currentIndex(), 1);
+    QCOMPARE(GlobalVariables::systemSetting->playing_music_type, QStringLiteral("320k"));
+    QVERIFY(trimmed.count() == 1 || trimmed.wait(30000));
+
+    m_controller->pauseOrResume();
+    QTRY_COMPARE_WITH_TIMEOUT(m_core->state(), Qmmp::Paused, 30000);
+    m_controller->pauseOrResume();
+    waitForPlaying(sample);
+
+    m_core->stop();
+    m_controller->pauseOrResume();
+    waitForPlaying(m_tones.at(1));
 }
 
 QTEST_GUILESS_MAIN(tst_PlaybackController)

@@ -11,6 +11,7 @@
 
 #include "../../playback/playbacktestsupport.h"
 #include "deletewatch.h"
+#include "player/playbackcontroller.h"
 #include "playerbartestsupport.h"
 #include "service/entity_chunshao.h"
 #include "soundcore.h"
@@ -213,6 +214,8 @@ private slots:
         QFETCH(bool, restarts);
         GlobalVariables::systemSetting->playing_music_type = chosen;
         Window w;
+        PlaybackController controller(player());
+        w.bar->setPlaybackController(&controller);
         QSignalSpy starts(player(), &MediaPlayer::signal_playMusic);
         w.bar->findChild<PushButton *>(QStringLiteral("bntLowMusic"))->click();
         QCOMPARE(starts.size(), restarts ? 1 : 0);
@@ -289,6 +292,8 @@ private slots:
         signIn(QStringLiteral("dave"), QStringLiteral("1"));
         GlobalVariables::systemSetting->playing_music_type = chosen;
         Window w;
+        PlaybackController controller(player());
+        w.bar->setPlaybackController(&controller);
         QSignalSpy starts(player(), &MediaPlayer::signal_playMusic);
         ModalCloser closer;
         w.bar->findChild<PushButton *>(QStringLiteral("bntHighMusic"))->click();

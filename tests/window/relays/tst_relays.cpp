@@ -21,8 +21,8 @@
 #include "pages/m_music_widget3.h"
 #include "account/signindialog.h"
 #include "pages/m_radio_widget3.h"
-#include "pages/radiomanager.h"
-#include "pages/radiomodel.h"
+#include "player/radiomanager.h"
+#include "player/radiomodel.h"
 
 // The main window as the meeting point: messages of the service's pages
 // (sent by a page script through "api") reach their page, and tracks play;

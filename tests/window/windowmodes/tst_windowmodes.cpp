@@ -15,8 +15,8 @@
 #include "window/mainrightwidget.h"
 #include "window/miniwidget.h"
 #include "pages/m_music_widget3.h"
-#include "pages/radiomanager.h"
-#include "pages/radiomodel.h"
+#include "player/radiomanager.h"
+#include "player/radiomodel.h"
 
 // The window's modes with their sizes, the close buttons by the setting,
 // the mini window, the relay's close event, a second start, the frameless

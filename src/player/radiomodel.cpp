@@ -1,4 +1,4 @@
-#include "pages/radiomodel.h"
+#include "player/radiomodel.h"
 
 RadioItem *RadioItem::endMarker()
 {

@@ -1,11 +1,11 @@
-#include "pages/radiomanager.h"
+#include "player/radiomanager.h"
 
 #include <QSettings>
 #include <QTimer>
 
 #include "database/entity_radio.h"
-#include "pages/radiomodel.h"
 #include "playback/sonviuisettings.h"
+#include "player/radiomodel.h"
 #include "qmmp.h"
 
 RadioManager *RadioManager::m_instance = nullptr;

@@ -3,8 +3,8 @@
 
 #include "../../connectionguard.h"
 #include "database/entity_radio.h"
-#include "pages/radiomanager.h"
-#include "pages/radiomodel.h"
+#include "player/radiomanager.h"
+#include "player/radiomodel.h"
 
 // The radio rows, their model and the manager that builds models from
 // station records.
@@ -400,5 +400,5 @@ void tst_RadioModel::instanceEndsWithManager()
     QVERIFY(!RadioManager::instance());
 }
 
-QTEST_MAIN(tst_RadioModel)
+QTEST_GUILESS_MAIN(tst_RadioModel)
 #include "tst_radiomodel.moc"
