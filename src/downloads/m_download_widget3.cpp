@@ -1,5 +1,7 @@
 #include "downloads/m_download_widget3.h"
 
+#include "widgets/dialogowner.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDesktopWidget>
@@ -164,12 +166,12 @@ Widget *M_Download_Widget3::newsPopup() const
 
 DownloadDialog *M_Download_Widget3::downloadDialog() const
 {
-    return m_downloadDialog;
+    return m_dialogs ? m_dialogs->last<DownloadDialog>(DialogOwner::Download) : nullptr;
 }
 
 SigninDialog *M_Download_Widget3::signinDialog() const
 {
-    return m_signinDialog;
+    return m_dialogs ? m_dialogs->last<SigninDialog>(DialogOwner::Signin) : nullptr;
 }
 
 AddfolderDialog *M_Download_Widget3::listNameDialog() const
@@ -727,23 +729,21 @@ void M_Download_Widget3::slot_Act_RedownloadMusic()
         Entity_Music *music = finished->itemMusic(finished->indexOf(selected.first()));
         if (!music)
             return;
-        retire(m_downloadDialog);
-        auto *dialog = new DownloadDialog(this);
-        m_downloadDialog = dialog;
-        // The tab switch stays unconnected: the member is on this page.
-        MainWindowLink::connectTo(this, dialog, &DownloadDialog::signal_ChongJi, &MainWindowLink::slot_ChongJi);
-        MainWindowLink::connectTo(this, dialog, &DownloadDialog::signal_BuyJinBi, &MainWindowLink::slot_BuyJinBi);
-        MainWindowLink::connectTo(this, dialog, &DownloadDialog::signal_ChangeUser, &MainWindowLink::slot_ChangeUser);
-        dialog->reloadCenter(music);
-        centreOnDesktop(dialog);
-        dialog->exec();
+        std::unique_ptr<Entity_Music> record(music);
+        // The member is on this page already: the dialog's switch to the
+        // downloads tab is not passed on from here.
+        if (m_dialogs)
+            m_dialogs->open<DownloadDialog>(DialogOwner::Download, this, {}, [this, &record](DownloadDialog *dialog) {
+                disconnect(dialog, &DownloadDialog::signal_ChangeToDownloadTab, m_dialogs, nullptr);
+                dialog->reloadCenter(record.release());
+            });
         return;
     }
-    retire(m_signinDialog);
-    auto *dialog = new SigninDialog(this);
-    m_signinDialog = dialog;
-    MainWindowLink::connectTo(this, dialog, &SigninDialog::signal_ForgetPwd, &MainWindowLink::slot_ForgetPassword);
-    MainWindowLink::connectTo(this, dialog, &SigninDialog::signal_userQQLogin, &MainWindowLink::slot_userQQLogin);
-    centreOnDesktop(dialog);
-    dialog->exec();
+    if (m_dialogs)
+        m_dialogs->open(DialogOwner::Signin, this);
+}
+
+void M_Download_Widget3::setDialogOwner(DialogOwner *dialogs)
+{
+    m_dialogs = dialogs;
 }

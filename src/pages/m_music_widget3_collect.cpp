@@ -21,6 +21,7 @@
 #include <QXmlStreamReader>
 
 #include "account/signindialog.h"
+#include "widgets/dialogowner.h"
 #include "database/entity_folder.h"
 #include "dialogs/addfolderdialog.h"
 #include "downloads/downloadbatchdialog.h"
@@ -174,7 +175,7 @@ AddfolderDialog *M_Music_Widget3::collectFolderDialog() const
 
 DownloadDialog *M_Music_Widget3::downloadDialog() const
 {
-    return m_downloadDialog.data();
+    return m_dialogs ? m_dialogs->last<DownloadDialog>(DialogOwner::Download) : nullptr;
 }
 
 DownloadBatchDialog *M_Music_Widget3::downloadBatchDialog() const
@@ -184,7 +185,7 @@ DownloadBatchDialog *M_Music_Widget3::downloadBatchDialog() const
 
 SigninDialog *M_Music_Widget3::signinDialog() const
 {
-    return m_signinDialog.data();
+    return m_dialogs ? m_dialogs->last<SigninDialog>(DialogOwner::Signin) : nullptr;
 }
 
 bool M_Music_Widget3::cloudRowsShown() const
@@ -792,19 +793,10 @@ void M_Music_Widget3::slot_Download_Clicked(int row)
     Entity_Music *music = m_shown->itemMusic(row);
     if (!music)
         return;
-    if (m_downloadDialog)
-        m_downloadDialog->close();
-    auto *dialog = new DownloadDialog(this);
-    m_downloadDialog = dialog;
-    connect(dialog, &DownloadDialog::signal_ChongJi, this, &M_Music_Widget3::signal_ChongJi);
-    connect(dialog, &DownloadDialog::signal_BuyJinBi, this, &M_Music_Widget3::signal_BuyJinBi);
-    connect(dialog, &DownloadDialog::signal_ChangeUser, this, &M_Music_Widget3::signal_ChangeUser);
-    connect(dialog, &DownloadDialog::signal_ChangeToDownloadTab, this, &M_Music_Widget3::signal_ChangeToDownloadTab);
-    dialog->reloadCenter(music);
-    centreOnDesktop(dialog);
-    // Last statement: nothing of the page, the row or the dialog is read
-    // after the dialog's loop.
-    dialog->exec();
+    std::unique_ptr<Entity_Music> record(music);
+    if (m_dialogs)
+        m_dialogs->open<DownloadDialog>(DialogOwner::Download, this, {},
+                                        [&record](DownloadDialog *dialog) { dialog->reloadCenter(record.release()); });
 }
 
 void M_Music_Widget3::slot_Act_DownloadInternetList()

@@ -23,7 +23,7 @@
 #include "widgets/globalwidgets.h"
 #include "widgets/mainwindowlink.h"
 #include "service/pagemessage.h"
-#include "account/signindialog.h"
+#include "widgets/dialogowner.h"
 #include "webview/webview.h"
 #include "webview/webviewsetup.h"
 #include "widgets/popupwidget.h"
@@ -188,15 +188,9 @@ void MainRightMiddleWidget::connectDownloadSignals(Dialog *dialog)
 
 void MainRightMiddleWidget::runSigninPrompt()
 {
-    if (m_signinDialog)
-        m_signinDialog->close();
-    auto *dialog = new SigninDialog(this);
-    m_signinDialog = dialog;
-    connect(dialog, &SigninDialog::signal_userLogined, this, &MainRightMiddleWidget::Logined);
-    MainWindowLink::connectTo(this, dialog, &SigninDialog::signal_ForgetPwd, &MainWindowLink::slot_ForgetPassword);
-    MainWindowLink::connectTo(this, dialog, &SigninDialog::signal_userQQLogin, &MainWindowLink::slot_userQQLogin);
-    moveToDesktopCentre(dialog);
-    dialog->exec();
+    // Shown beside the page, which is answered at once: nothing waits.
+    if (m_dialogs)
+        m_dialogs->open(DialogOwner::Signin, this);
 }
 
 void MainRightMiddleWidget::slot_addMusicSingleDownload(QString music_json)
@@ -220,14 +214,10 @@ void MainRightMiddleWidget::slot_addMusicSingleDownload(QString music_json)
         return;
     }
 
-    if (m_downloadDialog)
-        m_downloadDialog->close();
-    auto *dialog = new DownloadDialog(this);
-    m_downloadDialog = dialog;
-    connectDownloadSignals(dialog);
-    dialog->reloadCenter(music);
-    moveToDesktopCentre(dialog);
-    dialog->exec();
+    std::unique_ptr<Entity_Music> record(music);
+    if (m_dialogs)
+        m_dialogs->open<DownloadDialog>(DialogOwner::Download, this, {},
+                                        [&record](DownloadDialog *dialog) { dialog->reloadCenter(record.release()); });
 }
 
 void MainRightMiddleWidget::slot_addMusicDownload(QString music_json)

@@ -58,9 +58,6 @@ public:
     virtual void slot_ForgetPassword() {}
     virtual void slot_userQQLogin(QString) {}
     virtual void slot_ChangeUser() {}
-    // Opens registration from a dialog whose opener has no registration of
-    // its own (the account bar runs it).
-    virtual void slot_Register() {}
     virtual void slot_uploadUserIcon() {}
     virtual void slot_updateUserInfo() {}
 

@@ -1,5 +1,7 @@
 #include "window/mainleftheaderwidget.h"
 
+#include "widgets/dialogowner.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
@@ -249,4 +251,9 @@ void MainLeftHeaderWidget::mousePressEvent(QMouseEvent *event)
             window->showAccountMenu(event->pos().x() - kLeftColumnWidth, event->pos().y());
     }
     QWidget::mousePressEvent(event);
+}
+
+void MainLeftHeaderWidget::setDialogOwner(DialogOwner *dialogs)
+{
+    m_dialogs = dialogs;
 }

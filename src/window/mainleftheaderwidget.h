@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class DialogOwner;
 class Aboutus_Dialog;
 class ChangeSkin_Dialog;
 class EQ_Dialog;
@@ -32,6 +33,8 @@ class MainLeftHeaderWidget : public QWidget
 public:
     explicit MainLeftHeaderWidget(QWidget *parent = nullptr);
     ~MainLeftHeaderWidget() override;
+    // The window's owner of the shared dialogs; the part asks it for them.
+    void setDialogOwner(DialogOwner *dialogs);
 
     // Shows or hides the four buttons.
     void expendedWidget(bool visible);
@@ -84,4 +87,5 @@ private:
     QPointer<SettingDialog> m_settingDialog;
     QPointer<Aboutus_Dialog> m_aboutDialog;
     QPointer<News_Dialog> m_newsDialog;
+    QPointer<DialogOwner> m_dialogs;
 };

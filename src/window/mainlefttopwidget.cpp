@@ -1,5 +1,7 @@
 #include "window/mainlefttopwidget.h"
 
+#include "widgets/dialogowner.h"
+
 #include <QApplication>
 #include <QDesktopWidget>
 #include <QHBoxLayout>
@@ -408,4 +410,9 @@ PlayListItem *MainLeftTopWidget::currentItem() const
 bool MainLeftTopWidget::isServiceTrack(const QString &musicId)
 {
     return musicId.size() >= 5 && musicId.size() <= 10;
+}
+
+void MainLeftTopWidget::setDialogOwner(DialogOwner *dialogs)
+{
+    m_dialogs = dialogs;
 }

@@ -12,6 +12,7 @@
 #include "player/listencounter.h"
 #include "player/mixsegmenttracker.h"
 
+class DialogOwner;
 class Alert_Dialog;
 class ChunShao_Dialog;
 class Comment_Dialog;
@@ -24,6 +25,7 @@ class MediaPlayer;
 class PlaybackController;
 class PlayListItem;
 class PushButton;
+class QDialog;
 class QLabel;
 class QProgressBar;
 class QProgressIndicator;
@@ -72,6 +74,8 @@ class MainLeftTopWidget : public PixmapWidget
 public:
     explicit MainLeftTopWidget(QWidget *parent = nullptr);
     ~MainLeftTopWidget() override;
+    // The window's owner of the shared dialogs; the part asks it for them.
+    void setDialogOwner(DialogOwner *dialogs);
 
     bool eventFilter(QObject *o, QEvent *e) override;
 
@@ -187,7 +191,9 @@ private:
     void startUpdateTing();
 
     // Actions (mainlefttopwidget_actions.cpp).
-    void openSignin(bool cutConnections);
+    // The sign-in dialog, opened or brought forward; null without an owner.
+    QDialog *openSignin();
+    void tellHighQualityNeedsMember();
     void showMenu();
     void handleGetCollectFolderData(QList<Entity_Folder *> *folders);
     void handleAddCollectMusic(const Entity_Result *answer);
@@ -249,9 +255,8 @@ private:
     // Dialogs the bar opened last; a new one of a kind closes the old.
     QPointer<Alert_Dialog> m_alert;
     QPointer<EQ_Dialog> m_eqDialog;
-    QPointer<SigninDialog> m_signinDialog;
-    QPointer<DownloadDialog> m_downloadDialog;
     QPointer<Comment_Dialog> m_commentDialog;
     QPointer<Share_Dialog> m_shareDialog;
     QPointer<Ting_Dialog> m_tingDialog;
+    QPointer<DialogOwner> m_dialogs;
 };

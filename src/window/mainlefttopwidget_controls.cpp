@@ -19,7 +19,7 @@
 #include "utility/globalvariables.h"
 #include "widgets/globalwidgets.h"
 #include "widgets/mainwindowlink.h"
-#include "account/signindialog.h"
+#include "widgets/dialogowner.h"
 #include "widgets/popupwidget.h"
 #include "widgets/pushbutton.h"
 #include "account/alert_dialog.h"
@@ -213,12 +213,21 @@ void MainLeftTopWidget::bntLowMusic_Click()
         m_player->play(-1);
 }
 
+void MainLeftTopWidget::tellHighQualityNeedsMember()
+{
+    GlobalVariables::g_PopupWidget->showMetaData(QStringLiteral("会员登录才能播放320K高音质音乐。"));
+}
+
 void MainLeftTopWidget::bntHighMusic_Click()
 {
     const Entity_Userinfo *member = GlobalVariables::currentUserInfo;
     if (member->HYname.isEmpty()) {
-        openSignin(true);
-        GlobalVariables::g_PopupWidget->showMetaData(QStringLiteral("会员登录才能播放320K高音质音乐。"));
+        // Told once the member has answered the dialog, whatever he did.
+        if (QDialog *dialog = openSignin())
+            connect(dialog, &QDialog::finished, this, &MainLeftTopWidget::tellHighQualityNeedsMember,
+                    Qt::UniqueConnection);
+        else
+            tellHighQualityNeedsMember();
         return;
     }
     if (member->HYVIP != QLatin1String("1")) {

@@ -1,5 +1,7 @@
 #include "window/mainrightbottomwidget2.h"
 
+#include "widgets/dialogowner.h"
+
 #include <QApplication>
 #include <QDesktopWidget>
 #include <QHBoxLayout>
@@ -310,4 +312,9 @@ timeCountDown_dialog *MainRightBottomWidget2::sleepPopup() const
 Comment_Dialog *MainRightBottomWidget2::commentDialog() const
 {
     return m_commentDialog;
+}
+
+void MainRightBottomWidget2::setDialogOwner(DialogOwner *dialogs)
+{
+    m_dialogs = dialogs;
 }

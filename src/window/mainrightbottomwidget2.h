@@ -4,6 +4,7 @@
 #include <QString>
 #include <QWidget>
 
+class DialogOwner;
 class Comment_Dialog;
 class MainRightMiddleWidget;
 class PushButton;
@@ -30,6 +31,8 @@ class MainRightBottomWidget2 : public QWidget
 public:
     explicit MainRightBottomWidget2(QWidget *parent = nullptr);
     ~MainRightBottomWidget2() override;
+    // The window's owner of the shared dialogs; the part asks it for them.
+    void setDialogOwner(DialogOwner *dialogs);
 
     // The player bar calls it once the playing track's comments are in
     // GlobalVariables::g_CommentList.
@@ -81,4 +84,5 @@ private:
     int m_secondsLeft = 0;
     QString m_lastChoice;
     QString m_lastCustomMinutes;
+    QPointer<DialogOwner> m_dialogs;
 };

@@ -1,5 +1,7 @@
 #include "window/mainrighttopwidget.h"
 
+#include "widgets/dialogowner.h"
+
 #include <QApplication>
 #include <QDebug>
 #include <QDesktopWidget>
@@ -347,26 +349,10 @@ void MainRightTopWidget::handleGetCollectFolderData()
 
 // --- sign-in and registration dialogs -------------------------------------------
 
-void MainRightTopWidget::closeSigninDialog()
-{
-    if (SigninDialog *old = m_signinDialog) {
-        m_signinDialog = nullptr;
-        old->disconnect();
-        old->close();
-        old->deleteLater();
-    }
-}
-
 void MainRightTopWidget::openSigninDialog()
 {
-    closeSigninDialog();
-    auto *dialog = new SigninDialog(this);
-    m_signinDialog = dialog;
-    connect(dialog, &SigninDialog::signal_userLogined, this, &MainRightTopWidget::Logined);
-    MainWindowLink::connectTo(this, dialog, &SigninDialog::signal_ForgetPwd, &MainWindowLink::slot_ForgetPassword);
-    MainWindowLink::connectTo(this, dialog, &SigninDialog::signal_userQQLogin, &MainWindowLink::slot_userQQLogin);
-    centreOnDesktop(dialog);
-    dialog->exec();
+    if (m_dialogs)
+        m_dialogs->open(DialogOwner::Signin, this);
 }
 
 void MainRightTopWidget::login_button_Click()
@@ -376,21 +362,8 @@ void MainRightTopWidget::login_button_Click()
 
 void MainRightTopWidget::register_button_Click()
 {
-    closeSigninDialog();
-    if (Register_Dialog *old = m_registerDialog) {
-        m_registerDialog = nullptr;
-        old->disconnect();
-        old->close();
-        old->deleteLater();
-    }
-    auto *dialog = new Register_Dialog(this);
-    m_registerDialog = dialog;
-    connect(dialog, &Register_Dialog::signal_userLogined, this, &MainRightTopWidget::Logined);
-    connect(dialog, &Register_Dialog::bntUpdateIcon_Click, this, &MainRightTopWidget::slot_uploadUserIcon);
-    connect(dialog, &Register_Dialog::bntUpdateInfo_Click, this, &MainRightTopWidget::slot_updateUserInfo);
-    MainWindowLink::connectTo(this, dialog, &Register_Dialog::signal_userQQLogin, &MainWindowLink::slot_userQQLogin);
-    centreOnDesktop(dialog);
-    dialog->exec();
+    if (m_dialogs)
+        m_dialogs->open(DialogOwner::Register, this);
 }
 
 void MainRightTopWidget::slot_uploadUserIcon()
@@ -598,12 +571,12 @@ bool MainRightTopWidget::pictureDownloadRunning() const
 
 SigninDialog *MainRightTopWidget::signinDialog() const
 {
-    return m_signinDialog;
+    return m_dialogs ? m_dialogs->last<SigninDialog>(DialogOwner::Signin) : nullptr;
 }
 
 Register_Dialog *MainRightTopWidget::registerDialog() const
 {
-    return m_registerDialog;
+    return m_dialogs ? m_dialogs->last<Register_Dialog>(DialogOwner::Register) : nullptr;
 }
 
 SettingDialog *MainRightTopWidget::settingDialog() const
@@ -639,4 +612,9 @@ Userinfo_Dialog *MainRightTopWidget::userinfoDialog() const
 Vip_Dialog *MainRightTopWidget::vipDialog() const
 {
     return m_vipDialog;
+}
+
+void MainRightTopWidget::setDialogOwner(DialogOwner *dialogs)
+{
+    m_dialogs = dialogs;
 }

@@ -14,6 +14,7 @@
 #include "database/entity_folder.h"
 #include "utility/pooljobs.h"
 
+class DialogOwner;
 class Aboutus_Dialog;
 class ChangeSkin_Dialog;
 class EQ_Dialog;
@@ -60,6 +61,8 @@ class MainRightTopWidget : public QWidget
 public:
     explicit MainRightTopWidget(QWidget *parent = nullptr);
     ~MainRightTopWidget() override;
+    // The window's owner of the shared dialogs; the part asks it for them.
+    void setDialogOwner(DialogOwner *dialogs);
 
     // The automatic sign-in's request, run on the pool: the answer, or null
     // when the request failed.
@@ -197,7 +200,6 @@ private:
     void pictureArrived(QNetworkReply *reply);
     void cancelPictureDownload();
     void openSigninDialog();
-    void closeSigninDialog();
     MainWindowLink *mainWindow() const;
     MainRightMiddleWidget *webHost() const;
 
@@ -223,8 +225,6 @@ private:
     PushButton *m_menuButton = nullptr;
     PushButton *m_minimiseButton = nullptr;
     PushButton *m_closeButton = nullptr;
-    QPointer<SigninDialog> m_signinDialog;
-    QPointer<Register_Dialog> m_registerDialog;
     QPointer<SettingDialog> m_settingDialog;
     QPointer<Aboutus_Dialog> m_aboutDialog;
     QPointer<News_Dialog> m_newsDialog;
@@ -251,4 +251,5 @@ private:
 
     // Folder of the last add-files dialog of this bar's menu.
     QString m_lastDir;
+    QPointer<DialogOwner> m_dialogs;
 };

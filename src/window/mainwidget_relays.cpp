@@ -13,7 +13,7 @@
 #include "database/entity_folder.h"
 #include "player/playbackcontroller.h"
 #include "web/mainrightmiddlewidget.h"
-#include "web/share_dialog.h"
+#include "widgets/dialogowner.h"
 #include "service/collectfolders.h"
 #include "window/mainleftmiddlewidget.h"
 #include "window/mainleftwidget.h"
@@ -75,19 +75,24 @@ void MainWidget::connectRadioPage(M_Radio_Widget3 *page)
     connect(page, &M_Radio_Widget3::signal_ChangeToDownloadTab, this, &MainWidget::slot_ChangeToDownloadTab);
 }
 
+void MainWidget::connectDialogs(DialogOwner *dialogs)
+{
+    connect(dialogs, &DialogOwner::signal_logIned, this, &MainWidget::slot_logIned);
+    connect(dialogs, &DialogOwner::signal_ForgetPwd, this, &MainWidget::slot_ForgetPassword);
+    connect(dialogs, &DialogOwner::signal_userQQLogin, this, &MainWidget::slot_userQQLogin);
+    connect(dialogs, &DialogOwner::signal_uploadUserIcon, this, &MainWidget::slot_uploadUserIcon);
+    connect(dialogs, &DialogOwner::signal_updateUserInfo, this, &MainWidget::slot_updateUserInfo);
+    connect(dialogs, &DialogOwner::signal_ChongJi, this, &MainWidget::slot_ChongJi);
+    connect(dialogs, &DialogOwner::signal_BuyJinBi, this, &MainWidget::slot_BuyJinBi);
+    connect(dialogs, &DialogOwner::signal_ChangeUser, this, &MainWidget::slot_ChangeUser);
+    connect(dialogs, &DialogOwner::signal_ChangeToDownloadTab, this, &MainWidget::slot_ChangeToDownloadTab);
+    connect(dialogs, &DialogOwner::signal_HasNewVersionUpdate, this, &MainWidget::slot_HasNewVersionUpdate);
+    connect(dialogs, &DialogOwner::addMusic, this, &MainWidget::addMusic);
+}
+
 void MainWidget::showShareDialog(qint64 musicId, QString name)
 {
-    if (m_shareDialog) {
-        m_shareDialog->disconnect(this);
-        m_shareDialog->close();
-    }
-    auto *dialog = new Share_Dialog(musicId, name, this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    m_shareDialog = dialog;
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const QRect desktop = screen ? screen->geometry() : QRect();
-    dialog->move((desktop.width() - dialog->width()) / 2, (desktop.height() - dialog->height()) / 2);
-    dialog->exec();
+    m_dialogs->open(DialogOwner::Share, this, {QString::number(musicId), name});
 }
 
 // --- web-page intake ---------------------------------------------------------------
@@ -217,11 +222,6 @@ void MainWidget::slot_logOut(QString userName)
     m_rightWidget->topWidget()->left_logOut(userName);
     musicPage(m_leftWidget)->handleLogout();
     m_rightWidget->webHost()->loadLogout();
-}
-
-void MainWidget::slot_Register()
-{
-    m_rightWidget->topWidget()->register_button_Click();
 }
 
 void MainWidget::slot_ChangeUser()

@@ -153,7 +153,7 @@ void tst_AccountBarMenu::entriesOpenTheirDialogs()
     ModalCloser closer;
     std::unique_ptr<QMenu> menu(m_window->bar()->createMenu());
     menuAction(menu.get(), entry)->trigger();
-    QCOMPARE(closer.seen, QStringList(dialog));
+    QTRY_COMPARE_WITH_TIMEOUT(closer.seen, QStringList(dialog), 20000);
     // Centred on the desktop, and a child of the bar.
     QWidget *opened = m_window->bar()->findChild<QDialog *>(QString(), Qt::FindDirectChildrenOnly);
     QVERIFY(opened);
@@ -297,13 +297,13 @@ void tst_AccountBarMenu::userNameSignedOutOpensSignin()
         dialog->close();
     });
     QTest::mouseClick(bar->memberPicture(), Qt::LeftButton);
-    QCOMPARE(closer.seen, QStringList({"SigninDialog"}));
+    QTRY_COMPARE_WITH_TIMEOUT(closer.seen, QStringList({"SigninDialog"}), 20000);
     QVERIFY(!bar->userinfoDialog());
     QCOMPARE(m_window->main.calls, QStringList({"slot_ForgetPassword()", "slot_userQQLogin({})"}));
 
     // A second opening cuts the first dialog off.
     QTest::mouseClick(bar->loginButton(), Qt::LeftButton);
-    QCOMPARE(closer.seen.size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(closer.seen.size(), 2, 20000);
     QCOMPARE(m_window->main.calls.size(), 4);
 
     // A sign-in the dialog reports reaches the main window, which shows it.

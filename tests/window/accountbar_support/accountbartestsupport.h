@@ -35,6 +35,7 @@
 #include "widgets/popupwidget.h"
 #include "window/mainrightbottomwidget2.h"
 #include "window/mainrighttopwidget.h"
+#include "window/shareddialogs.h"
 
 namespace AccountBarTest {
 
@@ -282,6 +283,10 @@ struct Window
         column = new FakeColumn;
         layout->addWidget(column);
         main.accountBar = column->topBar;
+        SharedDialogs::install(main.dialogs);
+        column->topBar->setDialogOwner(&main.dialogs);
+        column->webHost->setDialogOwner(&main.dialogs);
+        column->bottomBar->setDialogOwner(&main.dialogs);
     }
     FakeMainWindow main;
     FakeColumn *column = nullptr;

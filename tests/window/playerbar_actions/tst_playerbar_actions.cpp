@@ -286,7 +286,7 @@ private slots:
             modal->close();
         });
         button(*w, buttonName.toLatin1().constData())->click();
-        QCOMPARE(closer.seen, QStringList{QStringLiteral("SigninDialog")});
+        QTRY_COMPARE_WITH_TIMEOUT(closer.seen, QStringList{QStringLiteral("SigninDialog")}, 20000);
         QCOMPARE(w->window->calls, QStringList{QStringLiteral("slot_userQQLogin({})")});
         QVERIFY(PoolWait::drained());
         QCOMPARE(m_service.requests().size(), 0);
@@ -326,7 +326,7 @@ private slots:
             QCOMPARE(toastText(), QStringLiteral("本地音乐不能操作."));
             QVERIFY(closer.seen.isEmpty());
         } else {
-            QCOMPARE(closer.seen, QStringList{dialog});
+            QTRY_COMPARE_WITH_TIMEOUT(closer.seen, QStringList{dialog}, 20000);
             QCOMPARE(pageId, 0);
             QCOMPARE(toastText(), QString());
         }
@@ -347,7 +347,7 @@ private slots:
             modal->close();
         });
         button(w, "bntDownload")->click();
-        QCOMPARE(closer.seen, QStringList{QStringLiteral("DownloadDialog")});
+        QTRY_COMPARE_WITH_TIMEOUT(closer.seen, QStringList{QStringLiteral("DownloadDialog")}, 20000);
         QCOMPARE(priced, qint64(12345));
         QCOMPARE(w.window->calls,
                  (QStringList{QStringLiteral("slot_ChangeToDownloadTab()"), QStringLiteral("slot_ChongJi()")}));
@@ -435,7 +435,7 @@ private slots:
             modal->close();
         });
         w.bar->findChild<QPushButton *>(QStringLiteral("lblTingWord"))->click();
-        QCOMPARE(closer.seen, QStringList{QStringLiteral("Ting_Dialog")});
+        QTRY_COMPARE_WITH_TIMEOUT(closer.seen, QStringList{QStringLiteral("Ting_Dialog")}, 20000);
         QCOMPARE(pageId, 12345);
     }
 
