@@ -186,7 +186,7 @@ Musicinfo2_Dialog *M_Download_Widget3::musicInfoDialog() const
 
 SettingDialog *M_Download_Widget3::settingDialog() const
 {
-    return m_settingDialog;
+    return m_dialogs ? m_dialogs->last<SettingDialog>(DialogOwner::Setting) : nullptr;
 }
 
 // --- building --------------------------------------------------------------
@@ -493,27 +493,15 @@ void M_Download_Widget3::showVipReminder()
 
 // --- dialogs ------------------------------------------------------------------
 //
-// Each opener closes its previous dialog, keeps the new one in a guarded
-// member and ends with the dialog's exec(): nothing of the page, the dialog
-// or a row is read after that loop, where any of them may go.
-
-template <class Dialog>
-void M_Download_Widget3::retire(QPointer<Dialog> &dialog)
-{
-    if (Dialog *old = dialog) {
-        dialog = nullptr;
-        old->disconnect(this);
-        old->close();
-    }
-}
+// The shared dialogs come from the window's dialog owner. The page's own
+// dialogs replace the one opened before, are kept in a guarded member and
+// end the opener with their exec(): nothing of the page, the dialog or a
+// row is read after that loop, where any of them may go.
 
 void M_Download_Widget3::bntSetting_Click()
 {
-    retire(m_settingDialog);
-    auto *dialog = new SettingDialog(this);
-    m_settingDialog = dialog;
-    centreOnDesktop(dialog);
-    dialog->exec();
+    if (m_dialogs)
+        m_dialogs->open(DialogOwner::Setting, this);
 }
 
 void M_Download_Widget3::bntDownloadedRecords_Click()
@@ -627,7 +615,7 @@ void M_Download_Widget3::deleteSelectedFinished(bool withFiles)
 
 void M_Download_Widget3::slot_Act_MusicInfo()
 {
-    retire(m_musicInfoDialog);
+    delete m_musicInfoDialog.data();
     const PlayListModel *finished = finishedModel();
     if (!finished)
         return;
@@ -646,7 +634,7 @@ void M_Download_Widget3::slot_Act_MusicInfo()
 
 void M_Download_Widget3::slot_Act_CreateLocalList()
 {
-    retire(m_listNameDialog);
+    delete m_listNameDialog.data();
     auto *dialog = new AddfolderDialog(this);
     m_listNameDialog = dialog;
     connect(dialog, &AddfolderDialog::bntOKclicked, this, &M_Download_Widget3::act_Local_Create);

@@ -143,8 +143,6 @@ private:
     // The playing list's current row's key 18, or empty.
     QString playingPath() const;
     void reveal(const PlayListItem *item);
-    template <class Dialog>
-    void retire(QPointer<Dialog> &dialog);
 
     Skin *m_skin;
     DownloadManager *m_downloadManager;
@@ -172,7 +170,6 @@ private:
     QWidget *m_hint = nullptr;
     QPushButton *m_hintButton = nullptr;
 
-    QPointer<SettingDialog> m_settingDialog;
     QPointer<Musicinfo2_Dialog> m_musicInfoDialog;
     // The news popup: a window of its own, kept hidden for the page's life.
     mutable std::unique_ptr<Widget> m_newsPopup;

@@ -816,6 +816,7 @@ void M_Music_Widget3::slot_Act_DownloadInternetList()
         return;
     auto *dialog = new DownloadBatchDialog(this);
     m_downloadBatchDialog = dialog;
+    dialog->setDialogOwner(m_dialogs);
     connect(dialog, &DownloadBatchDialog::signal_ChongJi, this, &M_Music_Widget3::signal_ChongJi);
     connect(dialog, &DownloadBatchDialog::signal_BuyJinBi, this, &M_Music_Widget3::signal_BuyJinBi);
     connect(dialog, &DownloadBatchDialog::signal_ChangeUser, this, &M_Music_Widget3::signal_ChangeUser);

@@ -229,6 +229,7 @@ void MainRightMiddleWidget::slot_addMusicDownload(QString music_json)
     // An earlier batch dialog stays open; it is only forgotten.
     auto *dialog = new DownloadBatchDialog(this);
     m_downloadBatchDialog = dialog;
+    dialog->setDialogOwner(m_dialogs);
     connectDownloadSignals(dialog);
     dialog->setList(music_json);
     dialog->show();

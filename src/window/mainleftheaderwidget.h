@@ -83,9 +83,5 @@ private:
     PushButton *m_minButton = nullptr;
     PushButton *m_closeButton = nullptr;
     QPointer<ChangeSkin_Dialog> m_skinDialog;
-    QPointer<EQ_Dialog> m_eqDialog;
-    QPointer<SettingDialog> m_settingDialog;
-    QPointer<Aboutus_Dialog> m_aboutDialog;
-    QPointer<News_Dialog> m_newsDialog;
     QPointer<DialogOwner> m_dialogs;
 };

@@ -254,9 +254,6 @@ private:
 
     // Dialogs the bar opened last; a new one of a kind closes the old.
     QPointer<Alert_Dialog> m_alert;
-    QPointer<EQ_Dialog> m_eqDialog;
-    QPointer<Comment_Dialog> m_commentDialog;
-    QPointer<Share_Dialog> m_shareDialog;
     QPointer<Ting_Dialog> m_tingDialog;
     QPointer<DialogOwner> m_dialogs;
 };

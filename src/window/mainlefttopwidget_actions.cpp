@@ -225,31 +225,19 @@ void MainLeftTopWidget::bntDownload_Click()
 
 void MainLeftTopWidget::bntComment_Click()
 {
-    if (m_commentDialog) {
-        m_commentDialog->close();
-        m_commentDialog->deleteLater();
-        m_commentDialog = nullptr;
-    }
     PlayListItem *item = currentItem();
-    if (!item)
+    if (!item || !m_dialogs)
         return;
-    m_commentDialog = new Comment_Dialog(ServiceQuery::pageMusicId(item->value(PlayListItem::MusicId)), this);
-    MainWindowLink::connectTo(this, m_commentDialog, &Comment_Dialog::transferAddMusic, &MainWindowLink::addMusic);
-    centreOnDesktop(m_commentDialog);
-    m_commentDialog->exec();
+    m_dialogs->open(DialogOwner::Comment, this,
+                    {QString::number(ServiceQuery::pageMusicId(item->value(PlayListItem::MusicId)))});
 }
 
 void MainLeftTopWidget::bntShare_Click()
 {
-    if (m_shareDialog) {
-        m_shareDialog->close();
-        m_shareDialog->deleteLater();
-        m_shareDialog = nullptr;
-    }
     PlayListItem *item = currentItem();
-    if (!item)
+    if (!item || !m_dialogs)
         return;
-    m_shareDialog = new Share_Dialog(ServiceQuery::pageMusicId(item->value(PlayListItem::MusicId)), item->value(PlayListItem::Name), this);
-    centreOnDesktop(m_shareDialog);
-    m_shareDialog->exec();
+    m_dialogs->open(DialogOwner::Share, this,
+                    {QString::number(ServiceQuery::pageMusicId(item->value(PlayListItem::MusicId))),
+                     item->value(PlayListItem::Name)});
 }

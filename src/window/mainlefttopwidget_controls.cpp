@@ -259,13 +259,8 @@ void MainLeftTopWidget::bntHighMusic_Click()
 
 void MainLeftTopWidget::bntEQ_Click()
 {
-    if (m_eqDialog) {
-        m_eqDialog->close();
-        m_eqDialog->deleteLater();
-    }
-    m_eqDialog = new EQ_Dialog(this);
-    centreOnDesktop(m_eqDialog);
-    m_eqDialog->exec();
+    if (m_dialogs)
+        m_dialogs->open(DialogOwner::Equaliser, this);
 }
 
 void MainLeftTopWidget::handleDownloadChunShaoInfo(QList<Entity_ChunShao *> *list)

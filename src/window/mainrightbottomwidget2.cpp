@@ -285,21 +285,11 @@ void MainRightBottomWidget2::updatePopCount()
 
 void MainRightBottomWidget2::slot_PopCount()
 {
-    if (Comment_Dialog *old = m_commentDialog) {
-        m_commentDialog = nullptr;
-        old->disconnect(this);
-        old->close();
-        old->deleteLater();
-    }
     const PlayListItem *item = playingItem();
-    if (!item)
+    if (!item || !m_dialogs)
         return;
-    auto *dialog = new Comment_Dialog(ServiceQuery::pageMusicId(item->value(PlayListItem::MusicId)), this);
-    m_commentDialog = dialog;
-    MainWindowLink::connectTo(this, dialog, &Comment_Dialog::transferAddMusic, &MainWindowLink::addMusic);
-    const QRect desktop = QApplication::desktop()->geometry();
-    dialog->move((desktop.width() - dialog->width()) / 2, (desktop.height() - dialog->height()) / 2);
-    dialog->exec();
+    m_dialogs->open(DialogOwner::Comment, this,
+                    {QString::number(ServiceQuery::pageMusicId(item->value(PlayListItem::MusicId)))});
 }
 
 // --- accessors ---------------------------------------------------------------
@@ -311,7 +301,7 @@ timeCountDown_dialog *MainRightBottomWidget2::sleepPopup() const
 
 Comment_Dialog *MainRightBottomWidget2::commentDialog() const
 {
-    return m_commentDialog;
+    return m_dialogs ? m_dialogs->last<Comment_Dialog>(DialogOwner::Comment) : nullptr;
 }
 
 void MainRightBottomWidget2::setDialogOwner(DialogOwner *dialogs)

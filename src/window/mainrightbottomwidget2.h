@@ -68,7 +68,6 @@ private slots:
 private:
     MainRightMiddleWidget *webHost() const;
 
-    QPointer<Comment_Dialog> m_commentDialog;
     QPointer<timeCountDown_dialog> m_sleepPopup;
     SoundCore *m_core = nullptr;
     QLabel *m_popCloseLabel = nullptr;

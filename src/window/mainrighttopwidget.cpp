@@ -67,7 +67,6 @@ MainRightTopWidget::~MainRightTopWidget()
     // The welcome panel and the news window are top-level windows without a
     // parent; they go with the bar.
     delete m_welcome;
-    delete m_newsDialog;
 }
 
 void MainRightTopWidget::buildWidgets()
@@ -581,17 +580,17 @@ Register_Dialog *MainRightTopWidget::registerDialog() const
 
 SettingDialog *MainRightTopWidget::settingDialog() const
 {
-    return m_settingDialog;
+    return m_dialogs ? m_dialogs->last<SettingDialog>(DialogOwner::Setting) : nullptr;
 }
 
 Aboutus_Dialog *MainRightTopWidget::aboutDialog() const
 {
-    return m_aboutDialog;
+    return m_dialogs ? m_dialogs->last<Aboutus_Dialog>(DialogOwner::About) : nullptr;
 }
 
 News_Dialog *MainRightTopWidget::newsDialog() const
 {
-    return m_newsDialog;
+    return m_dialogs ? m_dialogs->last<News_Dialog>(DialogOwner::News) : nullptr;
 }
 
 ChangeSkin_Dialog *MainRightTopWidget::skinDialog() const
@@ -601,7 +600,7 @@ ChangeSkin_Dialog *MainRightTopWidget::skinDialog() const
 
 EQ_Dialog *MainRightTopWidget::eqDialog() const
 {
-    return m_eqDialog;
+    return m_dialogs ? m_dialogs->last<EQ_Dialog>(DialogOwner::Equaliser) : nullptr;
 }
 
 Userinfo_Dialog *MainRightTopWidget::userinfoDialog() const

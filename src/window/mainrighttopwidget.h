@@ -225,11 +225,7 @@ private:
     PushButton *m_menuButton = nullptr;
     PushButton *m_minimiseButton = nullptr;
     PushButton *m_closeButton = nullptr;
-    QPointer<SettingDialog> m_settingDialog;
-    QPointer<Aboutus_Dialog> m_aboutDialog;
-    QPointer<News_Dialog> m_newsDialog;
     QPointer<ChangeSkin_Dialog> m_skinDialog;
-    QPointer<EQ_Dialog> m_eqDialog;
     QPointer<Userinfo_Dialog> m_userinfoDialog;
     QPointer<Vip_Dialog> m_vipDialog;
 

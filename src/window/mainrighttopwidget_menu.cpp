@@ -19,6 +19,7 @@
 #include "utility/entity_userinfo.h"
 #include "utility/globalvariables.h"
 #include "web/mainrightmiddlewidget.h"
+#include "widgets/dialogowner.h"
 #include "widgets/mainwindowlink.h"
 #include "web/news_dialog.h"
 #include "widgets/pushbutton.h"
@@ -32,21 +33,6 @@
 #include "account/vip_dialog.h"
 #include "widgets/dialogplacement.h"
 
-namespace {
-
-// Closes a dialog held by a bar member before a new one of its kind opens.
-template <typename Dialog>
-void closeHeld(QPointer<Dialog> &held)
-{
-    if (Dialog *old = held) {
-        held = nullptr;
-        old->disconnect();
-        old->close();
-        old->deleteLater();
-    }
-}
-
-} // namespace
 
 // --- the main menu ---------------------------------------------------------------
 
@@ -166,45 +152,32 @@ void MainRightTopWidget::act_action_Exit()
 
 void MainRightTopWidget::act_action_Setting()
 {
-    closeHeld(m_settingDialog);
-    auto *dialog = new SettingDialog(this);
-    m_settingDialog = dialog;
-    MainWindowLink::connectTo(this, dialog, &SettingDialog::signal_HasNewVersionUpdate,
-                              &MainWindowLink::slot_HasNewVersionUpdate);
-    centreOnDesktop(dialog);
-    dialog->exec();
+    if (m_dialogs)
+        m_dialogs->open(DialogOwner::Setting, this);
 }
 
 void MainRightTopWidget::act_action_EQ()
 {
-    closeHeld(m_eqDialog);
-    auto *dialog = new EQ_Dialog(this);
-    m_eqDialog = dialog;
-    centreOnDesktop(dialog);
-    dialog->exec();
+    if (m_dialogs)
+        m_dialogs->open(DialogOwner::Equaliser, this);
 }
 
 void MainRightTopWidget::slot_AboutUs()
 {
-    closeHeld(m_aboutDialog);
-    auto *dialog = new Aboutus_Dialog(this);
-    m_aboutDialog = dialog;
-    centreOnDesktop(dialog);
-    dialog->exec();
+    if (m_dialogs)
+        m_dialogs->open(DialogOwner::About, this);
 }
 
 void MainRightTopWidget::act_action_DailyRecommend()
 {
-    closeHeld(m_newsDialog);
-    auto *dialog = new News_Dialog(nullptr);
-    m_newsDialog = dialog;
-    centreOnDesktop(dialog);
-    dialog->show();
+    if (m_dialogs)
+        m_dialogs->open(DialogOwner::News, this);
 }
 
 void MainRightTopWidget::changeskin_button_Click()
 {
-    closeHeld(m_skinDialog);
+    // The bar's own popups: a new one replaces the one shown before.
+    delete m_skinDialog.data();
     auto *dialog = new ChangeSkin_Dialog(this);
     m_skinDialog = dialog;
     connect(dialog, &ChangeSkin_Dialog::skinClicked, this, &MainRightTopWidget::changeSkin);
@@ -231,7 +204,7 @@ void MainRightTopWidget::bntUserName_Click()
         openSigninDialog();
         return;
     }
-    closeHeld(m_userinfoDialog);
+    delete m_userinfoDialog.data();
     auto *dialog = new Userinfo_Dialog(this);
     m_userinfoDialog = dialog;
     connect(dialog, &Userinfo_Dialog::logOut, this, &MainRightTopWidget::Logout);
@@ -247,7 +220,7 @@ void MainRightTopWidget::bntUserName_Click()
 
 void MainRightTopWidget::bntVip_Click()
 {
-    closeHeld(m_vipDialog);
+    delete m_vipDialog.data();
     auto *dialog = new Vip_Dialog(this);
     m_vipDialog = dialog;
     connect(dialog, &Vip_Dialog::signal_ExtendVip, this, &MainRightTopWidget::extendVipRequested);

@@ -42,6 +42,7 @@ void install(DialogOwner &owner)
 
     owner.setMaker(DialogOwner::Download, [o](QWidget *parent, const QStringList &) {
         auto *dialog = new DownloadDialog(parent);
+        dialog->setDialogOwner(o);
         QObject::connect(dialog, &DownloadDialog::signal_ChongJi, o, &DialogOwner::signal_ChongJi);
         QObject::connect(dialog, &DownloadDialog::signal_BuyJinBi, o, &DialogOwner::signal_BuyJinBi);
         QObject::connect(dialog, &DownloadDialog::signal_ChangeUser, o, &DialogOwner::signal_ChangeUser);

@@ -154,8 +154,8 @@ void tst_AccountBarMenu::entriesOpenTheirDialogs()
     std::unique_ptr<QMenu> menu(m_window->bar()->createMenu());
     menuAction(menu.get(), entry)->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(closer.seen, QStringList(dialog), 20000);
-    // Centred on the desktop, and a child of the bar.
-    QWidget *opened = m_window->bar()->findChild<QDialog *>(QString(), Qt::FindDirectChildrenOnly);
+    // Centred on the desktop, and a child of the bar's window.
+    QWidget *opened = m_window->main.findChild<QDialog *>(QString(), Qt::FindDirectChildrenOnly);
     QVERIFY(opened);
     const QRect desktop = QApplication::desktop()->geometry();
     QCOMPARE(closer.positions.first(),
@@ -169,9 +169,9 @@ void tst_AccountBarMenu::entriesOpenTheirDialogs()
 
     // A second opening replaces the first dialog.
     menuAction(menu.get(), entry)->trigger();
-    QCOMPARE(closer.seen.size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(closer.seen.size(), 2, 20000);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCOMPARE(m_window->bar()->findChildren<QDialog *>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
+    QCOMPARE(m_window->main.findChildren<QDialog *>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
 }
 
 void tst_AccountBarMenu::playModeMarksFollowTheSetting_data()

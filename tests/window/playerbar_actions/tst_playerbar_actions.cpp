@@ -383,7 +383,7 @@ private slots:
             modal->close();
         });
         button(w, buttonName.toLatin1().constData())->click();
-        QCOMPARE(closer.seen.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(closer.seen.size(), 1, 20000);
         QCOMPARE(opened, pageId);
     }
 
@@ -400,7 +400,7 @@ private slots:
             modal->close();
         });
         button(w, "bntComment")->click();
-        QCOMPARE(pageId, 12345);
+        QTRY_COMPARE_WITH_TIMEOUT(pageId, 12345, 20000);
         QCOMPARE(w.window->calls, QStringList{QStringLiteral("addMusic([1])")});
     }
 

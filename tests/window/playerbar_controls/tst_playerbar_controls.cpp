@@ -309,7 +309,9 @@ private slots:
         ModalCloser closer;
         auto *button = w.bar->findChild<PushButton *>(QStringLiteral("bntEQ"));
         QCOMPARE(button->toolTip(), QStringLiteral("均衡器"));
+        // The second opening comes once the first dialog has closed.
         button->click();
+        QTRY_COMPARE_WITH_TIMEOUT(closer.seen.size(), 1, 20000);
         button->click();
         QTRY_COMPARE_WITH_TIMEOUT(closer.seen, (QStringList{QStringLiteral("EQ_Dialog"), QStringLiteral("EQ_Dialog")}), 20000);
     }
