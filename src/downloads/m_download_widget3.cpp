@@ -615,7 +615,10 @@ void M_Download_Widget3::deleteSelectedFinished(bool withFiles)
 
 void M_Download_Widget3::slot_Act_MusicInfo()
 {
-    delete m_musicInfoDialog.data();
+    if (m_musicInfoDialog) {
+        m_musicInfoDialog->disconnect(this);
+        m_musicInfoDialog->close();
+    }
     const PlayListModel *finished = finishedModel();
     if (!finished)
         return;
@@ -634,7 +637,10 @@ void M_Download_Widget3::slot_Act_MusicInfo()
 
 void M_Download_Widget3::slot_Act_CreateLocalList()
 {
-    delete m_listNameDialog.data();
+    if (m_listNameDialog) {
+        m_listNameDialog->disconnect(this);
+        m_listNameDialog->close();
+    }
     auto *dialog = new AddfolderDialog(this);
     m_listNameDialog = dialog;
     connect(dialog, &AddfolderDialog::bntOKclicked, this, &M_Download_Widget3::act_Local_Create);

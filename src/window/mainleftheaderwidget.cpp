@@ -198,7 +198,10 @@ void MainLeftHeaderWidget::act_action_Mini()
 void MainLeftHeaderWidget::act_action_Skin()
 {
     // A new chooser replaces the one shown before.
-    delete m_skinDialog.data();
+    if (m_skinDialog) {
+        m_skinDialog->disconnect(this);
+        m_skinDialog->close();
+    }
     m_skinDialog = new ChangeSkin_Dialog(this);
     connect(m_skinDialog, &ChangeSkin_Dialog::skinClicked, this, &MainLeftHeaderWidget::changeSkin);
     connect(m_skinDialog, &ChangeSkin_Dialog::skinColorClicked, this, &MainLeftHeaderWidget::changeColorSkin);

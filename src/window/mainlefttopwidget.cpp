@@ -394,12 +394,6 @@ QWidget *MainLeftTopWidget::mainWindow() const
     return MainWindowLink::findWidget(this);
 }
 
-MainRightMiddleWidget *MainLeftTopWidget::webHost() const
-{
-    QWidget *window = mainWindow();
-    return window ? window->findChild<MainRightMiddleWidget *>() : nullptr;
-}
-
 PlayListItem *MainLeftTopWidget::currentItem() const
 {
     PlayListManager *manager = PlayListManager::instance();

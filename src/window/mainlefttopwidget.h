@@ -128,6 +128,12 @@ public slots:
 
 signals:
     void changePlayMode(int mode);
+    // The playing track's author page (author picture clicked).
+    void authorWanted(QString homeId, QString name);
+    // A comment posted at the second now playing, for the web view.
+    void messageToShow(QString text, QString memberId);
+    // The playing track's comments are in GlobalVariables::g_CommentList.
+    void commentsCounted();
     // Declared for the mini window's sake; nothing emits them.
     void sliderMoved(qint64);
     void sliderPressed();
@@ -174,7 +180,6 @@ private:
     void createCountsAndSliders();
     void buildLayout();
     QWidget *mainWindow() const;
-    MainRightMiddleWidget *webHost() const;
     PlayListItem *currentItem() const;
 
     // Playback (mainlefttopwidget_playback.cpp).

@@ -138,12 +138,6 @@ MainRightBottomWidget2::MainRightBottomWidget2(QWidget *parent)
 
 MainRightBottomWidget2::~MainRightBottomWidget2() = default;
 
-MainRightMiddleWidget *MainRightBottomWidget2::webHost() const
-{
-    QWidget *column = parentWidget();
-    return column ? column->findChild<MainRightMiddleWidget *>() : nullptr;
-}
-
 // --- sleep timer ------------------------------------------------------------------
 
 void MainRightBottomWidget2::slot_Time_Button_Click()
@@ -273,8 +267,7 @@ void MainRightBottomWidget2::slot_AfterSendMesssage(QString backValue, QString, 
     if (backValue != QLatin1String("1"))
         return;
     m_messageEdit->clear();
-    if (MainRightMiddleWidget *host = webHost())
-        host->sendMessage(msg, QString());
+    emit messageToShow(msg, QString());
 }
 
 void MainRightBottomWidget2::updatePopCount()

@@ -53,6 +53,10 @@ public:
     timeCountDown_dialog *sleepPopup() const;
     Comment_Dialog *commentDialog() const;
 
+signals:
+    // A comment the member sent, for the web view.
+    void messageToShow(QString text, QString memberId);
+
 public slots:
     void slot_Time_Button_Click();
     void slotTimeCount(QString tag, QString minutes);
@@ -66,7 +70,6 @@ private slots:
     void setTime(qint64 ms);
 
 private:
-    MainRightMiddleWidget *webHost() const;
 
     QPointer<timeCountDown_dialog> m_sleepPopup;
     SoundCore *m_core = nullptr;

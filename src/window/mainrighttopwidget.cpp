@@ -53,7 +53,6 @@ const int kPictureSide = 40;
 
 MainRightTopWidget::MainRightTopWidget(QWidget *parent)
     : QWidget(parent)
-    , m_owner(parent)
 {
     setMouseTracking(true);
     if (GlobalVariables::systemSetting && GlobalVariables::systemSetting->autologin == 1)
@@ -218,11 +217,6 @@ void MainRightTopWidget::buildWidgets()
 MainWindowLink *MainRightTopWidget::mainWindow() const
 {
     return MainWindowLink::find(this);
-}
-
-MainRightMiddleWidget *MainRightTopWidget::webHost() const
-{
-    return m_owner ? m_owner->findChild<MainRightMiddleWidget *>() : nullptr;
 }
 
 bool MainRightTopWidget::isShowingMember() const

@@ -122,6 +122,9 @@ public:
 
 signals:
     void minWidget();
+    // Pages for the web view: the red packet, a welcome-panel address.
+    void redBagWanted();
+    void pageWanted(QString url);
     void browserLeft();
     void browserRight();
     void browserRefresh();
@@ -201,13 +204,11 @@ private:
     void cancelPictureDownload();
     void openSigninDialog();
     MainWindowLink *mainWindow() const;
-    MainRightMiddleWidget *webHost() const;
 
     QLabel *m_vipMark = nullptr;
     WelcomeWidget *m_welcome = nullptr;
     QFont m_textFont;
     QString m_signinMessage;
-    QWidget *m_owner = nullptr;
     PushButton *m_backButton = nullptr;
     PushButton *m_forwardButton = nullptr;
     PushButton *m_refreshButton = nullptr;

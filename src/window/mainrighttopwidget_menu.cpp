@@ -177,7 +177,11 @@ void MainRightTopWidget::act_action_DailyRecommend()
 void MainRightTopWidget::changeskin_button_Click()
 {
     // The bar's own popups: a new one replaces the one shown before.
-    delete m_skinDialog.data();
+    if (m_skinDialog) {
+        m_skinDialog->disconnect(this);
+        m_skinDialog->close();
+        m_skinDialog->deleteLater();
+    }
     auto *dialog = new ChangeSkin_Dialog(this);
     m_skinDialog = dialog;
     connect(dialog, &ChangeSkin_Dialog::skinClicked, this, &MainRightTopWidget::changeSkin);
@@ -204,7 +208,11 @@ void MainRightTopWidget::bntUserName_Click()
         openSigninDialog();
         return;
     }
-    delete m_userinfoDialog.data();
+    if (m_userinfoDialog) {
+        m_userinfoDialog->disconnect(this);
+        m_userinfoDialog->close();
+        m_userinfoDialog->deleteLater();
+    }
     auto *dialog = new Userinfo_Dialog(this);
     m_userinfoDialog = dialog;
     connect(dialog, &Userinfo_Dialog::logOut, this, &MainRightTopWidget::Logout);
@@ -220,7 +228,11 @@ void MainRightTopWidget::bntUserName_Click()
 
 void MainRightTopWidget::bntVip_Click()
 {
-    delete m_vipDialog.data();
+    if (m_vipDialog) {
+        m_vipDialog->disconnect(this);
+        m_vipDialog->close();
+        m_vipDialog->deleteLater();
+    }
     auto *dialog = new Vip_Dialog(this);
     m_vipDialog = dialog;
     connect(dialog, &Vip_Dialog::signal_ExtendVip, this, &MainRightTopWidget::extendVipRequested);
@@ -231,8 +243,7 @@ void MainRightTopWidget::bntVip_Click()
 
 void MainRightTopWidget::bntRedBag_Click()
 {
-    if (MainRightMiddleWidget *host = webHost())
-        host->loadRedbag();
+    emit redBagWanted();
 }
 
 bool MainRightTopWidget::eventFilter(QObject *watched, QEvent *event)
@@ -252,24 +263,21 @@ bool MainRightTopWidget::eventFilter(QObject *watched, QEvent *event)
 
 void MainRightTopWidget::bntLevel2_1_Click(QString url)
 {
-    if (MainRightMiddleWidget *host = webHost())
-        host->loadURL(url);
+    emit pageWanted(url);
 }
 
 void MainRightTopWidget::bntLevel2_2_Click(QString url)
 {
     if (url.isEmpty())
         return;
-    if (MainRightMiddleWidget *host = webHost())
-        host->loadURL(url);
+    emit pageWanted(url);
 }
 
 void MainRightTopWidget::bntLevel2_3_Click(QString url)
 {
     if (url.isEmpty())
         return;
-    if (MainRightMiddleWidget *host = webHost())
-        host->loadURL(url);
+    emit pageWanted(url);
 }
 
 // --- adding files ---------------------------------------------------------------------

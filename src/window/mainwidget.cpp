@@ -166,6 +166,7 @@ MainWidget::MainWidget(QWidget *parent)
     StartupClock::mark("window: left column made");
     m_rightWidget = new MainRightWidget(this);
     m_rightWidget->setDialogOwner(m_dialogs);
+    connectBars();
     StartupClock::mark("window: right column made");
     connect(m_rightWidget, &MainRightWidget::minWidget, this, &MainWidget::showMinimized);
     connect(m_rightWidget, &MainRightWidget::transferAddMusic, this, &MainWidget::addMusic);

@@ -139,6 +139,8 @@ public slots:
     void connectRadioPage(M_Radio_Widget3 *page);
     // What the shared dialogs ask of the window.
     void connectDialogs(DialogOwner *dialogs);
+    // What the bars ask of the web view and of each other.
+    void connectBars();
     // The share window of a track (one at a time).
     void showShareDialog(qint64 musicId, QString name);
     void addMusic(QString musicList) override;

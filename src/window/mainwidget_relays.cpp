@@ -22,6 +22,7 @@
 #include "pages/m_music_widget3.h"
 #include "pages/m_radio_widget3.h"
 #include "window/mainlefttopwidget.h"
+#include "window/mainrightbottomwidget2.h"
 #include "window/mainrighttopwidget.h"
 
 namespace {
@@ -88,6 +89,20 @@ void MainWidget::connectDialogs(DialogOwner *dialogs)
     connect(dialogs, &DialogOwner::signal_ChangeToDownloadTab, this, &MainWidget::slot_ChangeToDownloadTab);
     connect(dialogs, &DialogOwner::signal_HasNewVersionUpdate, this, &MainWidget::slot_HasNewVersionUpdate);
     connect(dialogs, &DialogOwner::addMusic, this, &MainWidget::addMusic);
+}
+
+void MainWidget::connectBars()
+{
+    MainLeftTopWidget *playerBar = m_leftWidget->topWidget();
+    MainRightTopWidget *accountBar = m_rightWidget->topWidget();
+    MainRightBottomWidget2 *bottomBar = m_rightWidget->bottomWidget();
+    MainRightMiddleWidget *web = m_rightWidget->webHost();
+    connect(playerBar, &MainLeftTopWidget::authorWanted, web, &MainRightMiddleWidget::loadAuthor);
+    connect(playerBar, &MainLeftTopWidget::messageToShow, web, &MainRightMiddleWidget::sendMessage);
+    connect(playerBar, &MainLeftTopWidget::commentsCounted, bottomBar, &MainRightBottomWidget2::updatePopCount);
+    connect(accountBar, &MainRightTopWidget::redBagWanted, web, &MainRightMiddleWidget::loadRedbag);
+    connect(accountBar, &MainRightTopWidget::pageWanted, web, qOverload<QString>(&MainRightMiddleWidget::loadURL));
+    connect(bottomBar, &MainRightBottomWidget2::messageToShow, web, &MainRightMiddleWidget::sendMessage);
 }
 
 void MainWidget::showShareDialog(qint64 musicId, QString name)

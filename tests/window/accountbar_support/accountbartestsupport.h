@@ -250,6 +250,10 @@ public:
         connect(topBar, &MainRightTopWidget::helpCenterRequested, this, &FakeColumn::slot_HelpCenter);
         connect(topBar, &MainRightTopWidget::commentRequested, this, &FakeColumn::slot_Comment);
         connect(topBar, &MainRightTopWidget::mobileSiteRequested, this, &FakeColumn::slot_Sonvi);
+        // As the main window connects the bars to the web view.
+        connect(topBar, &MainRightTopWidget::redBagWanted, webHost, &MainRightMiddleWidget::loadRedbag);
+        connect(topBar, &MainRightTopWidget::pageWanted, webHost, qOverload<QString>(&MainRightMiddleWidget::loadURL));
+        connect(bottomBar, &MainRightBottomWidget2::messageToShow, webHost, &MainRightMiddleWidget::sendMessage);
     }
 
     QStringList calls;

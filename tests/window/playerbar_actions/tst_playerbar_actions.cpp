@@ -463,7 +463,7 @@ private slots:
     {
         Window w;
         auto *web = new MainRightMiddleWidget(w.window.get());
-        Q_UNUSED(web);
+        connect(w.bar, &MainLeftTopWidget::authorWanted, web, &MainRightMiddleWidget::loadAuthor);
         play({track(QStringLiteral("12345"), QStringLiteral("Mix"), 0, QStringLiteral("777"),
                     QStringLiteral("DJ Wave"))});
         w.bar->slot_playMusic(QString());
