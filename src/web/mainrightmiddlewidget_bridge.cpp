@@ -180,10 +180,14 @@ void MainRightMiddleWidget::moveToDesktopCentre(QWidget *dialog) const
 template <typename Dialog>
 void MainRightMiddleWidget::connectDownloadSignals(Dialog *dialog)
 {
-    MainWindowLink::connectTo(this, dialog, &Dialog::signal_ChongJi, &MainWindowLink::slot_ChongJi);
-    MainWindowLink::connectTo(this, dialog, &Dialog::signal_BuyJinBi, &MainWindowLink::slot_BuyJinBi);
-    MainWindowLink::connectTo(this, dialog, &Dialog::signal_ChangeUser, &MainWindowLink::slot_ChangeUser);
-    MainWindowLink::connectTo(this, dialog, &Dialog::signal_ChangeToDownloadTab, &MainWindowLink::slot_ChangeToDownloadTab);
+    // A purchase dialog's requests reach the window as those of the shared
+    // dialogs do.
+    if (!m_dialogs)
+        return;
+    connect(dialog, &Dialog::signal_ChongJi, m_dialogs, &DialogOwner::signal_ChongJi);
+    connect(dialog, &Dialog::signal_BuyJinBi, m_dialogs, &DialogOwner::signal_BuyJinBi);
+    connect(dialog, &Dialog::signal_ChangeUser, m_dialogs, &DialogOwner::signal_ChangeUser);
+    connect(dialog, &Dialog::signal_ChangeToDownloadTab, m_dialogs, &DialogOwner::signal_ChangeToDownloadTab);
 }
 
 void MainRightMiddleWidget::runSigninPrompt()

@@ -120,7 +120,7 @@ public slots:
     void commomClose() override;
     void clickClose();
     void clickExitApp();
-    void slot_HasNewVersionUpdate() override;
+    void slot_HasNewVersionUpdate();
 
     // --- tray (mainwidget_tray.cpp) -----------------------------------------
     // The tray menu's "show": the window, or the mini window in the mini
@@ -143,7 +143,7 @@ public slots:
     void connectBars();
     // The share window of a track (one at a time).
     void showShareDialog(qint64 musicId, QString name);
-    void addMusic(QString musicList) override;
+    void addMusic(QString musicList);
     void addMusicWithFolder(QString musicList);
     void appendMusic(QString musicList);
     void appendMusicWithFolder(QString musicList);
@@ -153,14 +153,14 @@ public slots:
     void slot_CollectZuoZhe(QString radioList);
     void slot_ChongJi() override;
     void slot_BuyJinBi() override;
-    void slot_ForgetPassword() override;
+    void slot_ForgetPassword();
     void slot_uploadUserIcon() override;
     void slot_updateUserInfo() override;
     void slot_ClickAuthor(QString homeID, QString name);
     void slot_ClickRadio(QString radioID);
     void slot_ClickRadioZuoZhe(QString radioID);
     void loadURL(QString url) override;
-    void slot_userQQLogin(QString json) override;
+    void slot_userQQLogin(QString json);
     void slot_logIned(QString userName) override;
     void slot_logOut(QString userName) override;
     void slot_ChangeUser() override;

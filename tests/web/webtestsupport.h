@@ -350,8 +350,11 @@ public:
 
 public slots:
     void slot_logIned(QString name) override { calls << QStringLiteral("slot_logIned(%1)").arg(name); }
-    void slot_ForgetPassword() override { calls << QStringLiteral("slot_ForgetPassword()"); }
-    void slot_userQQLogin(QString json) override { calls << QStringLiteral("slot_userQQLogin(%1)").arg(json); }
+    void slot_ForgetPassword() { calls << QStringLiteral("slot_ForgetPassword()"); }
+    void slot_userQQLogin(QString json) { calls << QStringLiteral("slot_userQQLogin(%1)").arg(json); }
+    // What the dialogs send the window; a test's window records them.
+    virtual void addMusic(QString) {}
+    virtual void slot_HasNewVersionUpdate() {}
     void slot_HighSongTest() override { calls << QStringLiteral("slot_HighSongTest()"); }
     void slot_ChongJi() override { calls << QStringLiteral("slot_ChongJi()"); }
     void slot_BuyJinBi() override { calls << QStringLiteral("slot_BuyJinBi()"); }

@@ -70,8 +70,8 @@ public:
     void slot_BuyJinBi() override { calls << QStringLiteral("BuyJinBi"); }
     void slot_ChangeUser() override { calls << QStringLiteral("ChangeUser"); }
     void slot_ChangeToDownloadTab() override { calls << QStringLiteral("ChangeToDownloadTab"); }
-    void slot_ForgetPassword() override { calls << QStringLiteral("ForgetPassword"); }
-    void slot_userQQLogin(QString) override { calls << QStringLiteral("userQQLogin"); }
+    void slot_ForgetPassword() { calls << QStringLiteral("ForgetPassword"); }
+    void slot_userQQLogin(QString) { calls << QStringLiteral("userQQLogin"); }
 };
 
 } // namespace
