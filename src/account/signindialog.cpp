@@ -27,7 +27,6 @@
 #include "widgets/dialogplacement.h"
 #include "widgets/globalwidgets.h"
 #include "utility/watchedjob.h"
-#include "widgets/mainwindowlink.h"
 #include "widgets/msgbox.h"
 #include "widgets/pushbutton.h"
 #include "widgets/qprogressindicator.h"
@@ -362,16 +361,8 @@ void SigninDialog::slot_ForgetPwd()
 
 void SigninDialog::slot_Register()
 {
-    // The account bar and the pages register through their own slot, which
-    // closes this dialog first; any other opener has the main window ask
-    // the account bar.
-    QWidget *opener = parentWidget();
-    if (opener && opener->metaObject()->indexOfMethod("register_button_Click()") >= 0) {
-        QMetaObject::invokeMethod(opener, "register_button_Click", Qt::DirectConnection);
-        return;
-    }
     close();
-    MainWindowLink::call(this, &MainWindowLink::slot_Register);
+    emit signal_Register();
 }
 
 void SigninDialog::bntQQ_Click()

@@ -24,7 +24,8 @@ struct Entity_Userinfo;
 //    accounts remembered on this computer in the name box's drop-down;
 //  - the service's QQ or WeChat sign-in page shown in the dialog, whose
 //    member is handed on unread through signal_userQQLogin();
-//  - the password-recovery page and registration, through the opener.
+//  - the password-recovery page and registration, asked of whoever
+//    opened the dialog through its signals.
 //
 // A name-and-password sign-in runs as a pool job answered to the dialog's
 // own watcher; no event loop runs inside the dialog. While it runs the
@@ -65,6 +66,9 @@ signals:
     void signal_userLogined(QString name);
     void signal_ForgetPwd();
     void signal_userQQLogin(QString json);
+    // "立即注册": the dialog has closed; whoever opened it runs the
+    // registration.
+    void signal_Register();
 
 private slots:
     void showAccount(QString account, QString password);

@@ -1,5 +1,7 @@
 #include "downloads/m_download_widget3.h"
 
+#include "widgets/dialogowner.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDesktopWidget>
@@ -164,12 +166,12 @@ Widget *M_Download_Widget3::newsPopup() const
 
 DownloadDialog *M_Download_Widget3::downloadDialog() const
 {
-    return m_downloadDialog;
+    return m_dialogs ? m_dialogs->last<DownloadDialog>(DialogOwner::Download) : nullptr;
 }
 
 SigninDialog *M_Download_Widget3::signinDialog() const
 {
-    return m_signinDialog;
+    return m_dialogs ? m_dialogs->last<SigninDialog>(DialogOwner::Signin) : nullptr;
 }
 
 AddfolderDialog *M_Download_Widget3::listNameDialog() const
@@ -184,7 +186,7 @@ Musicinfo2_Dialog *M_Download_Widget3::musicInfoDialog() const
 
 SettingDialog *M_Download_Widget3::settingDialog() const
 {
-    return m_settingDialog;
+    return m_dialogs ? m_dialogs->last<SettingDialog>(DialogOwner::Setting) : nullptr;
 }
 
 // --- building --------------------------------------------------------------
@@ -491,27 +493,15 @@ void M_Download_Widget3::showVipReminder()
 
 // --- dialogs ------------------------------------------------------------------
 //
-// Each opener closes its previous dialog, keeps the new one in a guarded
-// member and ends with the dialog's exec(): nothing of the page, the dialog
-// or a row is read after that loop, where any of them may go.
-
-template <class Dialog>
-void M_Download_Widget3::retire(QPointer<Dialog> &dialog)
-{
-    if (Dialog *old = dialog) {
-        dialog = nullptr;
-        old->disconnect(this);
-        old->close();
-    }
-}
+// The shared dialogs come from the window's dialog owner. The page's own
+// dialogs replace the one opened before, are kept in a guarded member and
+// end the opener with their exec(): nothing of the page, the dialog or a
+// row is read after that loop, where any of them may go.
 
 void M_Download_Widget3::bntSetting_Click()
 {
-    retire(m_settingDialog);
-    auto *dialog = new SettingDialog(this);
-    m_settingDialog = dialog;
-    centreOnDesktop(dialog);
-    dialog->exec();
+    if (m_dialogs)
+        m_dialogs->open(DialogOwner::Setting, this);
 }
 
 void M_Download_Widget3::bntDownloadedRecords_Click()
@@ -625,7 +615,10 @@ void M_Download_Widget3::deleteSelectedFinished(bool withFiles)
 
 void M_Download_Widget3::slot_Act_MusicInfo()
 {
-    retire(m_musicInfoDialog);
+    if (m_musicInfoDialog) {
+        m_musicInfoDialog->disconnect(this);
+        m_musicInfoDialog->close();
+    }
     const PlayListModel *finished = finishedModel();
     if (!finished)
         return;
@@ -644,7 +637,10 @@ void M_Download_Widget3::slot_Act_MusicInfo()
 
 void M_Download_Widget3::slot_Act_CreateLocalList()
 {
-    retire(m_listNameDialog);
+    if (m_listNameDialog) {
+        m_listNameDialog->disconnect(this);
+        m_listNameDialog->close();
+    }
     auto *dialog = new AddfolderDialog(this);
     m_listNameDialog = dialog;
     connect(dialog, &AddfolderDialog::bntOKclicked, this, &M_Download_Widget3::act_Local_Create);
@@ -727,23 +723,21 @@ void M_Download_Widget3::slot_Act_RedownloadMusic()
         Entity_Music *music = finished->itemMusic(finished->indexOf(selected.first()));
         if (!music)
             return;
-        retire(m_downloadDialog);
-        auto *dialog = new DownloadDialog(this);
-        m_downloadDialog = dialog;
-        // The tab switch stays unconnected: the member is on this page.
-        MainWindowLink::connectTo(this, dialog, &DownloadDialog::signal_ChongJi, &MainWindowLink::slot_ChongJi);
-        MainWindowLink::connectTo(this, dialog, &DownloadDialog::signal_BuyJinBi, &MainWindowLink::slot_BuyJinBi);
-        MainWindowLink::connectTo(this, dialog, &DownloadDialog::signal_ChangeUser, &MainWindowLink::slot_ChangeUser);
-        dialog->reloadCenter(music);
-        centreOnDesktop(dialog);
-        dialog->exec();
+        std::unique_ptr<Entity_Music> record(music);
+        // The member is on this page already: the dialog's switch to the
+        // downloads tab is not passed on from here.
+        if (m_dialogs)
+            m_dialogs->open<DownloadDialog>(DialogOwner::Download, this, {}, [this, &record](DownloadDialog *dialog) {
+                disconnect(dialog, &DownloadDialog::signal_ChangeToDownloadTab, m_dialogs, nullptr);
+                dialog->reloadCenter(record.release());
+            });
         return;
     }
-    retire(m_signinDialog);
-    auto *dialog = new SigninDialog(this);
-    m_signinDialog = dialog;
-    MainWindowLink::connectTo(this, dialog, &SigninDialog::signal_ForgetPwd, &MainWindowLink::slot_ForgetPassword);
-    MainWindowLink::connectTo(this, dialog, &SigninDialog::signal_userQQLogin, &MainWindowLink::slot_userQQLogin);
-    centreOnDesktop(dialog);
-    dialog->exec();
+    if (m_dialogs)
+        m_dialogs->open(DialogOwner::Signin, this);
+}
+
+void M_Download_Widget3::setDialogOwner(DialogOwner *dialogs)
+{
+    m_dialogs = dialogs;
 }

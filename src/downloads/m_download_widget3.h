@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class DialogOwner;
 class AddfolderDialog;
 class DownloadDialog;
 class DownloadListWidget;
@@ -51,6 +52,8 @@ class M_Download_Widget3 : public QWidget
 public:
     explicit M_Download_Widget3(QWidget *parent = nullptr);
     ~M_Download_Widget3() override;
+    // The window's owner of the shared dialogs; the part asks it for them.
+    void setDialogOwner(DialogOwner *dialogs);
 
     DownloadScheduler *scheduler() const { return m_scheduler; }
     QTimer *taskTimer() const { return m_timer; }
@@ -140,8 +143,6 @@ private:
     // The playing list's current row's key 18, or empty.
     QString playingPath() const;
     void reveal(const PlayListItem *item);
-    template <class Dialog>
-    void retire(QPointer<Dialog> &dialog);
 
     Skin *m_skin;
     DownloadManager *m_downloadManager;
@@ -169,12 +170,10 @@ private:
     QWidget *m_hint = nullptr;
     QPushButton *m_hintButton = nullptr;
 
-    QPointer<SettingDialog> m_settingDialog;
     QPointer<Musicinfo2_Dialog> m_musicInfoDialog;
     // The news popup: a window of its own, kept hidden for the page's life.
     mutable std::unique_ptr<Widget> m_newsPopup;
     QPointer<AddfolderDialog> m_listNameDialog;
-    QPointer<SigninDialog> m_signinDialog;
-    QPointer<DownloadDialog> m_downloadDialog;
     QPointer<QLabel> m_vipMark;
+    QPointer<DialogOwner> m_dialogs;
 };

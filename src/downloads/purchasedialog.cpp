@@ -25,6 +25,7 @@
 #include "downloads/engine/downloadmodel.h"
 #include "playback/playlistitem.h"
 #include "dialogs/settingdialog.h"
+#include "widgets/dialogowner.h"
 #include "service/entity_download_req.h"
 #include "service/parser_download.h"
 #include "service/parser_download_real.h"
@@ -110,9 +111,14 @@ Alert_Dialog *PurchaseDialog::alert() const
     return m_alert;
 }
 
+void PurchaseDialog::setDialogOwner(DialogOwner *dialogs)
+{
+    m_dialogs = dialogs;
+}
+
 SettingDialog *PurchaseDialog::settingDialog() const
 {
-    return m_settingDialog;
+    return m_dialogs ? m_dialogs->last<SettingDialog>(DialogOwner::Setting) : nullptr;
 }
 
 bool PurchaseDialog::isVipOnly(const QString &code)
@@ -321,13 +327,9 @@ void PurchaseDialog::runModal(QWidget *dialog)
 
 void PurchaseDialog::bntDownloadSetting_Click()
 {
-    if (SettingDialog *old = m_settingDialog) {
-        m_settingDialog = nullptr;
-        old->close();
-    }
-    auto *dialog = new SettingDialog(this);
-    m_settingDialog = dialog;
-    runModal(dialog);
+    // Over this dialog, which waits under it.
+    if (m_dialogs)
+        m_dialogs->open(DialogOwner::Setting, this);
 }
 
 void PurchaseDialog::bntChangeFolder_Click()

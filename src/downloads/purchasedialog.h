@@ -10,6 +10,7 @@
 #include "service/entity_download_url.h"
 #include "widgets/dropshadowdialog.h"
 
+class DialogOwner;
 class Alert_Dialog;
 class DatabaseManager;
 class DownloadModel;
@@ -88,6 +89,8 @@ public:
     QPushButton *settingButton() const { return m_settingButton; }
     Alert_Dialog *alert() const;
     SettingDialog *settingDialog() const;
+    // The window's owner of the shared dialogs, for the options "设置" opens.
+    void setDialogOwner(DialogOwner *dialogs);
     // True while a price query or a download-address request runs.
     bool isBusy() const { return m_busy; }
 
@@ -180,6 +183,6 @@ private:
     void addFolderRow(const QString &path, const QString &id);
 
     QPointer<Alert_Dialog> m_alert;
-    QPointer<SettingDialog> m_settingDialog;
+    QPointer<DialogOwner> m_dialogs;
     bool m_busy = false;
 };

@@ -16,13 +16,13 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "account/register_dialog.h"
 #include "account/signindialog.h"
 #include "database/databasemanager.h"
 #include "pages/favourites/cloudfavourites.h"
 #include "pages/locallistcommands.h"
 #include "pages/localmusicadder.h"
 #include "pages/playlisttitlebar.h"
+#include "widgets/dialogowner.h"
 #include "player/foldermanager.h"
 #include "player/pagetrackimporter.h"
 #include "player/playbackcontroller.h"
@@ -649,35 +649,22 @@ void M_Music_Widget3::dropEvent(QDropEvent *event)
 
 void M_Music_Widget3::login_button_Click()
 {
-    if (m_signinDialog) {
-        m_signinDialog->disconnect();
-        m_signinDialog->close();
-    }
-    m_signinDialog = new SigninDialog(this);
-    connect(m_signinDialog.data(), &SigninDialog::signal_userLogined, this, &M_Music_Widget3::Logined);
-    connect(m_signinDialog.data(), &SigninDialog::signal_ForgetPwd, this, &M_Music_Widget3::signal_ForgetPwd);
-    connect(m_signinDialog.data(), &SigninDialog::signal_userQQLogin, this, &M_Music_Widget3::signal_userQQLogin);
-    centreOnDesktop(m_signinDialog);
-    m_signinDialog->exec();
+    if (m_dialogs)
+        m_dialogs->open(DialogOwner::Signin, this);
 }
 
 void M_Music_Widget3::register_button_Click()
 {
-    if (m_signinDialog)
-        m_signinDialog->close();
-    m_signinDialog = nullptr;
-    if (m_registerDialog)
-        m_registerDialog->close();
-    m_registerDialog = new Register_Dialog(this);
-    connect(m_registerDialog.data(), &Register_Dialog::signal_userLogined, this, &M_Music_Widget3::Logined);
-    connect(m_registerDialog.data(), &Register_Dialog::bntUpdateIcon_Click, this, &M_Music_Widget3::signal_uploadUserIcon);
-    connect(m_registerDialog.data(), &Register_Dialog::bntUpdateInfo_Click, this, &M_Music_Widget3::signal_updateUserInfo);
-    connect(m_registerDialog.data(), &Register_Dialog::signal_userQQLogin, this, &M_Music_Widget3::signal_userQQLogin);
-    centreOnDesktop(m_registerDialog);
-    m_registerDialog->exec();
+    if (m_dialogs)
+        m_dialogs->open(DialogOwner::Register, this);
 }
 
 void M_Music_Widget3::Logined(QString userName)
 {
     emit signal_logined(userName);
+}
+
+void M_Music_Widget3::setDialogOwner(DialogOwner *dialogs)
+{
+    m_dialogs = dialogs;
 }

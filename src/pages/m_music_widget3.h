@@ -7,6 +7,7 @@
 
 #include "utility/pooljobs.h"
 
+class DialogOwner;
 class AddfolderDialog;
 class CloudFavourites;
 class DownloadBatchDialog;
@@ -54,6 +55,8 @@ class M_Music_Widget3 : public QWidget
 {
     Q_OBJECT
 public:
+    // The window's owner of the shared dialogs; the part asks it for them.
+    void setDialogOwner(DialogOwner *dialogs);
     M_Music_Widget3(PlayListManager *manager, QWidget *parent = nullptr);
     ~M_Music_Widget3() override;
 
@@ -243,8 +246,6 @@ private:
     CloudFavourites *m_favourites = nullptr;
     QPointer<PlayListModel> m_cloudModel;
     QPointer<AddfolderDialog> m_addFolderDialog;
-    QPointer<DownloadDialog> m_downloadDialog;
     QPointer<DownloadBatchDialog> m_downloadBatchDialog;
-    QPointer<SigninDialog> m_signinDialog;
-    QPointer<Register_Dialog> m_registerDialog;
+    QPointer<DialogOwner> m_dialogs;
 };

@@ -19,6 +19,7 @@
 #include <QScreen>
 
 #include "account/signindialog.h"
+#include "widgets/dialogowner.h"
 #include "database/entity_folder.h"
 #include "dialogs/addfolderdialog.h"
 #include "downloads/downloadbatchdialog.h"
@@ -101,7 +102,7 @@ AddfolderDialog *M_Music_Widget3::collectFolderDialog() const
 
 DownloadDialog *M_Music_Widget3::downloadDialog() const
 {
-    return m_downloadDialog.data();
+    return m_dialogs ? m_dialogs->last<DownloadDialog>(DialogOwner::Download) : nullptr;
 }
 
 DownloadBatchDialog *M_Music_Widget3::downloadBatchDialog() const
@@ -111,7 +112,7 @@ DownloadBatchDialog *M_Music_Widget3::downloadBatchDialog() const
 
 SigninDialog *M_Music_Widget3::signinDialog() const
 {
-    return m_signinDialog.data();
+    return m_dialogs ? m_dialogs->last<SigninDialog>(DialogOwner::Signin) : nullptr;
 }
 
 bool M_Music_Widget3::onCollectTab() const
@@ -454,19 +455,10 @@ void M_Music_Widget3::slot_Download_Clicked(int row)
     Entity_Music *music = m_shown->itemMusic(row);
     if (!music)
         return;
-    if (m_downloadDialog)
-        m_downloadDialog->close();
-    auto *dialog = new DownloadDialog(this);
-    m_downloadDialog = dialog;
-    connect(dialog, &DownloadDialog::signal_ChongJi, this, &M_Music_Widget3::signal_ChongJi);
-    connect(dialog, &DownloadDialog::signal_BuyJinBi, this, &M_Music_Widget3::signal_BuyJinBi);
-    connect(dialog, &DownloadDialog::signal_ChangeUser, this, &M_Music_Widget3::signal_ChangeUser);
-    connect(dialog, &DownloadDialog::signal_ChangeToDownloadTab, this, &M_Music_Widget3::signal_ChangeToDownloadTab);
-    dialog->reloadCenter(music);
-    centreOnDesktop(dialog);
-    // Last statement: nothing of the page, the row or the dialog is read
-    // after the dialog's loop.
-    dialog->exec();
+    std::unique_ptr<Entity_Music> record(music);
+    if (m_dialogs)
+        m_dialogs->open<DownloadDialog>(DialogOwner::Download, this, {},
+                                        [&record](DownloadDialog *dialog) { dialog->reloadCenter(record.release()); });
 }
 
 void M_Music_Widget3::slot_Act_DownloadInternetList()
@@ -486,6 +478,7 @@ void M_Music_Widget3::slot_Act_DownloadInternetList()
         return;
     auto *dialog = new DownloadBatchDialog(this);
     m_downloadBatchDialog = dialog;
+    dialog->setDialogOwner(m_dialogs);
     connect(dialog, &DownloadBatchDialog::signal_ChongJi, this, &M_Music_Widget3::signal_ChongJi);
     connect(dialog, &DownloadBatchDialog::signal_BuyJinBi, this, &M_Music_Widget3::signal_BuyJinBi);
     connect(dialog, &DownloadBatchDialog::signal_ChangeUser, this, &M_Music_Widget3::signal_ChangeUser);

@@ -1,5 +1,7 @@
 #include "pages/m_radio_widget3.h"
 
+#include "widgets/dialogowner.h"
+
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -126,12 +128,12 @@ void M_Radio_Widget3::setPlaybackController(PlaybackController *controller)
 
 SigninDialog *M_Radio_Widget3::signinDialog() const
 {
-    return m_signinDialog;
+    return m_dialogs ? m_dialogs->last<SigninDialog>(DialogOwner::Signin) : nullptr;
 }
 
 DownloadDialog *M_Radio_Widget3::downloadDialog() const
 {
-    return m_downloadDialog;
+    return m_dialogs ? m_dialogs->last<DownloadDialog>(DialogOwner::Download) : nullptr;
 }
 
 bool M_Radio_Widget3::closeJobs(int timeoutMs)
@@ -514,4 +516,9 @@ void M_Radio_Widget3::slot_AuthorImage_Click(int)
     if (!track)
         return;
     emit signal_ClickAuthor(track->value(PlayListItem::HYhomeID), track->value(PlayListItem::UploadHy));
+}
+
+void M_Radio_Widget3::setDialogOwner(DialogOwner *dialogs)
+{
+    m_dialogs = dialogs;
 }

@@ -9,6 +9,7 @@
 #include "playback/entity_music.h"
 #include "utility/pooljobs.h"
 
+class DialogOwner;
 class DownloadDialog;
 class PlaybackController;
 class PlayListItem;
@@ -52,6 +53,8 @@ class M_Radio_Widget3 : public QWidget
 public:
     explicit M_Radio_Widget3(QWidget *parent = nullptr);
     ~M_Radio_Widget3() override;
+    // The window's owner of the shared dialogs; the part asks it for them.
+    void setDialogOwner(DialogOwner *dialogs);
 
     RadioListWidget *listView() const { return m_listWidget; }
     PlayListSlider *scrollBar() const { return m_slider; }
@@ -178,7 +181,5 @@ private:
     QRandomGenerator m_random;
     PoolJobs m_jobs;
 
-    QPointer<SigninDialog> m_signinDialog;
-    QPointer<Register_Dialog> m_registerDialog;
-    QPointer<DownloadDialog> m_downloadDialog;
+    QPointer<DialogOwner> m_dialogs;
 };

@@ -10,8 +10,8 @@
 #include <QScreen>
 #include <QSet>
 
-#include "account/register_dialog.h"
 #include "account/signindialog.h"
+#include "widgets/dialogowner.h"
 #include "database/databasemanager.h"
 #include "database/entity_folder.h"
 #include "downloads/downloaddialog.h"
@@ -73,42 +73,15 @@ bool M_Radio_Widget3::signInFirst()
 {
     if (!memberName().isEmpty())
         return false;
-    if (m_signinDialog) {
-        m_signinDialog->disconnect(this);
-        m_signinDialog->close();
-    }
-    auto *dialog = new SigninDialog(this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    m_signinDialog = dialog;
-    connect(dialog, &SigninDialog::signal_userLogined, this, &M_Radio_Widget3::Logined);
-    connect(dialog, &SigninDialog::signal_ForgetPwd, this, &M_Radio_Widget3::signal_ForgetPwd);
-    connect(dialog, &SigninDialog::signal_userQQLogin, this, &M_Radio_Widget3::signal_userQQLogin);
-    centreOnDesktop(dialog);
-    // Nothing of the page or the dialog is read after the dialog's loop.
-    dialog->exec();
+    if (m_dialogs)
+        m_dialogs->open(DialogOwner::Signin, this);
     return true;
 }
 
 void M_Radio_Widget3::register_button_Click()
 {
-    if (m_signinDialog) {
-        m_signinDialog->disconnect(this);
-        m_signinDialog->close();
-    }
-    m_signinDialog = nullptr;
-    if (m_registerDialog) {
-        m_registerDialog->disconnect(this);
-        m_registerDialog->close();
-    }
-    auto *dialog = new Register_Dialog(this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    m_registerDialog = dialog;
-    connect(dialog, &Register_Dialog::signal_userLogined, this, &M_Radio_Widget3::Logined);
-    connect(dialog, &Register_Dialog::bntUpdateIcon_Click, this, &M_Radio_Widget3::signal_uploadUserIcon);
-    connect(dialog, &Register_Dialog::bntUpdateInfo_Click, this, &M_Radio_Widget3::signal_updateUserInfo);
-    connect(dialog, &Register_Dialog::signal_userQQLogin, this, &M_Radio_Widget3::signal_userQQLogin);
-    centreOnDesktop(dialog);
-    dialog->exec();
+    if (m_dialogs)
+        m_dialogs->open(DialogOwner::Register, this);
 }
 
 void M_Radio_Widget3::Logined(QString userName)
@@ -239,20 +212,9 @@ void M_Radio_Widget3::slot_Download_Clicked(int)
     PlayListItem *track = playingRadioTrack();
     if (!track)
         return;
-    if (m_downloadDialog) {
-        m_downloadDialog->disconnect(this);
-        m_downloadDialog->close();
-    }
-    auto *dialog = new DownloadDialog(this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    m_downloadDialog = dialog;
-    connect(dialog, &DownloadDialog::signal_ChongJi, this, &M_Radio_Widget3::signal_ChongJi);
-    connect(dialog, &DownloadDialog::signal_BuyJinBi, this, &M_Radio_Widget3::signal_BuyJinBi);
-    connect(dialog, &DownloadDialog::signal_ChangeUser, this, &M_Radio_Widget3::signal_ChangeUser);
-    connect(dialog, &DownloadDialog::signal_ChangeToDownloadTab, this, &M_Radio_Widget3::signal_ChangeToDownloadTab);
-    dialog->reloadCenter(track);
-    centreOnDesktop(dialog);
-    dialog->exec();
+    if (m_dialogs)
+        m_dialogs->open<DownloadDialog>(DialogOwner::Download, this, {},
+                                        [track](DownloadDialog *dialog) { dialog->reloadCenter(track); });
 }
 
 void M_Radio_Widget3::slot_Heart_Click(int row)

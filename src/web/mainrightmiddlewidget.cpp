@@ -1,5 +1,7 @@
 #include "web/mainrightmiddlewidget.h"
 
+#include "widgets/dialogowner.h"
+
 #include <QAction>
 #include <QFutureWatcher>
 #include <QMenu>
@@ -396,4 +398,9 @@ void MainRightMiddleWidget::sendMessage(QString text, QString)
     bubble->move(at);
 
     fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void MainRightMiddleWidget::setDialogOwner(DialogOwner *dialogs)
+{
+    m_dialogs = dialogs;
 }

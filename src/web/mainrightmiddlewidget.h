@@ -10,6 +10,7 @@
 
 #include "webview/servicehosts.h"
 
+class DialogOwner;
 class DorevApi;
 class DownloadBatchDialog;
 class DownloadDialog;
@@ -41,6 +42,8 @@ class MainRightMiddleWidget : public QWidget
 public:
     explicit MainRightMiddleWidget(QWidget *parent = nullptr);
     ~MainRightMiddleWidget() override;
+    // The window's owner of the shared dialogs; the part asks it for them.
+    void setDialogOwner(DialogOwner *dialogs);
 
     // --- page loads (mainrightmiddlewidget.cpp) ----------------------------
     void loadHome();
@@ -162,9 +165,8 @@ private:
     bool m_pageViewAsked = false;   // the window's first paint has asked for the view
     DorevApi *m_bridge = nullptr;
     QPointer<DownloadBatchDialog> m_downloadBatchDialog;
-    QPointer<SigninDialog> m_signinDialog;
-    QPointer<DownloadDialog> m_downloadDialog;
     QSharedPointer<Entity_Result> m_collectAnswer;
     QString m_folderId;
     QList<QFutureWatcher<QSharedPointer<Entity_Result>> *> m_collectWatchers;
+    QPointer<DialogOwner> m_dialogs;
 };

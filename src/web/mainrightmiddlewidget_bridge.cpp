@@ -23,7 +23,7 @@
 #include "widgets/globalwidgets.h"
 #include "widgets/mainwindowlink.h"
 #include "service/pagemessage.h"
-#include "account/signindialog.h"
+#include "widgets/dialogowner.h"
 #include "webview/webview.h"
 #include "webview/webviewsetup.h"
 #include "widgets/popupwidget.h"
@@ -171,23 +171,21 @@ void MainRightMiddleWidget::slot_openHighTest(QString v)
 template <typename Dialog>
 void MainRightMiddleWidget::connectDownloadSignals(Dialog *dialog)
 {
-    MainWindowLink::connectTo(this, dialog, &Dialog::signal_ChongJi, &MainWindowLink::slot_ChongJi);
-    MainWindowLink::connectTo(this, dialog, &Dialog::signal_BuyJinBi, &MainWindowLink::slot_BuyJinBi);
-    MainWindowLink::connectTo(this, dialog, &Dialog::signal_ChangeUser, &MainWindowLink::slot_ChangeUser);
-    MainWindowLink::connectTo(this, dialog, &Dialog::signal_ChangeToDownloadTab, &MainWindowLink::slot_ChangeToDownloadTab);
+    // A purchase dialog's requests reach the window as those of the shared
+    // dialogs do.
+    if (!m_dialogs)
+        return;
+    connect(dialog, &Dialog::signal_ChongJi, m_dialogs, &DialogOwner::signal_ChongJi);
+    connect(dialog, &Dialog::signal_BuyJinBi, m_dialogs, &DialogOwner::signal_BuyJinBi);
+    connect(dialog, &Dialog::signal_ChangeUser, m_dialogs, &DialogOwner::signal_ChangeUser);
+    connect(dialog, &Dialog::signal_ChangeToDownloadTab, m_dialogs, &DialogOwner::signal_ChangeToDownloadTab);
 }
 
 void MainRightMiddleWidget::runSigninPrompt()
 {
-    if (m_signinDialog)
-        m_signinDialog->close();
-    auto *dialog = new SigninDialog(this);
-    m_signinDialog = dialog;
-    connect(dialog, &SigninDialog::signal_userLogined, this, &MainRightMiddleWidget::Logined);
-    MainWindowLink::connectTo(this, dialog, &SigninDialog::signal_ForgetPwd, &MainWindowLink::slot_ForgetPassword);
-    MainWindowLink::connectTo(this, dialog, &SigninDialog::signal_userQQLogin, &MainWindowLink::slot_userQQLogin);
-    centreOnDesktop(dialog);
-    dialog->exec();
+    // Shown beside the page, which is answered at once: nothing waits.
+    if (m_dialogs)
+        m_dialogs->open(DialogOwner::Signin, this);
 }
 
 void MainRightMiddleWidget::slot_addMusicSingleDownload(QString music_json)
@@ -211,14 +209,10 @@ void MainRightMiddleWidget::slot_addMusicSingleDownload(QString music_json)
         return;
     }
 
-    if (m_downloadDialog)
-        m_downloadDialog->close();
-    auto *dialog = new DownloadDialog(this);
-    m_downloadDialog = dialog;
-    connectDownloadSignals(dialog);
-    dialog->reloadCenter(music);
-    centreOnDesktop(dialog);
-    dialog->exec();
+    std::unique_ptr<Entity_Music> record(music);
+    if (m_dialogs)
+        m_dialogs->open<DownloadDialog>(DialogOwner::Download, this, {},
+                                        [&record](DownloadDialog *dialog) { dialog->reloadCenter(record.release()); });
 }
 
 void MainRightMiddleWidget::slot_addMusicDownload(QString music_json)
@@ -230,6 +224,7 @@ void MainRightMiddleWidget::slot_addMusicDownload(QString music_json)
     // An earlier batch dialog stays open; it is only forgotten.
     auto *dialog = new DownloadBatchDialog(this);
     m_downloadBatchDialog = dialog;
+    dialog->setDialogOwner(m_dialogs);
     connectDownloadSignals(dialog);
     dialog->setList(music_json);
     dialog->show();

@@ -55,12 +55,7 @@ public:
     // --- account ---------------------------------------------------------
     virtual void slot_logIned(QString) {}
     virtual void slot_logOut(QString) {}
-    virtual void slot_ForgetPassword() {}
-    virtual void slot_userQQLogin(QString) {}
     virtual void slot_ChangeUser() {}
-    // Opens registration from a dialog whose opener has no registration of
-    // its own (the account bar runs it).
-    virtual void slot_Register() {}
     virtual void slot_uploadUserIcon() {}
     virtual void slot_updateUserInfo() {}
 
@@ -69,8 +64,6 @@ public:
     virtual void slot_BuyJinBi() {}
     virtual void slot_HighSongTest() {}
     virtual void slot_ChangeToDownloadTab() {}
-    virtual void slot_HasNewVersionUpdate() {}
-    virtual void addMusic(QString) {}
     // "iPhone" and "Android" load the mobile host's app pages in the web
     // view; any other text is loaded as an address.
     virtual void loadURL(QString) {}

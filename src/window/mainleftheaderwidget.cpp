@@ -1,5 +1,7 @@
 #include "window/mainleftheaderwidget.h"
 
+#include "widgets/dialogowner.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
@@ -28,16 +30,6 @@
 namespace {
 // Width of the left column; the account bar starts right of it.
 const int kLeftColumnWidth = 352;
-
-template <typename Dialog>
-void dropDialog(QPointer<Dialog> &held, QObject *receiver)
-{
-    if (!held)
-        return;
-    held->disconnect(receiver);
-    held->close();
-    held = nullptr;
-}
 } // namespace
 
 MainLeftHeaderWidget::MainLeftHeaderWidget(QWidget *parent)
@@ -180,26 +172,20 @@ void MainLeftHeaderWidget::setting()
 
 void MainLeftHeaderWidget::act_action_Setting()
 {
-    dropDialog(m_settingDialog, this);
-    m_settingDialog = new SettingDialog(this);
-    centreOnDesktop(m_settingDialog);
-    m_settingDialog->exec();
+    if (m_dialogs)
+        m_dialogs->open(DialogOwner::Setting, this);
 }
 
 void MainLeftHeaderWidget::slot_AboutUs()
 {
-    dropDialog(m_aboutDialog, this);
-    m_aboutDialog = new Aboutus_Dialog(this);
-    centreOnDesktop(m_aboutDialog);
-    m_aboutDialog->exec();
+    if (m_dialogs)
+        m_dialogs->open(DialogOwner::About, this);
 }
 
 void MainLeftHeaderWidget::act_action_EQ()
 {
-    dropDialog(m_eqDialog, this);
-    m_eqDialog = new EQ_Dialog(this);
-    centreOnDesktop(m_eqDialog);
-    m_eqDialog->exec();
+    if (m_dialogs)
+        m_dialogs->open(DialogOwner::Equaliser, this);
 }
 
 void MainLeftHeaderWidget::act_action_Mini()
@@ -211,7 +197,11 @@ void MainLeftHeaderWidget::act_action_Mini()
 
 void MainLeftHeaderWidget::act_action_Skin()
 {
-    dropDialog(m_skinDialog, this);
+    // A new chooser replaces the one shown before.
+    if (m_skinDialog) {
+        m_skinDialog->disconnect(this);
+        m_skinDialog->close();
+    }
     m_skinDialog = new ChangeSkin_Dialog(this);
     connect(m_skinDialog, &ChangeSkin_Dialog::skinClicked, this, &MainLeftHeaderWidget::changeSkin);
     connect(m_skinDialog, &ChangeSkin_Dialog::skinColorClicked, this, &MainLeftHeaderWidget::changeColorSkin);
@@ -236,10 +226,8 @@ void MainLeftHeaderWidget::act_addDir()
 
 void MainLeftHeaderWidget::act_action_DailyRecommend()
 {
-    dropDialog(m_newsDialog, this);
-    m_newsDialog = new News_Dialog(this);
-    centreOnDesktop(m_newsDialog);
-    m_newsDialog->exec();
+    if (m_dialogs)
+        m_dialogs->open(DialogOwner::News, this);
 }
 
 void MainLeftHeaderWidget::mousePressEvent(QMouseEvent *event)
@@ -249,4 +237,9 @@ void MainLeftHeaderWidget::mousePressEvent(QMouseEvent *event)
             window->showAccountMenu(event->pos().x() - kLeftColumnWidth, event->pos().y());
     }
     QWidget::mousePressEvent(event);
+}
+
+void MainLeftHeaderWidget::setDialogOwner(DialogOwner *dialogs)
+{
+    m_dialogs = dialogs;
 }

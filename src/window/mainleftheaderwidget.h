@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class DialogOwner;
 class Aboutus_Dialog;
 class ChangeSkin_Dialog;
 class EQ_Dialog;
@@ -32,6 +33,8 @@ class MainLeftHeaderWidget : public QWidget
 public:
     explicit MainLeftHeaderWidget(QWidget *parent = nullptr);
     ~MainLeftHeaderWidget() override;
+    // The window's owner of the shared dialogs; the part asks it for them.
+    void setDialogOwner(DialogOwner *dialogs);
 
     // Shows or hides the four buttons.
     void expendedWidget(bool visible);
@@ -80,8 +83,5 @@ private:
     PushButton *m_minButton = nullptr;
     PushButton *m_closeButton = nullptr;
     QPointer<ChangeSkin_Dialog> m_skinDialog;
-    QPointer<EQ_Dialog> m_eqDialog;
-    QPointer<SettingDialog> m_settingDialog;
-    QPointer<Aboutus_Dialog> m_aboutDialog;
-    QPointer<News_Dialog> m_newsDialog;
+    QPointer<DialogOwner> m_dialogs;
 };

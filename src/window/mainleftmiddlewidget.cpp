@@ -202,6 +202,14 @@ void MainLeftMiddleWidget::setPlaybackController(PlaybackController *controller)
     m_radioPage->setPlaybackController(controller);
 }
 
+void MainLeftMiddleWidget::setDialogOwner(DialogOwner *dialogs)
+{
+    m_musicPage->setDialogOwner(dialogs);
+    m_radioPage->setDialogOwner(dialogs);
+    if (m_downloadPage)
+        m_downloadPage->setDialogOwner(dialogs);
+}
+
 void MainLeftMiddleWidget::bnt_GridItemList_Clicked()
 {
     FoldersModel *model = FolderManager::instance()->selectedPlayList();

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class AddfolderDialog;
+class DialogOwner;
 class FolderListView;
 class M_Download_Widget3;
 class M_Music_Widget3;
@@ -47,6 +48,8 @@ public:
 
     // Hands the window's playback controller to the pages that start tracks.
     void setPlaybackController(PlaybackController *controller);
+    // Hands the window's dialog owner to the pages.
+    void setDialogOwner(DialogOwner *dialogs);
 
     M_Music_Widget3 *musicPage() const { return m_musicPage; }
     M_Radio_Widget3 *radioPage() const { return m_radioPage; }

@@ -1,5 +1,7 @@
 #include "window/mainlefttopwidget.h"
 
+#include "widgets/dialogowner.h"
+
 #include <QApplication>
 #include <QDesktopWidget>
 #include <QHBoxLayout>
@@ -392,12 +394,6 @@ QWidget *MainLeftTopWidget::mainWindow() const
     return MainWindowLink::findWidget(this);
 }
 
-MainRightMiddleWidget *MainLeftTopWidget::webHost() const
-{
-    QWidget *window = mainWindow();
-    return window ? window->findChild<MainRightMiddleWidget *>() : nullptr;
-}
-
 PlayListItem *MainLeftTopWidget::currentItem() const
 {
     PlayListManager *manager = PlayListManager::instance();
@@ -408,4 +404,9 @@ PlayListItem *MainLeftTopWidget::currentItem() const
 bool MainLeftTopWidget::isServiceTrack(const QString &musicId)
 {
     return musicId.size() >= 5 && musicId.size() <= 10;
+}
+
+void MainLeftTopWidget::setDialogOwner(DialogOwner *dialogs)
+{
+    m_dialogs = dialogs;
 }

@@ -12,6 +12,7 @@
 #include "player/listencounter.h"
 #include "player/mixsegmenttracker.h"
 
+class DialogOwner;
 class Alert_Dialog;
 class ChunShao_Dialog;
 class Comment_Dialog;
@@ -24,6 +25,7 @@ class MediaPlayer;
 class PlaybackController;
 class PlayListItem;
 class PushButton;
+class QDialog;
 class QLabel;
 class QProgressBar;
 class QProgressIndicator;
@@ -72,6 +74,8 @@ class MainLeftTopWidget : public PixmapWidget
 public:
     explicit MainLeftTopWidget(QWidget *parent = nullptr);
     ~MainLeftTopWidget() override;
+    // The window's owner of the shared dialogs; the part asks it for them.
+    void setDialogOwner(DialogOwner *dialogs);
 
     bool eventFilter(QObject *o, QEvent *e) override;
 
@@ -124,6 +128,12 @@ public slots:
 
 signals:
     void changePlayMode(int mode);
+    // The playing track's author page (author picture clicked).
+    void authorWanted(QString homeId, QString name);
+    // A comment posted at the second now playing, for the web view.
+    void messageToShow(QString text, QString memberId);
+    // The playing track's comments are in GlobalVariables::g_CommentList.
+    void commentsCounted();
     // Declared for the mini window's sake; nothing emits them.
     void sliderMoved(qint64);
     void sliderPressed();
@@ -170,7 +180,6 @@ private:
     void createCountsAndSliders();
     void buildLayout();
     QWidget *mainWindow() const;
-    MainRightMiddleWidget *webHost() const;
     PlayListItem *currentItem() const;
 
     // Playback (mainlefttopwidget_playback.cpp).
@@ -187,7 +196,9 @@ private:
     void startUpdateTing();
 
     // Actions (mainlefttopwidget_actions.cpp).
-    void openSignin(bool cutConnections);
+    // The sign-in dialog, opened or brought forward; null without an owner.
+    QDialog *openSignin();
+    void tellHighQualityNeedsMember();
     void showMenu();
     void handleGetCollectFolderData(QList<Entity_Folder *> *folders);
     void handleAddCollectMusic(const Entity_Result *answer);
@@ -248,10 +259,6 @@ private:
 
     // Dialogs the bar opened last; a new one of a kind closes the old.
     QPointer<Alert_Dialog> m_alert;
-    QPointer<EQ_Dialog> m_eqDialog;
-    QPointer<SigninDialog> m_signinDialog;
-    QPointer<DownloadDialog> m_downloadDialog;
-    QPointer<Comment_Dialog> m_commentDialog;
-    QPointer<Share_Dialog> m_shareDialog;
     QPointer<Ting_Dialog> m_tingDialog;
+    QPointer<DialogOwner> m_dialogs;
 };

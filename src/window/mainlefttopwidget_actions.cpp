@@ -24,7 +24,7 @@
 #include "widgets/globalwidgets.h"
 #include "widgets/mainwindowlink.h"
 #include "web/share_dialog.h"
-#include "account/signindialog.h"
+#include "widgets/dialogowner.h"
 #include "widgets/msgbox.h"
 #include "widgets/popupwidget.h"
 #include "widgets/pushbutton.h"
@@ -48,21 +48,9 @@ Entity_Result *sendAction(const QString &url)
 
 } // namespace
 
-void MainLeftTopWidget::openSignin(bool cutConnections)
+QDialog *MainLeftTopWidget::openSignin()
 {
-    if (m_signinDialog) {
-        if (cutConnections)
-            m_signinDialog->disconnect();
-        m_signinDialog->close();
-        m_signinDialog->deleteLater();
-    }
-    m_signinDialog = new SigninDialog(this);
-    connect(m_signinDialog, &SigninDialog::signal_userLogined, this, &MainLeftTopWidget::Logined);
-    MainWindowLink::connectTo(this, m_signinDialog, &SigninDialog::signal_ForgetPwd, &MainWindowLink::slot_ForgetPassword);
-    MainWindowLink::connectTo(this, m_signinDialog, &SigninDialog::signal_userQQLogin,
-                              &MainWindowLink::slot_userQQLogin);
-    centreOnDesktop(m_signinDialog);
-    m_signinDialog->exec();
+    return m_dialogs ? m_dialogs->open(DialogOwner::Signin, this) : nullptr;
 }
 
 void MainLeftTopWidget::Logined(QString userName)
@@ -74,7 +62,7 @@ void MainLeftTopWidget::bntCollect_Click()
 {
     const Entity_Userinfo *member = GlobalVariables::currentUserInfo;
     if (member->HYname.isEmpty()) {
-        openSignin(true);
+        openSignin();
         return;
     }
     PlayListItem *item = currentItem();
@@ -166,7 +154,7 @@ void MainLeftTopWidget::slot_AddCollect(QString s)
         return;
     const Entity_Userinfo *member = GlobalVariables::currentUserInfo;
     if (member->HYname.isEmpty()) {
-        openSignin(false);
+        openSignin();
         return;
     }
     const QStringList parts = s.split(QLatin1Char('_'));
@@ -218,7 +206,7 @@ void MainLeftTopWidget::handleClearCollect(const Entity_Result *answer)
 void MainLeftTopWidget::bntDownload_Click()
 {
     if (GlobalVariables::currentUserInfo->HYname.isEmpty()) {
-        openSignin(true);
+        openSignin();
         return;
     }
     PlayListManager *manager = PlayListManager::instance();
@@ -230,48 +218,26 @@ void MainLeftTopWidget::bntDownload_Click()
         toast(localTrackToast());
         return;
     }
-    if (m_downloadDialog) {
-        m_downloadDialog->close();
-        m_downloadDialog->deleteLater();
-    }
-    m_downloadDialog = new DownloadDialog(this);
-    MainWindowLink::connectTo(this, m_downloadDialog, &DownloadDialog::signal_ChongJi, &MainWindowLink::slot_ChongJi);
-    MainWindowLink::connectTo(this, m_downloadDialog, &DownloadDialog::signal_BuyJinBi, &MainWindowLink::slot_BuyJinBi);
-    MainWindowLink::connectTo(this, m_downloadDialog, &DownloadDialog::signal_ChangeUser, &MainWindowLink::slot_ChangeUser);
-    MainWindowLink::connectTo(this, m_downloadDialog, &DownloadDialog::signal_ChangeToDownloadTab,
-                              &MainWindowLink::slot_ChangeToDownloadTab);
-    m_downloadDialog->reloadCenter(record.release());
-    centreOnDesktop(m_downloadDialog);
-    m_downloadDialog->exec();
+    if (m_dialogs)
+        m_dialogs->open<DownloadDialog>(DialogOwner::Download, this, {},
+                                        [&record](DownloadDialog *dialog) { dialog->reloadCenter(record.release()); });
 }
 
 void MainLeftTopWidget::bntComment_Click()
 {
-    if (m_commentDialog) {
-        m_commentDialog->close();
-        m_commentDialog->deleteLater();
-        m_commentDialog = nullptr;
-    }
     PlayListItem *item = currentItem();
-    if (!item)
+    if (!item || !m_dialogs)
         return;
-    m_commentDialog = new Comment_Dialog(ServiceQuery::pageMusicId(item->value(PlayListItem::MusicId)), this);
-    MainWindowLink::connectTo(this, m_commentDialog, &Comment_Dialog::transferAddMusic, &MainWindowLink::addMusic);
-    centreOnDesktop(m_commentDialog);
-    m_commentDialog->exec();
+    m_dialogs->open(DialogOwner::Comment, this,
+                    {QString::number(ServiceQuery::pageMusicId(item->value(PlayListItem::MusicId)))});
 }
 
 void MainLeftTopWidget::bntShare_Click()
 {
-    if (m_shareDialog) {
-        m_shareDialog->close();
-        m_shareDialog->deleteLater();
-        m_shareDialog = nullptr;
-    }
     PlayListItem *item = currentItem();
-    if (!item)
+    if (!item || !m_dialogs)
         return;
-    m_shareDialog = new Share_Dialog(ServiceQuery::pageMusicId(item->value(PlayListItem::MusicId)), item->value(PlayListItem::Name), this);
-    centreOnDesktop(m_shareDialog);
-    m_shareDialog->exec();
+    m_dialogs->open(DialogOwner::Share, this,
+                    {QString::number(ServiceQuery::pageMusicId(item->value(PlayListItem::MusicId))),
+                     item->value(PlayListItem::Name)});
 }

@@ -20,7 +20,7 @@
 #include "utility/playmode.h"
 #include "widgets/globalwidgets.h"
 #include "widgets/mainwindowlink.h"
-#include "account/signindialog.h"
+#include "widgets/dialogowner.h"
 #include "widgets/popupwidget.h"
 #include "widgets/pushbutton.h"
 #include "account/alert_dialog.h"
@@ -214,12 +214,21 @@ void MainLeftTopWidget::bntLowMusic_Click()
         m_controller->restartCurrent();
 }
 
+void MainLeftTopWidget::tellHighQualityNeedsMember()
+{
+    GlobalVariables::g_PopupWidget->showMetaData(QStringLiteral("会员登录才能播放320K高音质音乐。"));
+}
+
 void MainLeftTopWidget::bntHighMusic_Click()
 {
     const Entity_Userinfo *member = GlobalVariables::currentUserInfo;
     if (member->HYname.isEmpty()) {
-        openSignin(true);
-        GlobalVariables::g_PopupWidget->showMetaData(QStringLiteral("会员登录才能播放320K高音质音乐。"));
+        // Told once the member has answered the dialog, whatever he did.
+        if (QDialog *dialog = openSignin())
+            connect(dialog, &QDialog::finished, this, &MainLeftTopWidget::tellHighQualityNeedsMember,
+                    Qt::UniqueConnection);
+        else
+            tellHighQualityNeedsMember();
         return;
     }
     if (member->HYVIP != QLatin1String("1")) {
@@ -251,13 +260,8 @@ void MainLeftTopWidget::bntHighMusic_Click()
 
 void MainLeftTopWidget::bntEQ_Click()
 {
-    if (m_eqDialog) {
-        m_eqDialog->close();
-        m_eqDialog->deleteLater();
-    }
-    m_eqDialog = new EQ_Dialog(this);
-    centreOnDesktop(m_eqDialog);
-    m_eqDialog->exec();
+    if (m_dialogs)
+        m_dialogs->open(DialogOwner::Equaliser, this);
 }
 
 void MainLeftTopWidget::handleDownloadChunShaoInfo(QList<Entity_ChunShao *> *list)

@@ -173,11 +173,8 @@ void MainLeftTopWidget::showComments()
     const QList<Entity_Comment *> *atSecond = comments->value(QString::number(m_listen.count()));
     if (!atSecond || atSecond->isEmpty())
         return;
-    MainRightMiddleWidget *web = webHost();
-    if (!web)
-        return;
     for (const Entity_Comment *comment : *atSecond)
-        web->sendMessage(comment->PLTXT, comment->HYID);
+        emit messageToShow(comment->PLTXT, comment->HYID);
 }
 
 void MainLeftTopWidget::setDuration(qint64 d)
@@ -344,7 +341,5 @@ void MainLeftTopWidget::slot_quit()
 
 void MainLeftTopWidget::slot_downloadedPopMessage()
 {
-    QWidget *window = mainWindow();
-    if (auto *bottomBar = window ? window->findChild<MainRightBottomWidget2 *>() : nullptr)
-        bottomBar->updatePopCount();
+    emit commentsCounted();
 }

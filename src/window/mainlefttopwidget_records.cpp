@@ -205,6 +205,5 @@ void MainLeftTopWidget::bntUserName_Click()
         GlobalVariables::g_PopupWidget->showMetaData(QStringLiteral("本地音乐不能操作."));
         return;
     }
-    if (MainRightMiddleWidget *web = webHost())
-        web->loadAuthor(homeId, djName);
+    emit authorWanted(homeId, djName);
 }

@@ -17,6 +17,13 @@
 #include "window/mainlefttopwidget.h"
 #include "account/popviphighmusic.h"
 
+void MainLeftWidget::setDialogOwner(DialogOwner *dialogs)
+{
+    m_header->setDialogOwner(dialogs);
+    m_playerBar->setDialogOwner(dialogs);
+    m_tabStrip->setDialogOwner(dialogs);
+}
+
 MainLeftWidget::MainLeftWidget(QWidget *parent)
     : QWidget(parent)
 {

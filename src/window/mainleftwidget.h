@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QWidget>
 
+class DialogOwner;
 class MainLeftHeaderWidget;
 class MainLeftMiddleWidget;
 class MainLeftTopWidget;
@@ -32,6 +33,8 @@ public:
     MainLeftMiddleWidget *middleWidget() const { return m_tabStrip; }
     PlaybackController *playbackController() const { return m_controller; }
     popVipHighMusic *vipNotice() const;
+    // Hands the window's dialog owner to the header, the player bar and the pages.
+    void setDialogOwner(DialogOwner *dialogs);
 
     // The controller's cache trim (PlaybackController::trimCache).
     bool checkHDAndCache();

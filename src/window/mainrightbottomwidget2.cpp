@@ -20,6 +20,7 @@
 #include "utility/util.h"
 #include "web/comment_dialog.h"
 #include "web/mainrightmiddlewidget.h"
+#include "widgets/dialogowner.h"
 #include "widgets/dialogplacement.h"
 #include "widgets/globalwidgets.h"
 #include "widgets/mainwindowlink.h"
@@ -134,12 +135,6 @@ MainRightBottomWidget2::MainRightBottomWidget2(QWidget *parent)
 }
 
 MainRightBottomWidget2::~MainRightBottomWidget2() = default;
-
-MainRightMiddleWidget *MainRightBottomWidget2::webHost() const
-{
-    QWidget *column = parentWidget();
-    return column ? column->findChild<MainRightMiddleWidget *>() : nullptr;
-}
 
 // --- sleep timer ------------------------------------------------------------------
 
@@ -270,8 +265,7 @@ void MainRightBottomWidget2::slot_AfterSendMesssage(QString backValue, QString, 
     if (backValue != QLatin1String("1"))
         return;
     m_messageEdit->clear();
-    if (MainRightMiddleWidget *host = webHost())
-        host->sendMessage(msg, QString());
+    emit messageToShow(msg, QString());
 }
 
 void MainRightBottomWidget2::updatePopCount()
@@ -282,20 +276,11 @@ void MainRightBottomWidget2::updatePopCount()
 
 void MainRightBottomWidget2::slot_PopCount()
 {
-    if (Comment_Dialog *old = m_commentDialog) {
-        m_commentDialog = nullptr;
-        old->disconnect(this);
-        old->close();
-        old->deleteLater();
-    }
     const PlayListItem *item = playingItem();
-    if (!item)
+    if (!item || !m_dialogs)
         return;
-    auto *dialog = new Comment_Dialog(ServiceQuery::pageMusicId(item->value(PlayListItem::MusicId)), this);
-    m_commentDialog = dialog;
-    MainWindowLink::connectTo(this, dialog, &Comment_Dialog::transferAddMusic, &MainWindowLink::addMusic);
-    centreOnDesktop(dialog);
-    dialog->exec();
+    m_dialogs->open(DialogOwner::Comment, this,
+                    {QString::number(ServiceQuery::pageMusicId(item->value(PlayListItem::MusicId)))});
 }
 
 // --- accessors ---------------------------------------------------------------
@@ -307,5 +292,10 @@ timeCountDown_dialog *MainRightBottomWidget2::sleepPopup() const
 
 Comment_Dialog *MainRightBottomWidget2::commentDialog() const
 {
-    return m_commentDialog;
+    return m_dialogs ? m_dialogs->last<Comment_Dialog>(DialogOwner::Comment) : nullptr;
+}
+
+void MainRightBottomWidget2::setDialogOwner(DialogOwner *dialogs)
+{
+    m_dialogs = dialogs;
 }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QWidget>
 
+class DialogOwner;
 class Comment_Dialog;
 class MainRightMiddleWidget;
 class PushButton;
@@ -30,6 +31,8 @@ class MainRightBottomWidget2 : public QWidget
 public:
     explicit MainRightBottomWidget2(QWidget *parent = nullptr);
     ~MainRightBottomWidget2() override;
+    // The window's owner of the shared dialogs; the part asks it for them.
+    void setDialogOwner(DialogOwner *dialogs);
 
     // The player bar calls it once the playing track's comments are in
     // GlobalVariables::g_CommentList.
@@ -50,6 +53,10 @@ public:
     timeCountDown_dialog *sleepPopup() const;
     Comment_Dialog *commentDialog() const;
 
+signals:
+    // A comment the member sent, for the web view.
+    void messageToShow(QString text, QString memberId);
+
 public slots:
     void slot_Time_Button_Click();
     void slotTimeCount(QString tag, QString minutes);
@@ -63,9 +70,7 @@ private slots:
     void setTime(qint64 ms);
 
 private:
-    MainRightMiddleWidget *webHost() const;
 
-    QPointer<Comment_Dialog> m_commentDialog;
     QPointer<timeCountDown_dialog> m_sleepPopup;
     SoundCore *m_core = nullptr;
     QLabel *m_popCloseLabel = nullptr;
@@ -81,4 +86,5 @@ private:
     int m_secondsLeft = 0;
     QString m_lastChoice;
     QString m_lastCustomMinutes;
+    QPointer<DialogOwner> m_dialogs;
 };

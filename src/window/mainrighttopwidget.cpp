@@ -1,5 +1,7 @@
 #include "window/mainrighttopwidget.h"
 
+#include "widgets/dialogowner.h"
+
 #include <QApplication>
 #include <QDebug>
 #include <QDesktopWidget>
@@ -51,7 +53,6 @@ const int kPictureSide = 40;
 
 MainRightTopWidget::MainRightTopWidget(QWidget *parent)
     : QWidget(parent)
-    , m_owner(parent)
 {
     setMouseTracking(true);
     if (GlobalVariables::systemSetting && GlobalVariables::systemSetting->autologin == 1)
@@ -65,7 +66,6 @@ MainRightTopWidget::~MainRightTopWidget()
     // The welcome panel and the news window are top-level windows without a
     // parent; they go with the bar.
     delete m_welcome;
-    delete m_newsDialog;
 }
 
 void MainRightTopWidget::buildWidgets()
@@ -219,11 +219,6 @@ MainWindowLink *MainRightTopWidget::mainWindow() const
     return MainWindowLink::find(this);
 }
 
-MainRightMiddleWidget *MainRightTopWidget::webHost() const
-{
-    return m_owner ? m_owner->findChild<MainRightMiddleWidget *>() : nullptr;
-}
-
 bool MainRightTopWidget::isShowingMember() const
 {
     return m_userNameButton && !m_userNameButton->isHidden();
@@ -345,26 +340,10 @@ void MainRightTopWidget::handleGetCollectFolderData()
 
 // --- sign-in and registration dialogs -------------------------------------------
 
-void MainRightTopWidget::closeSigninDialog()
-{
-    if (SigninDialog *old = m_signinDialog) {
-        m_signinDialog = nullptr;
-        old->disconnect();
-        old->close();
-        old->deleteLater();
-    }
-}
-
 void MainRightTopWidget::openSigninDialog()
 {
-    closeSigninDialog();
-    auto *dialog = new SigninDialog(this);
-    m_signinDialog = dialog;
-    connect(dialog, &SigninDialog::signal_userLogined, this, &MainRightTopWidget::Logined);
-    MainWindowLink::connectTo(this, dialog, &SigninDialog::signal_ForgetPwd, &MainWindowLink::slot_ForgetPassword);
-    MainWindowLink::connectTo(this, dialog, &SigninDialog::signal_userQQLogin, &MainWindowLink::slot_userQQLogin);
-    centreOnDesktop(dialog);
-    dialog->exec();
+    if (m_dialogs)
+        m_dialogs->open(DialogOwner::Signin, this);
 }
 
 void MainRightTopWidget::login_button_Click()
@@ -374,21 +353,8 @@ void MainRightTopWidget::login_button_Click()
 
 void MainRightTopWidget::register_button_Click()
 {
-    closeSigninDialog();
-    if (Register_Dialog *old = m_registerDialog) {
-        m_registerDialog = nullptr;
-        old->disconnect();
-        old->close();
-        old->deleteLater();
-    }
-    auto *dialog = new Register_Dialog(this);
-    m_registerDialog = dialog;
-    connect(dialog, &Register_Dialog::signal_userLogined, this, &MainRightTopWidget::Logined);
-    connect(dialog, &Register_Dialog::bntUpdateIcon_Click, this, &MainRightTopWidget::slot_uploadUserIcon);
-    connect(dialog, &Register_Dialog::bntUpdateInfo_Click, this, &MainRightTopWidget::slot_updateUserInfo);
-    MainWindowLink::connectTo(this, dialog, &Register_Dialog::signal_userQQLogin, &MainWindowLink::slot_userQQLogin);
-    centreOnDesktop(dialog);
-    dialog->exec();
+    if (m_dialogs)
+        m_dialogs->open(DialogOwner::Register, this);
 }
 
 void MainRightTopWidget::slot_uploadUserIcon()
@@ -596,27 +562,27 @@ bool MainRightTopWidget::pictureDownloadRunning() const
 
 SigninDialog *MainRightTopWidget::signinDialog() const
 {
-    return m_signinDialog;
+    return m_dialogs ? m_dialogs->last<SigninDialog>(DialogOwner::Signin) : nullptr;
 }
 
 Register_Dialog *MainRightTopWidget::registerDialog() const
 {
-    return m_registerDialog;
+    return m_dialogs ? m_dialogs->last<Register_Dialog>(DialogOwner::Register) : nullptr;
 }
 
 SettingDialog *MainRightTopWidget::settingDialog() const
 {
-    return m_settingDialog;
+    return m_dialogs ? m_dialogs->last<SettingDialog>(DialogOwner::Setting) : nullptr;
 }
 
 Aboutus_Dialog *MainRightTopWidget::aboutDialog() const
 {
-    return m_aboutDialog;
+    return m_dialogs ? m_dialogs->last<Aboutus_Dialog>(DialogOwner::About) : nullptr;
 }
 
 News_Dialog *MainRightTopWidget::newsDialog() const
 {
-    return m_newsDialog;
+    return m_dialogs ? m_dialogs->last<News_Dialog>(DialogOwner::News) : nullptr;
 }
 
 ChangeSkin_Dialog *MainRightTopWidget::skinDialog() const
@@ -626,7 +592,7 @@ ChangeSkin_Dialog *MainRightTopWidget::skinDialog() const
 
 EQ_Dialog *MainRightTopWidget::eqDialog() const
 {
-    return m_eqDialog;
+    return m_dialogs ? m_dialogs->last<EQ_Dialog>(DialogOwner::Equaliser) : nullptr;
 }
 
 Userinfo_Dialog *MainRightTopWidget::userinfoDialog() const
@@ -637,4 +603,9 @@ Userinfo_Dialog *MainRightTopWidget::userinfoDialog() const
 Vip_Dialog *MainRightTopWidget::vipDialog() const
 {
     return m_vipDialog;
+}
+
+void MainRightTopWidget::setDialogOwner(DialogOwner *dialogs)
+{
+    m_dialogs = dialogs;
 }

@@ -14,6 +14,7 @@
 #include "database/entity_folder.h"
 #include "utility/pooljobs.h"
 
+class DialogOwner;
 class Aboutus_Dialog;
 class ChangeSkin_Dialog;
 class EQ_Dialog;
@@ -60,6 +61,8 @@ class MainRightTopWidget : public QWidget
 public:
     explicit MainRightTopWidget(QWidget *parent = nullptr);
     ~MainRightTopWidget() override;
+    // The window's owner of the shared dialogs; the part asks it for them.
+    void setDialogOwner(DialogOwner *dialogs);
 
     // The automatic sign-in's request, run on the pool: the answer, or null
     // when the request failed.
@@ -119,6 +122,9 @@ public:
 
 signals:
     void minWidget();
+    // Pages for the web view: the red packet, a welcome-panel address.
+    void redBagWanted();
+    void pageWanted(QString url);
     void browserLeft();
     void browserRight();
     void browserRefresh();
@@ -197,15 +203,12 @@ private:
     void pictureArrived(QNetworkReply *reply);
     void cancelPictureDownload();
     void openSigninDialog();
-    void closeSigninDialog();
     MainWindowLink *mainWindow() const;
-    MainRightMiddleWidget *webHost() const;
 
     QLabel *m_vipMark = nullptr;
     WelcomeWidget *m_welcome = nullptr;
     QFont m_textFont;
     QString m_signinMessage;
-    QWidget *m_owner = nullptr;
     PushButton *m_backButton = nullptr;
     PushButton *m_forwardButton = nullptr;
     PushButton *m_refreshButton = nullptr;
@@ -223,13 +226,7 @@ private:
     PushButton *m_menuButton = nullptr;
     PushButton *m_minimiseButton = nullptr;
     PushButton *m_closeButton = nullptr;
-    QPointer<SigninDialog> m_signinDialog;
-    QPointer<Register_Dialog> m_registerDialog;
-    QPointer<SettingDialog> m_settingDialog;
-    QPointer<Aboutus_Dialog> m_aboutDialog;
-    QPointer<News_Dialog> m_newsDialog;
     QPointer<ChangeSkin_Dialog> m_skinDialog;
-    QPointer<EQ_Dialog> m_eqDialog;
     QPointer<Userinfo_Dialog> m_userinfoDialog;
     QPointer<Vip_Dialog> m_vipDialog;
 
@@ -248,4 +245,5 @@ private:
     QPointer<QNetworkReply> m_pictureReply;
     QString m_pictureAddress;
     QString m_shownPicture;
+    QPointer<DialogOwner> m_dialogs;
 };

@@ -15,6 +15,7 @@
 #include "utility/entity_userinfo.h"
 #include "utility/globalvariables.h"
 #include "web/mainrightmiddlewidget.h"
+#include "widgets/dialogowner.h"
 #include "widgets/mainwindowlink.h"
 #include "web/news_dialog.h"
 #include "widgets/pushbutton.h"
@@ -28,21 +29,6 @@
 #include "account/vip_dialog.h"
 #include "widgets/dialogplacement.h"
 
-namespace {
-
-// Closes a dialog held by a bar member before a new one of its kind opens.
-template <typename Dialog>
-void closeHeld(QPointer<Dialog> &held)
-{
-    if (Dialog *old = held) {
-        held = nullptr;
-        old->disconnect();
-        old->close();
-        old->deleteLater();
-    }
-}
-
-} // namespace
 
 // --- the main menu ---------------------------------------------------------------
 
@@ -162,45 +148,36 @@ void MainRightTopWidget::act_action_Exit()
 
 void MainRightTopWidget::act_action_Setting()
 {
-    closeHeld(m_settingDialog);
-    auto *dialog = new SettingDialog(this);
-    m_settingDialog = dialog;
-    MainWindowLink::connectTo(this, dialog, &SettingDialog::signal_HasNewVersionUpdate,
-                              &MainWindowLink::slot_HasNewVersionUpdate);
-    centreOnDesktop(dialog);
-    dialog->exec();
+    if (m_dialogs)
+        m_dialogs->open(DialogOwner::Setting, this);
 }
 
 void MainRightTopWidget::act_action_EQ()
 {
-    closeHeld(m_eqDialog);
-    auto *dialog = new EQ_Dialog(this);
-    m_eqDialog = dialog;
-    centreOnDesktop(dialog);
-    dialog->exec();
+    if (m_dialogs)
+        m_dialogs->open(DialogOwner::Equaliser, this);
 }
 
 void MainRightTopWidget::slot_AboutUs()
 {
-    closeHeld(m_aboutDialog);
-    auto *dialog = new Aboutus_Dialog(this);
-    m_aboutDialog = dialog;
-    centreOnDesktop(dialog);
-    dialog->exec();
+    if (m_dialogs)
+        m_dialogs->open(DialogOwner::About, this);
 }
 
 void MainRightTopWidget::act_action_DailyRecommend()
 {
-    closeHeld(m_newsDialog);
-    auto *dialog = new News_Dialog(nullptr);
-    m_newsDialog = dialog;
-    centreOnDesktop(dialog);
-    dialog->show();
+    if (m_dialogs)
+        m_dialogs->open(DialogOwner::News, this);
 }
 
 void MainRightTopWidget::changeskin_button_Click()
 {
-    closeHeld(m_skinDialog);
+    // The bar's own popups: a new one replaces the one shown before.
+    if (m_skinDialog) {
+        m_skinDialog->disconnect(this);
+        m_skinDialog->close();
+        m_skinDialog->deleteLater();
+    }
     auto *dialog = new ChangeSkin_Dialog(this);
     m_skinDialog = dialog;
     connect(dialog, &ChangeSkin_Dialog::skinClicked, this, &MainRightTopWidget::changeSkin);
@@ -227,7 +204,11 @@ void MainRightTopWidget::bntUserName_Click()
         openSigninDialog();
         return;
     }
-    closeHeld(m_userinfoDialog);
+    if (m_userinfoDialog) {
+        m_userinfoDialog->disconnect(this);
+        m_userinfoDialog->close();
+        m_userinfoDialog->deleteLater();
+    }
     auto *dialog = new Userinfo_Dialog(this);
     m_userinfoDialog = dialog;
     connect(dialog, &Userinfo_Dialog::logOut, this, &MainRightTopWidget::Logout);
@@ -243,7 +224,11 @@ void MainRightTopWidget::bntUserName_Click()
 
 void MainRightTopWidget::bntVip_Click()
 {
-    closeHeld(m_vipDialog);
+    if (m_vipDialog) {
+        m_vipDialog->disconnect(this);
+        m_vipDialog->close();
+        m_vipDialog->deleteLater();
+    }
     auto *dialog = new Vip_Dialog(this);
     m_vipDialog = dialog;
     connect(dialog, &Vip_Dialog::signal_ExtendVip, this, &MainRightTopWidget::extendVipRequested);
@@ -254,8 +239,7 @@ void MainRightTopWidget::bntVip_Click()
 
 void MainRightTopWidget::bntRedBag_Click()
 {
-    if (MainRightMiddleWidget *host = webHost())
-        host->loadRedbag();
+    emit redBagWanted();
 }
 
 bool MainRightTopWidget::eventFilter(QObject *watched, QEvent *event)
@@ -275,24 +259,21 @@ bool MainRightTopWidget::eventFilter(QObject *watched, QEvent *event)
 
 void MainRightTopWidget::bntLevel2_1_Click(QString url)
 {
-    if (MainRightMiddleWidget *host = webHost())
-        host->loadURL(url);
+    emit pageWanted(url);
 }
 
 void MainRightTopWidget::bntLevel2_2_Click(QString url)
 {
     if (url.isEmpty())
         return;
-    if (MainRightMiddleWidget *host = webHost())
-        host->loadURL(url);
+    emit pageWanted(url);
 }
 
 void MainRightTopWidget::bntLevel2_3_Click(QString url)
 {
     if (url.isEmpty())
         return;
-    if (MainRightMiddleWidget *host = webHost())
-        host->loadURL(url);
+    emit pageWanted(url);
 }
 
 // --- adding files ---------------------------------------------------------------------

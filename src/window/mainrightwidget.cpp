@@ -68,6 +68,13 @@ MainRightWidget::MainRightWidget(QWidget *parent)
     setLayout(layout);
 }
 
+void MainRightWidget::setDialogOwner(DialogOwner *dialogs)
+{
+    m_topWidget->setDialogOwner(dialogs);
+    m_middleWidget->setDialogOwner(dialogs);
+    m_bottomWidget->setDialogOwner(dialogs);
+}
+
 MainRightWidget::~MainRightWidget()
 {
     // A page still loading is cut off by the window going away; that is no

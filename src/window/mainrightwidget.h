@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class DialogOwner;
 class MainRightBottomWidget2;
 class MainRightMiddleWidget;
 class MainRightTopWidget;
@@ -26,6 +27,8 @@ public:
     MainRightMiddleWidget *webHost() const { return m_middleWidget; }
     MainRightBottomWidget2 *bottomWidget() const { return m_bottomWidget; }
     bool firstPageLoaded() const { return m_firstPageLoaded; }
+    // Hands the window's dialog owner to the bars and the web host.
+    void setDialogOwner(DialogOwner *dialogs);
 
     // The full addresses that slot_Comment() and slot_Sonvi() hand to the
     // system browser.

@@ -24,10 +24,12 @@
 #include "utility/startupclock.h"
 #include "utility/util.h"
 #include "widgets/actionmanager.h"
+#include "widgets/dialogowner.h"
 #include "widgets/globalwidgets.h"
 #include "widgets/popupwidget.h"
 #include "widgets/skin.h"
 #include "window/dock.h"
+#include "window/shareddialogs.h"
 #include "utility/machineid.h"
 #include "window/mainleftheaderwidget.h"
 #include "window/mainleftwidget.h"
@@ -150,7 +152,11 @@ MainWidget::MainWidget(QWidget *parent)
     // built. The choice is stored already.
     showSkin(GlobalVariables::systemSetting ? GlobalVariables::systemSetting->skin_name : QString());
     // The two columns side by side; the left one keeps its width.
+    m_dialogs = new DialogOwner(this);
+    SharedDialogs::install(*m_dialogs);
+    connectDialogs(m_dialogs);
     m_leftWidget = new MainLeftWidget(this);
+    m_leftWidget->setDialogOwner(m_dialogs);
     connect(m_leftWidget, &MainLeftWidget::changeSkin, this, &MainWidget::changeSkin);
     connect(m_leftWidget, &MainLeftWidget::changeColorSkin, this, &MainWidget::changeColorSkin);
     connect(m_leftWidget, &MainLeftWidget::changeSkinOpacity, this, &MainWidget::changeSkinOpacity);
@@ -159,6 +165,8 @@ MainWidget::MainWidget(QWidget *parent)
 
     StartupClock::mark("window: left column made");
     m_rightWidget = new MainRightWidget(this);
+    m_rightWidget->setDialogOwner(m_dialogs);
+    connectBars();
     StartupClock::mark("window: right column made");
     connect(m_rightWidget, &MainRightWidget::minWidget, this, &MainWidget::showMinimized);
     connect(m_rightWidget, &MainRightWidget::transferAddMusic, this, &MainWidget::addMusic);

@@ -15,11 +15,11 @@
 class ActionManager;
 class Communite;
 class DesktopTray;
+class DialogOwner;
 class DownloadManager;
 class High_SongTest_Dialog;
 class M_Music_Widget3;
 class M_Radio_Widget3;
-class Share_Dialog;
 class MainLeftWidget;
 class MainRightWidget;
 class MediaPlayer;
@@ -68,6 +68,8 @@ public:
     MainLeftWidget *leftWidget() const { return m_leftWidget; }
     MainRightWidget *rightWidget() const { return m_rightWidget; }
     MiniWidget *miniWidget() const;
+    // The one owner of the shared dialogs, handed to every part that opens one.
+    DialogOwner *dialogs() const { return m_dialogs; }
     Communite *communite() const { return m_communite; }
     DesktopTray *tray() const { return m_tray; }
     QMenu *trayMenu() const { return m_trayMenu; }
@@ -118,7 +120,7 @@ public slots:
     void commomClose() override;
     void clickClose();
     void clickExitApp();
-    void slot_HasNewVersionUpdate() override;
+    void slot_HasNewVersionUpdate();
 
     // --- tray (mainwidget_tray.cpp) -----------------------------------------
     // The tray menu's "show": the window, or the mini window in the mini
@@ -135,9 +137,13 @@ public slots:
     void connectMusicPage(M_Music_Widget3 *page);
     // The radio page's requests of the window.
     void connectRadioPage(M_Radio_Widget3 *page);
+    // What the shared dialogs ask of the window.
+    void connectDialogs(DialogOwner *dialogs);
+    // What the bars ask of the web view and of each other.
+    void connectBars();
     // The share window of a track (one at a time).
     void showShareDialog(qint64 musicId, QString name);
-    void addMusic(QString musicList) override;
+    void addMusic(QString musicList);
     void addMusicWithFolder(QString musicList);
     void appendMusic(QString musicList);
     void appendMusicWithFolder(QString musicList);
@@ -147,18 +153,17 @@ public slots:
     void slot_CollectZuoZhe(QString radioList);
     void slot_ChongJi() override;
     void slot_BuyJinBi() override;
-    void slot_ForgetPassword() override;
+    void slot_ForgetPassword();
     void slot_uploadUserIcon() override;
     void slot_updateUserInfo() override;
     void slot_ClickAuthor(QString homeID, QString name);
     void slot_ClickRadio(QString radioID);
     void slot_ClickRadioZuoZhe(QString radioID);
     void loadURL(QString url) override;
-    void slot_userQQLogin(QString json) override;
+    void slot_userQQLogin(QString json);
     void slot_logIned(QString userName) override;
     void slot_logOut(QString userName) override;
     void slot_ChangeUser() override;
-    void slot_Register() override;
     void slot_ChangeToDownloadTab() override;
     void slot_HighSongTest() override;
     void pre_Play() override;
@@ -225,7 +230,7 @@ private:
     MainRightWidget *m_rightWidget = nullptr;
     DownloadManager *m_downloadManager = nullptr;
     QPointer<High_SongTest_Dialog> m_highSongTestDialog;
-    QPointer<Share_Dialog> m_shareDialog;
+    DialogOwner *m_dialogs = nullptr;
     QString m_backgroundPicture;
     // The background picture, decoded, and its decoding while it runs.
     QPixmap m_background;

@@ -85,6 +85,7 @@ void MainWidget::clickMini()
     dropMiniWidget();
     GlobalVariables::g_CurrentUIMode = GlobalVariables::Mode_Mini;
     m_miniWidget = new MiniWidget(this);
+    m_miniWidget->setDialogOwner(m_dialogs);
     connect(m_miniWidget, &MiniWidget::closeMini, this, &MainWidget::clickMiniExpend);
     attachShortcuts(m_miniWidget);
     m_miniWidget->showWidget();

@@ -12,9 +12,8 @@
 #include "database/entity_folder.h"
 #include "player/playbackcontroller.h"
 #include "web/mainrightmiddlewidget.h"
-#include "web/share_dialog.h"
+#include "widgets/dialogowner.h"
 #include "service/collectfolders.h"
-#include "widgets/dialogplacement.h"
 #include "window/mainleftmiddlewidget.h"
 #include "window/mainleftwidget.h"
 #include "window/mainrightwidget.h"
@@ -22,6 +21,7 @@
 #include "pages/m_music_widget3.h"
 #include "pages/m_radio_widget3.h"
 #include "window/mainlefttopwidget.h"
+#include "window/mainrightbottomwidget2.h"
 #include "window/mainrighttopwidget.h"
 
 namespace {
@@ -75,17 +75,38 @@ void MainWidget::connectRadioPage(M_Radio_Widget3 *page)
     connect(page, &M_Radio_Widget3::signal_ChangeToDownloadTab, this, &MainWidget::slot_ChangeToDownloadTab);
 }
 
+void MainWidget::connectDialogs(DialogOwner *dialogs)
+{
+    connect(dialogs, &DialogOwner::signal_logIned, this, &MainWidget::slot_logIned);
+    connect(dialogs, &DialogOwner::signal_ForgetPwd, this, &MainWidget::slot_ForgetPassword);
+    connect(dialogs, &DialogOwner::signal_userQQLogin, this, &MainWidget::slot_userQQLogin);
+    connect(dialogs, &DialogOwner::signal_uploadUserIcon, this, &MainWidget::slot_uploadUserIcon);
+    connect(dialogs, &DialogOwner::signal_updateUserInfo, this, &MainWidget::slot_updateUserInfo);
+    connect(dialogs, &DialogOwner::signal_ChongJi, this, &MainWidget::slot_ChongJi);
+    connect(dialogs, &DialogOwner::signal_BuyJinBi, this, &MainWidget::slot_BuyJinBi);
+    connect(dialogs, &DialogOwner::signal_ChangeUser, this, &MainWidget::slot_ChangeUser);
+    connect(dialogs, &DialogOwner::signal_ChangeToDownloadTab, this, &MainWidget::slot_ChangeToDownloadTab);
+    connect(dialogs, &DialogOwner::signal_HasNewVersionUpdate, this, &MainWidget::slot_HasNewVersionUpdate);
+    connect(dialogs, &DialogOwner::addMusic, this, &MainWidget::addMusic);
+}
+
+void MainWidget::connectBars()
+{
+    MainLeftTopWidget *playerBar = m_leftWidget->topWidget();
+    MainRightTopWidget *accountBar = m_rightWidget->topWidget();
+    MainRightBottomWidget2 *bottomBar = m_rightWidget->bottomWidget();
+    MainRightMiddleWidget *web = m_rightWidget->webHost();
+    connect(playerBar, &MainLeftTopWidget::authorWanted, web, &MainRightMiddleWidget::loadAuthor);
+    connect(playerBar, &MainLeftTopWidget::messageToShow, web, &MainRightMiddleWidget::sendMessage);
+    connect(playerBar, &MainLeftTopWidget::commentsCounted, bottomBar, &MainRightBottomWidget2::updatePopCount);
+    connect(accountBar, &MainRightTopWidget::redBagWanted, web, &MainRightMiddleWidget::loadRedbag);
+    connect(accountBar, &MainRightTopWidget::pageWanted, web, qOverload<QString>(&MainRightMiddleWidget::loadURL));
+    connect(bottomBar, &MainRightBottomWidget2::messageToShow, web, &MainRightMiddleWidget::sendMessage);
+}
+
 void MainWidget::showShareDialog(qint64 musicId, QString name)
 {
-    if (m_shareDialog) {
-        m_shareDialog->disconnect(this);
-        m_shareDialog->close();
-    }
-    auto *dialog = new Share_Dialog(musicId, name, this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    m_shareDialog = dialog;
-    centreOnDesktop(dialog);
-    dialog->exec();
+    m_dialogs->open(DialogOwner::Share, this, {QString::number(musicId), name});
 }
 
 // --- web-page intake ---------------------------------------------------------------
@@ -215,11 +236,6 @@ void MainWidget::slot_logOut(QString userName)
     m_rightWidget->topWidget()->left_logOut(userName);
     musicPage(m_leftWidget)->handleLogout();
     m_rightWidget->webHost()->loadLogout();
-}
-
-void MainWidget::slot_Register()
-{
-    m_rightWidget->topWidget()->register_button_Click();
 }
 
 void MainWidget::slot_ChangeUser()

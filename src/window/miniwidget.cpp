@@ -1,5 +1,7 @@
 #include "window/miniwidget.h"
 
+#include "widgets/dialogowner.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QDesktopWidget>
@@ -371,19 +373,8 @@ void MiniWidget::mouseReleaseEvent(QMouseEvent *)
 
 void MiniWidget::openSigninDialog()
 {
-    if (SigninDialog *old = m_signinDialog) {
-        m_signinDialog = nullptr;
-        old->disconnect();
-        old->close();
-        old->deleteLater();
-    }
-    auto *dialog = new SigninDialog(this);
-    m_signinDialog = dialog;
-    MainWindowLink::connectTo(this, dialog, &SigninDialog::signal_userLogined, &MainWindowLink::slot_logIned);
-    MainWindowLink::connectTo(this, dialog, &SigninDialog::signal_ForgetPwd, &MainWindowLink::slot_ForgetPassword);
-    MainWindowLink::connectTo(this, dialog, &SigninDialog::signal_userQQLogin, &MainWindowLink::slot_userQQLogin);
-    centreOnDesktop(dialog);
-    dialog->exec();
+    if (m_dialogs)
+        m_dialogs->open(DialogOwner::Signin, this);
 }
 
 void MiniWidget::mini_Download_Click()
@@ -396,24 +387,10 @@ void MiniWidget::mini_Download_Click()
     Entity_Music *track = list ? list->itemMusic(list->currentIndex()) : nullptr;
     if (!track)
         return;
-    if (DownloadDialog *old = m_downloadDialog) {
-        m_downloadDialog = nullptr;
-        old->disconnect();
-        old->close();
-        old->deleteLater();
-    }
-    auto *dialog = new DownloadDialog(this);
-    m_downloadDialog = dialog;
-    // The dialog's requests for the top-up pages, another member and the
-    // downloads tab go to the main window, as from the player bar.
-    MainWindowLink::connectTo(this, dialog, &DownloadDialog::signal_ChongJi, &MainWindowLink::slot_ChongJi);
-    MainWindowLink::connectTo(this, dialog, &DownloadDialog::signal_BuyJinBi, &MainWindowLink::slot_BuyJinBi);
-    MainWindowLink::connectTo(this, dialog, &DownloadDialog::signal_ChangeUser, &MainWindowLink::slot_ChangeUser);
-    MainWindowLink::connectTo(this, dialog, &DownloadDialog::signal_ChangeToDownloadTab,
-                              &MainWindowLink::slot_ChangeToDownloadTab);
-    dialog->reloadCenter(track);
-    centreOnDesktop(dialog);
-    dialog->exec();
+    std::unique_ptr<Entity_Music> record(track);
+    if (m_dialogs)
+        m_dialogs->open<DownloadDialog>(DialogOwner::Download, this, {},
+                                        [&record](DownloadDialog *dialog) { dialog->reloadCenter(record.release()); });
 }
 
 // --- cloud favourites -------------------------------------------------------------------------
@@ -538,10 +515,15 @@ void MiniWidget::handleAddCollectMusic()
 
 SigninDialog *MiniWidget::signinDialog() const
 {
-    return m_signinDialog;
+    return m_dialogs ? m_dialogs->last<SigninDialog>(DialogOwner::Signin) : nullptr;
 }
 
 DownloadDialog *MiniWidget::downloadDialog() const
 {
-    return m_downloadDialog;
+    return m_dialogs ? m_dialogs->last<DownloadDialog>(DialogOwner::Download) : nullptr;
+}
+
+void MiniWidget::setDialogOwner(DialogOwner *dialogs)
+{
+    m_dialogs = dialogs;
 }

@@ -11,6 +11,7 @@
 #include "utility/pooljobs.h"
 #include "widgets/dropshadowdialog.h"
 
+class DialogOwner;
 class DownloadDialog;
 class PushButton;
 class QLabel;
@@ -40,6 +41,8 @@ class MiniWidget : public DropShadowDialog
 public:
     explicit MiniWidget(QWidget *parent = nullptr);
     ~MiniWidget() override;
+    // The window's owner of the shared dialogs; the part asks it for them.
+    void setDialogOwner(DialogOwner *dialogs);
 
     // The menu that createMenu() runs, without running it; the caller owns
     // it.
@@ -129,8 +132,6 @@ private:
     QSlider *m_volumeSlider = nullptr;
     PushButton *m_playButton = nullptr;
     QPoint m_pressPos;
-    QPointer<SigninDialog> m_signinDialog;
-    QPointer<DownloadDialog> m_downloadDialog;
     QSharedPointer<Entity_Result> m_collectAnswer;
     QString m_folderId;
     QString m_musicId;
@@ -152,4 +153,5 @@ private:
     QList<Entity_Folder> m_folderAnswer;
     QString m_folderMember;
     bool m_folderAnswerReady = false;
+    QPointer<DialogOwner> m_dialogs;
 };

@@ -47,6 +47,7 @@
 #include "utility/entity_userinfo.h"
 #include "utility/globalvariables.h"
 #include "webview/webview.h"
+#include "widgets/dialogowner.h"
 #include "widgets/globalwidgets.h"
 #include "widgets/mainwindowlink.h"
 #include "widgets/popupwidget.h"
@@ -326,12 +327,34 @@ class FakeMainWindow : public QWidget, public MainWindowLink
 {
     Q_OBJECT
 public:
+    // The shared dialogs' requests reach the recorded slots, as the main
+    // window connects them; a test installs the makers it needs and hands
+    // the owner to the part it drives.
+    FakeMainWindow()
+    {
+        connect(&dialogs, &DialogOwner::signal_logIned, this, [this](QString name) { slot_logIned(name); });
+        connect(&dialogs, &DialogOwner::signal_ForgetPwd, this, [this] { slot_ForgetPassword(); });
+        connect(&dialogs, &DialogOwner::signal_userQQLogin, this, [this](QString json) { slot_userQQLogin(json); });
+        connect(&dialogs, &DialogOwner::signal_ChongJi, this, [this] { slot_ChongJi(); });
+        connect(&dialogs, &DialogOwner::signal_BuyJinBi, this, [this] { slot_BuyJinBi(); });
+        connect(&dialogs, &DialogOwner::signal_ChangeUser, this, [this] { slot_ChangeUser(); });
+        connect(&dialogs, &DialogOwner::signal_ChangeToDownloadTab, this, [this] { slot_ChangeToDownloadTab(); });
+        connect(&dialogs, &DialogOwner::addMusic, this, [this](QString json) { addMusic(json); });
+        connect(&dialogs, &DialogOwner::signal_uploadUserIcon, this, [this] { slot_uploadUserIcon(); });
+        connect(&dialogs, &DialogOwner::signal_updateUserInfo, this, [this] { slot_updateUserInfo(); });
+        connect(&dialogs, &DialogOwner::signal_HasNewVersionUpdate, this, [this] { slot_HasNewVersionUpdate(); });
+    }
+
     QStringList calls;
+    DialogOwner dialogs;
 
 public slots:
     void slot_logIned(QString name) override { calls << QStringLiteral("slot_logIned(%1)").arg(name); }
-    void slot_ForgetPassword() override { calls << QStringLiteral("slot_ForgetPassword()"); }
-    void slot_userQQLogin(QString json) override { calls << QStringLiteral("slot_userQQLogin(%1)").arg(json); }
+    void slot_ForgetPassword() { calls << QStringLiteral("slot_ForgetPassword()"); }
+    void slot_userQQLogin(QString json) { calls << QStringLiteral("slot_userQQLogin(%1)").arg(json); }
+    // What the dialogs send the window; a test's window records them.
+    virtual void addMusic(QString) {}
+    virtual void slot_HasNewVersionUpdate() {}
     void slot_HighSongTest() override { calls << QStringLiteral("slot_HighSongTest()"); }
     void slot_ChongJi() override { calls << QStringLiteral("slot_ChongJi()"); }
     void slot_BuyJinBi() override { calls << QStringLiteral("slot_BuyJinBi()"); }

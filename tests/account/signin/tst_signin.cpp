@@ -32,26 +32,6 @@ QDateTime at(const QDate &day, const QTime &time = QTime(12, 0))
     return QDateTime(day, time);
 }
 
-// An opener that registers members itself, as the account bar and the pages
-// do.
-class RegisteringOpener : public QWidget
-{
-    Q_OBJECT
-public:
-    int calls = 0;
-
-public slots:
-    void register_button_Click() { ++calls; }
-};
-
-// A main window that records the registration relay.
-class RecordingWindow : public WebTest::FakeMainWindow
-{
-    Q_OBJECT
-public:
-    void slot_Register() override { calls << QStringLiteral("slot_Register()"); }
-};
-
 } // namespace
 
 class tst_Signin : public QObject
@@ -564,22 +544,17 @@ void tst_Signin::removingARememberedRowAsks()
 
 void tst_Signin::registerLink()
 {
-    // An opener with a registration of its own runs it.
-    RegisteringOpener opener;
-    auto *withSlot = new SigninDialog(&opener);
-    withSlot->show();
-    QTest::mouseClick(withSlot->registerButton(), Qt::LeftButton);
-    QCOMPARE(opener.calls, 1);
-
-    // Any other opener: the dialog closes and the main window asks the
-    // account bar, without a warning about a missing slot.
-    RecordingWindow window;
-    auto *host = new QWidget(&window);
-    auto *withoutSlot = new SigninDialog(host);
-    withoutSlot->show();
-    QTest::mouseClick(withoutSlot->registerButton(), Qt::LeftButton);
-    QVERIFY(!withoutSlot->isVisible());
-    QCOMPARE(window.calls, QStringList({"slot_Register()"}));
+    // The dialog closes and asks whoever opened it, once, for the
+    // registration; nothing is looked up by name.
+    QWidget opener;
+    auto *dialog = new SigninDialog(&opener);
+    QStringList events;
+    connect(dialog, &SigninDialog::signal_Register, this,
+            [&]() { events << QStringLiteral("register visible=%1").arg(dialog->isVisible()); });
+    dialog->show();
+    QTest::mouseClick(dialog->registerButton(), Qt::LeftButton);
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(events, QStringList({"register visible=0"}));
 }
 
 void tst_Signin::forgetPasswordClosesFirst()

@@ -12,11 +12,14 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QWebSettings>
 #include <QWebView>
 #include <QtTest>
 
+#include "widgets/dialogowner.h"
+#include "window/shareddialogs.h"
 #include "../../connectionguard.h"
 #include "../downloadtestsupport.h"
 #include "account/signindialog.h"
@@ -51,13 +54,24 @@ namespace {
 class LinkWindow : public QWidget, public MainWindowLink
 {
 public:
+    LinkWindow()
+    {
+        SharedDialogs::install(dialogs);
+        connect(&dialogs, &DialogOwner::signal_ChongJi, this, [this] { slot_ChongJi(); });
+        connect(&dialogs, &DialogOwner::signal_BuyJinBi, this, [this] { slot_BuyJinBi(); });
+        connect(&dialogs, &DialogOwner::signal_ChangeUser, this, [this] { slot_ChangeUser(); });
+        connect(&dialogs, &DialogOwner::signal_ChangeToDownloadTab, this, [this] { slot_ChangeToDownloadTab(); });
+        connect(&dialogs, &DialogOwner::signal_ForgetPwd, this, [this] { slot_ForgetPassword(); });
+        connect(&dialogs, &DialogOwner::signal_userQQLogin, this, [this](QString json) { slot_userQQLogin(json); });
+    }
     QStringList calls;
+    DialogOwner dialogs;
     void slot_ChongJi() override { calls << QStringLiteral("ChongJi"); }
     void slot_BuyJinBi() override { calls << QStringLiteral("BuyJinBi"); }
     void slot_ChangeUser() override { calls << QStringLiteral("ChangeUser"); }
     void slot_ChangeToDownloadTab() override { calls << QStringLiteral("ChangeToDownloadTab"); }
-    void slot_ForgetPassword() override { calls << QStringLiteral("ForgetPassword"); }
-    void slot_userQQLogin(QString) override { calls << QStringLiteral("userQQLogin"); }
+    void slot_ForgetPassword() { calls << QStringLiteral("ForgetPassword"); }
+    void slot_userQQLogin(QString) { calls << QStringLiteral("userQQLogin"); }
 };
 
 } // namespace
@@ -184,6 +198,7 @@ private:
         m_window.reset(new LinkWindow);
         m_window->resize(272, 470);
         m_page = new M_Download_Widget3(m_window.data());
+        m_page->setDialogOwner(&m_window->dialogs);
         m_page->resize(272, 470);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.data()));
@@ -616,14 +631,14 @@ void tst_DownloadPage::redownload()
         GlobalVariables::currentUserInfo->HYname = QStringLiteral("member");
     makePage();
     finishedTab({0});
-    QString opened;
-    QTimer::singleShot(0, this, [&] {
-        QWidget *modal = QApplication::activeModalWidget();
-        opened = modal ? QString::fromLatin1(modal->metaObject()->className()) : QString();
+    // The dialog shows over the page; the page's code goes on at once.
+    m_page->slot_Act_RedownloadMusic();
+    QWidget *modal = QApplication::activeModalWidget();
+    const QString opened = modal ? QString::fromLatin1(modal->metaObject()->className()) : QString();
+    const auto closeModal = qScopeGuard([modal = QPointer<QWidget>(modal)] {
         if (modal)
             modal->close();
     });
-    m_page->slot_Act_RedownloadMusic();
     if (!signedIn) {
         QCOMPARE(opened, QStringLiteral("SigninDialog"));
         QVERIFY(m_page->signinDialog());

@@ -423,9 +423,11 @@ void tst_Favourites::signedOutSendsNothing()
     } else if (command == QLatin1String("more")) {
         page()->item_Clicked(-1);
     }
-    // Dialogs run inside the command, or inside an answer's handler: the
-    // watch ends with this row.
+    // Dialogs open inside the command, or inside an answer's handler, and
+    // are answered once it has returned: the watch ends with this row.
     QVERIFY(PoolWait::drained());
+    if (signInDialog)
+        QTRY_VERIFY_WITH_TIMEOUT(dialogShown, 20000);
     WindowTest::endWatch(watch);
     QCOMPARE(dialogShown, signInDialog);
     QCOMPARE(pageRequests().size(), 0);

@@ -487,9 +487,11 @@ void tst_RadioPage::memberGates()
         page()->slot_Heart_Click(row);
     else
         page()->collectRadioAuthor(QStringLiteral("{\"a\":\"7\"}"));
-    // Dialogs run inside the command, or inside an answer's handler: the
-    // watch ends with this row.
+    // Dialogs open inside the command, or inside an answer's handler, and
+    // are answered once it has returned: the watch ends with this row.
     QVERIFY(PoolWait::drained());
+    if (QApplication::activeModalWidget())
+        QTRY_VERIFY_WITH_TIMEOUT(!seen->isEmpty(), 20000);
     WindowTest::endWatch(watch);
     const QString modal = *seen;
 

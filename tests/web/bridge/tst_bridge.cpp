@@ -19,6 +19,7 @@
 #include "downloads/downloadbatchdialog.h"
 #include "downloads/downloaddialog.h"
 #include "web/mainrightmiddlewidget.h"
+#include "window/shareddialogs.h"
 #include "service/pagemessage.h"
 #include "account/signindialog.h"
 
@@ -80,6 +81,8 @@ private slots:
         m_window.reset(new WebTest::FakeMainWindow);
         auto *column = new QWidget(m_window.get());
         m_host = new MainRightMiddleWidget(column);
+        SharedDialogs::install(m_window->dialogs);
+        m_host->setDialogOwner(&m_window->dialogs);
         QVERIFY(WebTest::waitForLoad(m_host->pageView()));
         QCOMPARE(WebTest::engineView(m_host->pageView())->title(), QStringLiteral("object"));
     }
@@ -183,12 +186,12 @@ private slots:
         if (last == QLatin1String("refused")) {
             QVERIFY(closer.seen.isEmpty());
             QCOMPARE(WebTest::toastText(), QStringLiteral("添加下载失败."));
-            QVERIFY(m_host->findChildren<DownloadDialog *>().isEmpty());
+            QVERIFY(m_window->findChildren<DownloadDialog *>().isEmpty());
             return;
         }
-        QCOMPARE(closer.seen, QStringList{QStringLiteral("DownloadDialog")});
+        QTRY_COMPARE_WITH_TIMEOUT(closer.seen, QStringList{QStringLiteral("DownloadDialog")}, 20000);
         QCOMPARE(given, last);
-        QCOMPARE(m_host->findChildren<DownloadDialog *>().size(), 1);
+        QCOMPARE(m_window->findChildren<DownloadDialog *>().size(), 1);
     }
 
     void singleDownloadRules_data()
@@ -217,9 +220,9 @@ private slots:
 
         ModalCloser closer;
         WebTest::run(m_host->pageView(), QStringLiteral("api.addMusicSingleDownload(%1)").arg(literal(text)));
-        QCOMPARE(closer.seen, dialogs);
+        QTRY_COMPARE_WITH_TIMEOUT(closer.seen, dialogs, 20000);
         QCOMPARE(WebTest::toastText(), toast);
-        QVERIFY(m_host->findChildren<DownloadDialog *>().isEmpty());
+        QVERIFY(m_window->findChildren<DownloadDialog *>().isEmpty());
     }
 
     void downloadDialogsReachTheMainWindow()
@@ -234,6 +237,7 @@ private slots:
             emit dialog->signal_ChangeToDownloadTab();
         });
         WebTest::run(m_host->pageView(), QStringLiteral("api.addMusicSingleDownload('{\"a\":\"1\",\"c\":\"/x\"}')"));
+        QTRY_COMPARE_WITH_TIMEOUT(closer.seen, QStringList{QStringLiteral("DownloadDialog")}, 20000);
         QCOMPARE(m_window->calls, (QStringList{QStringLiteral("slot_ChongJi()"), QStringLiteral("slot_BuyJinBi()"),
                                                QStringLiteral("slot_ChangeUser()"),
                                                QStringLiteral("slot_ChangeToDownloadTab()")}));
@@ -246,7 +250,7 @@ private slots:
         {
             ModalCloser closer;
             WebTest::run(m_host->pageView(), QStringLiteral("api.addMusicDownload(%1)").arg(literal(first)));
-            QCOMPARE(closer.seen, QStringList{QStringLiteral("SigninDialog")});
+            QTRY_COMPARE_WITH_TIMEOUT(closer.seen, QStringList{QStringLiteral("SigninDialog")}, 20000);
             QVERIFY(m_host->findChildren<DownloadBatchDialog *>().isEmpty());
         }
 
@@ -288,7 +292,7 @@ private slots:
             QVERIFY(closer.seen.isEmpty());
             QCOMPARE(WebTest::toastText(), QStringLiteral("添加下载失败."));
         }
-        QVERIFY(m_host->findChildren<DownloadDialog *>().isEmpty());
+        QVERIFY(m_window->findChildren<DownloadDialog *>().isEmpty());
 
         // A member name or an avatar past its bound signs nobody in.
         Entity_Setting *setting = GlobalVariables::systemSetting;
@@ -331,7 +335,7 @@ private slots:
             });
             QCOMPARE(WebTest::run(m_host->pageView(), QStringLiteral("api.signal_loadUser('')")).toString(),
                      QString());
-            QCOMPARE(closer.seen, QStringList{QStringLiteral("SigninDialog")});
+            QTRY_COMPARE_WITH_TIMEOUT(closer.seen, QStringList{QStringLiteral("SigninDialog")}, 20000);
             QCOMPARE(m_window->calls,
                      (QStringList{QStringLiteral("slot_ForgetPassword()"),
                                   QStringLiteral("slot_userQQLogin({\"a0\":\"q\"})"),

@@ -154,9 +154,9 @@ void tst_AccountBarMenu::entriesOpenTheirDialogs()
     ModalCloser closer;
     std::unique_ptr<QMenu> menu(m_window->bar()->createMenu());
     menuAction(menu.get(), entry)->trigger();
-    QCOMPARE(closer.seen, QStringList(dialog));
-    // Centred on the desktop, and a child of the bar.
-    QWidget *opened = m_window->bar()->findChild<QDialog *>(QString(), Qt::FindDirectChildrenOnly);
+    QTRY_COMPARE_WITH_TIMEOUT(closer.seen, QStringList(dialog), 20000);
+    // Centred on the desktop, and a child of the bar's window.
+    QWidget *opened = m_window->main.findChild<QDialog *>(QString(), Qt::FindDirectChildrenOnly);
     QVERIFY(opened);
     const QRect desktop = QApplication::desktop()->geometry();
     QCOMPARE(closer.positions.first(),
@@ -170,9 +170,9 @@ void tst_AccountBarMenu::entriesOpenTheirDialogs()
 
     // A second opening replaces the first dialog.
     menuAction(menu.get(), entry)->trigger();
-    QCOMPARE(closer.seen.size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(closer.seen.size(), 2, 20000);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCOMPARE(m_window->bar()->findChildren<QDialog *>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
+    QCOMPARE(m_window->main.findChildren<QDialog *>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
 }
 
 void tst_AccountBarMenu::playModeMarksFollowTheSetting_data()
@@ -298,13 +298,13 @@ void tst_AccountBarMenu::userNameSignedOutOpensSignin()
         dialog->close();
     });
     QTest::mouseClick(bar->memberPicture(), Qt::LeftButton);
-    QCOMPARE(closer.seen, QStringList({"SigninDialog"}));
+    QTRY_COMPARE_WITH_TIMEOUT(closer.seen, QStringList({"SigninDialog"}), 20000);
     QVERIFY(!bar->userinfoDialog());
     QCOMPARE(m_window->main.calls, QStringList({"slot_ForgetPassword()", "slot_userQQLogin({})"}));
 
     // A second opening cuts the first dialog off.
     QTest::mouseClick(bar->loginButton(), Qt::LeftButton);
-    QCOMPARE(closer.seen.size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(closer.seen.size(), 2, 20000);
     QCOMPARE(m_window->main.calls.size(), 4);
 
     // A sign-in the dialog reports reaches the main window, which shows it.

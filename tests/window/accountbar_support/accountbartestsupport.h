@@ -35,6 +35,7 @@
 #include "widgets/popupwidget.h"
 #include "window/mainrightbottomwidget2.h"
 #include "window/mainrighttopwidget.h"
+#include "window/shareddialogs.h"
 
 namespace AccountBarTest {
 
@@ -249,6 +250,10 @@ public:
         connect(topBar, &MainRightTopWidget::helpCenterRequested, this, &FakeColumn::slot_HelpCenter);
         connect(topBar, &MainRightTopWidget::commentRequested, this, &FakeColumn::slot_Comment);
         connect(topBar, &MainRightTopWidget::mobileSiteRequested, this, &FakeColumn::slot_Sonvi);
+        // As the main window connects the bars to the web view.
+        connect(topBar, &MainRightTopWidget::redBagWanted, webHost, &MainRightMiddleWidget::loadRedbag);
+        connect(topBar, &MainRightTopWidget::pageWanted, webHost, qOverload<QString>(&MainRightMiddleWidget::loadURL));
+        connect(bottomBar, &MainRightBottomWidget2::messageToShow, webHost, &MainRightMiddleWidget::sendMessage);
     }
 
     QStringList calls;
@@ -282,6 +287,10 @@ struct Window
         column = new FakeColumn;
         layout->addWidget(column);
         main.accountBar = column->topBar;
+        SharedDialogs::install(main.dialogs);
+        column->topBar->setDialogOwner(&main.dialogs);
+        column->webHost->setDialogOwner(&main.dialogs);
+        column->bottomBar->setDialogOwner(&main.dialogs);
     }
     FakeMainWindow main;
     FakeColumn *column = nullptr;

@@ -319,7 +319,7 @@ void tst_BottomBarComments::countOpensTheCommentPage()
         dialog->close();
     });
     QTest::mouseClick(bar()->countButton(), Qt::LeftButton);
-    QCOMPARE(closer.seen, QStringList({"Comment_Dialog"}));
+    QTRY_COMPARE_WITH_TIMEOUT(closer.seen, QStringList({"Comment_Dialog"}), 20000);
     QCOMPARE(musicId, pageId);
     QCOMPARE(m_window->main.calls, QStringList({"addMusic([{\"a\":\"1\"}])"}));
 

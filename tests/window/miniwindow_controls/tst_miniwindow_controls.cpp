@@ -22,6 +22,7 @@
 #include "widgets/textscroller.h"
 #include "window/dock.h"
 #include "window/miniwidget.h"
+#include "window/shareddialogs.h"
 
 using namespace AccountBarTest;
 
@@ -66,6 +67,7 @@ private:
     std::unique_ptr<MiniWidget> makeMini()
     {
         auto mini = std::make_unique<MiniWidget>(&m_main);
+        mini->setDialogOwner(&m_main.dialogs);
         mini->showWidget();
         return mini;
     }
@@ -95,6 +97,7 @@ void tst_MiniWindowControls::initTestCase()
     Dock::instance()->setMainWidget(&m_main);
     Dock::instance()->setAvailableArea(QRect(0, 0, 1600, 1200));
     m_main.setGeometry(300, 300, 400, 200);
+    SharedDialogs::install(m_main.dialogs);
 }
 
 void tst_MiniWindowControls::init()
@@ -340,7 +343,7 @@ void tst_MiniWindowControls::favouritesAskForSignin()
             dialog->close();
         });
         QTest::mouseClick(button, Qt::LeftButton);
-        QCOMPARE(closer.seen, QStringList({"SigninDialog"}));
+        QTRY_COMPARE_WITH_TIMEOUT(closer.seen, QStringList({"SigninDialog"}), 20000);
     }
     // The dialog's sign-in goes to the main window, from either button.
     QCOMPARE(m_main.calls, QStringList({"slot_logIned(ivy)", "slot_logIned(ivy)"}));
@@ -500,7 +503,7 @@ void tst_MiniWindowControls::downloadOpensItsDialog()
         dialog->close();
     });
     QTest::mouseClick(m_mini->downloadButton(), Qt::LeftButton);
-    QCOMPARE(closer.seen, QStringList({"DownloadDialog"}));
+    QTRY_COMPARE_WITH_TIMEOUT(closer.seen, QStringList({"DownloadDialog"}), 20000);
     QCOMPARE(musicId, qint64(12345));
     QCOMPARE(m_main.calls, QStringList({"slot_ChangeToDownloadTab()"}));
 

@@ -286,7 +286,7 @@ private slots:
             modal->close();
         });
         button(*w, buttonName.toLatin1().constData())->click();
-        QCOMPARE(closer.seen, QStringList{QStringLiteral("SigninDialog")});
+        QTRY_COMPARE_WITH_TIMEOUT(closer.seen, QStringList{QStringLiteral("SigninDialog")}, 20000);
         QCOMPARE(w->window->calls, QStringList{QStringLiteral("slot_userQQLogin({})")});
         QVERIFY(PoolWait::drained());
         QCOMPARE(m_service.requests().size(), 0);
@@ -326,7 +326,7 @@ private slots:
             QCOMPARE(toastText(), QStringLiteral("本地音乐不能操作."));
             QVERIFY(closer.seen.isEmpty());
         } else {
-            QCOMPARE(closer.seen, QStringList{dialog});
+            QTRY_COMPARE_WITH_TIMEOUT(closer.seen, QStringList{dialog}, 20000);
             QCOMPARE(pageId, 0);
             QCOMPARE(toastText(), QString());
         }
@@ -347,7 +347,7 @@ private slots:
             modal->close();
         });
         button(w, "bntDownload")->click();
-        QCOMPARE(closer.seen, QStringList{QStringLiteral("DownloadDialog")});
+        QTRY_COMPARE_WITH_TIMEOUT(closer.seen, QStringList{QStringLiteral("DownloadDialog")}, 20000);
         QCOMPARE(priced, qint64(12345));
         QCOMPARE(w.window->calls,
                  (QStringList{QStringLiteral("slot_ChangeToDownloadTab()"), QStringLiteral("slot_ChongJi()")}));
@@ -383,7 +383,7 @@ private slots:
             modal->close();
         });
         button(w, buttonName.toLatin1().constData())->click();
-        QCOMPARE(closer.seen.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(closer.seen.size(), 1, 20000);
         QCOMPARE(opened, pageId);
     }
 
@@ -400,7 +400,7 @@ private slots:
             modal->close();
         });
         button(w, "bntComment")->click();
-        QCOMPARE(pageId, 12345);
+        QTRY_COMPARE_WITH_TIMEOUT(pageId, 12345, 20000);
         QCOMPARE(w.window->calls, QStringList{QStringLiteral("addMusic([1])")});
     }
 
@@ -435,7 +435,7 @@ private slots:
             modal->close();
         });
         w.bar->findChild<QPushButton *>(QStringLiteral("lblTingWord"))->click();
-        QCOMPARE(closer.seen, QStringList{QStringLiteral("Ting_Dialog")});
+        QTRY_COMPARE_WITH_TIMEOUT(closer.seen, QStringList{QStringLiteral("Ting_Dialog")}, 20000);
         QCOMPARE(pageId, 12345);
     }
 
@@ -463,7 +463,7 @@ private slots:
     {
         Window w;
         auto *web = new MainRightMiddleWidget(w.window.get());
-        Q_UNUSED(web);
+        connect(w.bar, &MainLeftTopWidget::authorWanted, web, &MainRightMiddleWidget::loadAuthor);
         play({track(QStringLiteral("12345"), QStringLiteral("Mix"), 0, QStringLiteral("777"),
                     QStringLiteral("DJ Wave"))});
         w.bar->slot_playMusic(QString());

@@ -239,7 +239,7 @@ private slots:
             modal->close();
         });
         w.bar->findChild<PushButton *>(QStringLiteral("bntHighMusic"))->click();
-        QCOMPARE(closer.seen, QStringList{QStringLiteral("SigninDialog")});
+        QTRY_COMPARE_WITH_TIMEOUT(closer.seen, QStringList{QStringLiteral("SigninDialog")}, 20000);
         QCOMPARE(toastText(), QStringLiteral("会员登录才能播放320K高音质音乐。"));
         QCOMPARE(w.window->calls,
                  (QStringList{QStringLiteral("slot_ForgetPassword()"), QStringLiteral("slot_logIned(bob)")}));
@@ -270,7 +270,7 @@ private slots:
             modal->close();
         });
         w.bar->findChild<PushButton *>(QStringLiteral("bntHighMusic"))->click();
-        QCOMPARE(closer.seen, QStringList{QStringLiteral("Alert_Dialog")});
+        QTRY_COMPARE_WITH_TIMEOUT(closer.seen, QStringList{QStringLiteral("Alert_Dialog")}, 20000);
         QVERIFY(text.startsWith(QStringLiteral("您还不是VIP会员无法在线听高音质DJ")));
         QCOMPARE(w.window->calls, QStringList{call});
         QCOMPARE(GlobalVariables::systemSetting->playing_music_type, QStringLiteral("64k"));
@@ -314,9 +314,11 @@ private slots:
         ModalCloser closer;
         auto *button = w.bar->findChild<PushButton *>(QStringLiteral("bntEQ"));
         QCOMPARE(button->toolTip(), QStringLiteral("均衡器"));
+        // The second opening comes once the first dialog has closed.
         button->click();
+        QTRY_COMPARE_WITH_TIMEOUT(closer.seen.size(), 1, 20000);
         button->click();
-        QCOMPARE(closer.seen, (QStringList{QStringLiteral("EQ_Dialog"), QStringLiteral("EQ_Dialog")}));
+        QTRY_COMPARE_WITH_TIMEOUT(closer.seen, (QStringList{QStringLiteral("EQ_Dialog"), QStringLiteral("EQ_Dialog")}), 20000);
     }
 
     // --- mix pieces ---------------------------------------------------------------------

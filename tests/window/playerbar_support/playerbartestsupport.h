@@ -31,6 +31,7 @@
 #include "widgets/msgbox.h"
 #include "widgets/popupwidget.h"
 #include "window/mainlefttopwidget.h"
+#include "window/shareddialogs.h"
 
 namespace PlayerBarTest {
 
@@ -214,6 +215,8 @@ struct Window
         , column(new FakeColumn(window.get()))
         , bar(new MainLeftTopWidget(column))
     {
+        SharedDialogs::install(window->dialogs);
+        bar->setDialogOwner(&window->dialogs);
     }
     std::unique_ptr<FakeMainWindow> window;
     FakeColumn *column;

@@ -344,7 +344,8 @@ private slots:
     void commentsShowAtTheirSecond()
     {
         Window w;
-        new MainRightMiddleWidget(w.window.get());
+        auto *web = new MainRightMiddleWidget(w.window.get());
+        connect(w.bar, &MainLeftTopWidget::messageToShow, web, &MainRightMiddleWidget::sendMessage);
         GlobalVariables::g_ispop_message = true;
         QMap<QString, QList<Entity_Comment *> *> comments;
         auto *atThree = new QList<Entity_Comment *>;
@@ -377,6 +378,7 @@ private slots:
     {
         Window w;
         auto *bottom = new MainRightBottomWidget2(w.window.get());
+        connect(w.bar, &MainLeftTopWidget::commentsCounted, bottom, &MainRightBottomWidget2::updatePopCount);
         QMap<QString, QList<Entity_Comment *> *> comments;
         comments.insert(QStringLiteral("12"), new QList<Entity_Comment *>);
         comments.insert(QStringLiteral("40"), new QList<Entity_Comment *>);

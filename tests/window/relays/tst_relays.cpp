@@ -134,6 +134,8 @@ void tst_Relays::pageMessagesReachTheirPage()
         QCOMPARE(WindowTest::toastText(), musicToast);
     QCOMPARE(!WindowTest::store()->findLocalMusicKey(path).isEmpty(), stored);
     QCOMPARE(WindowTest::store()->checkIsExistRadio(51234), radioAdds > 0);
+    if (asks)
+        QTRY_VERIFY_WITH_TIMEOUT(signInShown, 20000);
     QCOMPARE(signInShown, asks);
     if (radioAdds) {
         const RadioModel *radios = strip()->radioPage()->manager()->selectedPlayList();
@@ -256,8 +258,9 @@ void tst_Relays::changeUserNeedsMember()
         dialog = true;
         shown->close();
     });
-    // The sign-in dialog would run inside the call.
+    // The sign-in dialog would be open when the call returns.
     m_window->slot_ChangeUser();
+    QVERIFY(!QApplication::activeModalWidget());
     WindowTest::endWatch(watch);
     QVERIFY(!dialog);
     QVERIFY(!m_env->service().waitForRequests(1, 300, QStringLiteral("/HY_exitLogon.asp")));
@@ -271,7 +274,7 @@ void tst_Relays::changeUserNeedsMember()
         shown->close();
     });
     m_window->slot_ChangeUser();
-    QVERIFY(dialog);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog, 20000);
     QVERIFY(strip()->musicPage()->signInBlock()->isVisibleTo(strip()->musicPage()));
     QVERIFY(m_env->service().waitForRequests(1, 30000, QStringLiteral("/HY_exitLogon.asp")));
 }
@@ -295,7 +298,7 @@ void tst_Relays::changeUserCancelledStaysSignedOut()
         shown->close();
     });
     m_window->slot_ChangeUser();
-    QVERIFY(dialog);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog, 20000);
 
     // Signed out now, and the next start must not sign bob back in.
     QVERIFY(!m_window->rightWidget()->topWidget()->isShowingMember());
