@@ -11,15 +11,10 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QSettings>
 #include <QTimer>
 #include <QUrl>
-#include <QWheelEvent>
 
 #include "playback/downloadstatus.h"
-#include "qmmp.h"
-#include "utility/globalvariables.h"
-#include "widgets/skin.h"
 
 namespace {
 
@@ -48,42 +43,27 @@ QString startStopPicture(const QString &status)
 } // namespace
 
 DownloadListWidget::DownloadListWidget(QWidget *parent)
-    : QWidget(parent), m_frame(new QLabel(this)), m_timer(new QTimer(this)), m_menu(new QMenu(this))
+    : PaintedListView<DownloadModel>(parent), m_frame(new QLabel(this)), m_menu(new QMenu(this))
 {
-    readFont();
-    updateSkin();
-    if (Skin *skin = Skin::instance())
-        connect(skin, &Skin::skinChanged, this, &DownloadListWidget::updateSkin);
-    setAcceptDrops(true);
-    setMouseTracking(true);
+    m_state.pitch = kRowPitch;
+    readFontSettings();
+    loadColors();
 
     const QPixmap frame(QStringLiteral(":/dialogui/sq_frame20"));
     m_frame->setPixmap(frame);
     m_frame->resize(frame.size());
     m_frame->hide();
 
-    m_timer->setInterval(50);
     connect(m_timer, &QTimer::timeout, this, &DownloadListWidget::autoscroll);
 }
 
 DownloadListWidget::~DownloadListWidget() = default;
 
-void DownloadListWidget::readFont()
-{
-    QSettings settings(Qmmp::configFile(), QSettings::IniFormat);
-    m_font.fromString(
-        settings.value(QStringLiteral("Skinned/pl_font"), QApplication::font().toString()).toString());
-    if (GlobalVariables::g_FontSize > 0)
-        m_font.setPointSize(GlobalVariables::g_FontSize);
-    m_metrics = std::make_unique<QFontMetrics>(m_font);
-}
-
-void DownloadListWidget::updateSkin()
+void DownloadListWidget::loadColors()
 {
     m_textColor = QColor(QStringLiteral("#aaaaaa"));
     m_normalBg = QColor(0, 0, 0, 0);
     m_highlightBg = QColor(0, 0, 0, 104);
-    update();
 }
 
 void DownloadListWidget::setModel(DownloadModel *selected, DownloadModel *previous)
@@ -92,69 +72,29 @@ void DownloadListWidget::setModel(DownloadModel *selected, DownloadModel *previo
         previous->disconnect(this);
     if (m_model && m_model != previous)
         m_model->disconnect(this);
-    m_model = selected;
-    m_first = 0;
-    m_scrolling = false;
-    m_hovered = -1;
-    m_pressed = -1;
-    m_anchor = -1;
-    recenterCurrent();
-    updateList();
-    if (m_model) {
-        connect(m_model.data(), &DownloadModel::currentChanged, this, &DownloadListWidget::recenterCurrent);
-        connect(m_model.data(), &DownloadModel::listChanged, this, &DownloadListWidget::updateList);
-    }
+    m_state.hoverRow = -1;
+    m_state.pressedRow = -1;
+    m_state.anchorRow = -1;
+    attachModel(selected);
 }
 
 void DownloadListWidget::updateList()
 {
-    const int count = m_model ? m_model->count() : 0;
-    if (m_first + m_rows > count && m_rows < count)
-        m_first = count - m_rows;
-    if (m_rows < count) {
-        emit positionChanged(m_first, count - m_rows);
+    if (announcePosition()) {
+        m_titles = m_model->getTitles(m_state.firstRow, m_state.rowCount);
+        m_infos = m_model->getOtherInfos(m_state.firstRow, m_state.rowCount);
+        m_status = m_model->getStatus(m_state.firstRow, m_state.rowCount);
     } else {
-        m_first = 0;
+        m_state.firstRow = 0;
         emit positionChanged(0, 0);
-    }
-    if (m_first >= count && m_first != 0) {
-        m_first = 0;
-        emit positionChanged(0, qMax(count - m_rows, 0));
-    }
-    if (m_model) {
-        m_titles = m_model->getTitles(m_first, m_rows);
-        m_infos = m_model->getOtherInfos(m_first, m_rows);
-        m_status = m_model->getStatus(m_first, m_rows);
-    } else {
         m_titles.clear();
         m_infos.clear();
         m_status.clear();
     }
-    m_scrolling = false;
+    m_state.userScrolling = false;
     for (QString &title : m_titles)
         title = m_metrics->elidedText(title, Qt::ElideRight, width() - 20);
     update();
-}
-
-void DownloadListWidget::scroll(int first)
-{
-    if (!m_model || m_rows >= m_model->count())
-        return;
-    m_first = first;
-    m_scrolling = true;
-    updateList();
-}
-
-void DownloadListWidget::recenterCurrent()
-{
-    if (m_scrolling || m_rows == 0 || !m_model)
-        return;
-    const int current = m_model->currentIndex();
-    const int count = m_model->count();
-    if (current >= m_first + m_rows)
-        m_first = qMin(current - m_rows / 2, count - m_rows);
-    else if (current < m_first)
-        m_first = qMax(current - m_rows / 2, 0);
 }
 
 int DownloadListWidget::baseline(int shownRow) const
@@ -169,19 +109,6 @@ QRect DownloadListWidget::progressBarRect(int shownRow, double fraction) const
     const int b = baseline(shownRow);
     const int right = 5 + int(fraction * double(width() - 22));
     return QRect(QPoint(6, b - 29), QPoint(right, b - 27));
-}
-
-int DownloadListWidget::rowAt(int y) const
-{
-    const int shown = m_titles.size();
-    if (shown == 0 || y < 0)
-        return -1;
-    // Row 0 takes 0 ... 62, row k (k >= 1) the rest up to 62 (k + 1): a
-    // shared edge belongs to the upper row.
-    const int k = y <= kRowPitch ? 0 : (y - 1) / kRowPitch;
-    if (k >= shown)
-        return -1;
-    return m_first + k;
 }
 
 DownloadListWidget::Button DownloadListWidget::buttonAt(int x, int y, int top)
@@ -250,7 +177,7 @@ void DownloadListWidget::paintEvent(QPaintEvent *)
     for (int i = 0; i < m_titles.size(); ++i) {
         const int top = kRowPitch * i;
         const int b = baseline(i);
-        const int row = m_first + i;
+        const int row = m_state.firstRow + i;
         QBrush brush(m_normalBg);
         painter.setBrush(brush);
         painter.setPen(m_textColor);
@@ -288,25 +215,17 @@ void DownloadListWidget::paintEvent(QPaintEvent *)
     }
 }
 
-void DownloadListWidget::resizeEvent(QResizeEvent *event)
-{
-    m_rows = height() / kRowPitch;
-    m_scrolling = true;
-    updateList();
-    QWidget::resizeEvent(event);
-}
-
 void DownloadListWidget::mousePressEvent(QMouseEvent *event)
 {
-    m_scrolling = true;
+    m_state.userScrolling = true;
     const int y = event->pos().y();
     const int row = rowAt(y);
     if (row < 0 || !m_model) {
         QWidget::mousePressEvent(event);
         return;
     }
-    m_pressed = row;
-    const int top = kRowPitch * (row - m_first);
+    m_state.pressedRow = row;
+    const int top = kRowPitch * (row - m_state.firstRow);
     const Button button = event->button() == Qt::LeftButton ? buttonAt(event->pos().x(), y, top) : Button::None;
     // The model may lose the row to the handler of a button: the signal
     // goes last.
@@ -320,51 +239,33 @@ void DownloadListWidget::mousePressEvent(QMouseEvent *event)
     if (event->button() == Qt::RightButton && !m_model->isSelected(row)) {
         m_model->clearSelection();
         m_model->setSelected(row, true);
-        m_anchor = row;
+        m_state.anchorRow = row;
         QWidget::mousePressEvent(event);
         return;
     }
     const Qt::KeyboardModifiers mods = event->modifiers();
     if (m_model->isSelected(row) && mods == Qt::NoModifier) {
-        m_selectOnRelease = true;
+        m_state.selectOnRelease = true;
         act();
         QWidget::mousePressEvent(event);
         return;
     }
     if (mods & Qt::ShiftModifier) {
-        const int from = qMin(m_anchor < 0 ? row : m_anchor, row);
-        const int to = qMax(m_anchor < 0 ? row : m_anchor, row);
-        for (int i = from; i <= to; ++i)
-            m_model->setSelected(i, true);
+        m_state.selectRange(m_model.data(), m_state.anchorRow < 0 ? row : m_state.anchorRow, row);
     } else if (mods & Qt::ControlModifier) {
         m_model->setSelected(row, !m_model->isSelected(row));
     } else {
         m_model->clearSelection();
         m_model->setSelected(row, true);
-        m_anchor = row;
+        m_state.anchorRow = row;
         update();
         act();
         QWidget::mousePressEvent(event);
         return;
     }
-    m_anchor = row;
+    m_state.anchorRow = row;
     update();
     QWidget::mousePressEvent(event);
-}
-
-void DownloadListWidget::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (m_selectOnRelease && m_model) {
-        m_model->clearSelection();
-        m_model->setSelected(m_pressed, true);
-        m_anchor = m_pressed;
-        m_selectOnRelease = false;
-    }
-    m_pressed = -1;
-    m_scrollDirection = 0;
-    m_timer->stop();
-    m_scrolling = false;
-    QWidget::mouseReleaseEvent(event);
 }
 
 void DownloadListWidget::mouseDoubleClickEvent(QMouseEvent *)
@@ -377,7 +278,7 @@ void DownloadListWidget::hover(int x, int y, bool *handled)
     setCursor(Qt::ArrowCursor);
     const int row = rowAt(y);
     if (row >= 0 && m_model && m_model->isHighlighted(row)) {
-        const int top = kRowPitch * (row - m_first);
+        const int top = kRowPitch * (row - m_state.firstRow);
         const Button button = buttonAt(x, y, top);
         if (button != Button::None) {
             m_frame->move(button == Button::StartStop ? 210 : 230, top + 39);
@@ -385,13 +286,8 @@ void DownloadListWidget::hover(int x, int y, bool *handled)
             setCursor(Qt::PointingHandCursor);
         }
     }
-    if (row != m_hovered) {
-        m_hovered = row;
-        if (m_model) {
-            m_model->clearAllHighlight();
-            if (row >= 0)
-                m_model->setHighlighted(row, true);
-        }
+    if (m_model ? m_state.hover(m_model.data(), row) : row != m_state.hoverRow) {
+        m_state.hoverRow = row;
         *handled = true;
     }
 }
@@ -407,9 +303,10 @@ bool DownloadListWidget::event(QEvent *event)
                 return true;
         }
     } else if (event->type() == QEvent::Leave) {
-        m_hovered = -1;
         if (m_model)
-            m_model->clearAllHighlight();
+            m_state.leave(m_model.data());
+        else
+            m_state.hoverRow = -1;
         update();
     }
     return QWidget::event(event);
@@ -421,18 +318,23 @@ void DownloadListWidget::mouseMoveEvent(QMouseEvent *event)
         QWidget::mouseMoveEvent(event);
         return;
     }
-    m_scrolling = true;
+    // A drag inside the view only moves the held row's mark; the rows
+    // themselves move in the autoscroll, while the pointer is outside.
+    ListViewState &state = m_state;
+    state.userScrolling = true;
     const int y = event->pos().y();
-    m_scrollDirection = y < m_lastDragY ? 1 : (y > m_lastDragY ? 2 : 0);
+    state.scrollDirection = y < state.previousDragY   ? ListViewState::Up
+                            : y > state.previousDragY ? ListViewState::Down
+                                                      : ListViewState::None;
     if (y >= 0 && y <= height()) {
         m_timer->stop();
         const int row = rowAt(y);
         if (row < 0)
             return;
-        m_lastDragY = y;
-        m_scrolling = false;
-        m_pressed = row;
-        m_anchor = row;
+        state.previousDragY = y;
+        state.userScrolling = false;
+        state.pressedRow = row;
+        state.anchorRow = row;
         return;
     }
     if (!m_timer->isActive())
@@ -443,41 +345,23 @@ void DownloadListWidget::autoscroll()
 {
     if (!m_model)
         return;
-    if (m_scrollDirection == 1 && m_first > 0) {
-        --m_first;
-        m_model->moveItems(m_pressed, m_first);
-        m_pressed = m_first;
-    } else if (m_scrollDirection == 2) {
-        const int n = m_first + m_rows;
+    ListViewState &state = m_state;
+    if (state.scrollDirection == ListViewState::Up && state.firstRow > 0) {
+        --state.firstRow;
+        m_model->moveItems(state.pressedRow, state.firstRow);
+        state.pressedRow = state.firstRow;
+    } else if (state.scrollDirection == ListViewState::Down) {
+        const int n = state.firstRow + state.rowCount;
         if (n < m_model->count())
-            ++m_first;
-        m_model->moveItems(m_pressed, n);
-        m_pressed = n;
+            ++state.firstRow;
+        m_model->moveItems(state.pressedRow, n);
+        state.pressedRow = n;
     }
-}
-
-void DownloadListWidget::wheelEvent(QWheelEvent *event)
-{
-    const int count = m_model ? m_model->count() : 0;
-    const int delta = event->angleDelta().y();
-    if (m_rows >= count || (m_first == 0 && delta > 0) || (m_first == count - m_rows && delta < 0))
-        return;
-    m_first = qBound(0, m_first - delta / 40, count - m_rows);
-    m_scrolling = false;
-    updateList();
 }
 
 void DownloadListWidget::contextMenuEvent(QContextMenuEvent *event)
 {
     m_menu->popup(event->globalPos());
-}
-
-void DownloadListWidget::dragEnterEvent(QDragEnterEvent *event)
-{
-    if (event->mimeData()->hasFormat(QStringLiteral("text/uri-list")))
-        event->acceptProposedAction();
-    else
-        event->ignore();
 }
 
 void DownloadListWidget::dropEvent(QDropEvent *event)

@@ -1,17 +1,12 @@
 #pragma once
 
 #include <QColor>
-#include <QFont>
-#include <QPointer>
 #include <QRect>
 #include <QStringList>
-#include <QWidget>
-
-#include <memory>
 
 #include "downloads/engine/downloadmodel.h"
+#include "widgets/paintedlistview.h"
 
-class QFontMetrics;
 class QLabel;
 class QMenu;
 class QTimer;
@@ -23,13 +18,13 @@ class QTimer;
 //
 // The view never changes the queue itself: a press on a row button emits
 // signal_startStopDownload(row) or signal_deleteDownload(row) with the
-// model row, which the page's scheduler handles. It keeps selection, hover
-// highlight and scrolling on the model, fetches only the rows that fit and
-// pairs with a PlayListSlider through positionChanged(int, int) and
-// scroll(int).
+// model row, which the page's scheduler handles. Scrolling, hover
+// highlight, the release of a press and the wheel come from the painted-list
+// base; it fetches only the rows that fit and pairs with a PlayListSlider
+// through positionChanged(int, int) and scroll(int).
 //
 // GUI thread only.
-class DownloadListWidget : public QWidget
+class DownloadListWidget : public PaintedListView<DownloadModel>
 {
     Q_OBJECT
 public:
@@ -39,12 +34,7 @@ public:
     static constexpr int kRowHeight = 60;
     static constexpr int kRowPitch = 62;
 
-    DownloadModel *model() const { return m_model; }
-    int firstRow() const { return m_first; }
-    int rowCount() const { return m_rows; }
-    int hoveredRow() const { return m_hovered; }
-    // The model row under y, or -1.
-    int rowAt(int y) const;
+    int hoveredRow() const { return m_state.hoverRow; }
     // Where shown row i draws its progress bar at this fraction (empty at 0).
     QRect progressBarRect(int shownRow, double fraction) const;
     // The baseline of shown row i.
@@ -72,58 +62,38 @@ public:
     QTimer *autoscrollTimer() const { return m_timer; }
     QStringList titles() const { return m_titles; }
 
+    void updateList() override;
+
 public slots:
     void setModel(DownloadModel *selected, DownloadModel *previous = nullptr);
-    void updateList();
-    void scroll(int first);
-    void recenterCurrent();
-    void updateSkin();
     void autoscroll();
 
 signals:
-    void positionChanged(int first, int maximum);
     void signal_startStopDownload(int row);
     void signal_deleteDownload(int row);
 
 protected:
+    void loadColors() override;
     bool event(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
-    void wheelEvent(QWheelEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
-    void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
 private:
     enum class Button { None, StartStop, Delete };
     // Which row button lies at (x, y) of the shown row whose top is top.
     static Button buttonAt(int x, int y, int top);
-    void readFont();
     void hover(int x, int y, bool *handled);
 
-    QPointer<DownloadModel> m_model;
-    int m_first = 0;
-    int m_rows = 0;
     QStringList m_titles;
     QStringList m_infos;
     QStringList m_status;
-    QFont m_font;
-    std::unique_ptr<QFontMetrics> m_metrics;
     QColor m_textColor;
     QColor m_normalBg;
     QColor m_highlightBg;
     QLabel *m_frame;
-    int m_hovered = -1;
-    int m_pressed = -1;
-    int m_anchor = -1;
-    bool m_selectOnRelease = false;
-    bool m_scrolling = false;
-    int m_scrollDirection = 0;
-    int m_lastDragY = 0;
-    QTimer *m_timer;
     QMenu *m_menu;
 };

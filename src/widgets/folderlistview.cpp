@@ -124,7 +124,7 @@ void FolderListView::mousePressEvent(QMouseEvent *event)
         QWidget::mousePressEvent(event);
         return;
     } else if (mods & Qt::ShiftModifier) {
-        m_state.selectRange(m_model, m_state.anchorRow, m_state.pressedRow);
+        m_state.selectRange(m_model.data(), m_state.anchorRow, m_state.pressedRow);
     } else if (mods & Qt::ControlModifier) {
         m_model->setSelected(row, !m_model->isSelected(row));
     } else {
@@ -143,11 +143,11 @@ bool FolderListView::event(QEvent *event)
     if (!m_model)
         return QWidget::event(event);
     if (event->type() == QEvent::Leave) {
-        m_state.leave(m_model);
+        m_state.leave(m_model.data());
         update();
     } else if (event->type() == QEvent::MouseMove) {
         const int row = rowAt(static_cast<QMouseEvent *>(event)->pos().y());
-        if (m_state.hover(m_model, row))
+        if (m_state.hover(m_model.data(), row))
             return true;
     }
     return QWidget::event(event);

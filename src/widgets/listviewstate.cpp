@@ -8,7 +8,7 @@ int ListViewState::rowAt(int y, int count) const
     const int visible = qMin(count - firstRow, rowCount);
     if (visible <= 0 || y < 0)
         return -1;
-    const int k = y <= Pitch ? 0 : (y - 1) / Pitch;
+    const int k = y <= pitch ? 0 : (y - 1) / pitch;
     if (k >= visible)
         return -1;
     return firstRow + k;

@@ -23,6 +23,7 @@ struct ListViewState
     enum Direction { None = 0, Up = 1, Down = 2 };
     enum class DragStep { Outside, Refused, Moved };
 
+    int pitch = Pitch;       // a view with taller rows sets its own
     int rowCount = 0;        // whole rows that fit
     int firstRow = 0;        // model row shown at the top
     bool userScrolling = false;
@@ -33,7 +34,7 @@ struct ListViewState
     int previousDragY = 0;
     bool selectOnRelease = false;
 
-    void setHeight(int height) { rowCount = height / Pitch; }
+    void setHeight(int height) { rowCount = height / pitch; }
 
     // The view was resized: the rows that fit change, and the refresh that
     // follows must not pull the current row back into view.
@@ -51,8 +52,9 @@ struct ListViewState
         userScrolling = false;
     }
 
-    // The model row under y, or -1. Row k covers 26k < y <= 26(k + 1), the
-    // first row also y = 0: a y on a boundary belongs to the upper row.
+    // The model row under y, or -1. Row k covers pitch * k < y <=
+    // pitch * (k + 1), the first row also y = 0: a y on a boundary belongs
+    // to the upper row.
     int rowAt(int y, int count) const;
 
     // Keeps the last page full and the first row inside the list; returns

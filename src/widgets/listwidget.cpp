@@ -92,7 +92,7 @@ void ListWidget::setModel(PlayListModel *selected, PlayListModel *previous)
     // A paint still waiting draws the cached texts of the new model.
     attachModel(selected);
     if (m_model)
-        connect(m_model, &PlayListModel::countChanged, this, &ListWidget::signal_ListCountChange, Qt::UniqueConnection);
+        connect(m_model.data(), &PlayListModel::countChanged, this, &ListWidget::signal_ListCountChange, Qt::UniqueConnection);
 }
 
 QString ListWidget::getExtraString(int row) const
@@ -305,7 +305,7 @@ void ListWidget::mousePressEvent(QMouseEvent *event)
         return;
     }
     if (mods & Qt::ShiftModifier) {
-        m_state.selectRange(m_model, m_state.anchorRow, m_state.pressedRow);
+        m_state.selectRange(m_model.data(), m_state.anchorRow, m_state.pressedRow);
     } else if (mods & Qt::ControlModifier) {
         m_model->setSelected(row, !m_model->isSelected(row));
     } else {
@@ -358,7 +358,7 @@ bool ListWidget::event(QEvent *event)
     }
     case QEvent::Leave:
         hideFrame();
-        m_state.leave(m_model);
+        m_state.leave(m_model.data());
         update();
         break;
     case QEvent::MouseMove: {
@@ -380,7 +380,7 @@ bool ListWidget::event(QEvent *event)
                 setCursor(Qt::PointingHandCursor);
             }
         }
-        if (m_state.hover(m_model, row))
+        if (m_state.hover(m_model.data(), row))
             return true;
         break;
     }

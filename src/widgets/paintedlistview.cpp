@@ -28,7 +28,8 @@ void PaintedListBase::readFontSettings()
     QSettings settings(Qmmp::configFile(), QSettings::IniFormat);
     settings.beginGroup(QStringLiteral("Skinned"));
     m_font.fromString(settings.value(QStringLiteral("pl_font"), QApplication::font().toString()).toString());
-    m_font.setPointSize(GlobalVariables::g_FontSize);
+    if (GlobalVariables::g_FontSize > 0)
+        m_font.setPointSize(GlobalVariables::g_FontSize);
     m_showNumbers = settings.value(QStringLiteral("pl_show_numbers"), true).toBool();
     m_alignNumbers = settings.value(QStringLiteral("pl_align_numbers"), false).toBool();
     m_metrics = std::make_unique<QFontMetrics>(m_font);

@@ -2,18 +2,22 @@
 
 #include <QFont>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
 
 #include <memory>
+#include <type_traits>
+#include <utility>
 
 #include "widgets/listviewstate.h"
 
 class QFontMetrics;
 class Skin;
 
-// What the painted lists (the track list, the local-list column) share
+// What the painted lists (the track list, the local-list column, the radio
+// and download lists) share
 // besides their row state: the list font and number settings of the skinned
 // look, repainting on a skin change, the autoscroll timer, and taking only
 // file lists from a drag. GUI thread only.
@@ -57,34 +61,49 @@ private:
     void updateSkin();
 };
 
+// Models that hand out the selected block around a row (getSelection) let
+// the view drag that block and autoscroll it; the download queue moves its
+// selected rows its own way.
+template <class Model, class = void>
+struct KeepsSelectionBlocks : std::false_type
+{
+};
+template <class Model>
+struct KeepsSelectionBlocks<Model, std::void_t<decltype(std::declval<Model &>().getSelection(0))>> : std::true_type
+{
+};
+
 // The model-bound half: which row lies under a point, scrolling by the bar
 // and the wheel, keeping the current row in view, the release of a press,
 // dragging the selected block and the autoscroll while the pointer is held
-// outside the view. Model is FoldersModel or PlayListModel.
+// outside the view. Model is FoldersModel, PlayListModel or DownloadModel.
+// The model is held by a guard: a view may outlive the model it shows.
 template <class Model>
 class PaintedListView : public PaintedListBase
 {
 public:
     Model *model() const { return m_model; }
-    int rowAt(int y) const { return m_state.modelRowAt(m_model, y); }
+    int rowAt(int y) const { return m_state.modelRowAt(m_model.data(), y); }
 
     // The scroll bar asks for a first row.
     void scroll(int first)
     {
-        if (m_state.scrollTo(m_model, first))
+        if (m_state.scrollTo(m_model.data(), first))
             updateList();
     }
 
-    void recenterCurrent() { m_state.recenterOn(m_model); }
+    void recenterCurrent() { m_state.recenterOn(m_model.data()); }
 
 protected:
     explicit PaintedListView(QWidget *parent)
         : PaintedListBase(parent)
     {
-        connect(m_timer, &QTimer::timeout, this, [this] {
-            if (m_model)
-                m_state.autoscroll(m_model);
-        });
+        if constexpr (KeepsSelectionBlocks<Model>::value) {
+            connect(m_timer, &QTimer::timeout, this, [this] {
+                if (m_model)
+                    m_state.autoscroll(m_model.data());
+            });
+        }
     }
 
     // Shows selected from its top and follows its current row and its
@@ -92,11 +111,11 @@ protected:
     void attachModel(Model *selected)
     {
         m_model = selected;
-        m_state.showFromTop(m_model);
+        m_state.showFromTop(m_model.data());
         updateList();
         if (m_model) {
-            connect(m_model, &Model::currentChanged, this, &PaintedListView::recenterCurrent, Qt::UniqueConnection);
-            connect(m_model, &Model::listChanged, this, &PaintedListBase::updateList, Qt::UniqueConnection);
+            connect(m_model.data(), &Model::currentChanged, this, &PaintedListView::recenterCurrent, Qt::UniqueConnection);
+            connect(m_model.data(), &Model::listChanged, this, &PaintedListBase::updateList, Qt::UniqueConnection);
         }
     }
 
@@ -116,7 +135,7 @@ protected:
     // the autoscroll when the pointer is outside the view.
     void dragSelection(const QMouseEvent *event)
     {
-        if (m_state.drag(m_model, event->pos().y(), height()) == ListViewState::DragStep::Outside) {
+        if (m_state.drag(m_model.data(), event->pos().y(), height()) == ListViewState::DragStep::Outside) {
             if (!m_timer->isActive())
                 m_timer->start();
             return;
@@ -126,7 +145,7 @@ protected:
 
     void wheelEvent(QWheelEvent *event) override
     {
-        if (m_state.wheelOn(m_model, event->angleDelta().y()))
+        if (m_state.wheelOn(m_model.data(), event->angleDelta().y()))
             updateList();
     }
 
@@ -146,6 +165,6 @@ protected:
         QWidget::mouseReleaseEvent(event);
     }
 
-    Model *m_model = nullptr;
+    QPointer<Model> m_model;
     bool m_selectAloneOnRelease = false;
 };
