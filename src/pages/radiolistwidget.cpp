@@ -1,13 +1,11 @@
 #include "pages/radiolistwidget.h"
 
 #include <QApplication>
-#include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QSettings>
 #include <QTimer>
 #include <QUrl>
 #include <QWheelEvent>
@@ -18,8 +16,6 @@
 #include "player/playlistmodel.h"
 #include "player/radiomodel.h"
 #include "soundcore.h"
-#include "utility/globalvariables.h"
-#include "widgets/skin.h"
 
 namespace {
 constexpr int kBand = 43;
@@ -37,8 +33,10 @@ bool within(int v, int from, int to)
 } // namespace
 
 RadioListWidget::RadioListWidget(QWidget *parent)
-    : QWidget(parent)
+    : PaintedListView<RadioModel>(parent)
 {
+    m_state.pitch = kBand;
+    m_selectAloneOnRelease = true;
     loadColors();
     m_pictures = new RadioPictures(this);
     connect(m_pictures, &RadioPictures::pictureArrived, this, QOverload<>::of(&QWidget::update));
@@ -52,35 +50,14 @@ RadioListWidget::RadioListWidget(QWidget *parent)
 
     if (SoundCore *core = SoundCore::instance())
         connect(core, &SoundCore::stateChanged, this, &RadioListWidget::processState);
-    if (Skin *skin = Skin::instance())
-        connect(skin, &Skin::skinChanged, this, &RadioListWidget::updateSkin);
 
-    readSettings();
-    setAcceptDrops(true);
-    setMouseTracking(true);
-    m_autoscrollTimer = new QTimer(this);
-    m_autoscrollTimer->setInterval(50);
-    connect(m_autoscrollTimer, &QTimer::timeout, this, &RadioListWidget::autoscroll);
+    readFontSettings();
+    m_bigFont = m_font;
+    m_bigFont.setPointSize(m_font.pointSize() + 5);
+    connect(m_timer, &QTimer::timeout, this, &RadioListWidget::autoscroll);
 }
 
 RadioListWidget::~RadioListWidget() = default;
-
-RadioModel *RadioListWidget::model() const
-{
-    return m_model;
-}
-
-void RadioListWidget::readSettings()
-{
-    QSettings settings(Qmmp::configFile(), QSettings::IniFormat);
-    settings.beginGroup(QStringLiteral("Skinned"));
-    m_font.fromString(settings.value(QStringLiteral("pl_font"), QApplication::font().toString()).toString());
-    settings.endGroup();
-    if (GlobalVariables::g_FontSize > 0)
-        m_font.setPointSize(GlobalVariables::g_FontSize);
-    m_bigFont = m_font;
-    m_bigFont.setPointSize(m_font.pointSize() + 5);
-}
 
 void RadioListWidget::loadColors()
 {
@@ -88,12 +65,6 @@ void RadioListWidget::loadColors()
     m_accentColor = QColor(QStringLiteral("#ffb400"));
     m_backgroundColor = QColor(0, 0, 0, 0);
     m_boxColor = QColor(0, 0, 0, 100);
-}
-
-void RadioListWidget::updateSkin()
-{
-    loadColors();
-    update();
 }
 
 bool RadioListWidget::isLiveRow(int row) const
@@ -125,7 +96,7 @@ int RadioListWidget::rowAt(int y) const
 {
     if (!m_model)
         return -1;
-    const int n = qMin(m_rowCount, m_model->count() - m_firstRow);
+    const int n = qMin(m_state.rowCount, m_model->count() - m_state.firstRow);
     if (n <= 0)
         return -1;
     int band = -1;
@@ -141,7 +112,7 @@ int RadioListWidget::rowAt(int y) const
     }
     if (band < 0)
         return -1;
-    int row = m_firstRow + band;
+    int row = m_state.firstRow + band;
     if (m_expandedShown) {
         if (row > m_expandedRow + 1)
             --row;
@@ -156,7 +127,7 @@ int RadioListWidget::bandTop(int row) const
     int r = row;
     if (m_expandedShown && m_expandedRow != -1 && row > m_expandedRow)
         ++r;
-    return kBand * (r - m_firstRow);
+    return kBand * (r - m_state.firstRow);
 }
 
 void RadioListWidget::updateList()
@@ -168,23 +139,11 @@ void RadioListWidget::updateList()
         update();
         return;
     }
-    const int count = m_model->count();
-    if (count <= m_firstRow + m_rowCount && m_rowCount < count)
-        m_firstRow = count - m_rowCount;
-    if (m_rowCount < count) {
-        emit positionChanged(m_firstRow, count - m_rowCount);
-    } else {
-        m_firstRow = 0;
-        emit positionChanged(0, 0);
-    }
-    if (m_firstRow >= count) {
-        m_firstRow = 0;
-        emit positionChanged(0, qMax(count - m_rowCount, 0));
-    }
-    m_titles = m_model->getTitles(m_firstRow, m_rowCount);
-    m_likeTexts = m_model->getLikeCounts(m_firstRow, m_rowCount);
-    m_pictureUrls = m_model->getImgUrls(m_firstRow, m_rowCount);
-    m_scrollLock = false;
+    announcePosition();
+    m_titles = m_model->getTitles(m_state.firstRow, m_state.rowCount);
+    m_likeTexts = m_model->getLikeCounts(m_state.firstRow, m_state.rowCount);
+    m_pictureUrls = m_model->getImgUrls(m_state.firstRow, m_state.rowCount);
+    m_state.userScrolling = false;
     const QFontMetrics metrics(m_font);
     for (int i = 0; i < m_titles.count(); ++i) {
         const int like = i < m_likeTexts.count() ? metrics.horizontalAdvance(m_likeTexts.at(i)) : 0;
@@ -209,7 +168,7 @@ void RadioListWidget::paintEvent(QPaintEvent *)
     bool expandedDrawn = false;
 
     for (int i = 0; i < m_titles.count(); ++i) {
-        const int row = m_firstRow + i;
+        const int row = m_state.firstRow + i;
         if (m_titles.at(i) == QLatin1String("-1") || !isLiveRow(row))
             continue;
         const int T = kBand * i + (expandedDrawn ? 41 : 0);
@@ -310,7 +269,7 @@ bool RadioListWidget::hitButton(int row, int x, int y)
 {
     const int T = bandTop(row);
     if (row == m_expandedRow && m_model->currentIndex() == row) {
-        const int top = kBand * (row - m_firstRow);
+        const int top = kBand * (row - m_state.firstRow);
         const struct
         {
             int x0, x1, y0, y1;
@@ -355,7 +314,7 @@ void RadioListWidget::mousePressEvent(QMouseEvent *event)
 {
     m_frameLabel->hide();
     setCursor(Qt::ArrowCursor);
-    m_scrollLock = true;
+    m_state.userScrolling = true;
     const int x = event->pos().x();
     const int y = event->pos().y();
     const int row = rowAt(y);
@@ -363,18 +322,18 @@ void RadioListWidget::mousePressEvent(QMouseEvent *event)
         QWidget::mousePressEvent(event);
         return;
     }
-    m_pressedRow = row;
+    m_state.pressedRow = row;
     const bool left = event->button() == Qt::LeftButton;
     const Qt::KeyboardModifiers mods = event->modifiers();
     if (event->button() == Qt::RightButton && !m_model->isSelected(row)) {
         m_model->clearSelection();
         m_model->setSelected(row, true);
-        m_anchorRow = row;
+        m_state.anchorRow = row;
         QWidget::mousePressEvent(event);
         return;
     }
     if (m_model->isSelected(row) && mods == Qt::NoModifier) {
-        m_collapseOnRelease = true;
+        m_state.selectOnRelease = true;
         if (left)
             hitButton(row, x, y);
         QWidget::mousePressEvent(event);
@@ -382,7 +341,7 @@ void RadioListWidget::mousePressEvent(QMouseEvent *event)
     }
     QPointer<RadioModel> model(m_model);
     if (mods & Qt::ShiftModifier) {
-        const int anchor = m_anchorRow >= 0 ? m_anchorRow : row;
+        const int anchor = m_state.anchorRow >= 0 ? m_state.anchorRow : row;
         for (int r = qMin(anchor, row); r <= qMax(anchor, row); ++r) {
             if (isLiveRow(r))
                 m_model->setSelected(r, true);
@@ -398,24 +357,17 @@ void RadioListWidget::mousePressEvent(QMouseEvent *event)
     // A button's slot may run a dialog; the model may be gone afterwards.
     if (!model)
         return;
-    m_anchorRow = m_pressedRow;
+    m_state.anchorRow = m_state.pressedRow;
     update();
     QWidget::mousePressEvent(event);
 }
 
 void RadioListWidget::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (m_collapseOnRelease && m_model && isLiveRow(m_pressedRow)) {
-        m_model->clearSelection();
-        m_model->setSelected(m_pressedRow, true);
-        m_anchorRow = m_pressedRow;
-    }
-    m_collapseOnRelease = false;
-    m_pressedRow = -1;
-    m_scrollDirection = 0;
-    m_autoscrollTimer->stop();
-    m_scrollLock = false;
-    QWidget::mouseReleaseEvent(event);
+    // A button's handler may have taken the pressed row away.
+    if (!isLiveRow(m_state.pressedRow))
+        m_state.selectOnRelease = false;
+    PaintedListView<RadioModel>::mouseReleaseEvent(event);
 }
 
 void RadioListWidget::mouseDoubleClickEvent(QMouseEvent *event)
@@ -448,7 +400,7 @@ void RadioListWidget::showHover(int row, int x, int y)
         setCursor(Qt::PointingHandCursor);
     };
     if (row == m_expandedRow && m_model->currentIndex() == row) {
-        const int top = kBand * (row - m_firstRow);
+        const int top = kBand * (row - m_state.firstRow);
         if ((within(x, 196, 255) && y >= top + 3 && y < top + 33) || (within(x, 0, 79) && y >= top && y < top + 80))
             setCursor(Qt::PointingHandCursor);
         if (y >= top + 56 && y < top + 81) {
@@ -482,9 +434,10 @@ bool RadioListWidget::event(QEvent *event)
     if (event->type() == QEvent::Leave) {
         m_frameLabel->hide();
         setCursor(Qt::ArrowCursor);
-        m_hoverRow = -1;
         if (m_model)
-            m_model->clearAllHighlight();
+            m_state.leave(m_model.data());
+        else
+            m_state.hoverRow = -1;
         update();
         return QWidget::event(event);
     }
@@ -497,8 +450,8 @@ bool RadioListWidget::event(QEvent *event)
             return QWidget::event(event);
         if (m_model->isSelected(n))
             showHover(n, move->pos().x(), move->pos().y());
-        if (n != m_hoverRow) {
-            m_hoverRow = n;
+        if (n != m_state.hoverRow) {
+            m_state.hoverRow = n;
             m_model->clearAllHighlight();
             m_model->setHighlighted(n, true);
             m_model->setSelected(n, true);
@@ -528,9 +481,10 @@ bool RadioListWidget::blockStops(int pressed) const
     if (block.bottom - block.top < 1)
         return false;
     const int count = m_model->count();
-    if (m_scrollDirection == 2 && (block.bottom == count - 1 || block.bottom == m_firstRow + m_rowCount))
+    if (m_state.scrollDirection == ListViewState::Down
+        && (block.bottom == count - 1 || block.bottom == m_state.firstRow + m_state.rowCount))
         return true;
-    return m_scrollDirection == 1 && (block.top == 0 || block.top == m_firstRow);
+    return m_state.scrollDirection == ListViewState::Up && (block.top == 0 || block.top == m_state.firstRow);
 }
 
 void RadioListWidget::mouseMoveEvent(QMouseEvent *event)
@@ -538,89 +492,55 @@ void RadioListWidget::mouseMoveEvent(QMouseEvent *event)
     if (event->buttons() != Qt::LeftButton || !m_model)
         return;
     const int y = event->pos().y();
-    m_scrollLock = true;
-    m_scrollDirection = y < m_prevY ? 1 : (y > m_prevY ? 2 : 0);
+    m_state.userScrolling = true;
+    m_state.scrollDirection = y < m_state.previousDragY   ? ListViewState::Up
+                              : y > m_state.previousDragY ? ListViewState::Down
+                                                          : ListViewState::None;
     if (y < 0 || y > height()) {
-        if (!m_autoscrollTimer->isActive())
-            m_autoscrollTimer->start();
+        if (!m_timer->isActive())
+            m_timer->start();
         return;
     }
-    m_autoscrollTimer->stop();
+    m_timer->stop();
     const int r = rowAt(y);
-    if (r == -1 || !isLiveRow(r) || !isLiveRow(m_pressedRow))
+    if (r == -1 || !isLiveRow(r) || !isLiveRow(m_state.pressedRow))
         return;
-    if (blockStops(m_pressedRow))
+    if (blockStops(m_state.pressedRow))
         return;
-    const int moved = moveSelection(m_pressedRow, r);
-    m_prevY = y;
-    m_scrollLock = false;
-    m_pressedRow = moved;
-    m_anchorRow = moved;
+    const int moved = moveSelection(m_state.pressedRow, r);
+    m_state.previousDragY = y;
+    m_state.userScrolling = false;
+    m_state.pressedRow = moved;
+    m_state.anchorRow = moved;
 }
 
 void RadioListWidget::autoscroll()
 {
-    if (!m_model || !isLiveRow(m_pressedRow))
+    if (!m_model || !isLiveRow(m_state.pressedRow))
         return;
     const int count = m_model->count();
-    const RadioSelection &block = m_model->getSelection(m_pressedRow);
+    const RadioSelection &block = m_model->getSelection(m_state.pressedRow);
     if (block.bottom - block.top >= 1
-        && ((block.top == 0 && m_scrollDirection == 1) || (block.bottom == count - 1 && m_scrollDirection == 2)))
+        && ((block.top == 0 && m_state.scrollDirection == ListViewState::Up)
+            || (block.bottom == count - 1 && m_state.scrollDirection == ListViewState::Down)))
         return;
-    if (m_scrollDirection == 1) {
-        if (m_firstRow > 0)
-            --m_firstRow;
-        m_pressedRow = moveSelection(m_pressedRow, m_firstRow);
-    } else if (m_scrollDirection == 2) {
-        const int target = m_firstRow + m_rowCount;
+    if (m_state.scrollDirection == ListViewState::Up) {
+        if (m_state.firstRow > 0)
+            --m_state.firstRow;
+        m_state.pressedRow = moveSelection(m_state.pressedRow, m_state.firstRow);
+    } else if (m_state.scrollDirection == ListViewState::Down) {
+        const int target = m_state.firstRow + m_state.rowCount;
         if (target < count)
-            ++m_firstRow;
-        m_pressedRow = moveSelection(m_pressedRow, qMin(target, lastLiveRow()));
+            ++m_state.firstRow;
+        m_state.pressedRow = moveSelection(m_state.pressedRow, qMin(target, lastLiveRow()));
     }
-}
-
-void RadioListWidget::wheelEvent(QWheelEvent *event)
-{
-    if (!m_model)
-        return;
-    const int count = m_model->count();
-    const int delta = event->angleDelta().y();
-    if (m_rowCount >= count || (m_firstRow == 0 && delta > 0) || (m_firstRow == count - m_rowCount && delta < 0))
-        return;
-    m_firstRow = qMax(0, m_firstRow - delta / 40);
-    m_firstRow = qMin(m_firstRow, count - m_rowCount);
-    m_scrollLock = false;
-    updateList();
-}
-
-void RadioListWidget::scroll(int firstRow)
-{
-    if (m_model && m_rowCount < m_model->count()) {
-        m_firstRow = firstRow;
-        m_scrollLock = true;
-        updateList();
-    }
-}
-
-void RadioListWidget::resizeEvent(QResizeEvent *event)
-{
-    m_rowCount = height() / kBand;
-    m_scrollLock = true;
-    updateList();
-    QWidget::resizeEvent(event);
 }
 
 void RadioListWidget::recenterCurrent()
 {
-    if (m_scrollLock || m_rowCount == 0 || !m_model)
-        return;
-    const int c = m_model->currentIndex();
-    if (c < 0)
-        return;
-    if (c < m_firstRow)
-        m_firstRow = qMax(c - m_rowCount / 2, 0);
-    else if (c >= m_firstRow + m_rowCount)
-        m_firstRow = qMax(0, qMin(c - m_rowCount / 2, m_model->count() - m_rowCount));
+    // No current station leaves the view where it is.
+    if (m_model && m_model->currentIndex() >= 0)
+        m_state.recenterOn(m_model.data());
 }
 
 void RadioListWidget::setModel(RadioModel *selected, RadioModel *previous)
@@ -628,20 +548,20 @@ void RadioListWidget::setModel(RadioModel *selected, RadioModel *previous)
     if (previous)
         disconnect(previous, nullptr, this, nullptr);
     if (m_model)
-        disconnect(m_model, nullptr, this, nullptr);
+        disconnect(m_model.data(), nullptr, this, nullptr);
     m_model = selected;
-    m_firstRow = 0;
-    m_scrollLock = false;
     m_expandedRow = -1;
     m_expandedShown = false;
-    m_hoverRow = -1;
-    m_pressedRow = -1;
-    m_anchorRow = -1;
+    m_state.hoverRow = -1;
+    m_state.pressedRow = -1;
+    m_state.anchorRow = -1;
+    m_state.firstRow = 0;
+    m_state.userScrolling = false;
     recenterCurrent();
     updateList();
     if (m_model) {
-        connect(m_model, &RadioModel::currentChanged, this, &RadioListWidget::recenterCurrent);
-        connect(m_model, &RadioModel::listChanged, this, &RadioListWidget::updateList);
+        connect(m_model.data(), &RadioModel::currentChanged, this, &RadioListWidget::recenterCurrent);
+        connect(m_model.data(), &RadioModel::listChanged, this, &RadioListWidget::updateList);
     }
 }
 
@@ -649,12 +569,6 @@ void RadioListWidget::updateClickRowAt(int row)
 {
     if (m_expandedShown && m_expandedRow >= row && m_expandedRow != 0)
         --m_expandedRow;
-}
-
-void RadioListWidget::dragEnterEvent(QDragEnterEvent *event)
-{
-    if (event->mimeData()->hasFormat(QStringLiteral("text/uri-list")))
-        event->acceptProposedAction();
 }
 
 void RadioListWidget::dropEvent(QDropEvent *event)

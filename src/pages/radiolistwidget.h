@@ -2,16 +2,15 @@
 
 #include <QColor>
 #include <QFont>
-#include <QPointer>
 #include <QStringList>
-#include <QWidget>
 
+#include "player/radiomodel.h"
 #include "qmmp.h"
+#include "widgets/paintedlistview.h"
 
 class QLabel;
 class QTimer;
 class PlayListItem;
-class RadioModel;
 class RadioPictures;
 
 // The painted list of radio stations on the radio page. Each row shows the
@@ -19,8 +18,10 @@ class RadioPictures;
 // the model's current row, the station that plays, is drawn expanded to two
 // bands with the uploader's picture, the playing radio track and its
 // buttons (play/pause, next, dislike, share, collect, download). Clicks on
-// the drawn buttons become signals for the page; the view keeps selection,
-// hover highlight and scrolling, and moves selected rows by dragging.
+// the drawn buttons become signals for the page. Scrolling, the wheel and
+// the release of a press come from the painted-list base; the view adds
+// the expanded row, hover that also selects, and moving selected rows by
+// dragging without passing the end marker.
 //
 // Rows stand 43 px apart (41 + 2). The end-marker row the manager puts last
 // (every key "-1") takes its band but is inert: it is never drawn,
@@ -28,17 +29,14 @@ class RadioPictures;
 // answers on it.
 //
 // GUI thread only.
-class RadioListWidget : public QWidget
+class RadioListWidget : public PaintedListView<RadioModel>
 {
     Q_OBJECT
 public:
     explicit RadioListWidget(QWidget *parent = nullptr);
     ~RadioListWidget() override;
 
-    RadioModel *model() const;
     RadioPictures *pictures() const { return m_pictures; }
-    int firstRow() const { return m_firstRow; }
-    int rowCount() const { return m_rowCount; }
     int expandedRow() const { return m_expandedRow; }
     bool isExpandedShown() const { return m_expandedShown; }
     bool isRadioPlaying() const { return m_radioPlaying; }
@@ -48,9 +46,9 @@ public:
     // The model row under a y coordinate of the view; -1 for none.
     int rowAt(int y) const;
 
+    void updateList() override;
+
 public slots:
-    void updateList();
-    void scroll(int firstRow);
     void recenterCurrent();
     void setModel(RadioModel *selected, RadioModel *previous = nullptr);
     void mouseDoubleClickEvent(int row);
@@ -59,7 +57,6 @@ public slots:
 
 signals:
     void selectionChanged(int row, int x, int y);
-    void positionChanged(int first, int max);
     void signal_Play_Click(int trackId);
     void signal_Next_Click(int trackId);
     void signal_BreakHeart_Clicked(int row);
@@ -72,25 +69,20 @@ signals:
     void signal_RadioImage_Click(int row);
 
 protected:
+    void loadColors() override;
     bool event(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
-    void wheelEvent(QWheelEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
 private slots:
-    void updateSkin();
     void autoscroll();
     void processState(Qmmp::State state);
 
 private:
-    void readSettings();
-    void loadColors();
     // A live row that takes part in selection and buttons: in the model and
     // not the end marker.
     bool isLiveRow(int row) const;
@@ -113,15 +105,10 @@ private:
     // window's edge in the drag's direction does not move.
     bool blockStops(int pressed) const;
 
-    QPointer<RadioModel> m_model;
     RadioPictures *m_pictures = nullptr;
-    int m_rowHeight = 41;
-    int m_rowCount = 0;
-    int m_firstRow = 0;
     QStringList m_titles;
     QStringList m_likeTexts;
     QStringList m_pictureUrls;
-    QFont m_font;
     QFont m_bigFont;
     QColor m_textColor;
     QColor m_accentColor;
@@ -132,13 +119,5 @@ private:
     bool m_radioPlaying = false;
     QString m_playingListName;
     int m_trackId = 0;
-    int m_pressedRow = -1;
-    int m_anchorRow = -1;
-    int m_hoverRow = -1;
-    int m_scrollDirection = 0;
-    int m_prevY = 0;
-    bool m_scrollLock = false;
-    bool m_collapseOnRelease = false;
     QLabel *m_frameLabel = nullptr;
-    QTimer *m_autoscrollTimer = nullptr;
 };

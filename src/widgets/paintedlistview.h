@@ -61,15 +61,17 @@ private:
     void updateSkin();
 };
 
-// Models that hand out the selected block around a row (getSelection) let
-// the view drag that block and autoscroll it; the download queue moves its
-// selected rows its own way.
+// Models that hand out the selected block around a row (a PlayListSelection
+// pointer from getSelection) let the view drag that block and autoscroll
+// it; the download queue and the radio list move their selected rows their
+// own way.
 template <class Model, class = void>
 struct KeepsSelectionBlocks : std::false_type
 {
 };
 template <class Model>
-struct KeepsSelectionBlocks<Model, std::void_t<decltype(std::declval<Model &>().getSelection(0))>> : std::true_type
+struct KeepsSelectionBlocks<Model, std::void_t<decltype(std::declval<Model &>().getSelection(0))>>
+    : std::is_pointer<decltype(std::declval<Model &>().getSelection(0))>
 {
 };
 
@@ -114,7 +116,8 @@ protected:
         m_state.showFromTop(m_model.data());
         updateList();
         if (m_model) {
-            connect(m_model.data(), &Model::currentChanged, this, &PaintedListView::recenterCurrent, Qt::UniqueConnection);
+            connect(m_model.data(), &Model::currentChanged, this, &PaintedListView::recenterCurrent,
+                    Qt::UniqueConnection);
             connect(m_model.data(), &Model::listChanged, this, &PaintedListBase::updateList, Qt::UniqueConnection);
         }
     }
