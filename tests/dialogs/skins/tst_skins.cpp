@@ -44,6 +44,7 @@ private slots:
     void unusablePictureRefused();
     void deleteOfferedOnlyForOwnSkins();
     void deleteTheOwnSkinInUse();
+    void deleteKeepsFilesAnotherSkinHolds();
     void ownSkinsKeepTheirOwnFiles_data();
     void ownSkinsKeepTheirOwnFiles();
 
@@ -332,6 +333,40 @@ void tst_Skins::deleteTheOwnSkinInUse()
     QCOMPARE(left.size(), 10);
     QCOMPARE(left.at(8).skin_path, background + QStringLiteral("/thumbnail_other.png"));
     QVERIFY(!chooser->isVisible());
+}
+
+void tst_Skins::deleteKeepsFilesAnotherSkinHolds()
+{
+    // Two skins of an older store, as its upgrade pairs them: x.png's
+    // thumbnail is the full picture of the skin imported from a file named
+    // "thumbnail_x.png". Deleting that skin leaves x.png's files whole.
+    const QString background = GlobalVariables::folder_root_images_background;
+    QVERIFY(QDir().mkpath(background));
+    const QString x = background + QStringLiteral("/x.png");
+    const QString xThumbnail = background + QStringLiteral("/thumbnail_x.png");
+    const QString otherThumbnail = background + QStringLiteral("/thumbnail_thumbnail_x.png");
+    for (const QString &file : {x, xThumbnail, otherThumbnail}) {
+        QImage image(69, 46, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        QVERIFY(image.save(file, "PNG"));
+    }
+    QVERIFY(store()->insertSkin(QStringLiteral("local_20201010101010"), xThumbnail, x));
+    QVERIFY(store()->insertSkin(QStringLiteral("local_20201010101011"), otherThumbnail, xThumbnail));
+
+    const int stored = rows().size();
+    ChangeSkin_Dialog chooser;
+    chooser.pictureList()->setCurrentRow(9);
+    QCOMPARE(chooser.chosenPath(), otherThumbnail);
+    QMetaObject::invokeMethod(&chooser, "deleteSeedSlot");
+    QVERIFY(!QFile::exists(otherThumbnail));
+    QVERIFY(QFile::exists(xThumbnail));
+    QVERIFY(QFile::exists(x));
+    QStringList left;
+    for (const Entity_Skin &row : rows())
+        left << row.skin_path;
+    QCOMPARE(left.size(), stored - 1);
+    QVERIFY(left.contains(xThumbnail));
+    QVERIFY(!left.contains(otherThumbnail));
 }
 
 void tst_Skins::ownSkinsKeepTheirOwnFiles_data()
