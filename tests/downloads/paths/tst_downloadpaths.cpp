@@ -87,6 +87,8 @@ void tst_DownloadPaths::queueRowFolders_data()
     QTest::newRow("dot element") << "/d/music/./320k/a.mp3" << "320k" << false << "/c/./download_cache/x" << false;
     QTest::newRow("relative") << "d/music/320k/a.mp3" << "320k" << false << "download_cache/x" << false;
     QTest::newRow("no folder at all") << "a.mp3" << "320k" << false << "x" << false;
+    QTest::newRow("quality folder outside music") << "/d/videos/320k/a.mp3" << "320k" << false
+                                                  << "/c/download_cache/x" << true;
 }
 
 void tst_DownloadPaths::queueRowFolders()
