@@ -1,6 +1,7 @@
 #include "filedialog/filedialog.h"
 
 #include <QCoreApplication>
+#include <QMetaMethod>
 #include <QMetaObject>
 #include <QSettings>
 #include <QTranslator>
@@ -122,11 +123,25 @@ FileDialog *FileDialog::instance()
 void FileDialog::popup(QWidget *parent, FileDialog::Mode mode, QString *lastDir, QObject *receiver,
                        const char *member, const QString &caption, const QString &filters)
 {
+    // The member comes as text with Qt's slot or signal code in front
+    // ("1add(const QStringList&)"); it is looked up once here, so the
+    // report is wired method to method and a name the receiver lacks is
+    // said at once rather than at the connection.
     Wire wire;
-    if (receiver && member)
-        wire = [receiver, member](FileDialog *dialog) {
-            connect(dialog, SIGNAL(filesAdded(QStringList)), receiver, member);
-        };
+    if (receiver && member && (member[0] == '1' || member[0] == '2')) {
+        const QMetaObject *meta = receiver->metaObject();
+        const int index = meta->indexOfMethod(QMetaObject::normalizedSignature(member + 1).constData());
+        if (index < 0) {
+            qWarning("FileDialog: %s has no member %s", meta->className(), member + 1);
+        } else {
+            const QMetaMethod target = meta->method(index);
+            wire = [receiver, target](FileDialog *dialog) {
+                connect(dialog, QMetaMethod::fromSignal(&FileDialog::filesAdded), receiver, target);
+            };
+        }
+    } else if (receiver && member) {
+        qWarning("FileDialog: %s is not a slot or signal", member);
+    }
     show(parent, mode, lastDir, caption, filters, wire);
 }
 
