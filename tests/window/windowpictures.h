@@ -17,22 +17,34 @@
 
 namespace WindowTest {
 
-// What every picture program begins with once it has its output folder:
-// the program's look and translation on the application, then the test
-// world (fake service, store, settings) that the pictures are made in.
+// What every picture program begins with: the output folder from its
+// arguments, the program's look and translation on the application, the
+// test world (fake service, store, settings) the pictures are made in, and
+// the view settings as a new member has them.
 class PictureWorld
 {
 public:
-    explicit PictureWorld(QApplication *app) : m_look(app) {}
-    // False, with a word on the log, when the test world did not start.
+    PictureWorld(QApplication *app, int argc, char **argv)
+        : m_out(Screenshot::outputFolder(argc, argv))
+        , m_look(app)
+    {
+        if (isValid())
+            resetSettings();
+    }
+    // False, with a word on the log, when there is no output folder or the
+    // test world did not start; exitCode() is then what main() returns.
     bool isValid() const
     {
+        if (m_out.isEmpty())
+            return false;
         if (!m_env.isValid()) {
             qWarning("screenshot: the test world did not start");
             return false;
         }
         return true;
     }
+    int exitCode() const { return m_out.isEmpty() ? 2 : 1; }
+    QString outputFolder() const { return m_out; }
     Environment &env() { return m_env; }
 
 private:
@@ -43,6 +55,7 @@ private:
         explicit Look(QApplication *app) { Screenshot::dressAsProgram(app, &translator); }
         QTranslator translator;
     };
+    QString m_out;
     Look m_look;
     Environment m_env;
 };

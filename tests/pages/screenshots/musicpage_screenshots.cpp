@@ -83,14 +83,11 @@ void grabMenu(const QString &path, const QString &submenu, bool *ok)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const QString out = Screenshot::outputFolder(argc, argv);
-    if (out.isEmpty())
-        return 2;
-    WindowTest::PictureWorld world(&app);
+    WindowTest::PictureWorld world(&app, argc, argv);
     if (!world.isValid())
-        return 1;
+        return world.exitCode();
+    const QString out = world.outputFolder();
     WindowTest::Environment &env = world.env();
-    WindowTest::resetSettings();
     if (!WindowTest::seedPictureTracks(env))
         return 1;
     Entity_Folder party{0, QStringLiteral("派对 & 夜店"), 0};

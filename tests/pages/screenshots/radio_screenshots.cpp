@@ -45,12 +45,10 @@ bool grabScreen(const QString &path)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const QString out = Screenshot::outputFolder(argc, argv);
-    if (out.isEmpty())
-        return 1;
-    WindowTest::PictureWorld world(&app);
+    WindowTest::PictureWorld world(&app, argc, argv);
     if (!world.isValid())
-        return 1;
+        return world.exitCode();
+    const QString out = world.outputFolder();
     WindowTest::Environment &env = world.env();
     QList<FakeRadio::Station> stations = FakeRadio::sampleStations();
     // The station that plays has a name too long for the expanded row.
@@ -59,7 +57,6 @@ int main(int argc, char **argv)
              << FakeRadio::Station{11, QStringLiteral("中文 DJ 慢摇精选 Vol.3"), QStringLiteral("radio/11.png"), 4521}
              << FakeRadio::Station{12, QStringLiteral("夜店开场串烧"), QStringLiteral("radio/12.png"), 66};
     FakeRadio::install(env.service(), stations, 4, 240.0);
-    WindowTest::resetSettings();
     QSqlQuery(WindowTest::store()->connection()).exec(QStringLiteral("DELETE FROM radio"));
     for (const FakeRadio::Station &s : stations) {
         Entity_Radio radio{s.id, s.name, s.picture, s.likes};

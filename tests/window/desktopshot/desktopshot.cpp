@@ -42,16 +42,13 @@ QRect globalRect(const QWidget *widget, int margin = 0)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const QString out = Screenshot::outputFolder(argc, argv);
-    if (out.isEmpty())
-        return 2;
-    WindowTest::PictureWorld world(&app);
+    WindowTest::PictureWorld world(&app, argc, argv);
     if (!world.isValid())
-        return 1;
+        return world.exitCode();
+    const QString out = world.outputFolder();
     WindowTest::Environment &env = world.env();
     // The desktop's own tray, not the tests' stand-in.
     DesktopTray::setFactory({});
-    WindowTest::resetSettings();
     if (!WindowTest::seedPictureTracks(env))
         return 1;
 

@@ -84,15 +84,12 @@ void wait(int ms)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const QString out = Screenshot::outputFolder(argc, argv);
-    if (out.isEmpty())
-        return 2;
-    WindowTest::PictureWorld world(&app);
+    WindowTest::PictureWorld world(&app, argc, argv);
     if (!world.isValid())
-        return 1;
+        return world.exitCode();
+    const QString out = world.outputFolder();
     WindowTest::Environment &env = world.env();
     env.service().setRoute(QString::fromLatin1(WindowTest::kHomePath), servicePage(), 200, "text/html; charset=utf-8");
-    WindowTest::resetSettings();
     if (!WindowTest::seedPictureTracks(env))
         return 1;
 

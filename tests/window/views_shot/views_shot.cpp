@@ -46,14 +46,11 @@ void writeFile(const QString &path, const QByteArray &bytes)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const QString out = Screenshot::outputFolder(argc, argv);
-    if (out.isEmpty())
-        return 2;
-    WindowTest::PictureWorld world(&app);
+    WindowTest::PictureWorld world(&app, argc, argv);
     if (!world.isValid())
-        return 1;
+        return world.exitCode();
+    const QString out = world.outputFolder();
     WindowTest::Environment &env = world.env();
-    WindowTest::resetSettings();
     // No saved station, and a catalogue that cannot be fetched: offline.
     QSqlQuery(WindowTest::store()->connection()).exec(QStringLiteral("DELETE FROM radio"));
     env.service().setFailure(FakeRadio::catalogPath(), FakeService::Refuse);
