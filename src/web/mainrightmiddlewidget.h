@@ -11,6 +11,7 @@
 #include "webview/servicehosts.h"
 
 class DialogOwner;
+class MemberSession;
 class DorevApi;
 class DownloadBatchDialog;
 class DownloadDialog;
@@ -44,6 +45,9 @@ public:
     ~MainRightMiddleWidget() override;
     // The window's owner of the shared dialogs; the part asks it for them.
     void setDialogOwner(DialogOwner *dialogs);
+    // The member session: a sign-out the member made loads the service's
+    // sign-out page (loadLogout()).
+    void setMemberSession(MemberSession *session);
 
     // --- page loads (mainrightmiddlewidget.cpp) ----------------------------
     void loadHome();

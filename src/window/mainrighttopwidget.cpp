@@ -609,3 +609,9 @@ void MainRightTopWidget::setDialogOwner(DialogOwner *dialogs)
 {
     m_dialogs = dialogs;
 }
+
+void MainRightTopWidget::setMemberSession(MemberSession *session)
+{
+    connect(session, &MemberSession::signInAnnounced, this, &MainRightTopWidget::left_logined);
+    connect(session, &MemberSession::signOutAnnounced, this, &MainRightTopWidget::left_logOut);
+}

@@ -15,6 +15,7 @@
 #include "utility/pooljobs.h"
 
 class DialogOwner;
+class MemberSession;
 class Aboutus_Dialog;
 class ChangeSkin_Dialog;
 class EQ_Dialog;
@@ -63,6 +64,10 @@ public:
     ~MainRightTopWidget() override;
     // The window's owner of the shared dialogs; the part asks it for them.
     void setDialogOwner(DialogOwner *dialogs);
+    // The member session: a sign-in or sign-out the member made reaches
+    // left_logined() and left_logOut(). The automatic sign-in is the bar's
+    // own and shown by it alone.
+    void setMemberSession(MemberSession *session);
 
     // The automatic sign-in's request, run on the pool: the answer, or null
     // when the request failed.
@@ -74,7 +79,8 @@ public:
     // timeoutMs (the exit sequence); true when none is left running.
     bool closeJobs(int timeoutMs);
 
-    // Called by the main window after a sign-in and a sign-out.
+    // Shown after a sign-in and a sign-out the member made (see
+    // setMemberSession()).
     void left_logined(QString name);
     void left_logOut(QString name);
 

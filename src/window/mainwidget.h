@@ -23,6 +23,7 @@ class M_Radio_Widget3;
 class MainLeftWidget;
 class MainRightWidget;
 class MediaPlayer;
+class MemberSession;
 class MiniWidget;
 class QAction;
 class QMenu;
@@ -231,6 +232,7 @@ private:
     DownloadManager *m_downloadManager = nullptr;
     QPointer<High_SongTest_Dialog> m_highSongTestDialog;
     DialogOwner *m_dialogs = nullptr;
+    MemberSession *m_session = nullptr;
     QString m_backgroundPicture;
     // The background picture, decoded, and its decoding while it runs.
     QPixmap m_background;

@@ -8,6 +8,7 @@
 #include "service/entity_result.h"
 #include "utility/entity_userinfo.h"
 #include "utility/globalvariables.h"
+#include "utility/membersession.h"
 #include "utility/playmode.h"
 #include "database/entity_folder.h"
 #include "player/playbackcontroller.h"
@@ -226,16 +227,14 @@ void MainWidget::slot_userQQLogin(QString json)
 
 void MainWidget::slot_logIned(QString userName)
 {
-    m_rightWidget->topWidget()->left_logined(userName);
-    musicPage(m_leftWidget)->handleLogined();
+    m_session->announceSignIn(userName);
 }
 
 void MainWidget::slot_logOut(QString userName)
 {
+    // Before any view hears of it: the folders go with the member.
     CollectFolders::drop();
-    m_rightWidget->topWidget()->left_logOut(userName);
-    musicPage(m_leftWidget)->handleLogout();
-    m_rightWidget->webHost()->loadLogout();
+    m_session->announceSignOut(userName);
 }
 
 void MainWidget::slot_ChangeUser()
