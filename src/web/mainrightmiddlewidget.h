@@ -30,7 +30,7 @@ template <typename T> class QFutureWatcher;
 // hand out or store member data (password, PC id, member name, sign-in and
 // member update) check the page's origin again when they are called.
 // Requests of the pages for the main window (sign-in done, top-up pages,
-// sound-quality test, ...) reach it through MainWindowLink.
+// sound-quality test) reach it through MainWindowLink.
 //
 // Threads: GUI thread only, except the site track-list collect requests,
 // which run on the global thread pool. Each of those works on copies of its
