@@ -43,7 +43,6 @@
 #include "widgets/filerevealer.h"
 #include "widgets/globalwidgets.h"
 #include "widgets/listwidget.h"
-#include "widgets/mainwindowlink.h"
 #include "widgets/msgbox.h"
 #include "widgets/playlistslider.h"
 #include "widgets/popupwidget.h"

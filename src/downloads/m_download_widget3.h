@@ -40,8 +40,8 @@ class Skin;
 // not.
 //
 // It reaches the main window by its own signals (play, uploader page,
-// download history), which the window connects, and through
-// MainWindowLink for the dialogs it opens. It keeps the last dialog of each
+// download history), which the window connects, and through the dialog
+// owner for the dialogs it opens. It keeps the last dialog of each
 // kind it opened and closes it before opening the next.
 //
 // GUI thread only. The dialogs it runs are modal: nothing of a row is read

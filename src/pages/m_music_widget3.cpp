@@ -35,6 +35,7 @@
 #include "utility/watchedjob.h"
 #include "utility/entity_userinfo.h"
 #include "utility/globalvariables.h"
+#include "utility/membersession.h"
 #include "utility/shownview.h"
 #include "widgets/globalwidgets.h"
 #include "widgets/filerevealer.h"
@@ -667,4 +668,10 @@ void M_Music_Widget3::Logined(QString userName)
 void M_Music_Widget3::setDialogOwner(DialogOwner *dialogs)
 {
     m_dialogs = dialogs;
+}
+
+void M_Music_Widget3::setMemberSession(MemberSession *session)
+{
+    connect(session, &MemberSession::signInAnnounced, this, &M_Music_Widget3::handleLogined);
+    connect(session, &MemberSession::signOutAnnounced, this, &M_Music_Widget3::handleLogout);
 }

@@ -8,6 +8,7 @@
 #include "utility/pooljobs.h"
 
 class DialogOwner;
+class MemberSession;
 class AddfolderDialog;
 class CloudFavourites;
 class DownloadBatchDialog;
@@ -57,6 +58,9 @@ class M_Music_Widget3 : public QWidget
 public:
     // The window's owner of the shared dialogs; the part asks it for them.
     void setDialogOwner(DialogOwner *dialogs);
+    // The member session: a sign-in or sign-out the member made reaches
+    // handleLogined() and handleLogout().
+    void setMemberSession(MemberSession *session);
     M_Music_Widget3(PlayListManager *manager, QWidget *parent = nullptr);
     ~M_Music_Widget3() override;
 

@@ -17,7 +17,6 @@
 #include "webview/servicehosts.h"
 #include "widgets/dialogplacement.h"
 #include "widgets/imageview.h"
-#include "widgets/mainwindowlink.h"
 
 namespace {
 // Links, not buttons: no face and no padding whatever the program's style
@@ -267,12 +266,12 @@ void M_Transfer_Widget::startButton_Click()
 
 void M_Transfer_Widget::android_button_Click()
 {
-    MainWindowLink::call(this, &MainWindowLink::loadURL, QStringLiteral("Android"));
+    emit appPageWanted(QStringLiteral("Android"));
 }
 
 void M_Transfer_Widget::iphone_button_Click()
 {
-    MainWindowLink::call(this, &MainWindowLink::loadURL, QStringLiteral("iPhone"));
+    emit appPageWanted(QStringLiteral("iPhone"));
 }
 
 void M_Transfer_Widget::help_button_Click()

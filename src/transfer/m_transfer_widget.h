@@ -40,6 +40,10 @@ public:
     // for size 0 or an empty path.
     bool saveImage(QString path, int size);
 
+signals:
+    // The app page of a phone ("Android" or "iPhone") for the web view.
+    void appPageWanted(QString key);
+
 public slots:
     void startButton_Click();
     void disConnectButton_Click();

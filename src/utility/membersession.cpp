@@ -98,3 +98,13 @@ void MemberSession::signOut()
         emit signedOut(before);
     emit changed();
 }
+
+void MemberSession::announceSignIn(const QString &name)
+{
+    emit signInAnnounced(name);
+}
+
+void MemberSession::announceSignOut(const QString &name)
+{
+    emit signOutAnnounced(name);
+}

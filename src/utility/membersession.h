@@ -19,6 +19,15 @@
 // sign-out included, so that a view showing balances or the VIP mark needs
 // that one signal. A write that changes nothing emits nothing.
 //
+// Those three follow the record. What the views act on (the account bar
+// showing the member, the favourites fetched again, the service's sign-out
+// page) follows the member's own acts instead, which the window announces
+// through announceSignIn() and announceSignOut(): a member who signs in
+// again by hand is told again although the record may not change, and the
+// automatic sign-in at start, which the account bar makes and shows by
+// itself, writes the record without an announcement, so that no other view
+// fetches what the bar fetches already.
+//
 // Threads: the GUI thread only; pool jobs hand their answers back to it.
 class MemberSession : public QObject
 {
@@ -43,10 +52,19 @@ public:
     // flag, which describe this computer's link rather than the member.
     void signOut();
 
+    // A sign-in the member made by hand (a sign-in or registration dialog,
+    // a page), after its record is written, and a sign-out, after the
+    // record is emptied: each emits its signal every time, whatever the
+    // record holds, and writes nothing.
+    void announceSignIn(const QString &name);
+    void announceSignOut(const QString &name);
+
 signals:
     void signedIn(const QString &name);
     void signedOut(const QString &name);
     void changed();
+    void signInAnnounced(const QString &name);
+    void signOutAnnounced(const QString &name);
 
 private:
     explicit MemberSession(QObject *parent = nullptr);

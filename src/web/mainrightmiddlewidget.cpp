@@ -1,6 +1,7 @@
 #include "web/mainrightmiddlewidget.h"
 
 #include "widgets/dialogowner.h"
+#include "utility/membersession.h"
 
 #include <QAction>
 #include <QFutureWatcher>
@@ -403,4 +404,9 @@ void MainRightMiddleWidget::sendMessage(QString text, QString)
 void MainRightMiddleWidget::setDialogOwner(DialogOwner *dialogs)
 {
     m_dialogs = dialogs;
+}
+
+void MainRightMiddleWidget::setMemberSession(MemberSession *session)
+{
+    connect(session, &MemberSession::signOutAnnounced, this, &MainRightMiddleWidget::loadLogout);
 }

@@ -11,6 +11,7 @@
 #include "webview/servicehosts.h"
 
 class DialogOwner;
+class MemberSession;
 class DorevApi;
 class DownloadBatchDialog;
 class DownloadDialog;
@@ -29,7 +30,7 @@ template <typename T> class QFutureWatcher;
 // hand out or store member data (password, PC id, member name, sign-in and
 // member update) check the page's origin again when they are called.
 // Requests of the pages for the main window (sign-in done, top-up pages,
-// sound-quality test, ...) reach it through MainWindowLink.
+// sound-quality test) reach it through MainWindowLink.
 //
 // Threads: GUI thread only, except the site track-list collect requests,
 // which run on the global thread pool. Each of those works on copies of its
@@ -44,6 +45,9 @@ public:
     ~MainRightMiddleWidget() override;
     // The window's owner of the shared dialogs; the part asks it for them.
     void setDialogOwner(DialogOwner *dialogs);
+    // The member session: a sign-out the member made loads the service's
+    // sign-out page (loadLogout()).
+    void setMemberSession(MemberSession *session);
 
     // --- page loads (mainrightmiddlewidget.cpp) ----------------------------
     void loadHome();

@@ -6,13 +6,16 @@
 
 #include <utility>
 
-// How the bars, the pages, the web area and their dialogs reach the main
-// window without knowing it: the main window is built on top of them and
-// implements this interface; they find it as their nearest ancestor that
-// does, and call its requests as typed members. A part shown on its own
-// (no such ancestor) does nothing. Every request does nothing unless the
-// window overrides it, so a stand-in window in a test overrides only what
-// it records.
+// How the web area's page bridge reaches the main window without knowing
+// it: the main window is built on top of it and implements this interface;
+// the bridge finds it as its nearest ancestor that does, and calls its
+// requests as typed members. A part shown on its own (no such ancestor)
+// does nothing. Every request does nothing unless the window overrides it,
+// so a stand-in window in a test overrides only what it records.
+//
+// The bars, the pages and the mini window do not use it: they emit signals
+// that the main window connects in one place (MainWidget::connectBars() and
+// its neighbours).
 //
 // GUI thread only; every call is direct.
 class MainWindowLink
@@ -52,36 +55,8 @@ public:
         return true;
     }
 
-    // --- account ---------------------------------------------------------
+    // A sign-in made in a page (the page's own sign-in form).
     virtual void slot_logIned(QString) {}
-    virtual void slot_logOut(QString) {}
-    virtual void slot_ChangeUser() {}
-    virtual void slot_uploadUserIcon() {}
-    virtual void slot_updateUserInfo() {}
-
-    // --- service pages and dialogs -----------------------------------------
-    virtual void slot_ChongJi() {}
-    virtual void slot_BuyJinBi() {}
+    // A page's request for the sound-quality test.
     virtual void slot_HighSongTest() {}
-    virtual void slot_ChangeToDownloadTab() {}
-    // "iPhone" and "Android" load the mobile host's app pages in the web
-    // view; any other text is loaded as an address.
-    virtual void loadURL(QString) {}
-
-    // --- window modes -------------------------------------------------------
-    virtual void clickShink() {}
-    virtual void clickExpend() {}
-    virtual void clickMini() {}
-    virtual void commomClose() {}
-    // Opens the account bar's main menu at a point of it (the left header's
-    // right click while the account bar is hidden).
-    virtual void showAccountMenu(int, int) {}
-
-    // --- playing ----------------------------------------------------------------
-    virtual void pre_Play() {}
-    virtual void play_Play() {}
-    virtual void next_Play() {}
-    virtual void setPlayMode_Sequence() {}
-    virtual void setPlayMode_Random() {}
-    virtual void setPlayMode_Single() {}
 };

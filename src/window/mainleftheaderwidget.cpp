@@ -17,7 +17,6 @@
 #include "utility/entity_setting.h"
 #include "utility/globalvariables.h"
 #include "web/news_dialog.h"
-#include "widgets/mainwindowlink.h"
 #include "widgets/pushbutton.h"
 #include "pages/localmusicadder.h"
 #include "window/playmodemenu.h"
@@ -88,11 +87,6 @@ MainLeftHeaderWidget::MainLeftHeaderWidget(QWidget *parent)
 
 MainLeftHeaderWidget::~MainLeftHeaderWidget() = default;
 
-MainWindowLink *MainLeftHeaderWidget::mainWidget() const
-{
-    return MainWindowLink::find(this);
-}
-
 ChangeSkin_Dialog *MainLeftHeaderWidget::skinDialog() const
 {
     return m_skinDialog.data();
@@ -109,20 +103,17 @@ void MainLeftHeaderWidget::expendedWidget(bool visible)
 void MainLeftHeaderWidget::shink()
 {
     expendedWidget(false);
-    if (MainWindowLink *window = mainWidget())
-        window->clickExpend();
+    emit expandWanted();
 }
 
 void MainLeftHeaderWidget::minWidget()
 {
-    if (QWidget *window = MainWindowLink::findWidget(this))
-        window->showMinimized();
+    emit minimiseWanted();
 }
 
 void MainLeftHeaderWidget::closeWin()
 {
-    if (MainWindowLink *window = mainWidget())
-        window->commomClose();
+    emit closeWanted();
 }
 
 QMenu *MainLeftHeaderWidget::createMenu()
@@ -131,7 +122,6 @@ QMenu *MainLeftHeaderWidget::createMenu()
     const Entity_Setting *setting = GlobalVariables::systemSetting;
     const int days = setting ? setting->days : 0;
     const int mode = setting ? setting->playmode : 0;
-    MainWindowLink *window = mainWidget();
 
     menu->addAction(QStringLiteral("已使用Sonvi%0天").arg(days));
     menu->addSeparator();
@@ -143,7 +133,7 @@ QMenu *MainLeftHeaderWidget::createMenu()
     connect(add->addAction(QStringLiteral("添加文件")), &QAction::triggered, this, &MainLeftHeaderWidget::act_addFile);
     connect(add->addAction(QStringLiteral("添加目录")), &QAction::triggered, this, &MainLeftHeaderWidget::act_addDir);
 
-    addPlayModeMenu(menu, mode, window);
+    addPlayModeMenu(menu, mode, this, [this](int chosen) { emit playModeWanted(chosen); });
 
     connect(menu->addAction(QStringLiteral("均衡器")), &QAction::triggered, this, &MainLeftHeaderWidget::act_action_EQ);
     connect(menu->addAction(QStringLiteral("皮肤")), &QAction::triggered, this, &MainLeftHeaderWidget::act_action_Skin);
@@ -191,8 +181,7 @@ void MainLeftHeaderWidget::act_action_EQ()
 void MainLeftHeaderWidget::act_action_Mini()
 {
     expendedWidget(false);
-    if (MainWindowLink *window = mainWidget())
-        window->clickMini();
+    emit miniModeWanted();
 }
 
 void MainLeftHeaderWidget::act_action_Skin()
@@ -233,8 +222,7 @@ void MainLeftHeaderWidget::act_action_DailyRecommend()
 void MainLeftHeaderWidget::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::RightButton) {
-        if (MainWindowLink *window = mainWidget())
-            window->showAccountMenu(event->pos().x() - kLeftColumnWidth, event->pos().y());
+        emit accountMenuWanted(event->pos().x() - kLeftColumnWidth, event->pos().y());
     }
     QWidget::mousePressEvent(event);
 }

@@ -7,7 +7,6 @@ class DialogOwner;
 class Aboutus_Dialog;
 class ChangeSkin_Dialog;
 class EQ_Dialog;
-class MainWindowLink;
 class News_Dialog;
 class PushButton;
 class QLabel;
@@ -23,8 +22,8 @@ class SettingDialog;
 // account bar's menu. The skin chooser's three signals are relayed to the
 // left column.
 //
-// The main window is the header's grandparent (header, the left column,
-// the window); the header reaches it through MainWindowLink.
+// What the header asks of the main window it asks by signals the window
+// connects (MainWidget::connectBars()).
 //
 // GUI thread only.
 class MainLeftHeaderWidget : public QWidget
@@ -54,6 +53,15 @@ signals:
     void changeSkin(QString);
     void changeColorSkin(QString);
     void changeSkinOpacity(int);
+    // For the main window: back to the whole window, minimised, closed, the
+    // mini mode, a play order of the menu (a PlayMode), and the account
+    // bar's menu at a point of that bar (a right click on the strip).
+    void expandWanted();
+    void minimiseWanted();
+    void closeWanted();
+    void miniModeWanted();
+    void playModeWanted(int mode);
+    void accountMenuWanted(int x, int y);
 
 private slots:
     void shink();
@@ -73,8 +81,6 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
-    MainWindowLink *mainWidget() const;
-
     QString m_title;
     QPushButton *m_logo = nullptr;
     QLabel *m_titleLabel = nullptr;

@@ -56,7 +56,13 @@ MainLeftMiddleWidget::MainLeftMiddleWidget(QWidget *parent)
     m_downloadPage = new M_Download_Widget3(m_stack);
     StartupClock::mark("pages: downloads made");
     // The phone-transfer page shows nothing that changes while it is away.
-    m_transferPage = new LazyPage([](QWidget *host) { return new M_Transfer_Widget(host); }, m_stack);
+    m_transferPage = new LazyPage(
+        [this](QWidget *host) {
+            auto *page = new M_Transfer_Widget(host);
+            connect(page, &M_Transfer_Widget::appPageWanted, this, &MainLeftMiddleWidget::appPageWanted);
+            return page;
+        },
+        m_stack);
 
     m_stack->addWidget(m_musicPage);
     m_stack->addWidget(m_radioPage);

@@ -66,6 +66,11 @@ public:
     AddfolderDialog *listNameDialog() const;
     QMenu *listMenu() const;
 
+signals:
+    // The phone-transfer page's request for a phone's app page, from the
+    // page once it is made.
+    void appPageWanted(QString key);
+
 public slots:
     void bnt_GridItemList_Clicked();
     void bnt_Radio_Clicked();

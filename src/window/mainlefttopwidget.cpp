@@ -21,7 +21,6 @@
 #include "soundcore.h"
 #include "visual.h"
 #include "web/mainrightmiddlewidget.h"
-#include "widgets/mainwindowlink.h"
 #include "widgets/clickseekstyle.h"
 #include "widgets/mainvisual.h"
 #include "widgets/pushbutton.h"
@@ -387,11 +386,6 @@ void MainLeftTopWidget::setPlaybackController(PlaybackController *controller)
     connect(m_bntNext, &QPushButton::clicked, controller, &PlaybackController::next);
     // A start from a list shows the track's start before the list plays.
     connect(controller, &PlaybackController::shownListStarting, this, [this] { slot_playMusic(QString()); });
-}
-
-QWidget *MainLeftTopWidget::mainWindow() const
-{
-    return MainWindowLink::findWidget(this);
 }
 
 PlayListItem *MainLeftTopWidget::currentItem() const

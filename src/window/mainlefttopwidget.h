@@ -58,10 +58,11 @@ struct Entity_Result;
 // pieces (_controls), records, statistics, listeners and author (_records),
 // favourites, download, comment and share (_actions).
 //
-// The bar finds the main window as the first ancestor with the slot
-// slot_logIned(QString) and its web view host and bottom bar among the main
-// window's children; its transport buttons ask the playback controller it
-// is given. Missing ones are skipped, so the bar also works on its own.
+// What the bar asks of the main window (a sign-in made in its dialogs, the
+// top-up page and the sound-quality test of the high-quality notice) it
+// asks by signals the window connects (MainWidget::connectBars()); its
+// transport buttons ask the playback controller it is given. Missing ones
+// are skipped, so the bar also works on its own.
 //
 // Threads: every member is used in the GUI thread only. Service requests
 // run on the global thread pool as free functions of copied values (the
@@ -128,6 +129,11 @@ public slots:
 
 signals:
     void changePlayMode(int mode);
+    // For the main window: a sign-in made in the bar's dialogs; the
+    // high-quality notice's top-up and sound-quality test.
+    void signal_logined(QString userName);
+    void chongJiWanted();
+    void highSongTestWanted();
     // The playing track's author page (author picture clicked).
     void authorWanted(QString homeId, QString name);
     // A comment posted at the second now playing, for the web view.
@@ -179,7 +185,6 @@ private:
     void createPictureButtons();
     void createCountsAndSliders();
     void buildLayout();
-    QWidget *mainWindow() const;
     PlayListItem *currentItem() const;
 
     // Playback (mainlefttopwidget_playback.cpp).

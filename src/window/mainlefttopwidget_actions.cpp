@@ -22,7 +22,6 @@
 #include "web/comment_dialog.h"
 #include "downloads/downloaddialog.h"
 #include "widgets/globalwidgets.h"
-#include "widgets/mainwindowlink.h"
 #include "web/share_dialog.h"
 #include "widgets/dialogowner.h"
 #include "widgets/msgbox.h"
@@ -55,7 +54,7 @@ QDialog *MainLeftTopWidget::openSignin()
 
 void MainLeftTopWidget::Logined(QString userName)
 {
-    MainWindowLink::call(this, &MainWindowLink::slot_logIned, userName);
+    emit signal_logined(userName);
 }
 
 void MainLeftTopWidget::bntCollect_Click()

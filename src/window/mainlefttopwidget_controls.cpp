@@ -19,7 +19,6 @@
 #include "utility/globalvariables.h"
 #include "utility/playmode.h"
 #include "widgets/globalwidgets.h"
-#include "widgets/mainwindowlink.h"
 #include "widgets/dialogowner.h"
 #include "widgets/popupwidget.h"
 #include "widgets/pushbutton.h"
@@ -241,8 +240,8 @@ void MainLeftTopWidget::bntHighMusic_Click()
         m_alert->setInfo(QStringLiteral("温馨提示"),
                          QStringLiteral("您还不是VIP会员无法在线听高音质DJ，推荐使用好的耳机或音响听高音质，音质更清晰效果更好。"),
                          QPixmap(QStringLiteral(":/sysButton/alert_error")), false);
-        MainWindowLink::connectTo(this, m_alert, &Alert_Dialog::chongDJBi, &MainWindowLink::slot_ChongJi);
-        MainWindowLink::connectTo(this, m_alert, &Alert_Dialog::highSongTest, &MainWindowLink::slot_HighSongTest);
+        connect(m_alert, &Alert_Dialog::chongDJBi, this, &MainLeftTopWidget::chongJiWanted);
+        connect(m_alert, &Alert_Dialog::highSongTest, this, &MainLeftTopWidget::highSongTestWanted);
         centreOnDesktop(m_alert);
         m_alert->exec();
         return;

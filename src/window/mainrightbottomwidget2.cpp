@@ -23,7 +23,6 @@
 #include "widgets/dialogowner.h"
 #include "widgets/dialogplacement.h"
 #include "widgets/globalwidgets.h"
-#include "widgets/mainwindowlink.h"
 #include "widgets/popupwidget.h"
 #include "widgets/pushbutton.h"
 #include "service/sendmessagethread.h"

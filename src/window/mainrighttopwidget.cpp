@@ -24,7 +24,6 @@
 #include "utility/membersession.h"
 #include "utility/util.h"
 #include "web/mainrightmiddlewidget.h"
-#include "widgets/mainwindowlink.h"
 #include "account/accountclock.h"
 #include "account/signindialog.h"
 #include "widgets/imageview.h"
@@ -214,11 +213,6 @@ void MainRightTopWidget::buildWidgets()
     setLayout(layout);
 }
 
-MainWindowLink *MainRightTopWidget::mainWindow() const
-{
-    return MainWindowLink::find(this);
-}
-
 bool MainRightTopWidget::isShowingMember() const
 {
     return m_userNameButton && !m_userNameButton->isHidden();
@@ -359,17 +353,17 @@ void MainRightTopWidget::register_button_Click()
 
 void MainRightTopWidget::slot_uploadUserIcon()
 {
-    MainWindowLink::call(this, &MainWindowLink::slot_uploadUserIcon);
+    emit signal_uploadUserIcon();
 }
 
 void MainRightTopWidget::slot_updateUserInfo()
 {
-    MainWindowLink::call(this, &MainWindowLink::slot_updateUserInfo);
+    emit signal_updateUserInfo();
 }
 
 void MainRightTopWidget::Logined(QString name)
 {
-    MainWindowLink::call(this, &MainWindowLink::slot_logIned, name);
+    emit signal_logined(name);
 }
 
 // --- showing the member -------------------------------------------------------------
@@ -460,7 +454,7 @@ void MainRightTopWidget::Logout(QString name)
 
     MemberSession::instance()->signOut();
 
-    MainWindowLink::call(this, &MainWindowLink::slot_logOut, name);
+    emit signal_logOut(name);
 }
 
 void MainRightTopWidget::left_logOut(QString)
@@ -608,4 +602,10 @@ Vip_Dialog *MainRightTopWidget::vipDialog() const
 void MainRightTopWidget::setDialogOwner(DialogOwner *dialogs)
 {
     m_dialogs = dialogs;
+}
+
+void MainRightTopWidget::setMemberSession(MemberSession *session)
+{
+    connect(session, &MemberSession::signInAnnounced, this, &MainRightTopWidget::left_logined);
+    connect(session, &MemberSession::signOutAnnounced, this, &MainRightTopWidget::left_logOut);
 }

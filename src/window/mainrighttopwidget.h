@@ -15,12 +15,12 @@
 #include "utility/pooljobs.h"
 
 class DialogOwner;
+class MemberSession;
 class Aboutus_Dialog;
 class ChangeSkin_Dialog;
 class EQ_Dialog;
 class ImageView;
 class MainRightMiddleWidget;
-class MainWindowLink;
 class News_Dialog;
 class PushButton;
 class QLabel;
@@ -46,8 +46,9 @@ struct Entity_Userinfo;
 // member popups are in mainrighttopwidget_menu.cpp.
 //
 // The right column is the bar's parent (its owner) and opens the pages the
-// bar's signals ask for; the main window is reached through MainWindowLink;
-// the web host is the MainRightMiddleWidget inside the right column.
+// bar's signals ask for; what the bar asks of the main window it asks by
+// signals the window connects (MainWidget::connectBars()); the web host is
+// the MainRightMiddleWidget inside the right column.
 //
 // Threads: GUI thread. The automatic sign-in and the folder fetch run on the
 // global thread pool, each with a watcher of its own; they work on copies
@@ -63,6 +64,10 @@ public:
     ~MainRightTopWidget() override;
     // The window's owner of the shared dialogs; the part asks it for them.
     void setDialogOwner(DialogOwner *dialogs);
+    // The member session: a sign-in or sign-out the member made reaches
+    // left_logined() and left_logOut(). The automatic sign-in is the bar's
+    // own and shown by it alone.
+    void setMemberSession(MemberSession *session);
 
     // The automatic sign-in's request, run on the pool: the answer, or null
     // when the request failed.
@@ -74,7 +79,8 @@ public:
     // timeoutMs (the exit sequence); true when none is left running.
     bool closeJobs(int timeoutMs);
 
-    // Called by the main window after a sign-in and a sign-out.
+    // Shown after a sign-in and a sign-out the member made (see
+    // setMemberSession()).
     void left_logined(QString name);
     void left_logOut(QString name);
 
@@ -146,6 +152,18 @@ signals:
     void buyJinBiRequested();
     void userCenterRequested();
     void extendVipRequested();
+    // For the main window: a sign-in made in the bar's dialogs, the bar's
+    // sign-out (after the record is emptied), the member's account pages.
+    void signal_logined(QString name);
+    void signal_logOut(QString name);
+    void signal_uploadUserIcon();
+    void signal_updateUserInfo();
+    // For the main window: its list and mini modes, its close, a play order
+    // of the menu (a PlayMode).
+    void listModeWanted();
+    void miniModeWanted();
+    void closeWanted();
+    void playModeWanted(int mode);
 
 public slots:
     void login_button_Click();
@@ -203,7 +221,6 @@ private:
     void pictureArrived(QNetworkReply *reply);
     void cancelPictureDownload();
     void openSigninDialog();
-    MainWindowLink *mainWindow() const;
 
     QLabel *m_vipMark = nullptr;
     WelcomeWidget *m_welcome = nullptr;

@@ -16,7 +16,6 @@
 #include "utility/globalvariables.h"
 #include "web/mainrightmiddlewidget.h"
 #include "widgets/dialogowner.h"
-#include "widgets/mainwindowlink.h"
 #include "web/news_dialog.h"
 #include "widgets/pushbutton.h"
 #include "pages/localmusicadder.h"
@@ -35,7 +34,6 @@
 QMenu *MainRightTopWidget::createMenu()
 {
     const Entity_Setting *setting = GlobalVariables::systemSetting;
-    MainWindowLink *window = mainWindow();
     auto *menu = new QMenu(this);
 
     menu->addAction(QStringLiteral("已使用Sonvi%0天").arg(setting->days));
@@ -61,7 +59,7 @@ QMenu *MainRightTopWidget::createMenu()
     connect(add->addAction(QStringLiteral("添加文件")), &QAction::triggered, this, &MainRightTopWidget::act_addFile);
     connect(add->addAction(QStringLiteral("添加目录")), &QAction::triggered, this, &MainRightTopWidget::act_addDir);
 
-    addPlayModeMenu(menu, setting->playmode, window);
+    addPlayModeMenu(menu, setting->playmode, this, [this](int mode) { emit playModeWanted(mode); });
 
     connect(menu->addAction(QStringLiteral("均衡器")), &QAction::triggered, this, &MainRightTopWidget::act_action_EQ);
     connect(menu->addAction(QStringLiteral("皮肤")), &QAction::triggered, this, &MainRightTopWidget::act_action_Skin);
@@ -118,22 +116,22 @@ void MainRightTopWidget::mousePressEvent(QMouseEvent *event)
 
 void MainRightTopWidget::right_top_shink_button_Click()
 {
-    MainWindowLink::call(this, &MainWindowLink::clickShink);
+    emit listModeWanted();
 }
 
 void MainRightTopWidget::clickMini()
 {
-    MainWindowLink::call(this, &MainWindowLink::clickMini);
+    emit miniModeWanted();
 }
 
 void MainRightTopWidget::act_action_Mini()
 {
-    MainWindowLink::call(this, &MainWindowLink::clickMini);
+    emit miniModeWanted();
 }
 
 void MainRightTopWidget::closeWin()
 {
-    MainWindowLink::call(this, &MainWindowLink::commomClose);
+    emit closeWanted();
 }
 
 void MainRightTopWidget::act_action_Exit()
@@ -141,7 +139,7 @@ void MainRightTopWidget::act_action_Exit()
     // "退出程序" always leaves the program: the close path takes its exit
     // branch. Only the record in memory changes; the stored choice stays.
     GlobalVariables::systemSetting->close_exit = true;
-    MainWindowLink::call(this, &MainWindowLink::commomClose);
+    emit closeWanted();
 }
 
 // --- dialogs of the menu ------------------------------------------------------------

@@ -21,6 +21,7 @@
 #include "soundcore.h"
 #include "utility/entity_setting.h"
 #include "utility/globalvariables.h"
+#include "utility/membersession.h"
 #include "utility/startupclock.h"
 #include "utility/util.h"
 #include "widgets/actionmanager.h"
@@ -167,6 +168,13 @@ MainWidget::MainWidget(QWidget *parent)
     m_rightWidget = new MainRightWidget(this);
     m_rightWidget->setDialogOwner(m_dialogs);
     connectBars();
+    // The views that follow the member's own sign-in and sign-out, in the
+    // order they act on them: the account bar first (it fetches the
+    // favourites folders anew), then the my-music page, then the web view.
+    m_session = MemberSession::instance();
+    m_rightWidget->topWidget()->setMemberSession(m_session);
+    m_leftWidget->middleWidget()->musicPage()->setMemberSession(m_session);
+    m_rightWidget->webHost()->setMemberSession(m_session);
     StartupClock::mark("window: right column made");
     connect(m_rightWidget, &MainRightWidget::minWidget, this, &MainWidget::showMinimized);
     connect(m_rightWidget, &MainRightWidget::transferAddMusic, this, &MainWidget::addMusic);

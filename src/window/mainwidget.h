@@ -23,6 +23,7 @@ class M_Radio_Widget3;
 class MainLeftWidget;
 class MainRightWidget;
 class MediaPlayer;
+class MemberSession;
 class MiniWidget;
 class QAction;
 class QMenu;
@@ -41,7 +42,9 @@ struct Entity_Result;
 //
 // It is also the meeting point of parts that do not know each other: the
 // web view, the bars, the pages and the dialogs reach its relay slots
-// through MainWindowLink, which it implements, and the slots forward to the one object that does the work
+// through signals it connects in one place (the page bridge through
+// MainWindowLink, which it implements), and the slots forward to the one
+// object that does the work
 // (mainwidget_relays.cpp). Window modes, moving, resizing, closing and the
 // exit sequence are in mainwidget_modes.cpp; the background skin and
 // opacity in mainwidget_skin.cpp.
@@ -100,7 +103,7 @@ public:
     void setCursorShape(int zone);
     // Has nothing to do; the bottom bar calls it when comments go on.
     void resuneNormalSize();
-    void showAccountMenu(int x, int y) override;
+    void showAccountMenu(int x, int y);
 
     // Bound of the wait for running pool jobs at exit.
     static const int JobWaitMs = 3000;
@@ -113,11 +116,11 @@ public slots:
     void handleMessage(const QString &text);
 
     // --- window modes, close and exit (mainwidget_modes.cpp) -------------
-    void clickShink() override;
-    void clickExpend() override;
-    void clickMini() override;
+    void clickShink();
+    void clickExpend();
+    void clickMini();
     void clickMiniExpend();
-    void commomClose() override;
+    void commomClose();
     void clickClose();
     void clickExitApp();
     void slot_HasNewVersionUpdate();
@@ -139,8 +142,13 @@ public slots:
     void connectRadioPage(M_Radio_Widget3 *page);
     // What the shared dialogs ask of the window.
     void connectDialogs(DialogOwner *dialogs);
-    // What the bars ask of the web view and of each other.
+    // What the bars and the left header ask of the window, the web view and
+    // each other.
     void connectBars();
+    // What the mini window asks of the window.
+    void connectMiniWidget(MiniWidget *mini);
+    // The play order chosen in a menu.
+    void setPlayMode(int mode);
     // The share window of a track (one at a time).
     void showShareDialog(qint64 musicId, QString name);
     void addMusic(QString musicList);
@@ -151,39 +159,39 @@ public slots:
     void slot_CollectMusic(QString musicList);
     void slot_CollectRadio(QString radioList);
     void slot_CollectZuoZhe(QString radioList);
-    void slot_ChongJi() override;
-    void slot_BuyJinBi() override;
+    void slot_ChongJi();
+    void slot_BuyJinBi();
     void slot_ForgetPassword();
-    void slot_uploadUserIcon() override;
-    void slot_updateUserInfo() override;
+    void slot_uploadUserIcon();
+    void slot_updateUserInfo();
     void slot_ClickAuthor(QString homeID, QString name);
     void slot_ClickRadio(QString radioID);
     void slot_ClickRadioZuoZhe(QString radioID);
-    void loadURL(QString url) override;
+    void loadURL(QString url);
     void slot_userQQLogin(QString json);
     void slot_logIned(QString userName) override;
-    void slot_logOut(QString userName) override;
-    void slot_ChangeUser() override;
-    void slot_ChangeToDownloadTab() override;
+    void slot_logOut(QString userName);
+    void slot_ChangeUser();
+    void slot_ChangeToDownloadTab();
     void slot_HighSongTest() override;
-    void pre_Play() override;
-    void play_Play() override;
-    void next_Play() override;
-    void setPlayMode_Sequence() override;
-    void setPlayMode_Random() override;
-    void setPlayMode_Single() override;
+    void pre_Play();
+    void play_Play();
+    void next_Play();
+    void setPlayMode_Sequence();
+    void setPlayMode_Random();
+    void setPlayMode_Single();
     void mini_Collect_Click();
     void mini_Download_Click();
 
 protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    void changeEvent(QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
+    void mousePressEvent(QMouseEvent *event);
+    void mouseReleaseEvent(QMouseEvent *event);
+    void mouseDoubleClickEvent(QMouseEvent *event);
+    void mouseMoveEvent(QMouseEvent *event);
+    void paintEvent(QPaintEvent *event);
+    void resizeEvent(QResizeEvent *event);
+    void changeEvent(QEvent *event);
+    void showEvent(QShowEvent *event);
 
 private slots:
     void handleInitData();
@@ -231,6 +239,7 @@ private:
     DownloadManager *m_downloadManager = nullptr;
     QPointer<High_SongTest_Dialog> m_highSongTestDialog;
     DialogOwner *m_dialogs = nullptr;
+    MemberSession *m_session = nullptr;
     QString m_backgroundPicture;
     // The background picture, decoded, and its decoding while it runs.
     QPixmap m_background;

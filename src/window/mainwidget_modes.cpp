@@ -86,7 +86,7 @@ void MainWidget::clickMini()
     GlobalVariables::g_CurrentUIMode = GlobalVariables::Mode_Mini;
     m_miniWidget = new MiniWidget(this);
     m_miniWidget->setDialogOwner(m_dialogs);
-    connect(m_miniWidget, &MiniWidget::closeMini, this, &MainWidget::clickMiniExpend);
+    connectMiniWidget(m_miniWidget);
     attachShortcuts(m_miniWidget);
     m_miniWidget->showWidget();
 }

@@ -8,12 +8,14 @@
 #include "service/entity_result.h"
 #include "utility/entity_userinfo.h"
 #include "utility/globalvariables.h"
+#include "utility/membersession.h"
 #include "utility/playmode.h"
 #include "database/entity_folder.h"
 #include "player/playbackcontroller.h"
 #include "web/mainrightmiddlewidget.h"
 #include "widgets/dialogowner.h"
 #include "service/collectfolders.h"
+#include "window/mainleftheaderwidget.h"
 #include "window/mainleftmiddlewidget.h"
 #include "window/mainleftwidget.h"
 #include "window/mainrightwidget.h"
@@ -23,6 +25,7 @@
 #include "window/mainlefttopwidget.h"
 #include "window/mainrightbottomwidget2.h"
 #include "window/mainrighttopwidget.h"
+#include "window/miniwidget.h"
 
 namespace {
 
@@ -102,6 +105,37 @@ void MainWidget::connectBars()
     connect(accountBar, &MainRightTopWidget::redBagWanted, web, &MainRightMiddleWidget::loadRedbag);
     connect(accountBar, &MainRightTopWidget::pageWanted, web, qOverload<QString>(&MainRightMiddleWidget::loadURL));
     connect(bottomBar, &MainRightBottomWidget2::messageToShow, web, &MainRightMiddleWidget::sendMessage);
+
+    // What the bars ask of the window itself.
+    connect(playerBar, &MainLeftTopWidget::signal_logined, this, &MainWidget::slot_logIned);
+    connect(playerBar, &MainLeftTopWidget::chongJiWanted, this, &MainWidget::slot_ChongJi);
+    connect(playerBar, &MainLeftTopWidget::highSongTestWanted, this, &MainWidget::slot_HighSongTest);
+    connect(accountBar, &MainRightTopWidget::signal_logined, this, &MainWidget::slot_logIned);
+    connect(accountBar, &MainRightTopWidget::signal_logOut, this, &MainWidget::slot_logOut);
+    connect(accountBar, &MainRightTopWidget::signal_uploadUserIcon, this, &MainWidget::slot_uploadUserIcon);
+    connect(accountBar, &MainRightTopWidget::signal_updateUserInfo, this, &MainWidget::slot_updateUserInfo);
+    connect(accountBar, &MainRightTopWidget::listModeWanted, this, &MainWidget::clickShink);
+    connect(accountBar, &MainRightTopWidget::miniModeWanted, this, &MainWidget::clickMini);
+    connect(accountBar, &MainRightTopWidget::closeWanted, this, &MainWidget::commomClose);
+    connect(accountBar, &MainRightTopWidget::playModeWanted, this, &MainWidget::setPlayMode);
+    MainLeftHeaderWidget *header = m_leftWidget->headerWidget();
+    connect(header, &MainLeftHeaderWidget::expandWanted, this, &MainWidget::clickExpend);
+    connect(header, &MainLeftHeaderWidget::minimiseWanted, this, &MainWidget::showMinimized);
+    connect(header, &MainLeftHeaderWidget::closeWanted, this, &MainWidget::commomClose);
+    connect(header, &MainLeftHeaderWidget::miniModeWanted, this, &MainWidget::clickMini);
+    connect(header, &MainLeftHeaderWidget::playModeWanted, this, &MainWidget::setPlayMode);
+    connect(header, &MainLeftHeaderWidget::accountMenuWanted, this, &MainWidget::showAccountMenu);
+    connect(m_leftWidget->middleWidget(), &MainLeftMiddleWidget::appPageWanted, this, &MainWidget::loadURL);
+}
+
+void MainWidget::connectMiniWidget(MiniWidget *mini)
+{
+    connect(mini, &MiniWidget::closeMini, this, &MainWidget::clickMiniExpend);
+    connect(mini, &MiniWidget::previousWanted, this, &MainWidget::pre_Play);
+    connect(mini, &MiniWidget::playWanted, this, &MainWidget::play_Play);
+    connect(mini, &MiniWidget::nextWanted, this, &MainWidget::next_Play);
+    connect(mini, &MiniWidget::playModeWanted, this, &MainWidget::setPlayMode);
+    connect(mini, &MiniWidget::closeWanted, this, &MainWidget::commomClose);
 }
 
 void MainWidget::showShareDialog(qint64 musicId, QString name)
@@ -226,16 +260,14 @@ void MainWidget::slot_userQQLogin(QString json)
 
 void MainWidget::slot_logIned(QString userName)
 {
-    m_rightWidget->topWidget()->left_logined(userName);
-    musicPage(m_leftWidget)->handleLogined();
+    m_session->announceSignIn(userName);
 }
 
 void MainWidget::slot_logOut(QString userName)
 {
+    // Before any view hears of it: the folders go with the member.
     CollectFolders::drop();
-    m_rightWidget->topWidget()->left_logOut(userName);
-    musicPage(m_leftWidget)->handleLogout();
-    m_rightWidget->webHost()->loadLogout();
+    m_session->announceSignOut(userName);
 }
 
 void MainWidget::slot_ChangeUser()
@@ -305,6 +337,23 @@ void MainWidget::setPlayMode_Random()
 void MainWidget::setPlayMode_Single()
 {
     m_leftWidget->playbackController()->setPlayMode(PlayRepeatOne);
+}
+
+void MainWidget::setPlayMode(int mode)
+{
+    switch (mode) {
+    case PlayInOrder:
+        setPlayMode_Sequence();
+        break;
+    case PlayShuffled:
+        setPlayMode_Random();
+        break;
+    case PlayRepeatOne:
+        setPlayMode_Single();
+        break;
+    default:
+        break;
+    }
 }
 
 void MainWidget::mini_Collect_Click()

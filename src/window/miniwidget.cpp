@@ -28,7 +28,6 @@
 #include "utility/util.h"
 #include "downloads/downloaddialog.h"
 #include "widgets/globalwidgets.h"
-#include "widgets/mainwindowlink.h"
 #include "account/signindialog.h"
 #include "widgets/popupwidget.h"
 #include "widgets/pushbutton.h"
@@ -121,9 +120,9 @@ MiniWidget::MiniWidget(QWidget *parent)
     m_closeButton = button(QStringLiteral(":/mini/miniclose"), QStringLiteral("关闭"));
     m_collectButton = button(QStringLiteral(":/mini/minicollect"), QStringLiteral("收藏"));
     m_downloadButton = button(QStringLiteral(":/mini/minidown"), QStringLiteral("下载"));
-    MainWindowLink::connectTo(this, m_previousButton, &PushButton::clicked, &MainWindowLink::pre_Play);
-    MainWindowLink::connectTo(this, m_playButton, &PushButton::clicked, &MainWindowLink::play_Play);
-    MainWindowLink::connectTo(this, m_nextButton, &PushButton::clicked, &MainWindowLink::next_Play);
+    connect(m_previousButton, &PushButton::clicked, this, &MiniWidget::previousWanted);
+    connect(m_playButton, &PushButton::clicked, this, &MiniWidget::playWanted);
+    connect(m_nextButton, &PushButton::clicked, this, &MiniWidget::nextWanted);
     connect(m_volumeButton, &PushButton::clicked, this, &MiniWidget::speak_button_Clicked);
     connect(m_menuButton, &PushButton::clicked, this, &MiniWidget::bntLogo_Clicked);
     connect(m_normalButton, &PushButton::clicked, this, &MiniWidget::expend);
@@ -282,7 +281,7 @@ QMenu *MiniWidget::buildMenu()
     connect(menu->addAction(QStringLiteral("返回主界面")), &QAction::triggered, this, &MiniWidget::act_Return);
 
     const int playmode = GlobalVariables::systemSetting ? GlobalVariables::systemSetting->playmode : 0;
-    addPlayModeMenu(menu, playmode, MainWindowLink::find(this));
+    addPlayModeMenu(menu, playmode, this, [this](int mode) { emit playModeWanted(mode); });
 
     QMenu *opacity = menu->addMenu(QStringLiteral("透明度"));
     void (MiniWidget::*const handlers[])() = {&MiniWidget::setOpacityMode_80, &MiniWidget::setOpacityMode_70,
@@ -333,12 +332,12 @@ void MiniWidget::act_Return()
 
 void MiniWidget::closeWin()
 {
-    MainWindowLink::call(this, &MainWindowLink::commomClose);
+    emit closeWanted();
 }
 
 void MiniWidget::act_Exit()
 {
-    MainWindowLink::call(this, &MainWindowLink::commomClose);
+    emit closeWanted();
 }
 
 // --- moving ---------------------------------------------------------------------------

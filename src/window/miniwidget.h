@@ -27,8 +27,9 @@ struct Entity_Result;
 // title and elapsed time and offers previous, play or pause, next, volume,
 // add to cloud favourites, download, a menu (back to the main window, play
 // order, transparency, exit), a button back to the normal window and a
-// close button. It plays nothing itself: it forwards to the main window's
-// slots (its parent), the engine and the settings store. The main window
+// close button. It plays nothing itself: it asks the main window (its
+// parent) by signals the window connects, and forwards to the engine and
+// the settings store. The main window
 // makes a new one each time the mini mode starts; it registers itself with
 // the docking as its main window and drags through it.
 //
@@ -85,6 +86,14 @@ public:
 
 signals:
     void closeMini();
+    // For the main window (MainWidget::connectMiniWidget()): the playing
+    // buttons, a play order of the menu (a PlayMode), the close button and
+    // the menu's exit.
+    void previousWanted();
+    void playWanted();
+    void nextWanted();
+    void playModeWanted(int mode);
+    void closeWanted();
 
 public slots:
     void showWidget();

@@ -1,11 +1,12 @@
 #pragma once
 
-class MainWindowLink;
+#include <functional>
+
 class QMenu;
+class QObject;
 
 // Adds the "播放模式" submenu the main menus and the mini window's menu
 // share: the three play orders, the one in force (playmode 1 to 3) checked,
-// each calling the main window's setPlayMode_*() slot. Without a main
-// window (a part shown on its own) the entries do nothing. Returns the
+// each handing its PlayMode to choose (while context lives). Returns the
 // submenu, owned by menu. GUI thread only.
-QMenu *addPlayModeMenu(QMenu *menu, int playmode, MainWindowLink *window);
+QMenu *addPlayModeMenu(QMenu *menu, int playmode, QObject *context, const std::function<void(int)> &choose);

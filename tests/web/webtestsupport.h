@@ -355,11 +355,13 @@ public slots:
     // What the dialogs send the window; a test's window records them.
     virtual void addMusic(QString) {}
     virtual void slot_HasNewVersionUpdate() {}
+    virtual void slot_uploadUserIcon() {}
+    virtual void slot_updateUserInfo() {}
     void slot_HighSongTest() override { calls << QStringLiteral("slot_HighSongTest()"); }
-    void slot_ChongJi() override { calls << QStringLiteral("slot_ChongJi()"); }
-    void slot_BuyJinBi() override { calls << QStringLiteral("slot_BuyJinBi()"); }
-    void slot_ChangeUser() override { calls << QStringLiteral("slot_ChangeUser()"); }
-    void slot_ChangeToDownloadTab() override { calls << QStringLiteral("slot_ChangeToDownloadTab()"); }
+    virtual void slot_ChongJi() { calls << QStringLiteral("slot_ChongJi()"); }
+    virtual void slot_BuyJinBi() { calls << QStringLiteral("slot_BuyJinBi()"); }
+    virtual void slot_ChangeUser() { calls << QStringLiteral("slot_ChangeUser()"); }
+    virtual void slot_ChangeToDownloadTab() { calls << QStringLiteral("slot_ChangeToDownloadTab()"); }
 };
 
 // Watches for modal dialogs (and, with WatchPopups, popup menus first):

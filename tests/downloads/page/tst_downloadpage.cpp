@@ -39,7 +39,6 @@
 #include "playback/foldersmodel.h"
 #include "widgets/globalwidgets.h"
 #include "widgets/listwidget.h"
-#include "widgets/mainwindowlink.h"
 #include "webview/webview.h"
 #include "widgets/msgbox.h"
 #include "widgets/playlistslider.h"
@@ -51,7 +50,7 @@ using namespace DownloadTest;
 namespace {
 
 // The main window as the page's dialogs reach it.
-class LinkWindow : public QWidget, public MainWindowLink
+class LinkWindow : public QWidget
 {
 public:
     LinkWindow()
@@ -66,10 +65,10 @@ public:
     }
     QStringList calls;
     DialogOwner dialogs;
-    void slot_ChongJi() override { calls << QStringLiteral("ChongJi"); }
-    void slot_BuyJinBi() override { calls << QStringLiteral("BuyJinBi"); }
-    void slot_ChangeUser() override { calls << QStringLiteral("ChangeUser"); }
-    void slot_ChangeToDownloadTab() override { calls << QStringLiteral("ChangeToDownloadTab"); }
+    void slot_ChongJi() { calls << QStringLiteral("ChongJi"); }
+    void slot_BuyJinBi() { calls << QStringLiteral("BuyJinBi"); }
+    void slot_ChangeUser() { calls << QStringLiteral("ChangeUser"); }
+    void slot_ChangeToDownloadTab() { calls << QStringLiteral("ChangeToDownloadTab"); }
     void slot_ForgetPassword() { calls << QStringLiteral("ForgetPassword"); }
     void slot_userQQLogin(QString) { calls << QStringLiteral("userQQLogin"); }
 };

@@ -34,10 +34,15 @@ public:
 };
 
 // A main window that only records what the page asks of it.
-class WindowStandIn : public QWidget, public MainWindowLink
+class WindowStandIn : public QWidget
 {
 public:
-    void loadURL(QString url) override { loaded << url; }
+    // As the main window connects the page.
+    void connectPage(M_Transfer_Widget *page)
+    {
+        connect(page, &M_Transfer_Widget::appPageWanted, this, [this](QString url) { loadURL(url); });
+    }
+    void loadURL(QString url) { loaded << url; }
     QStringList loaded;
 };
 
@@ -219,6 +224,7 @@ private slots:
         World world;
         WindowStandIn window;
         auto *page = new M_Transfer_Widget(&window);
+        window.connectPage(page);
         QMetaObject::invokeMethod(page, "android_button_Click");
         QMetaObject::invokeMethod(page, "iphone_button_Click");
         QCOMPARE(window.loaded, QStringList({"Android", "iPhone"}));

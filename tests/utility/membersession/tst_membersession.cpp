@@ -33,6 +33,8 @@ struct Spies
         QObject::connect(s, &MemberSession::signedIn, s, [this](const QString &n) { order << "in:" + n; });
         QObject::connect(s, &MemberSession::signedOut, s, [this](const QString &n) { order << "out:" + n; });
         QObject::connect(s, &MemberSession::changed, s, [this] { order << QStringLiteral("changed"); });
+        QObject::connect(s, &MemberSession::signInAnnounced, s, [this](const QString &n) { order << "told in:" + n; });
+        QObject::connect(s, &MemberSession::signOutAnnounced, s, [this](const QString &n) { order << "told out:" + n; });
     }
     ~Spies() { QObject::disconnect(MemberSession::instance(), nullptr, MemberSession::instance(), nullptr); }
     QSignalSpy in;
@@ -173,6 +175,57 @@ private slots:
         QCOMPARE(session->member().HYname, before.HYname);
         QCOMPARE(session->member().HYpwd, before.HYpwd);
         QCOMPARE(session->member().DJbi, before.DJbi);
+    }
+
+    // What the views act on follows the member's acts, not the record: the
+    // same member signing in again is told again though nothing changed,
+    // and a record written without an announcement (the automatic sign-in)
+    // tells the views nothing.
+    void announcementsFollowActsNotTheRecord_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("act");
+        QTest::addColumn<QStringList>("heard");
+        QTest::newRow("the same member signs in again by hand, twice")
+            << "bob" << "announce in" << QStringList({"told in:bob", "told in:bob"});
+        QTest::newRow("the automatic sign-in writes the record only")
+            << "" << "sign in" << QStringList({"in:bob", "changed"});
+        QTest::newRow("a sign-out written and announced")
+            << "bob" << "sign out, announce out" << QStringList({"out:bob", "changed", "told out:bob"});
+        QTest::newRow("a sign-out announced after the record was emptied, twice")
+            << "" << "announce out" << QStringList({"told out:bob", "told out:bob"});
+    }
+    void announcementsFollowActsNotTheRecord()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, act);
+        QFETCH(QStringList, heard);
+        MemberSession *session = MemberSession::instance();
+        const Entity_Userinfo bob = member(QStringLiteral("bob"));
+        if (!before.isEmpty())
+            session->signIn(bob);
+        const Entity_Userinfo record = session->member();
+
+        Spies spies(session);
+        if (act == QLatin1String("announce in")) {
+            session->announceSignIn(QStringLiteral("bob"));
+            session->announceSignIn(QStringLiteral("bob"));
+        } else if (act == QLatin1String("sign in")) {
+            session->signIn(bob);
+        } else if (act == QLatin1String("sign out, announce out")) {
+            session->signOut();
+            session->announceSignOut(QStringLiteral("bob"));
+        } else {
+            session->announceSignOut(QStringLiteral("bob"));
+            session->announceSignOut(QStringLiteral("bob"));
+        }
+        QCOMPARE(spies.order, heard);
+        // An announcement writes nothing.
+        if (act.startsWith(QLatin1String("announce"))) {
+            QCOMPARE(session->member().HYname, record.HYname);
+            QCOMPARE(session->member().HYpwd, record.HYpwd);
+            QCOMPARE(session->member().DJbi, record.DJbi);
+        }
     }
 };
 

@@ -15,7 +15,12 @@ public:
     using QWidget::QWidget;
     QStringList calls;
     void slot_logIned(QString name) override { calls << QStringLiteral("slot_logIned(%1)").arg(name); }
-    void commomClose() override { calls << QStringLiteral("commomClose()"); }
+    void slot_HighSongTest() override { calls << QStringLiteral("slot_HighSongTest()"); }
+};
+
+// A main window that overrides no request.
+class BareWindow : public QWidget, public MainWindowLink
+{
 };
 
 } // namespace
@@ -51,18 +56,19 @@ void tst_MainWindowLink::callsReachTheWindow()
     Window window;
     auto *bar = new QWidget(new QWidget(&window));
     QVERIFY(MainWindowLink::call(bar, &MainWindowLink::slot_logIned, QStringLiteral("amy")));
-    QVERIFY(MainWindowLink::call(bar, &MainWindowLink::commomClose));
+    QVERIFY(MainWindowLink::call(bar, &MainWindowLink::slot_HighSongTest));
     // A request the window does not override does nothing.
-    QVERIFY(MainWindowLink::call(bar, &MainWindowLink::slot_ChongJi));
+    BareWindow bare;
+    QVERIFY(MainWindowLink::call(new QWidget(&bare), &MainWindowLink::slot_HighSongTest));
 
     auto *button = new QPushButton(bar);
-    QVERIFY(MainWindowLink::connectTo(bar, button, &QPushButton::clicked, &MainWindowLink::commomClose));
+    QVERIFY(MainWindowLink::connectTo(bar, button, &QPushButton::clicked, &MainWindowLink::slot_HighSongTest));
     auto *named = new QObject(bar);
     named->setObjectName(QStringLiteral("first"));
     QVERIFY(MainWindowLink::connectTo(bar, named, &QObject::objectNameChanged, &MainWindowLink::slot_logIned));
     button->click();
     named->setObjectName(QStringLiteral("bob"));
-    QCOMPARE(window.calls, QStringList({"slot_logIned(amy)", "commomClose()", "commomClose()", "slot_logIned(bob)"}));
+    QCOMPARE(window.calls, QStringList({"slot_logIned(amy)", "slot_HighSongTest()", "slot_HighSongTest()", "slot_logIned(bob)"}));
 }
 
 void tst_MainWindowLink::withoutWindowNothingHappens()
@@ -70,8 +76,8 @@ void tst_MainWindowLink::withoutWindowNothingHappens()
     QWidget column;
     auto *bar = new QWidget(&column);
     auto *button = new QPushButton(bar);
-    QVERIFY(!MainWindowLink::call(bar, &MainWindowLink::commomClose));
-    QVERIFY(!MainWindowLink::connectTo(bar, button, &QPushButton::clicked, &MainWindowLink::commomClose));
+    QVERIFY(!MainWindowLink::call(bar, &MainWindowLink::slot_HighSongTest));
+    QVERIFY(!MainWindowLink::connectTo(bar, button, &QPushButton::clicked, &MainWindowLink::slot_HighSongTest));
     button->click();
 }
 
@@ -82,9 +88,9 @@ void tst_MainWindowLink::connectionEndsWithTheWindow()
     auto window = std::make_unique<Window>();
     auto *bar = new QWidget(window.get());
     QPushButton dialog;
-    QVERIFY(MainWindowLink::connectTo(bar, &dialog, &QPushButton::clicked, &MainWindowLink::commomClose));
+    QVERIFY(MainWindowLink::connectTo(bar, &dialog, &QPushButton::clicked, &MainWindowLink::slot_HighSongTest));
     dialog.click();
-    QCOMPARE(window->calls, QStringList({"commomClose()"}));
+    QCOMPARE(window->calls, QStringList({"slot_HighSongTest()"}));
     window.reset();
     dialog.click();
 }

@@ -35,6 +35,8 @@
 #include "widgets/popupwidget.h"
 #include "window/mainrightbottomwidget2.h"
 #include "window/mainrighttopwidget.h"
+#include "window/miniwidget.h"
+#include "utility/playmode.h"
 #include "window/shareddialogs.h"
 
 namespace AccountBarTest {
@@ -191,7 +193,7 @@ public slots:
         if (accountBar)
             accountBar->left_logined(name);
     }
-    void slot_logOut(QString name) override
+    void slot_logOut(QString name)
     {
         calls << QStringLiteral("slot_logOut(%1)").arg(name);
         dropFolders();
@@ -202,20 +204,52 @@ public slots:
     void slot_updateUserInfo() override { calls << QStringLiteral("slot_updateUserInfo()"); }
     void slot_HasNewVersionUpdate() override { calls << QStringLiteral("slot_HasNewVersionUpdate()"); }
     void addMusic(QString json) override { calls << QStringLiteral("addMusic(%1)").arg(json); }
-    void clickShink() override { calls << QStringLiteral("clickShink()"); }
-    void clickMini() override { calls << QStringLiteral("clickMini()"); }
+    void clickShink() { calls << QStringLiteral("clickShink()"); }
+    void clickMini() { calls << QStringLiteral("clickMini()"); }
     void clickMiniExpend() { calls << QStringLiteral("clickMiniExpend()"); }
-    void commomClose() override
+    void commomClose()
     {
         calls << QStringLiteral("commomClose()");
         closeExitSeen << GlobalVariables::systemSetting->close_exit;
     }
-    void pre_Play() override { calls << QStringLiteral("pre_Play()"); }
-    void play_Play() override { calls << QStringLiteral("play_Play()"); }
-    void next_Play() override { calls << QStringLiteral("next_Play()"); }
-    void setPlayMode_Sequence() override { calls << QStringLiteral("setPlayMode_Sequence()"); }
-    void setPlayMode_Random() override { calls << QStringLiteral("setPlayMode_Random()"); }
-    void setPlayMode_Single() override { calls << QStringLiteral("setPlayMode_Single()"); }
+    void pre_Play() { calls << QStringLiteral("pre_Play()"); }
+    void play_Play() { calls << QStringLiteral("play_Play()"); }
+    void next_Play() { calls << QStringLiteral("next_Play()"); }
+    void setPlayMode_Sequence() { calls << QStringLiteral("setPlayMode_Sequence()"); }
+    void setPlayMode_Random() { calls << QStringLiteral("setPlayMode_Random()"); }
+    void setPlayMode_Single() { calls << QStringLiteral("setPlayMode_Single()"); }
+    void setPlayMode(int mode)
+    {
+        if (mode == PlayInOrder)
+            setPlayMode_Sequence();
+        else if (mode == PlayShuffled)
+            setPlayMode_Random();
+        else if (mode == PlayRepeatOne)
+            setPlayMode_Single();
+    }
+
+public:
+    // The requests of the account bar and the mini window, connected as the
+    // main window connects them.
+    void connectAccountBar(MainRightTopWidget *bar)
+    {
+        connect(bar, &MainRightTopWidget::signal_logined, this, [this](QString name) { slot_logIned(name); });
+        connect(bar, &MainRightTopWidget::signal_logOut, this, &FakeMainWindow::slot_logOut);
+        connect(bar, &MainRightTopWidget::signal_uploadUserIcon, this, &FakeMainWindow::slot_uploadUserIcon);
+        connect(bar, &MainRightTopWidget::signal_updateUserInfo, this, &FakeMainWindow::slot_updateUserInfo);
+        connect(bar, &MainRightTopWidget::listModeWanted, this, &FakeMainWindow::clickShink);
+        connect(bar, &MainRightTopWidget::miniModeWanted, this, &FakeMainWindow::clickMini);
+        connect(bar, &MainRightTopWidget::closeWanted, this, &FakeMainWindow::commomClose);
+        connect(bar, &MainRightTopWidget::playModeWanted, this, &FakeMainWindow::setPlayMode);
+    }
+    void connectMini(MiniWidget *mini)
+    {
+        connect(mini, &MiniWidget::previousWanted, this, &FakeMainWindow::pre_Play);
+        connect(mini, &MiniWidget::playWanted, this, &FakeMainWindow::play_Play);
+        connect(mini, &MiniWidget::nextWanted, this, &FakeMainWindow::next_Play);
+        connect(mini, &MiniWidget::playModeWanted, this, &FakeMainWindow::setPlayMode);
+        connect(mini, &MiniWidget::closeWanted, this, &FakeMainWindow::commomClose);
+    }
 };
 
 // The right column: the account bar on top, the real web host, the bottom
@@ -287,6 +321,7 @@ struct Window
         column = new FakeColumn;
         layout->addWidget(column);
         main.accountBar = column->topBar;
+        main.connectAccountBar(column->topBar);
         SharedDialogs::install(main.dialogs);
         column->topBar->setDialogOwner(&main.dialogs);
         column->webHost->setDialogOwner(&main.dialogs);

@@ -68,6 +68,7 @@ private:
     {
         auto mini = std::make_unique<MiniWidget>(&m_main);
         mini->setDialogOwner(&m_main.dialogs);
+        m_main.connectMini(mini.get());
         mini->showWidget();
         return mini;
     }

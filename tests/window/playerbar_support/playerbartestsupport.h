@@ -217,6 +217,11 @@ struct Window
     {
         SharedDialogs::install(window->dialogs);
         bar->setDialogOwner(&window->dialogs);
+        // As the main window connects the bar.
+        FakeMainWindow *main = window.get();
+        QObject::connect(bar, &MainLeftTopWidget::signal_logined, main, [main](QString name) { main->slot_logIned(name); });
+        QObject::connect(bar, &MainLeftTopWidget::chongJiWanted, main, [main] { main->slot_ChongJi(); });
+        QObject::connect(bar, &MainLeftTopWidget::highSongTestWanted, main, [main] { main->slot_HighSongTest(); });
     }
     std::unique_ptr<FakeMainWindow> window;
     FakeColumn *column;

@@ -13,7 +13,12 @@
 #include "service/collectfolders.h"
 #include "window/mainleftmiddlewidget.h"
 #include "window/mainleftwidget.h"
+#include "window/mainleftheaderwidget.h"
+#include "window/mainlefttopwidget.h"
 #include "window/mainrighttopwidget.h"
+#include "window/miniwidget.h"
+#include "transfer/m_transfer_widget.h"
+#include "utility/playmode.h"
 #include "window/mainrightwidget.h"
 #include <QPushButton>
 #include "widgets/listwidget.h"
@@ -47,6 +52,8 @@ private slots:
     void changeUserCancelledStaysSignedOut();
     void soundQualityTestKeepsOnlyNewestConnected();
     void leftColumnRelays();
+    void viewRequestsReachTheWindow_data();
+    void viewRequestsReachTheWindow();
 
 private:
     QWebView *view() const { return WebTest::engineView(m_window->rightWidget()->webHost()->pageView()); }
@@ -367,6 +374,58 @@ void tst_Relays::leftColumnRelays()
     QCOMPARE(GlobalVariables::systemSetting->playmode, 2);
     m_window->setPlayMode_Sequence();
     QCOMPARE(GlobalVariables::systemSetting->playmode, 1);
+}
+
+void tst_Relays::viewRequestsReachTheWindow_data()
+{
+    // A request a bar, a page or the mini window sends up, and what the
+    // window does with it: the page the web view asks for, or the play
+    // order stored.
+    QTest::addColumn<QString>("request");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<int>("playMode");
+    QTest::newRow("player bar: DJ-coin top-up") << "top-up" << "/pay.asp" << 0;
+    QTest::newRow("account bar: member picture") << "picture" << "/userHome.asp" << 0;
+    QTest::newRow("account bar: account settings") << "settings" << "/AQset.asp" << 0;
+    QTest::newRow("phone page: Android app") << "android" << "/android.htm" << 0;
+    QTest::newRow("account bar menu: shuffle") << "bar order" << QString() << int(PlayShuffled);
+    QTest::newRow("left header menu: repeat one") << "header order" << QString() << int(PlayRepeatOne);
+    QTest::newRow("mini window menu: shuffle") << "mini order" << QString() << int(PlayShuffled);
+}
+
+void tst_Relays::viewRequestsReachTheWindow()
+{
+    QFETCH(QString, request);
+    QFETCH(QString, page);
+    QFETCH(int, playMode);
+    MainRightTopWidget *accountBar = m_window->rightWidget()->topWidget();
+    m_env->service().clearRequests();
+    GlobalVariables::systemSetting->playmode = PlayInOrder;
+
+    if (request == QLatin1String("top-up")) {
+        emit m_window->leftWidget()->topWidget()->chongJiWanted();
+    } else if (request == QLatin1String("picture")) {
+        emit accountBar->signal_uploadUserIcon();
+    } else if (request == QLatin1String("settings")) {
+        emit accountBar->signal_updateUserInfo();
+    } else if (request == QLatin1String("android")) {
+        QMetaObject::invokeMethod(strip()->transferPage(), "android_button_Click");
+    } else if (request == QLatin1String("bar order")) {
+        emit accountBar->playModeWanted(playMode);
+    } else if (request == QLatin1String("header order")) {
+        emit m_window->leftWidget()->headerWidget()->playModeWanted(playMode);
+    } else {
+        m_window->clickMini();
+        QPointer<MiniWidget> mini = m_window->miniWidget();
+        QVERIFY(mini);
+        emit mini->playModeWanted(playMode);
+        mini->expend();
+    }
+
+    if (!page.isEmpty())
+        QVERIFY(m_env->service().waitForRequests(1, 30000, page));
+    else
+        QCOMPARE(GlobalVariables::systemSetting->playmode, playMode);
 }
 
 QTEST_MAIN(tst_Relays)
