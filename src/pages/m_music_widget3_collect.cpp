@@ -476,13 +476,13 @@ void M_Music_Widget3::slot_Act_DownloadInternetList()
     }
     if (m_shown->selectedIndexes().isEmpty())
         return;
-    auto *dialog = new DownloadBatchDialog(this);
+    // An earlier batch dialog stays open; it is only forgotten.
+    auto *dialog = m_dialogs ? m_dialogs->make<DownloadBatchDialog>(DialogOwner::BatchDownload, this) : nullptr;
+    if (!dialog)
+        return;
     m_downloadBatchDialog = dialog;
-    dialog->setDialogOwner(m_dialogs);
-    connect(dialog, &DownloadBatchDialog::signal_ChongJi, this, &M_Music_Widget3::signal_ChongJi);
-    connect(dialog, &DownloadBatchDialog::signal_BuyJinBi, this, &M_Music_Widget3::signal_BuyJinBi);
-    connect(dialog, &DownloadBatchDialog::signal_ChangeUser, this, &M_Music_Widget3::signal_ChangeUser);
-    // Once queued, the window stays on this page.
+    // Once queued, the window stays on this page: the downloads-tab request
+    // is left unconnected.
     dialog->setList(QStringLiteral("part"));
     dialog->show();
 }

@@ -172,14 +172,12 @@ void MainRightTopWidget::act_action_DailyRecommend()
 
 void MainRightTopWidget::changeskin_button_Click()
 {
-    // The bar's own popups: a new one replaces the one shown before.
-    if (m_skinDialog) {
-        m_skinDialog->disconnect(this);
-        m_skinDialog->close();
-        m_skinDialog->deleteLater();
-    }
-    auto *dialog = new ChangeSkin_Dialog(this);
-    m_skinDialog = dialog;
+    // The bar's own chooser, under its button: a new one replaces the one
+    // shown before.
+    auto *dialog = m_dialogs ? m_dialogs->make<ChangeSkin_Dialog>(DialogOwner::SkinChooser, this) : nullptr;
+    if (!dialog)
+        return;
+    DialogOwner::replace(m_skinDialog, dialog);
     connect(dialog, &ChangeSkin_Dialog::skinClicked, this, &MainRightTopWidget::changeSkin);
     connect(dialog, &ChangeSkin_Dialog::skinColorClicked, this, &MainRightTopWidget::changeColorSkin);
     connect(dialog, &ChangeSkin_Dialog::skinOpacity, this, &MainRightTopWidget::changeSkinOpacity);

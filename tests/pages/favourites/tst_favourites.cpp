@@ -794,6 +794,15 @@ void tst_Favourites::downloads()
     QCOMPARE(selected, (QList<qint64>{1001, 1002}));
     // The window stays on the page.
     QCOMPARE(GlobalVariables::g_CurrentPage, int(GlobalVariables::Page_Collect));
+    // Even when the dialog asks for the downloads tab; its top-up and
+    // gold-coin requests reach the window's member pages.
+    emit batch->signal_ChangeToDownloadTab();
+    QCOMPARE(GlobalVariables::g_CurrentPage, int(GlobalVariables::Page_Collect));
+    service().clearRequests();
+    emit batch->signal_ChongJi();
+    QVERIFY(service().waitForRequests(1, 30000, QStringLiteral("/pay.asp")));
+    emit batch->signal_BuyJinBi();
+    QVERIFY(service().waitForRequests(1, 30000, QStringLiteral("/payJB.asp")));
     page()->downloadBatchDialog()->close();
 }
 
