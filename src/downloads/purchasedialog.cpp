@@ -398,14 +398,7 @@ bool PurchaseDialog::takeDownloadFolder()
 
 Alert_Dialog *PurchaseDialog::newAlert()
 {
-    if (Alert_Dialog *old = m_alert) {
-        m_alert = nullptr;
-        old->disconnect(this);
-        old->close();
-    }
-    auto *alert = new Alert_Dialog(this);
-    m_alert = alert;
-    return alert;
+    return DialogOwner::renew(m_alert, this);
 }
 
 void PurchaseDialog::showTopUpAlert(const QString &text)

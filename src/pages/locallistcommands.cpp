@@ -19,6 +19,7 @@
 #include "playback/foldersmodel.h"
 #include "playback/playlistitem.h"
 #include "utility/globalvariables.h"
+#include "widgets/dialogowner.h"
 #include "widgets/dialogplacement.h"
 #include "widgets/globalwidgets.h"
 #include "widgets/msgbox.h"
@@ -151,12 +152,7 @@ bool LocalListCommands::confirm(const QString &text)
 
 void LocalListCommands::openPrompt(const QString &folderId, const QString &folderName)
 {
-    if (m_dialog) {
-        m_dialog->disconnect(this);
-        m_dialog->close();
-        m_dialog->deleteLater();
-    }
-    m_dialog = new AddfolderDialog(m_dialogParent);
+    DialogOwner::renew(m_dialog, m_dialogParent);
     if (!folderId.isEmpty())
         m_dialog->setFolderInfo(folderId, folderName);
     connect(m_dialog.data(), &AddfolderDialog::bntOKclicked, this, &LocalListCommands::applyListName);

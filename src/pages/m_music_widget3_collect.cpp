@@ -504,13 +504,7 @@ bool M_Music_Widget3::askQuestion(const QString &text)
 
 void M_Music_Widget3::openFolderPrompt(bool rename)
 {
-    if (m_addFolderDialog) {
-        m_addFolderDialog->disconnect(this);
-        m_addFolderDialog->close();
-        m_addFolderDialog->deleteLater();
-    }
-    auto *dialog = new AddfolderDialog(this);
-    m_addFolderDialog = dialog;
+    auto *dialog = DialogOwner::renew(m_addFolderDialog, this);
     // The folder is the one shown now, whatever shows when the name comes.
     const qint64 target = rename ? m_favourites->folderId() : 0;
     if (rename)

@@ -232,12 +232,7 @@ void MainLeftTopWidget::bntHighMusic_Click()
         return;
     }
     if (member->HYVIP != QLatin1String("1")) {
-        if (m_alert) {
-            m_alert->disconnect();
-            m_alert->close();
-            m_alert->deleteLater();
-        }
-        m_alert = new Alert_Dialog(this);
+        DialogOwner::renew(m_alert, this);
         m_alert->setInfo(QStringLiteral("温馨提示"),
                          QStringLiteral("您还不是VIP会员无法在线听高音质DJ，推荐使用好的耳机或音响听高音质，音质更清晰效果更好。"),
                          QPixmap(QStringLiteral(":/sysButton/alert_error")), false);

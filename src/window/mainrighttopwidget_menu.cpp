@@ -202,13 +202,7 @@ void MainRightTopWidget::bntUserName_Click()
         openSigninDialog();
         return;
     }
-    if (m_userinfoDialog) {
-        m_userinfoDialog->disconnect(this);
-        m_userinfoDialog->close();
-        m_userinfoDialog->deleteLater();
-    }
-    auto *dialog = new Userinfo_Dialog(this);
-    m_userinfoDialog = dialog;
+    auto *dialog = DialogOwner::renew(m_userinfoDialog, this);
     connect(dialog, &Userinfo_Dialog::logOut, this, &MainRightTopWidget::Logout);
     connect(dialog, &Userinfo_Dialog::signal_ChongJi, this, &MainRightTopWidget::chongJiRequested);
     connect(dialog, &Userinfo_Dialog::signal_BuyJinBi, this, &MainRightTopWidget::buyJinBiRequested);
@@ -222,13 +216,7 @@ void MainRightTopWidget::bntUserName_Click()
 
 void MainRightTopWidget::bntVip_Click()
 {
-    if (m_vipDialog) {
-        m_vipDialog->disconnect(this);
-        m_vipDialog->close();
-        m_vipDialog->deleteLater();
-    }
-    auto *dialog = new Vip_Dialog(this);
-    m_vipDialog = dialog;
+    auto *dialog = DialogOwner::renew(m_vipDialog, this);
     connect(dialog, &Vip_Dialog::signal_ExtendVip, this, &MainRightTopWidget::extendVipRequested);
     dialog->move(mapToGlobal(QPoint(100, 28)));
     dialog->show();
