@@ -629,7 +629,7 @@ void M_Download_Widget3::slot_Act_MusicInfo()
         return;
     auto *dialog = DialogOwner::renew(m_musicInfoDialog, music.get(), this);
     centreOnDesktop(dialog);
-    dialog->exec();
+    dialog->open();
 }
 
 void M_Download_Widget3::slot_Act_CreateLocalList()
@@ -637,7 +637,7 @@ void M_Download_Widget3::slot_Act_CreateLocalList()
     auto *dialog = DialogOwner::renew(m_listNameDialog, this);
     connect(dialog, &AddfolderDialog::bntOKclicked, this, &M_Download_Widget3::act_Local_Create);
     centreOnDesktop(dialog);
-    dialog->exec();
+    dialog->open();
 }
 
 void M_Download_Widget3::act_Local_Create(QString folderID, QString folderName, QString actionType)

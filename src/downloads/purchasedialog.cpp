@@ -318,11 +318,10 @@ void PurchaseDialog::bntChangeUser_Click()
     emit signal_ChangeUser();
 }
 
-void PurchaseDialog::runModal(QWidget *dialog)
+void PurchaseDialog::runModal(QDialog *dialog)
 {
     centreOnDesktop(dialog);
-    if (auto *modal = qobject_cast<QDialog *>(dialog))
-        modal->exec();
+    dialog->open();
 }
 
 void PurchaseDialog::bntDownloadSetting_Click()

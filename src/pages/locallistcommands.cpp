@@ -157,7 +157,7 @@ void LocalListCommands::openPrompt(const QString &folderId, const QString &folde
         m_dialog->setFolderInfo(folderId, folderName);
     connect(m_dialog.data(), &AddfolderDialog::bntOKclicked, this, &LocalListCommands::applyListName);
     centreOnDesktop(m_dialog);
-    m_dialog->exec();
+    m_dialog->open();
 }
 
 void LocalListCommands::createList()
@@ -170,7 +170,7 @@ void LocalListCommands::renameList()
     if (refuseProtected("默认列表和最近播放列表不能修改名称.", "我的设备列表不能修改名称."))
         return;
     const FolderItem *entry = currentEntry();
-    // Copies: the prompt runs an event loop.
+    // Copies: the name comes later, by signal.
     const QString id = entry->FolderID();
     const QString name = entry->FolderName();
     openPrompt(id, name);

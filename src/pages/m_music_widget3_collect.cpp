@@ -518,9 +518,7 @@ void M_Music_Widget3::openFolderPrompt(bool rename)
                                    rename ? QStringLiteral("update") : QStringLiteral("add"));
             });
     centreOnDesktop(dialog);
-    // Last statement: nothing of the page or the dialog is read after the
-    // dialog's loop, where either may go.
-    dialog->exec();
+    dialog->open();
 }
 
 void M_Music_Widget3::slot_Act_CreateInternetList()

@@ -239,7 +239,7 @@ void MainLeftTopWidget::bntHighMusic_Click()
         MainWindowLink::connectTo(this, m_alert, &Alert_Dialog::chongDJBi, &MainWindowLink::slot_ChongJi);
         MainWindowLink::connectTo(this, m_alert, &Alert_Dialog::highSongTest, &MainWindowLink::slot_HighSongTest);
         centreOnDesktop(m_alert);
-        m_alert->exec();
+        m_alert->open();
         return;
     }
     Entity_Setting *setting = GlobalVariables::systemSetting;

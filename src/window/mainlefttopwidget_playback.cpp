@@ -329,10 +329,9 @@ void MainLeftTopWidget::slot_quit()
         }
     }
     centreOnDesktop(m_alert);
-    const QPointer<MainLeftTopWidget> alive(this);
-    m_alert->exec();
-    if (alive)
-        m_networkTimer->stop();
+    // The check rests while the member reads the alert.
+    connect(m_alert.data(), &QDialog::finished, m_networkTimer, &QTimer::stop);
+    m_alert->open();
 }
 
 void MainLeftTopWidget::slot_downloadedPopMessage()

@@ -189,7 +189,7 @@ void MainLeftTopWidget::slot_openTingList()
         return;
     DialogOwner::renew(m_tingDialog, id, this);
     centreOnDesktop(m_tingDialog);
-    m_tingDialog->exec();
+    m_tingDialog->open();
 }
 
 void MainLeftTopWidget::bntUserName_Click()

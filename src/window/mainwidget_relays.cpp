@@ -266,7 +266,7 @@ void MainWidget::slot_HighSongTest()
     connect(dialog, &High_SongTest_Dialog::vipUpgrade, this, &MainWidget::slot_ChongJi);
     dialog->setPlaybackController(m_leftWidget->playbackController());
     dialog->setList(QString());
-    dialog->exec();
+    dialog->open();
 }
 
 // --- left column ---------------------------------------------------------------------------
