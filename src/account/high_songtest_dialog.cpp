@@ -271,12 +271,23 @@ QString High_SongTest_Dialog::backgroundPicture(const QString &skinName)
     return skinBackgroundPicture(skinName);
 }
 
-int High_SongTest_Dialog::exec()
+void High_SongTest_Dialog::dressForSkin()
 {
     const QString skin = GlobalVariables::systemSetting ? GlobalVariables::systemSetting->skin_name : QString();
     m_background->setPixmap(QPixmap(backgroundPicture(skin)).scaled(size(), Qt::IgnoreAspectRatio));
     m_bntClose2->setPicName(QStringLiteral(":/sysButton/close"));
+}
+
+int High_SongTest_Dialog::exec()
+{
+    dressForSkin();
     return DropShadowDialog::exec();
+}
+
+void High_SongTest_Dialog::open()
+{
+    dressForSkin();
+    DropShadowDialog::open();
 }
 
 void High_SongTest_Dialog::closeEvent(QCloseEvent *event)

@@ -68,6 +68,7 @@ public:
 
 public slots:
     int exec() override;
+    void open() override;
     void done(int result) override;
 
 signals:
@@ -92,6 +93,8 @@ private slots:
     void slot_downloadedFileSize(int downloadSize, int fileSize);
 
 private:
+    // The background and close button of the current skin.
+    void dressForSkin();
     bool isMuted() const;
     // What every way out does; harmless when run twice.
     void leave();

@@ -355,6 +355,8 @@ void EQ_Dialog::bntEQSave_Click()
         return;
     }
 
+    // The prompt shown before closes and stays, answerless, until this
+    // dialog goes.
     if (m_prompt) {
         m_prompt->disconnect(this);
         m_prompt->close();
@@ -362,7 +364,7 @@ void EQ_Dialog::bntEQSave_Click()
     m_prompt = new AddfolderDialog(this);
     connect(m_prompt.data(), &AddfolderDialog::bntOKclicked, this, &EQ_Dialog::addFolder);
     centreOnDesktop(m_prompt);
-    m_prompt->exec();
+    m_prompt->open();
 }
 
 void EQ_Dialog::addFolder(QString folderID, QString folderName, QString actionType)

@@ -24,7 +24,8 @@ struct Entity_EQ;
 // Every change is written at once. A write the store refuses changes
 // neither the list nor the view ("保存失败.").
 //
-// GUI thread only; the name prompt runs modally inside the dialog.
+// GUI thread only; the name prompt opens over the dialog and answers by
+// signal.
 class EQ_Dialog : public SkinnedDialog
 {
     Q_OBJECT

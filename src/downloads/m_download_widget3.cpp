@@ -614,10 +614,8 @@ void M_Download_Widget3::deleteSelectedFinished(bool withFiles)
 
 void M_Download_Widget3::slot_Act_MusicInfo()
 {
-    if (m_musicInfoDialog) {
-        m_musicInfoDialog->disconnect(this);
-        m_musicInfoDialog->close();
-    }
+    // The one shown before goes, whether or not a new one comes.
+    DialogOwner::replace<Musicinfo2_Dialog>(m_musicInfoDialog, nullptr);
     const PlayListModel *finished = finishedModel();
     if (!finished)
         return;
@@ -628,23 +626,17 @@ void M_Download_Widget3::slot_Act_MusicInfo()
     const std::unique_ptr<Entity_Music> music(finished->itemMusic(finished->indexOf(selected.first())));
     if (!music)
         return;
-    auto *dialog = new Musicinfo2_Dialog(music.get(), this);
-    m_musicInfoDialog = dialog;
+    auto *dialog = DialogOwner::renew(m_musicInfoDialog, music.get(), this);
     centreOnDesktop(dialog);
-    dialog->exec();
+    dialog->open();
 }
 
 void M_Download_Widget3::slot_Act_CreateLocalList()
 {
-    if (m_listNameDialog) {
-        m_listNameDialog->disconnect(this);
-        m_listNameDialog->close();
-    }
-    auto *dialog = new AddfolderDialog(this);
-    m_listNameDialog = dialog;
+    auto *dialog = DialogOwner::renew(m_listNameDialog, this);
     connect(dialog, &AddfolderDialog::bntOKclicked, this, &M_Download_Widget3::act_Local_Create);
     centreOnDesktop(dialog);
-    dialog->exec();
+    dialog->open();
 }
 
 void M_Download_Widget3::act_Local_Create(QString folderID, QString folderName, QString actionType)

@@ -318,11 +318,10 @@ void PurchaseDialog::bntChangeUser_Click()
     emit signal_ChangeUser();
 }
 
-void PurchaseDialog::runModal(QWidget *dialog)
+void PurchaseDialog::runModal(QDialog *dialog)
 {
     centreOnDesktop(dialog);
-    if (auto *modal = qobject_cast<QDialog *>(dialog))
-        modal->exec();
+    dialog->open();
 }
 
 void PurchaseDialog::bntDownloadSetting_Click()
@@ -398,14 +397,7 @@ bool PurchaseDialog::takeDownloadFolder()
 
 Alert_Dialog *PurchaseDialog::newAlert()
 {
-    if (Alert_Dialog *old = m_alert) {
-        m_alert = nullptr;
-        old->disconnect(this);
-        old->close();
-    }
-    auto *alert = new Alert_Dialog(this);
-    m_alert = alert;
-    return alert;
+    return DialogOwner::renew(m_alert, this);
 }
 
 void PurchaseDialog::showTopUpAlert(const QString &text)

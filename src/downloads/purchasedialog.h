@@ -144,9 +144,12 @@ protected:
     bool takeDownloadFolder();
     // Closes the alert opened last and opens a new one (not run yet).
     Alert_Dialog *newAlert();
-    // The VIP alert or the service's refusal (top-up form), run modally.
+    // The VIP alert or the service's refusal (top-up form), modal over
+    // this dialog.
     void showTopUpAlert(const QString &text);
-    void runModal(QWidget *dialog);
+    // Centres an alert and opens it modal over this dialog's window; its
+    // buttons carry on from there.
+    void runModal(QDialog *dialog);
     void setBusy(bool busy);
 
     // Starts the price query of ids (one id, or a list for the batch).

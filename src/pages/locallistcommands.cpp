@@ -19,6 +19,7 @@
 #include "playback/foldersmodel.h"
 #include "playback/playlistitem.h"
 #include "utility/globalvariables.h"
+#include "widgets/dialogowner.h"
 #include "widgets/dialogplacement.h"
 #include "widgets/globalwidgets.h"
 #include "widgets/msgbox.h"
@@ -151,17 +152,12 @@ bool LocalListCommands::confirm(const QString &text)
 
 void LocalListCommands::openPrompt(const QString &folderId, const QString &folderName)
 {
-    if (m_dialog) {
-        m_dialog->disconnect(this);
-        m_dialog->close();
-        m_dialog->deleteLater();
-    }
-    m_dialog = new AddfolderDialog(m_dialogParent);
+    DialogOwner::renew(m_dialog, m_dialogParent);
     if (!folderId.isEmpty())
         m_dialog->setFolderInfo(folderId, folderName);
     connect(m_dialog.data(), &AddfolderDialog::bntOKclicked, this, &LocalListCommands::applyListName);
     centreOnDesktop(m_dialog);
-    m_dialog->exec();
+    m_dialog->open();
 }
 
 void LocalListCommands::createList()
@@ -174,7 +170,7 @@ void LocalListCommands::renameList()
     if (refuseProtected("默认列表和最近播放列表不能修改名称.", "我的设备列表不能修改名称."))
         return;
     const FolderItem *entry = currentEntry();
-    // Copies: the prompt runs an event loop.
+    // Copies: the name comes later, by signal.
     const QString id = entry->FolderID();
     const QString name = entry->FolderName();
     openPrompt(id, name);

@@ -32,8 +32,9 @@ class QWidget;
 // GlobalVariables::g_CurrentFolderID while the my-music page is in front
 // (g_CurrentPage 0). The left column is the FolderManager's selected model.
 //
-// GUI thread only. Prompts and questions run modally; nothing read before
-// them is used after them unless it was copied or found again by id.
+// GUI thread only. Questions run modally; nothing read before them is used
+// after them unless it was copied or found again by id. The name prompt
+// opens over the page and hands its name on by signal.
 class LocalListCommands : public QObject
 {
     Q_OBJECT

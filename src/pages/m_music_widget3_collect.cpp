@@ -476,13 +476,13 @@ void M_Music_Widget3::slot_Act_DownloadInternetList()
     }
     if (m_shown->selectedIndexes().isEmpty())
         return;
-    auto *dialog = new DownloadBatchDialog(this);
+    // An earlier batch dialog stays open; it is only forgotten.
+    auto *dialog = m_dialogs ? m_dialogs->make<DownloadBatchDialog>(DialogOwner::BatchDownload, this) : nullptr;
+    if (!dialog)
+        return;
     m_downloadBatchDialog = dialog;
-    dialog->setDialogOwner(m_dialogs);
-    connect(dialog, &DownloadBatchDialog::signal_ChongJi, this, &M_Music_Widget3::signal_ChongJi);
-    connect(dialog, &DownloadBatchDialog::signal_BuyJinBi, this, &M_Music_Widget3::signal_BuyJinBi);
-    connect(dialog, &DownloadBatchDialog::signal_ChangeUser, this, &M_Music_Widget3::signal_ChangeUser);
-    // Once queued, the window stays on this page.
+    // Once queued, the window stays on this page: the downloads-tab request
+    // is left unconnected.
     dialog->setList(QStringLiteral("part"));
     dialog->show();
 }
@@ -504,13 +504,7 @@ bool M_Music_Widget3::askQuestion(const QString &text)
 
 void M_Music_Widget3::openFolderPrompt(bool rename)
 {
-    if (m_addFolderDialog) {
-        m_addFolderDialog->disconnect(this);
-        m_addFolderDialog->close();
-        m_addFolderDialog->deleteLater();
-    }
-    auto *dialog = new AddfolderDialog(this);
-    m_addFolderDialog = dialog;
+    auto *dialog = DialogOwner::renew(m_addFolderDialog, this);
     // The folder is the one shown now, whatever shows when the name comes.
     const qint64 target = rename ? m_favourites->folderId() : 0;
     if (rename)
@@ -524,9 +518,7 @@ void M_Music_Widget3::openFolderPrompt(bool rename)
                                    rename ? QStringLiteral("update") : QStringLiteral("add"));
             });
     centreOnDesktop(dialog);
-    // Last statement: nothing of the page or the dialog is read after the
-    // dialog's loop, where either may go.
-    dialog->exec();
+    dialog->open();
 }
 
 void M_Music_Widget3::slot_Act_CreateInternetList()

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QtDebug>
 
 #include "database/databasemanager.h"
@@ -196,7 +197,10 @@ void MediaPlayer::play(qint64 offset)
         return;
 
     m_plainUrl.clear();
+    const QPointer<MediaPlayer> alive(this);
     const Source source = chooseSource(playAddress, musicId, musicType);
+    if (!alive)
+        return;
     if (source.address.isEmpty()) {
         emit signal_problems();
         return;

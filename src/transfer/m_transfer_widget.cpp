@@ -15,6 +15,7 @@
 #include "utility/util.h"
 #include "webview/linkpolicy.h"
 #include "webview/servicehosts.h"
+#include "widgets/dialogowner.h"
 #include "widgets/dialogplacement.h"
 #include "widgets/imageview.h"
 
@@ -253,13 +254,8 @@ void M_Transfer_Widget::disConnectButton_Click()
 
 void M_Transfer_Widget::startButton_Click()
 {
-    if (m_transferDialog) {
-        // The page addresses only the dialog it opened last.
-        m_transferDialog->disconnect(this);
-        m_transferDialog->close();
-        m_transferDialog->deleteLater();
-    }
-    m_transferDialog = new TransferMusicDialog(this);
+    // The page addresses only the dialog it opened last.
+    DialogOwner::renew(m_transferDialog, this);
     centreOnDesktop(m_transferDialog);
     m_transferDialog->show();
 }

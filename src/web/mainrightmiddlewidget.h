@@ -161,8 +161,6 @@ private:
     static QUrl homeAddress();
     void load(ServiceHosts::Role role, const QString &pathAndQuery);
     void runSigninPrompt();
-    template <typename Dialog>
-    void connectDownloadSignals(Dialog *dialog);
     static QSharedPointer<Entity_Result> startCollectMusicZJ(QString url);
 
     WebView *m_pageView = nullptr;

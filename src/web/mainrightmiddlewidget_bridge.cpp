@@ -168,19 +168,6 @@ void MainRightMiddleWidget::slot_openHighTest(QString v)
 
 // --- dialogs -----------------------------------------------------------------------
 
-template <typename Dialog>
-void MainRightMiddleWidget::connectDownloadSignals(Dialog *dialog)
-{
-    // A purchase dialog's requests reach the window as those of the shared
-    // dialogs do.
-    if (!m_dialogs)
-        return;
-    connect(dialog, &Dialog::signal_ChongJi, m_dialogs, &DialogOwner::signal_ChongJi);
-    connect(dialog, &Dialog::signal_BuyJinBi, m_dialogs, &DialogOwner::signal_BuyJinBi);
-    connect(dialog, &Dialog::signal_ChangeUser, m_dialogs, &DialogOwner::signal_ChangeUser);
-    connect(dialog, &Dialog::signal_ChangeToDownloadTab, m_dialogs, &DialogOwner::signal_ChangeToDownloadTab);
-}
-
 void MainRightMiddleWidget::runSigninPrompt()
 {
     // Shown beside the page, which is answered at once: nothing waits.
@@ -222,10 +209,13 @@ void MainRightMiddleWidget::slot_addMusicDownload(QString music_json)
         return;
     }
     // An earlier batch dialog stays open; it is only forgotten.
-    auto *dialog = new DownloadBatchDialog(this);
+    auto *dialog = m_dialogs ? m_dialogs->make<DownloadBatchDialog>(DialogOwner::BatchDownload, this) : nullptr;
+    if (!dialog)
+        return;
     m_downloadBatchDialog = dialog;
-    dialog->setDialogOwner(m_dialogs);
-    connectDownloadSignals(dialog);
+    // Once a page's tracks are queued, the window shows the downloads.
+    connect(dialog, &DownloadBatchDialog::signal_ChangeToDownloadTab, m_dialogs,
+            &DialogOwner::signal_ChangeToDownloadTab);
     dialog->setList(music_json);
     dialog->show();
 }

@@ -63,16 +63,12 @@ QDialog *DialogOwner::open(Kind kind, QWidget *opener, const QStringList &args,
             shown->activateWindow();
             return shown;
         }
-        // Made for something else: it goes, without a word to anybody.
-        shown->disconnect();
-        shown->close();
     }
-    // One that finished or was hidden is not brought back.
-    if (QDialog *old = held.dialog) {
-        held.dialog = nullptr;
-        old->hide();
-        old->deleteLater();
-    }
+    // Made for something else, finished or hidden: it goes, without a word
+    // to anybody, and is not brought back.
+    QDialog *old = held.dialog;
+    held.dialog = nullptr;
+    retire(old);
 
     QDialog *dialog = held.maker(opener ? opener->window() : nullptr, args);
     if (!dialog)
@@ -87,4 +83,27 @@ QDialog *DialogOwner::open(Kind kind, QWidget *opener, const QStringList &args,
     else
         dialog->show();
     return dialog;
+}
+
+void DialogOwner::setOwnMaker(OwnKind kind, OwnMaker maker)
+{
+    m_ownMakers[kind] = std::move(maker);
+}
+
+QWidget *DialogOwner::make(OwnKind kind, QWidget *opener) const
+{
+    const OwnMaker &maker = m_ownMakers[kind];
+    return maker ? maker(opener) : nullptr;
+}
+
+void DialogOwner::retire(QWidget *old)
+{
+    const QPointer<QWidget> going(old);
+    if (!going)
+        return;
+    going->disconnect();
+    going->close();
+    // A close handler may have let it go already.
+    if (going)
+        going->deleteLater();
 }

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <functional>
+#include <utility>
 
 class QDialog;
 class QWidget;
@@ -85,6 +86,49 @@ public:
     // Closes the dialog of kind, if one is shown.
     void close(Kind kind);
 
+    // Popups of which each opener keeps its own: the skin chooser stands
+    // under the button that opened it and relays its choices as that
+    // opener's signals; a batch purchase stays open beside an earlier one.
+    // The owner makes them, as children of the opener, wired for what every
+    // opener shares; the opener connects its own relays, places and shows
+    // it.
+    enum OwnKind { SkinChooser, BatchDownload, OwnKindCount };
+    Q_ENUM(OwnKind)
+
+    using OwnMaker = std::function<QWidget *(QWidget *opener)>;
+
+    void setOwnMaker(OwnKind kind, OwnMaker maker);
+
+    // A new popup of kind for opener; null when the kind has no maker.
+    QWidget *make(OwnKind kind, QWidget *opener) const;
+    template <typename W>
+    W *make(OwnKind kind, QWidget *opener) const
+    {
+        return qobject_cast<W *>(make(kind, opener));
+    }
+
+    // For the popups a part keeps one of, where a new one replaces the one
+    // shown before: held then holds fresh, and the popup it held closes
+    // without a word to anybody (its signals are cut first) and is deleted
+    // once control is back in the event loop.
+    template <typename W>
+    static W *replace(QPointer<W> &held, W *fresh)
+    {
+        W *old = held.data();
+        held = nullptr;
+        retire(old);
+        held = fresh;
+        return fresh;
+    }
+    // The same with a new W made from args (its parent among them).
+    template <typename W, typename... Args>
+    static W *renew(QPointer<W> &held, Args &&...args)
+    {
+        return replace(held, new W(std::forward<Args>(args)...));
+    }
+    // Closes a popup that is let go, silently, and deletes it later.
+    static void retire(QWidget *old);
+
 signals:
     // What the dialogs ask of the main window.
     void signal_logIned(QString name);
@@ -109,4 +153,5 @@ private:
     };
 
     std::array<Held, KindCount> m_held;
+    std::array<OwnMaker, OwnKindCount> m_ownMakers;
 };

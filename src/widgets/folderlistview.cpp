@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 
 #include "playback/folderitem.h"
 #include "playback/foldersmodel.h"
@@ -41,7 +42,12 @@ void FolderListView::setModel(FoldersModel *selected, FoldersModel *previous)
         disconnect(previous, nullptr, this, nullptr);
         // Pending events of the old rows run before the switch. A first
         // model has none, and the window sets it while it is being built.
+        // The view or the new model may go while they run.
+        const QPointer<FolderListView> alive(this);
+        const QPointer<FoldersModel> model(selected);
         QCoreApplication::processEvents();
+        if (!alive || (selected && !model))
+            return;
     }
     attachModel(selected);
 }

@@ -187,20 +187,19 @@ void MainLeftHeaderWidget::act_action_Mini()
 void MainLeftHeaderWidget::act_action_Skin()
 {
     // A new chooser replaces the one shown before.
-    if (m_skinDialog) {
-        m_skinDialog->disconnect(this);
-        m_skinDialog->close();
-    }
-    m_skinDialog = new ChangeSkin_Dialog(this);
-    connect(m_skinDialog, &ChangeSkin_Dialog::skinClicked, this, &MainLeftHeaderWidget::changeSkin);
-    connect(m_skinDialog, &ChangeSkin_Dialog::skinColorClicked, this, &MainLeftHeaderWidget::changeColorSkin);
-    connect(m_skinDialog, &ChangeSkin_Dialog::skinOpacity, this, &MainLeftHeaderWidget::changeSkinOpacity);
+    auto *dialog = m_dialogs ? m_dialogs->make<ChangeSkin_Dialog>(DialogOwner::SkinChooser, this) : nullptr;
+    if (!dialog)
+        return;
+    DialogOwner::replace(m_skinDialog, dialog);
+    connect(dialog, &ChangeSkin_Dialog::skinClicked, this, &MainLeftHeaderWidget::changeSkin);
+    connect(dialog, &ChangeSkin_Dialog::skinColorClicked, this, &MainLeftHeaderWidget::changeColorSkin);
+    connect(dialog, &ChangeSkin_Dialog::skinOpacity, this, &MainLeftHeaderWidget::changeSkinOpacity);
     // The chooser marks the stored skin while it shows; that is not a choice.
-    m_skinDialog->ignoreSelection = true;
-    m_skinDialog->show();
-    m_skinDialog->ignoreSelection = false;
-    m_skinDialog->activateWindow();
-    m_skinDialog->setFocus();
+    dialog->ignoreSelection = true;
+    dialog->show();
+    dialog->ignoreSelection = false;
+    dialog->activateWindow();
+    dialog->setFocus();
 }
 
 void MainLeftHeaderWidget::act_addFile()

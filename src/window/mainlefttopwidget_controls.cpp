@@ -231,19 +231,14 @@ void MainLeftTopWidget::bntHighMusic_Click()
         return;
     }
     if (member->HYVIP != QLatin1String("1")) {
-        if (m_alert) {
-            m_alert->disconnect();
-            m_alert->close();
-            m_alert->deleteLater();
-        }
-        m_alert = new Alert_Dialog(this);
+        DialogOwner::renew(m_alert, this);
         m_alert->setInfo(QStringLiteral("温馨提示"),
                          QStringLiteral("您还不是VIP会员无法在线听高音质DJ，推荐使用好的耳机或音响听高音质，音质更清晰效果更好。"),
                          QPixmap(QStringLiteral(":/sysButton/alert_error")), false);
         connect(m_alert, &Alert_Dialog::chongDJBi, this, &MainLeftTopWidget::chongJiWanted);
         connect(m_alert, &Alert_Dialog::highSongTest, this, &MainLeftTopWidget::highSongTestWanted);
         centreOnDesktop(m_alert);
-        m_alert->exec();
+        m_alert->open();
         return;
     }
     Entity_Setting *setting = GlobalVariables::systemSetting;

@@ -35,6 +35,7 @@
 #include "window/mainrightbottomwidget2.h"
 #include "utility/olderedition.h"
 #include "account/alert_dialog.h"
+#include "widgets/dialogowner.h"
 #include "widgets/dialogplacement.h"
 
 namespace {
@@ -303,12 +304,7 @@ void MainLeftTopWidget::lookedUp(QHostInfo info)
 
 void MainLeftTopWidget::slot_quit()
 {
-    if (m_alert) {
-        m_alert->disconnect();
-        m_alert->close();
-        m_alert->deleteLater();
-    }
-    m_alert = new Alert_Dialog(this);
+    DialogOwner::renew(m_alert, this);
     const QPixmap icon(QStringLiteral(":/sysButton/alert_error"));
     if (GlobalVariables::g_isconnect_internet == 0) {
         GlobalVariables::g_isconnect_internet = 1;
@@ -333,10 +329,9 @@ void MainLeftTopWidget::slot_quit()
         }
     }
     centreOnDesktop(m_alert);
-    const QPointer<MainLeftTopWidget> alive(this);
-    m_alert->exec();
-    if (alive)
-        m_networkTimer->stop();
+    // The check rests while the member reads the alert.
+    connect(m_alert.data(), &QDialog::finished, m_networkTimer, &QTimer::stop);
+    m_alert->open();
 }
 
 void MainLeftTopWidget::slot_downloadedPopMessage()

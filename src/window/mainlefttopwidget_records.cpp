@@ -30,6 +30,7 @@
 #include "widgets/roundimageview.h"
 #include "dialogs/dingcai_dialog.h"
 #include "utility/watchedjob.h"
+#include "widgets/dialogowner.h"
 #include "widgets/dialogplacement.h"
 
 namespace {
@@ -186,13 +187,9 @@ void MainLeftTopWidget::slot_openTingList()
     const qint64 id = item->value(PlayListItem::MusicId).toLongLong();
     if (id <= 0)
         return;
-    if (m_tingDialog) {
-        m_tingDialog->close();
-        m_tingDialog->deleteLater();
-    }
-    m_tingDialog = new Ting_Dialog(id, this);
+    DialogOwner::renew(m_tingDialog, id, this);
     centreOnDesktop(m_tingDialog);
-    m_tingDialog->exec();
+    m_tingDialog->open();
 }
 
 void MainLeftTopWidget::bntUserName_Click()

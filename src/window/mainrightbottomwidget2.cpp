@@ -139,14 +139,7 @@ MainRightBottomWidget2::~MainRightBottomWidget2() = default;
 
 void MainRightBottomWidget2::slot_Time_Button_Click()
 {
-    if (timeCountDown_dialog *old = m_sleepPopup) {
-        m_sleepPopup = nullptr;
-        old->disconnect(this);
-        old->close();
-        old->deleteLater();
-    }
-    auto *popup = new timeCountDown_dialog(this);
-    m_sleepPopup = popup;
+    auto *popup = DialogOwner::renew(m_sleepPopup, this);
     connect(popup, &timeCountDown_dialog::hideTimeCount, this, &MainRightBottomWidget2::slotTimeCount);
     popup->move(mapToGlobal(QPoint(400, -250)));
     popup->show();

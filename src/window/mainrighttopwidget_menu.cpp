@@ -170,14 +170,12 @@ void MainRightTopWidget::act_action_DailyRecommend()
 
 void MainRightTopWidget::changeskin_button_Click()
 {
-    // The bar's own popups: a new one replaces the one shown before.
-    if (m_skinDialog) {
-        m_skinDialog->disconnect(this);
-        m_skinDialog->close();
-        m_skinDialog->deleteLater();
-    }
-    auto *dialog = new ChangeSkin_Dialog(this);
-    m_skinDialog = dialog;
+    // The bar's own chooser, under its button: a new one replaces the one
+    // shown before.
+    auto *dialog = m_dialogs ? m_dialogs->make<ChangeSkin_Dialog>(DialogOwner::SkinChooser, this) : nullptr;
+    if (!dialog)
+        return;
+    DialogOwner::replace(m_skinDialog, dialog);
     connect(dialog, &ChangeSkin_Dialog::skinClicked, this, &MainRightTopWidget::changeSkin);
     connect(dialog, &ChangeSkin_Dialog::skinColorClicked, this, &MainRightTopWidget::changeColorSkin);
     connect(dialog, &ChangeSkin_Dialog::skinOpacity, this, &MainRightTopWidget::changeSkinOpacity);
@@ -202,13 +200,7 @@ void MainRightTopWidget::bntUserName_Click()
         openSigninDialog();
         return;
     }
-    if (m_userinfoDialog) {
-        m_userinfoDialog->disconnect(this);
-        m_userinfoDialog->close();
-        m_userinfoDialog->deleteLater();
-    }
-    auto *dialog = new Userinfo_Dialog(this);
-    m_userinfoDialog = dialog;
+    auto *dialog = DialogOwner::renew(m_userinfoDialog, this);
     connect(dialog, &Userinfo_Dialog::logOut, this, &MainRightTopWidget::Logout);
     connect(dialog, &Userinfo_Dialog::signal_ChongJi, this, &MainRightTopWidget::chongJiRequested);
     connect(dialog, &Userinfo_Dialog::signal_BuyJinBi, this, &MainRightTopWidget::buyJinBiRequested);
@@ -222,13 +214,7 @@ void MainRightTopWidget::bntUserName_Click()
 
 void MainRightTopWidget::bntVip_Click()
 {
-    if (m_vipDialog) {
-        m_vipDialog->disconnect(this);
-        m_vipDialog->close();
-        m_vipDialog->deleteLater();
-    }
-    auto *dialog = new Vip_Dialog(this);
-    m_vipDialog = dialog;
+    auto *dialog = DialogOwner::renew(m_vipDialog, this);
     connect(dialog, &Vip_Dialog::signal_ExtendVip, this, &MainRightTopWidget::extendVipRequested);
     dialog->move(mapToGlobal(QPoint(100, 28)));
     dialog->show();

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QWindow>
 
@@ -161,7 +162,11 @@ void MainWidget::clickClose()
         show();
         raise();
         activateWindow();
+        // The window may be closing for good while the events run.
+        const QPointer<MainWidget> alive(this);
         QCoreApplication::processEvents();
+        if (!alive)
+            return;
         setFocus(Qt::OtherFocusReason);
         if (isMinimized()) {
             if (isMaximized())

@@ -294,17 +294,11 @@ void MainWidget::slot_HighSongTest()
 {
     // The previous opening's dialog has closed; it goes now rather than
     // with the window.
-    if (m_highSongTestDialog) {
-        m_highSongTestDialog->disconnect(this);
-        m_highSongTestDialog->close();
-        m_highSongTestDialog->deleteLater();
-    }
-    auto *dialog = new High_SongTest_Dialog(this);
-    m_highSongTestDialog = dialog;
+    auto *dialog = DialogOwner::renew(m_highSongTestDialog, this);
     connect(dialog, &High_SongTest_Dialog::vipUpgrade, this, &MainWidget::slot_ChongJi);
     dialog->setPlaybackController(m_leftWidget->playbackController());
     dialog->setList(QString());
-    dialog->exec();
+    dialog->open();
 }
 
 // --- left column ---------------------------------------------------------------------------

@@ -5,8 +5,10 @@
 #include "account/register_dialog.h"
 #include "account/signindialog.h"
 #include "dialogs/aboutus_dialog.h"
+#include "dialogs/changeskin_dialog.h"
 #include "dialogs/eq_dialog.h"
 #include "dialogs/settingdialog.h"
+#include "downloads/downloadbatchdialog.h"
 #include "downloads/downloaddialog.h"
 #include "web/comment_dialog.h"
 #include "web/news_dialog.h"
@@ -80,6 +82,22 @@ void install(DialogOwner &owner)
     // Arguments: the track's page id and its name.
     owner.setMaker(DialogOwner::Share, [](QWidget *parent, const QStringList &args) {
         return new Share_Dialog(args.value(0).toLongLong(), args.value(1), parent);
+    });
+
+    // Each bar's chooser relays its choices as that bar's signals, which
+    // the bar connects itself.
+    owner.setOwnMaker(DialogOwner::SkinChooser, [](QWidget *opener) { return new ChangeSkin_Dialog(opener); });
+
+    // The top-up, gold-coin and change-member requests reach the window
+    // from every batch purchase; whether the window then shows the
+    // downloads tab is the opener's choice.
+    owner.setOwnMaker(DialogOwner::BatchDownload, [o](QWidget *opener) {
+        auto *dialog = new DownloadBatchDialog(opener);
+        dialog->setDialogOwner(o);
+        QObject::connect(dialog, &DownloadBatchDialog::signal_ChongJi, o, &DialogOwner::signal_ChongJi);
+        QObject::connect(dialog, &DownloadBatchDialog::signal_BuyJinBi, o, &DialogOwner::signal_BuyJinBi);
+        QObject::connect(dialog, &DownloadBatchDialog::signal_ChangeUser, o, &DialogOwner::signal_ChangeUser);
+        return dialog;
     });
 }
 

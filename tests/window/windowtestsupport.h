@@ -231,13 +231,32 @@ inline QStringList seedTracks(const QString &folder, const QStringList &names, i
 
 // The watch whenModal() starts: null once it has acted or given up. A
 // test that expects no dialog ends it with endWatch() once its command has
-// run (the program's dialogs run in line, inside the command), so that it
-// never lingers into the next test.
+// run (the program's questions run in line, inside the command; see
+// waitUntilAnswered() for its prompts), so that it never lingers into the
+// next test.
 using ModalWatch = QPointer<QTimer>;
 
 inline void endWatch(const ModalWatch &watch)
 {
     delete watch.data();
+}
+
+// A prompt opens over its window and the command returns at once: waits,
+// at most timeoutMs, until no modal dialog is left open (the watch answers
+// it from this loop), then ends the watch should no dialog have come.
+// False when one is still open.
+inline bool waitUntilAnswered(const ModalWatch &watch = {}, int timeoutMs = 20000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const auto open = [] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        return dialog && dialog->isVisible();
+    };
+    while (open() && clock.elapsed() < timeoutMs)
+        QTest::qWait(10);
+    endWatch(watch);
+    return !open();
 }
 
 // Runs action on the next modal dialog (or active popup) once it shows;

@@ -41,7 +41,8 @@ inline void hideToast()
 }
 
 // Runs answer on the first modal dialog of type T that opens while action
-// runs (polling the application's modal widget); true when it ran.
+// runs (polling the application's modal widget), or that action left open
+// over its window; true when it ran.
 template <typename T>
 bool answerModal(const std::function<void()> &action, const std::function<void(T *)> &answer)
 {
@@ -49,17 +50,25 @@ bool answerModal(const std::function<void()> &action, const std::function<void(T
     const ModalGuard::Expected expected;
     QTimer poll;
     poll.setInterval(10);
+    const auto shown = [] {
+        auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
+        return dialog && dialog->isVisible() ? dialog : nullptr;
+    };
     QObject::connect(&poll, &QTimer::timeout, [&]() {
         if (answered)
             return;
-        auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        answered = true;
-        answer(dialog);
+        if (T *dialog = shown()) {
+            answered = true;
+            answer(dialog);
+        }
     });
     poll.start();
     action();
+    // A dialog opened without a loop of its own is answered from this one.
+    QElapsedTimer waited;
+    waited.start();
+    while (!answered && shown() && waited.elapsed() < 20000)
+        QTest::qWait(10);
     poll.stop();
     return answered;
 }

@@ -609,7 +609,8 @@ void tst_DownloadPage::newListLandsSecondToLast()
         QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
     });
     m_page->slot_Act_CreateLocalList();
-    QCOMPARE(folders->count(), before + 1);
+    // The prompt opens over the page and answers by signal.
+    QTRY_COMPARE(folders->count(), before + 1);
     QCOMPARE(folders->item(before - 1)->FolderName(), QStringLiteral("新列表"));
     QCOMPARE(folders->item(before)->FolderName(), last);
     QVERIFY(m_env.store()->findFolder(QStringLiteral("新列表")) > 0);

@@ -167,7 +167,13 @@ private:
         });
         poll->start();
     }
-    void click(DownloadDialog *dialog) { QTest::mouseClick(dialog->downloadButton(), Qt::LeftButton); }
+    // An alert the click raises opens over the dialog; it has been
+    // answered when this returns.
+    void click(DownloadDialog *dialog)
+    {
+        QTest::mouseClick(dialog->downloadButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!qobject_cast<Alert_Dialog *>(QApplication::activeModalWidget()), 20000);
+    }
     QString toast() const { return GlobalVariables::g_PopupWidget->text(); }
     DownloadModel *queue() const { return m_manager->selectedPlayList(); }
     QStringList queuedKeys() const

@@ -283,7 +283,8 @@ void tst_Favourites::selectRows(const QList<qint64> &ids)
 void tst_Favourites::chooseInMenu(const std::function<void()> &open, const QString &text,
                                   const std::function<void(QWidget *)> &answer)
 {
-    WindowTest::whenModal([text, answer](QWidget *popup) {
+    auto answering = std::make_shared<WindowTest::ModalWatch>();
+    const WindowTest::ModalWatch choosing = WindowTest::whenModal([text, answer, answering](QWidget *popup) {
         auto *menu = qobject_cast<QMenu *>(popup);
         QVERIFY2(menu, "no menu");
         QAction *chosen = nullptr;
@@ -295,10 +296,14 @@ void tst_Favourites::chooseInMenu(const std::function<void()> &open, const QStri
         menu->close();
         QVERIFY2(chosen, qPrintable(text));
         if (answer)
-            WindowTest::whenModal(answer);
+            *answering = WindowTest::whenModal(answer);
         chosen->trigger();
     });
     open();
+    // A prompt opened over the window, with no loop of its own, is answered
+    // once the menu has gone.
+    QTRY_VERIFY_WITH_TIMEOUT(!choosing, 30000);
+    QVERIFY(WindowTest::waitUntilAnswered(*answering));
 }
 
 QStringList tst_Favourites::menuTexts(QMenu *menu)
@@ -794,6 +799,15 @@ void tst_Favourites::downloads()
     QCOMPARE(selected, (QList<qint64>{1001, 1002}));
     // The window stays on the page.
     QCOMPARE(GlobalVariables::g_CurrentPage, int(GlobalVariables::Page_Collect));
+    // Even when the dialog asks for the downloads tab; its top-up and
+    // gold-coin requests reach the window's member pages.
+    emit batch->signal_ChangeToDownloadTab();
+    QCOMPARE(GlobalVariables::g_CurrentPage, int(GlobalVariables::Page_Collect));
+    service().clearRequests();
+    emit batch->signal_ChongJi();
+    QVERIFY(service().waitForRequests(1, 30000, QStringLiteral("/pay.asp")));
+    emit batch->signal_BuyJinBi();
+    QVERIFY(service().waitForRequests(1, 30000, QStringLiteral("/payJB.asp")));
     page()->downloadBatchDialog()->close();
 }
 

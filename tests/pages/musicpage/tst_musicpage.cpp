@@ -222,7 +222,8 @@ void tst_MusicPage::storeTrack(int folderId, qint64 id, const QString &name, con
 void tst_MusicPage::runMenu(const std::function<void()> &open, const QString &text,
                             const std::function<void(QWidget *)> &answer)
 {
-    WindowTest::whenModal([text, answer](QWidget *popup) {
+    auto answering = std::make_shared<WindowTest::ModalWatch>();
+    const WindowTest::ModalWatch choosing = WindowTest::whenModal([text, answer, answering](QWidget *popup) {
         auto *menu = qobject_cast<QMenu *>(popup);
         QVERIFY2(menu, "no menu");
         QAction *chosen = nullptr;
@@ -234,10 +235,14 @@ void tst_MusicPage::runMenu(const std::function<void()> &open, const QString &te
         menu->close();
         QVERIFY2(chosen, qPrintable(text));
         if (answer)
-            WindowTest::whenModal(answer);
+            *answering = WindowTest::whenModal(answer);
         chosen->trigger();
     });
     open();
+    // A prompt opened over the window, with no loop of its own, is answered
+    // once the menu has gone.
+    QTRY_VERIFY_WITH_TIMEOUT(!choosing, 30000);
+    QVERIFY(WindowTest::waitUntilAnswered(*answering));
 }
 
 void tst_MusicPage::accept(QWidget *dialog)
@@ -674,9 +679,9 @@ void tst_MusicPage::localListCommands()
                 chosen = action;
         }
         QVERIFY(chosen);
-        if (respond)
-            WindowTest::whenModal(respond);
+        const WindowTest::ModalWatch answering = respond ? WindowTest::whenModal(respond) : WindowTest::ModalWatch();
         chosen->trigger();
+        QVERIFY(WindowTest::waitUntilAnswered(answering));
     } else {
         runMenu([this] {
             ListWidget *view = page()->trackView();

@@ -1,6 +1,7 @@
 // The owner of the shared dialogs: one live dialog per kind, brought
 // forward when asked for again, a fresh one once it has closed, and a new
-// one when asked for other arguments.
+// one when asked for other arguments; and, for the popups each opener keeps
+// its own of, a new one each time that quietly replaces the one it held.
 
 #include <QtTest>
 
@@ -23,6 +24,7 @@ private slots:
     void preparesNewAndLiveDialogs();
     void kindWithoutMakerOpensNothing();
     void dialogGoesWithItsWindow();
+    void eachOpenerGetsItsOwnAndReplacesItQuietly();
 
 private:
     QDialog *openAbout() { return m_owner->open(DialogOwner::About, m_window.get()); }
@@ -163,6 +165,35 @@ void tst_DialogOwner::dialogGoesWithItsWindow()
     // A dialog with no window goes with the owner.
     m_owner.reset();
     QVERIFY(!fresh);
+}
+
+void tst_DialogOwner::eachOpenerGetsItsOwnAndReplacesItQuietly()
+{
+    QVERIFY(!m_owner->make(DialogOwner::SkinChooser, m_window.get()));
+    m_owner->setOwnMaker(DialogOwner::SkinChooser, [this](QWidget *opener) {
+        ++m_made;
+        return new QDialog(opener);
+    });
+    QWidget otherOpener;
+    auto *first = m_owner->make<QDialog>(DialogOwner::SkinChooser, m_window.get());
+    auto *beside = m_owner->make<QDialog>(DialogOwner::SkinChooser, &otherOpener);
+    QVERIFY(first && beside && first != beside);
+    QCOMPARE(first->parentWidget(), m_window.get());
+    QCOMPARE(beside->parentWidget(), &otherOpener);
+    QCOMPARE(m_made, 2);
+
+    // An opener that keeps one: the one it held goes without a word.
+    QPointer<QDialog> held = first;
+    const QPointer<QDialog> old = first;
+    first->show();
+    bool finishedHeard = false;
+    connect(first, &QDialog::finished, this, [&finishedHeard] { finishedHeard = true; });
+    auto *fresh = m_owner->make<QDialog>(DialogOwner::SkinChooser, m_window.get());
+    QCOMPARE(DialogOwner::replace(held, fresh), fresh);
+    QCOMPARE(held.data(), fresh);
+    QVERIFY(old && !old->isVisible());
+    QVERIFY(!finishedHeard);
+    QTRY_VERIFY(!old);
 }
 
 QTEST_MAIN(tst_DialogOwner)

@@ -319,13 +319,17 @@ void tst_Relays::changeUserCancelledStaysSignedOut()
 
 void tst_Relays::soundQualityTestKeepsOnlyNewestConnected()
 {
-    WindowTest::whenModal([](QWidget *shown) { shown->close(); });
-    m_window->slot_HighSongTest();
+    // The dialog opens over the window; the watch closes it from the loop.
+    const auto openAndClose = [this] {
+        const WindowTest::ModalWatch closing = WindowTest::whenModal([](QWidget *shown) { shown->close(); });
+        m_window->slot_HighSongTest();
+        QVERIFY(WindowTest::waitUntilAnswered(closing));
+    };
+    openAndClose();
     QPointer<High_SongTest_Dialog> first = m_window->highSongTestDialog();
     QVERIFY(first);
 
-    WindowTest::whenModal([](QWidget *shown) { shown->close(); });
-    m_window->slot_HighSongTest();
+    openAndClose();
     QPointer<High_SongTest_Dialog> second = m_window->highSongTestDialog();
     QVERIFY(second && second != first);
     // The previous opening's dialog goes.
@@ -333,10 +337,8 @@ void tst_Relays::soundQualityTestKeepsOnlyNewestConnected()
     QVERIFY(!first);
 
     // Ten more openings leave one dialog.
-    for (int i = 0; i < 10; ++i) {
-        WindowTest::whenModal([](QWidget *shown) { shown->close(); });
-        m_window->slot_HighSongTest();
-    }
+    for (int i = 0; i < 10; ++i)
+        openAndClose();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(m_window->findChildren<High_SongTest_Dialog *>().count(), 1);
     QVERIFY(!second);

@@ -264,7 +264,7 @@ void tst_TabStrip::scrollBarFollowsListColumn()
 void tst_TabStrip::createList()
 {
     const int entries = folders()->count();
-    WindowTest::whenModal([](QWidget *dialog) {
+    const WindowTest::ModalWatch answering = WindowTest::whenModal([](QWidget *dialog) {
         auto *prompt = qobject_cast<AddfolderDialog *>(dialog);
         QVERIFY(prompt);
         QVERIFY(prompt->nameEdit()->text().isEmpty());
@@ -272,18 +272,20 @@ void tst_TabStrip::createList()
         QTest::mouseClick(prompt->okButton(), Qt::LeftButton);
     });
     menuAction(QStringLiteral("新建列表"))->trigger();
+    QVERIFY(WindowTest::waitUntilAnswered(answering));
     QCOMPARE(folders()->count(), entries + 1);
     QVERIFY(rowOf(QStringLiteral("夜店")) >= 0);
     QVERIFY(WindowTest::store()->findFolder(QStringLiteral("夜店")) > 0);
 
     // A second opening gives a fresh, empty prompt.
     QPointer<AddfolderDialog> first = strip()->listNameDialog();
-    WindowTest::whenModal([](QWidget *dialog) {
+    const WindowTest::ModalWatch quitting = WindowTest::whenModal([](QWidget *dialog) {
         auto *prompt = qobject_cast<AddfolderDialog *>(dialog);
         QVERIFY(prompt->nameEdit()->text().isEmpty());
         QTest::mouseClick(prompt->quitButton(), Qt::LeftButton);
     });
     strip()->act_createlist();
+    QVERIFY(WindowTest::waitUntilAnswered(quitting));
     QVERIFY(strip()->listNameDialog() != first.data());
 }
 
@@ -292,7 +294,7 @@ void tst_TabStrip::createListWithTakenName()
     ownListId(QStringLiteral("已有"));
     const int entries = folders()->count();
     QString toast;
-    WindowTest::whenModal([&toast](QWidget *dialog) {
+    const WindowTest::ModalWatch answering = WindowTest::whenModal([&toast](QWidget *dialog) {
         auto *prompt = qobject_cast<AddfolderDialog *>(dialog);
         prompt->nameEdit()->setText(QStringLiteral("已有"));
         QTest::mouseClick(prompt->okButton(), Qt::LeftButton);
@@ -301,6 +303,7 @@ void tst_TabStrip::createListWithTakenName()
         QTest::mouseClick(prompt->quitButton(), Qt::LeftButton);
     });
     strip()->act_createlist();
+    QVERIFY(WindowTest::waitUntilAnswered(answering));
     QCOMPARE(toast, QStringLiteral("输入的名称已经存在，请重新输入。"));
     QCOMPARE(folders()->count(), entries);
 }
@@ -342,7 +345,7 @@ void tst_TabStrip::renameOwnList()
     m_window.reset();
     m_window = WindowTest::makeWindow();
     clickEntry(QStringLiteral("旧名字"));
-    WindowTest::whenModal([](QWidget *dialog) {
+    const WindowTest::ModalWatch answering = WindowTest::whenModal([](QWidget *dialog) {
         auto *prompt = qobject_cast<AddfolderDialog *>(dialog);
         QCOMPARE(prompt->nameEdit()->text(), QStringLiteral("旧名字"));
         QVERIFY(prompt->isRenaming());
@@ -350,6 +353,7 @@ void tst_TabStrip::renameOwnList()
         QTest::mouseClick(prompt->okButton(), Qt::LeftButton);
     });
     menuAction(QStringLiteral("重命名列表"))->trigger();
+    QVERIFY(WindowTest::waitUntilAnswered(answering));
     QCOMPARE(folders()->currentItem()->FolderName(), QStringLiteral("新名字"));
     QCOMPARE(WindowTest::store()->findFolder(QStringLiteral("新名字")), id);
     QCOMPARE(WindowTest::store()->findFolder(QStringLiteral("旧名字")), 0);
