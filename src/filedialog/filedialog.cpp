@@ -184,7 +184,7 @@ void FileDialog::show(QWidget *parent, FileDialog::Mode mode, QString *lastDir, 
         break;
     }
     if (guard)
-        QMetaObject::invokeMethod(guard.data(), "filesAdded", Q_ARG(QStringList, files));
+        emit guard->filesAdded(files);
 }
 
 void FileDialog::init(const Wire &wire, QString *lastDir)
