@@ -57,7 +57,7 @@ test: build
 # longest access history (history_size=7) keeps the stack of a report's
 # earlier access, which the suppressions match on too.
 TSAN_TESTS = tst_serverlists tst_threads tst_serverlist tst_readerfailures tst_fileloader tst_purchasejob \
-  tst_musicrows tst_picturepreload tst_fontconfigwarmup tst_cloudfavourites \
+  tst_musicrows tst_picturepreload tst_cloudfavourites \
   tst_soundcore tst_soundcorestream tst_equalizer tst_visual tst_fileformats tst_metadatamanager
 tsan: DEPS_FLAGS = --tests
 tsan: deps

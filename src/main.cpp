@@ -6,7 +6,6 @@
 
 #include "enginewarmup.h"
 #include "startup/afterfirstpaint.h"
-#include "startup/fontconfigwarmup.h"
 #include "startup/singleapplication.h"
 #include "startup/startupsteps.h"
 #include "startup/terminationsignals.h"
@@ -39,8 +38,6 @@ void addSymbolFont()
 int main(int argc, char **argv)
 {
     StartupClock::mark("main entered");
-    // Fontconfig reads its configuration while the application is made.
-    FontConfigWarmUp fontConfig;
     QCoreApplication::setApplicationName(QStringLiteral("sonviplayer"));
     // Nothing here draws with OpenGL, yet on X11 Qt gives every window a
     // GL-capable surface by default, so the first show loads the GL driver
@@ -52,7 +49,6 @@ int main(int argc, char **argv)
     QGuiApplication::setDesktopFileName(QStringLiteral("sonviplayer"));
     SingleApplication app(QString::fromLatin1(kApplicationId), argc, argv);
     StartupClock::mark("application made");
-    fontConfig.wait();
     if (app.isRunning()) {
         // Another copy owns the data folder: ask it to come forward and leave.
         app.sendMessage(QString::fromLatin1(kRaiseMessage), 5000);

@@ -14,10 +14,13 @@
 // BENCH_DISPLAY_RUNS and BENCH_DISPLAY_PLAY_RUNS set the run counts (11
 // and 3) for a quicker look (0 leaves that part out); BENCH_DISPLAY_PLAYER names another build of
 // the program to measure (an earlier commit's, for a before and after).
+// BENCH_DISPLAY_SMAPS names a folder where each memory reading also leaves
+// the process's whole /proc/PID/smaps, for a breakdown by mapping.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -157,6 +160,20 @@ struct Starts
     QVector<double> cold, warm, pss, uss;
 };
 
+// A copy of the process's smaps in the folder BENCH_DISPLAY_SMAPS names, if
+// it names one.
+void keepSmaps(qint64 pid, const QString &binary)
+{
+    const QString folder = qEnvironmentVariable("BENCH_DISPLAY_SMAPS");
+    if (folder.isEmpty())
+        return;
+    QFile smaps(QStringLiteral("/proc/%1/smaps").arg(pid));
+    QDir().mkpath(folder);
+    QFile copy(QDir(folder).filePath(QStringLiteral("%1-%2.smaps").arg(QFileInfo(binary).fileName()).arg(pid)));
+    if (smaps.open(QIODevice::ReadOnly) && copy.open(QIODevice::WriteOnly))
+        copy.write(smaps.readAll());
+}
+
 // One cold and one warm start; the memory is read on the warm start when
 // asked.
 void startTwice(XDisplay *display, const Program &program, const QProcessEnvironment &base, bool readMemory,
@@ -176,6 +193,7 @@ void startTwice(XDisplay *display, const Program &program, const QProcessEnviron
         const Memory memory = memoryOf(process.processId());
         starts->pss.append(memory.pssMiB);
         starts->uss.append(memory.ussMiB);
+        keepSmaps(process.processId(), program.binary);
     }
     stop(&process);
 }

@@ -5,20 +5,12 @@
 
 #include <algorithm>
 #include <array>
-#include <condition_variable>
-#include <cstring>
-#include <memory>
-#include <mutex>
-#include <system_error>
-#include <thread>
-#include <vector>
+#include <utility>
 
 #include "playback/entity_music.h"
-#include "database/celltexts.h"
 #include "database/sqlitereader.h"
 #include "database/sqlitestatement.h"
 #include "playback/playlistitem.h"
-#include "utility/cores.h"
 
 namespace {
 
@@ -153,230 +145,15 @@ PlayListItem *MusicRows::readItem(SqliteReader &rows, int first, qint64 position
     return itemFromCells(cells, position);
 }
 
-namespace {
-
-// Rows read and not yet made items: each cell as SQLite gave it, the bytes
-// of the texts one after another in a buffer of the batch's own. Filling
-// one is the reading thread's share of the work, so it does no more than
-// copy.
-struct RowBatch
-{
-    struct RawCell
-    {
-        qint64 number;   // an integer, or a real's bits
-        size_t offset;   // of a text's bytes
-        int size;
-        CellTexts::Cell::Type type;
-    };
-
-    qint64 firstPosition = 0;
-    int rows = 0;
-    std::vector<RawCell> cells;
-    std::vector<char> bytes;
-    size_t usedBytes = 0;
-    QVector<PlayListItem *> items;   // made by a helper
-
-    RowBatch(qint64 first, int capacity)
-        : firstPosition(first)
-        , cells(size_t(capacity) * kColumnCount)
-        , bytes(size_t(capacity) * 128)
-    {
-    }
-
-    void appendRow(const SqliteReader &reader, int first)
-    {
-        RawCell *raw = cells.data() + size_t(rows) * kColumnCount;
-        for (int i = 0; i < kColumnCount; ++i, ++raw) {
-            const CellTexts::Cell cell = reader.cell(first + i);
-            raw->type = cell.type;
-            raw->number = cell.number;
-            raw->offset = 0;
-            raw->size = 0;
-            if (cell.type == CellTexts::Cell::Real) {
-                std::memcpy(&raw->number, &cell.real, sizeof raw->number);
-            } else if (cell.type == CellTexts::Cell::Text && cell.bytes && cell.size > 0) {
-                const size_t size = size_t(cell.size);
-                if (usedBytes + size > bytes.size())
-                    bytes.resize(qMax(bytes.size() * 2, usedBytes + size));
-                std::memcpy(bytes.data() + usedBytes, cell.bytes, size);
-                raw->offset = usedBytes;
-                raw->size = cell.size;
-                usedBytes += size;
-            }
-        }
-        ++rows;
-    }
-
-    void makeItems()
-    {
-        // Rows of one batch share their repeated texts; the next batch
-        // starts its own.
-        CellTexts texts(kColumnCount);
-        items.reserve(rows);
-        for (int row = 0; row < rows; ++row) {
-            QString rowTexts[kColumnCount];
-            for (int i = 0; i < kColumnCount; ++i) {
-                const RawCell &raw = cells[size_t(row) * kColumnCount + size_t(i)];
-                CellTexts::Cell cell;
-                cell.type = raw.type;
-                cell.number = raw.number;
-                if (raw.type == CellTexts::Cell::Real)
-                    std::memcpy(&cell.real, &raw.number, sizeof cell.real);
-                cell.bytes = bytes.data() + raw.offset;
-                cell.size = raw.size;
-                rowTexts[i] = texts.text(i, cell, repeatedColumn(i));
-            }
-            items << itemFromCells(rowTexts, firstPosition + row);
-        }
-        // The raw rows are done with: their memory goes back for the next
-        // batches to use.
-        std::vector<RawCell>().swap(cells);
-        std::vector<char>().swap(bytes);
-    }
-};
-
-// The helper threads that make items of row batches, in the order handed
-// in. The reading thread submits batches and at the end collects the items;
-// the helpers touch nothing but the batches, under m_lock to take one.
-class ItemMakers
-{
-public:
-    explicit ItemMakers(int threads)
-        : m_threadCount(threads)
-    {
-    }
-    ~ItemMakers() { stop(); }
-    ItemMakers(const ItemMakers &) = delete;
-    ItemMakers &operator=(const ItemMakers &) = delete;
-
-    // Hands a batch over; waits while the helpers lag this many behind, so
-    // that unmade rows do not pile up.
-    void submit(std::unique_ptr<RowBatch> batch)
-    {
-        std::unique_lock<std::mutex> locker(m_lock);
-        if (!m_started) {
-            m_started = true;
-            try {
-                for (int i = 0; i < m_threadCount; ++i)
-                    m_threads.emplace_back([this] { run(); });
-            } catch (const std::system_error &) {
-                // No thread to be had: the ones started, or this thread
-                // alone, make the items.
-            }
-        }
-        if (m_threads.empty()) {
-            locker.unlock();
-            batch->makeItems();
-            locker.lock();
-            m_batches.push_back(std::move(batch));
-            ++m_taken;
-            ++m_made;
-            return;
-        }
-        m_changed.wait(locker, [this] { return m_batches.size() - m_made < kMostWaiting; });
-        m_batches.push_back(std::move(batch));
-        m_changed.notify_all();
-    }
-
-    // Waits for the helpers and appends every batch's items in order.
-    void collect(QList<PlayListItem *> &items)
-    {
-        stop();
-        int total = items.size();
-        for (const auto &batch : m_batches)
-            total += batch->items.size();
-        items.reserve(total);
-        for (const auto &batch : m_batches) {
-            for (PlayListItem *item : qAsConst(batch->items))
-                items.append(item);
-        }
-        m_batches.clear();
-    }
-
-private:
-    static constexpr size_t kMostWaiting = 8;
-
-    void stop()
-    {
-        {
-            std::lock_guard<std::mutex> locker(m_lock);
-            m_closed = true;
-            m_changed.notify_all();
-        }
-        for (std::thread &thread : m_threads)
-            thread.join();
-        m_threads.clear();
-    }
-
-    void run()
-    {
-        for (;;) {
-            RowBatch *batch = nullptr;
-            {
-                std::unique_lock<std::mutex> locker(m_lock);
-                m_changed.wait(locker, [this] { return m_taken < m_batches.size() || m_closed; });
-                if (m_taken == m_batches.size())
-                    return;
-                batch = m_batches[m_taken++].get();
-            }
-            batch->makeItems();
-            {
-                std::lock_guard<std::mutex> locker(m_lock);
-                ++m_made;
-                m_changed.notify_all();
-            }
-        }
-    }
-
-    const int m_threadCount;
-    std::mutex m_lock;
-    std::condition_variable m_changed;
-    std::vector<std::unique_ptr<RowBatch>> m_batches;   // in the rows' order
-    size_t m_taken = 0;                                  // batches a helper took
-    size_t m_made = 0;                                   // batches made items
-    bool m_closed = false;
-    bool m_started = false;
-    std::vector<std::thread> m_threads;
-};
-
-// Rows read one by one on the reading thread before helpers are worth
-// starting, and the rows of a batch after them.
-constexpr int kRowsReadHere = 1024;
-constexpr int kBatchRows = 1024;
-
-} // namespace
-
 QList<PlayListItem *> MusicRows::readItems(SqliteReader &rows, int first)
 {
+    // Row by row on the caller's thread. Helper threads making the items
+    // while this one stepped through the statement brought a window over
+    // 200,000 stored tracks up no sooner on a real display (2 cores: 215
+    // against 208 ms without; 4 cores: 247 against 220 ms).
     QList<PlayListItem *> items;
-    // Most lists are short: read here, as a row at a time. (A statement
-    // stepped again after its last row would start over.)
-    bool more = true;
-    while (items.size() < kRowsReadHere && (more = rows.next()))
+    while (rows.next())
         items << readItem(rows, first, items.size() + 1);
-    if (!more)
-        return items;
-    const int helpers = qBound(0, usableCores() - 1, 2);
-    if (helpers == 0 || rows.columnCount() < first + kColumnCount) {
-        while (rows.next())
-            items << readItem(rows, first, items.size() + 1);
-        return items;
-    }
-
-    ItemMakers makers(helpers);
-    qint64 position = items.size() + 1;
-    std::unique_ptr<RowBatch> batch;
-    while (rows.next()) {
-        if (!batch)
-            batch = std::make_unique<RowBatch>(position, kBatchRows);
-        batch->appendRow(rows, first);
-        ++position;
-        if (batch->rows == kBatchRows)
-            makers.submit(std::move(batch));
-    }
-    if (batch)
-        makers.submit(std::move(batch));
-    makers.collect(items);
     return items;
 }
 

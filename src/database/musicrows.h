@@ -16,8 +16,7 @@ struct Entity_Music;
 // the nineteen columns of a new row. The tables' own files add their
 // filters, orders and the columns in which they differ.
 //
-// Stateless; any thread. readItems() runs helper threads of its own and
-// has ended them when it returns.
+// Stateless; any thread.
 class MusicRows
 {
 public:
@@ -60,11 +59,7 @@ public:
     // position.
     static PlayListItem *readItem(const QSqlQuery &query, int first, qint64 position);
     static PlayListItem *readItem(SqliteReader &rows, int first, qint64 position);
-    // An item of every row left in rows, numbered from 1 in order. A long
-    // list's rows after the first thousand are made items on helper
-    // threads while this one steps on through the statement: SQLite's
-    // stepping and the making of the items then take their time side by
-    // side. The helpers have ended when this returns.
+    // An item of every row left in rows, numbered from 1 in order.
     static QList<PlayListItem *> readItems(SqliteReader &rows, int first);
 
     // The written columns from an item: absent keys give empty text, status

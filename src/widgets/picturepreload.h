@@ -16,6 +16,12 @@
 // A picture that cannot be read is left out; QPixmap then fails on it just
 // as it would have. Names are as given to QPixmap: resource paths or files.
 //
+// Measured on a real display (Xvfb, beside Audacious, 21 paired rounds a
+// run): with 4 cores the window maps 5 to 10 ms sooner on a warm start
+// (66 against 72 ms, 76 against 81, 78 against 88) and about as soon on a
+// first one; with 2 cores, where the pool is one thread, it is even (warm
+// 82 against 81 ms, 80 against 78; cold 86 against 89, 88 against 89).
+//
 // GUI thread only. The decoding runs on a pool of its own, a thread short of
 // the cores, so that the GUI thread keeps one; it reads nothing but the
 // names it was given. What the pool has not begun when the pictures are

@@ -206,11 +206,10 @@ private slots:
         QCOMPARE(Peek(DbTest::dbPath()).count(QStringLiteral("folder_music_list")), 0);
     }
 
-    // A long list is read in batches beside the statement's stepping: every
-    // row must come back as the row-by-row reading over Qt's driver gives
-    // it, in order and numbered, whatever its cells hold (texts repeated
-    // from the row before or not, Chinese, empty, null, numbers, reals,
-    // blobs) and wherever the batches begin and end.
+    // A long list read past Qt's driver: every row must come back as the
+    // row-by-row reading over Qt's driver gives it, in order and numbered,
+    // whatever its cells hold (texts repeated from the row before or not,
+    // Chinese, empty, null, numbers, reals, blobs).
     void longListReadsAsRowByRow_data()
     {
         QTest::addColumn<int>("tracks");

@@ -1,5 +1,6 @@
 // The helpers of the utility area that need no window: the computer's
-// identities, the pool-job guard and where a member's picture comes from.
+// identities, the pool-job guard, where a member's picture comes from and
+// the cores the process may run on.
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFutureWatcher>
@@ -8,6 +9,9 @@
 
 #include <atomic>
 
+#include <sched.h>
+
+#include "utility/cores.h"
 #include "utility/globalvariables.h"
 #include "utility/machineid.h"
 #include "utility/memberpicture.h"
@@ -29,6 +33,8 @@ private slots:
 
     void pictureAddressRules_data();
     void pictureAddressRules();
+
+    void countsTheCoresItMayRunOn();
 };
 
 using Card = MachineId::Card;
@@ -158,6 +164,30 @@ void tst_UtilityHelpers::pictureAddressRules()
         QCOMPARE(path, GlobalVariables::folder_root_images_cache + QLatin1Char('/') + fileName);
     else
         QVERIFY(path.isEmpty());
+}
+
+// A process kept to some cores (taskset, a container) counts those, not
+// the machine's.
+void tst_UtilityHelpers::countsTheCoresItMayRunOn()
+{
+    cpu_set_t all;
+    QCOMPARE(sched_getaffinity(0, sizeof(all), &all), 0);
+    const int machine = CPU_COUNT(&all);
+    QCOMPARE(usableCores(), machine);
+    if (machine < 2)
+        QSKIP("one core: nothing to keep the process from");
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &all)) {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    }
+    QCOMPARE(sched_setaffinity(0, sizeof(one), &one), 0);
+    const int kept = usableCores();
+    QCOMPARE(sched_setaffinity(0, sizeof(all), &all), 0);
+    QCOMPARE(kept, 1);
 }
 
 QTEST_GUILESS_MAIN(tst_UtilityHelpers)
