@@ -14,6 +14,10 @@
 // BENCH_DISPLAY_RUNS and BENCH_DISPLAY_PLAY_RUNS set the run counts (11
 // and 3) for a quicker look (0 leaves that part out); BENCH_DISPLAY_PLAYER names another build of
 // the program to measure (an earlier commit's, for a before and after).
+// BENCH_DISPLAY_PLAY_PROBE is a shell command run beside the program's
+// measured stretch of play, with %p replaced by its process id (a profiler:
+// "perf record -g -p %p -o play.data -- sleep 25"); the CPU figure is then
+// the probe's company's, so it is for looking, not for reporting.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -224,7 +228,7 @@ bool makePlayingProfile(XDisplay *display, const Program &player, const QProcess
 
 // The CPU share (% of one core) of the process while it plays track, or -1
 // when it does not hold the track open by then.
-double cpuWhilePlaying(QProcess *process, const QString &track)
+double cpuWhilePlaying(QProcess *process, const QString &track, const QString &probe = QString())
 {
     QThread::msleep(kPlaySettleMs);
     if (!holdsOpen(process->processId(), track))
@@ -232,7 +236,12 @@ double cpuWhilePlaying(QProcess *process, const QString &track)
     const double before = cpuSecondsOf(process->processId());
     QElapsedTimer wall;
     wall.start();
-    QThread::msleep(kPlayMeasureMs);
+    if (!probe.isEmpty()) {
+        QString command = probe;
+        command.replace(QLatin1String("%p"), QString::number(process->processId()));
+        QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), command});
+    }
+    QThread::msleep(qMax<qint64>(0, kPlayMeasureMs - wall.elapsed()));
     const double after = cpuSecondsOf(process->processId());
     const double seconds = wall.nsecsElapsed() / 1e9;
     return before < 0 || after < 0 ? -1 : 100.0 * (after - before) / seconds;
@@ -323,7 +332,7 @@ int main(int argc, char **argv)
     for (int i = 0; i < playRuns; ++i) {
         QProcess program;
         if (timeToMap(&display, player, playEnv, &program) >= 0)
-            playing.append(cpuWhilePlaying(&program, track));
+            playing.append(cpuWhilePlaying(&program, track, qEnvironmentVariable("BENCH_DISPLAY_PLAY_PROBE")));
         stop(&program);
         QProcess gst;
         gst.setProcessEnvironment(playEnv);
