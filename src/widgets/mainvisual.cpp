@@ -8,6 +8,8 @@
 #include <QSettings>
 #include <QTimer>
 
+#include <cstring>
+
 #include "qmmp.h"
 #include "widgets/analyzer.h"
 #include "widgets/scope.h"
@@ -115,10 +117,14 @@ void MainVisual::timeout()
     if (!takeData(m_buffer, nullptr))
         return; // no new samples: the picture stays as it is
     m_renderer->process(m_buffer);
-    // The new frame is drawn beside the last one, which it is compared with.
-    QImage frame = m_background;
+    // The new frame is drawn beside the last one, which it is compared with,
+    // into the picture the frame before last used: forty new pictures a
+    // second would each be allocated and copied.
+    if (m_frame.size() != m_background.size() || m_frame.format() != m_background.format())
+        m_frame = QImage(m_background.size(), m_background.format());
+    std::memcpy(m_frame.bits(), m_background.constBits(), size_t(m_background.sizeInBytes()));
     {
-        QPainter painter(&frame);
+        QPainter painter(&m_frame);
         m_renderer->draw(&painter);
     }
     // A repaint here also repaints the player bar, the time digits and the
@@ -126,8 +132,8 @@ void MainVisual::timeout()
     // pixels of the panel that changed are repainted, and nothing when the
     // frame is the same (a held note, silence after the bars have fallen,
     // or bars moving below what the panel shows).
-    const QRect changed = changedArea(m_picture, frame, frame.rect());
-    m_picture = frame;
+    const QRect changed = changedArea(m_picture, m_frame, m_frame.rect());
+    m_picture.swap(m_frame);
     if (!changed.isEmpty())
         update(shownArea(changed, m_picture.size(), rect()));
 }
