@@ -28,23 +28,28 @@ QRect changedArea(const QImage &before, const QImage &after, const QRect &area)
     if (before.size() != after.size() || before.format() != after.format() || before.depth() != 32)
         return area;
     const QRect shown = area & after.rect();
+    if (shown.isEmpty())
+        return QRect();
     int top = -1, bottom = -1, left = shown.right() + 1, right = shown.left() - 1;
+    const size_t rowBytes = size_t(shown.width()) * sizeof(quint32);
     for (int y = shown.top(); y <= shown.bottom(); ++y) {
         const auto *was = reinterpret_cast<const quint32 *>(before.constScanLine(y));
         const auto *is = reinterpret_cast<const quint32 *>(after.constScanLine(y));
-        bool rowChanged = false;
-        for (int x = shown.left(); x <= shown.right(); ++x) {
-            if (was[x] != is[x]) {
-                rowChanged = true;
-                left = qMin(left, x);
-                right = qMax(right, x);
-            }
-        }
-        if (rowChanged) {
-            if (top < 0)
-                top = y;
-            bottom = y;
-        }
+        // Most rows are alike: compared whole first, searched from both ends
+        // only when they differ.
+        if (std::memcmp(was + shown.left(), is + shown.left(), rowBytes) == 0)
+            continue;
+        int x = shown.left();
+        while (was[x] == is[x])
+            ++x;
+        left = qMin(left, x);
+        x = shown.right();
+        while (was[x] == is[x])
+            --x;
+        right = qMax(right, x);
+        if (top < 0)
+            top = y;
+        bottom = y;
     }
     return top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
