@@ -21,7 +21,11 @@
 
 namespace {
 
-const int TickIntervalMs = 50;
+// The count of played seconds reads the position once when it takes its
+// starting point (soon after sound starts or a seek) and then when the next
+// whole second is due, a few milliseconds late so that the second is there.
+const int FirstTickMs = 50;
+const int TickSlackMs = 5;
 const int ProgressIntervalMs = 200;
 // How long the end of the engine waits for pipelines still stopping.
 const int ReaperWaitMs = 2000;
@@ -48,7 +52,8 @@ SoundCore::SoundCore(QObject *parent)
         qFatal("SoundCore: only one instance is allowed");
     s_instance = this;
     Qmmp::registerMetaTypes();
-    m_tick.setInterval(TickIntervalMs);
+    m_tick.setSingleShot(true);
+    m_tick.setTimerType(Qt::PreciseTimer);
     connect(&m_tick, &QTimer::timeout, this, &SoundCore::onTick);
     m_startGuard.setSingleShot(true);
     connect(&m_startGuard, &QTimer::timeout, this, &SoundCore::onStartTimeout);
@@ -93,6 +98,13 @@ qint64 SoundCore::totalTime() const
 
 qint64 SoundCore::elapsed() const
 {
+    // While sound runs the position is read when asked: the count of played
+    // seconds reads it only about once a second.
+    if (m_pipeline && m_state == Qmmp::Playing && m_lastPosition >= 0) {
+        const qint64 position = m_pipeline->position();
+        if (position >= 0)
+            return position;
+    }
     return m_elapsed;
 }
 
@@ -407,6 +419,8 @@ void SoundCore::seek(qint64 ms)
     m_lastPosition = -1;
     m_elapsed = ms;
     m_pipeline->seek(ms);
+    if (m_tick.isActive())
+        scheduleTick();
 }
 
 void SoundCore::setVolume(int left, int right)
@@ -461,10 +475,14 @@ void SoundCore::setState(Qmmp::State state, bool force)
 {
     if (state == m_state && !force)
         return;
+    // The part of a second played since the last read counts when sound
+    // resumes; it is reported then, not from inside this change.
+    if (m_state == Qmmp::Playing && state != Qmmp::Playing && m_pipeline)
+        countPlayedTime(false);
     m_state = state;
     if (state == Qmmp::Playing) {
         m_tickClock.start();
-        m_tick.start();
+        scheduleTick();
     } else {
         m_tick.stop();
     }
@@ -687,10 +705,24 @@ void SoundCore::onDownloadFailed(int failure, int httpStatus, const QString &mes
     }
 }
 
+void SoundCore::scheduleTick()
+{
+    const qint64 wait = m_lastPosition < 0 ? FirstTickMs : qMax<qint64>(0, 1000 - m_playedMs) + TickSlackMs;
+    m_tick.start(int(wait));
+}
+
 void SoundCore::onTick()
 {
     if (!m_pipeline || m_state != Qmmp::Playing)
         return;
+    countPlayedTime(true);
+    // A listener may have stopped, paused or replaced the track.
+    if (m_pipeline && m_state == Qmmp::Playing && !m_tick.isActive())
+        scheduleTick();
+}
+
+void SoundCore::countPlayedTime(bool report)
+{
     const qint64 position = m_pipeline->position();
     if (position < 0)
         return;
@@ -705,6 +737,8 @@ void SoundCore::onTick()
     if (advanced <= 0 || advanced > realMs + 250)
         return;
     m_playedMs += advanced;
+    if (!report)
+        return;
     const quint64 generation = m_generation;
     while (m_playedMs >= 1000) {
         m_playedMs -= 1000;

@@ -178,6 +178,11 @@ private:
     void onDownloadCompleted();
     void onDownloadFailed(int failure, int httpStatus, const QString &message);
     void onTick();
+    // Arms the tick for the next read of the position.
+    void scheduleTick();
+    // Adds the playback since the last read of the position and, when
+    // report is set, reports each whole second.
+    void countPlayedTime(bool report);
 
     static SoundCore *s_instance;
 

@@ -7,7 +7,12 @@
 //   programs interleaved, the median of the runs;
 // - the memory of each (PSS and USS) 5 s after its window mapped, warm;
 // - the CPU the program uses while it plays a 60 s MP3 into a fake sink
-//   that keeps real time, with the spectrum shown (the default view).
+//   that keeps real time, with the spectrum shown (the default view),
+//   beside gst-launch-1.0 on the same file and sink; and, as the floor of
+//   the drawing, a bare Qt window whose spectrum-sized panel repaints every
+//   25 ms (bench_display_panel) on the same server. gst-launch-1.0 plus the
+//   panel is what decoding plus a picture refreshed at the spectrum's pace
+//   costs at the least.
 // The offscreen start bench (bench/startup) breaks the program's own start
 // down; this one is what a member waits for.
 //
@@ -16,6 +21,10 @@
 // the program to measure (an earlier commit's, for a before and after).
 // BENCH_DISPLAY_SMAPS names a folder where each memory reading also leaves
 // the process's whole /proc/PID/smaps, for a breakdown by mapping.
+// BENCH_DISPLAY_PLAY_PROBE is a shell command run beside the program's
+// measured stretch of play, with %p replaced by its process id (a profiler:
+// "perf record -g -p %p -o play.data -- sleep 25"); the CPU figure is then
+// the probe's company's, so it is for looking, not for reporting.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -242,15 +251,20 @@ bool makePlayingProfile(XDisplay *display, const Program &player, const QProcess
 
 // The CPU share (% of one core) of the process while it plays track, or -1
 // when it does not hold the track open by then.
-double cpuWhilePlaying(QProcess *process, const QString &track)
+double cpuWhilePlaying(QProcess *process, const QString &track, const QString &probe = QString())
 {
     QThread::msleep(kPlaySettleMs);
-    if (!holdsOpen(process->processId(), track))
+    if (!track.isEmpty() && !holdsOpen(process->processId(), track))
         return -1;
     const double before = cpuSecondsOf(process->processId());
     QElapsedTimer wall;
     wall.start();
-    QThread::msleep(kPlayMeasureMs);
+    if (!probe.isEmpty()) {
+        QString command = probe;
+        command.replace(QLatin1String("%p"), QString::number(process->processId()));
+        QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), command});
+    }
+    QThread::msleep(qMax<qint64>(0, kPlayMeasureMs - wall.elapsed()));
     const double after = cpuSecondsOf(process->processId());
     const double seconds = wall.nsecsElapsed() / 1e9;
     return before < 0 || after < 0 ? -1 : 100.0 * (after - before) / seconds;
@@ -337,11 +351,12 @@ int main(int argc, char **argv)
     const Program launch{QStringLiteral("gst-launch-1.0"),
                          {QStringLiteral("playbin"), QStringLiteral("uri=") + QUrl::fromLocalFile(track).toString(),
                           QStringLiteral("audio-sink=\"%1\"").arg(sink)}};
-    QVector<double> playing, floor;
+    const Program panel{QStringLiteral(SONVI_PANEL_BINARY), {}};
+    QVector<double> playing, floor, drawing;
     for (int i = 0; i < playRuns; ++i) {
         QProcess program;
         if (timeToMap(&display, player, playEnv, &program) >= 0)
-            playing.append(cpuWhilePlaying(&program, track));
+            playing.append(cpuWhilePlaying(&program, track, qEnvironmentVariable("BENCH_DISPLAY_PLAY_PROBE")));
         stop(&program);
         QProcess gst;
         gst.setProcessEnvironment(playEnv);
@@ -349,9 +364,16 @@ int main(int argc, char **argv)
         gst.start(launch.binary, launch.arguments);
         floor.append(gst.waitForStarted() ? cpuWhilePlaying(&gst, track) : -1);
         stop(&gst);
+        QProcess bare;
+        drawing.append(timeToMap(&display, panel, playEnv, &bare) >= 0 ? cpuWhilePlaying(&bare, QString()) : -1);
+        stop(&bare);
     }
     std::printf("playing_cpu_spectrum_shown: %.2f %%\n", median(playing));
     std::printf("playing_cpu_gst_launch: %.2f %%\n", median(floor));
     std::printf("playing_cpu_spectrum_shown_ratio: %.2f\n", median(floor) > 0 ? median(playing) / median(floor) : -1);
+    std::printf("playing_cpu_floor_panel: %.2f %%\n", median(drawing));
+    const double decodeAndDraw = median(floor) + median(drawing);
+    std::printf("playing_cpu_spectrum_shown_floor_ratio: %.2f\n",
+                median(floor) > 0 && median(drawing) > 0 ? median(playing) / decodeAndDraw : -1);
     return 0;
 }

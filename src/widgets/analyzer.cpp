@@ -99,8 +99,19 @@ bool Analyzer::process(float *buffer)
 void Analyzer::draw(QPainter *painter)
 {
     const QList<QColor> &colors = m_skin->getVisualColors();
-    auto color = [&colors](int index) { return colors.value(qBound(0, index, 23)); };
     const int bands = bandCount();
+    // Every row and peak is a strip one pixel high (a point or a line of 11
+    // pixels), and one draw call per strip costs far more than its pixels,
+    // forty times a second. So the strips are gathered by colour and each
+    // colour filled in one call. Strips of different bands never overlap,
+    // nor do the rows of one band; a peak may lie on its band's top row and
+    // has to cover it, so the peaks are filled last.
+    for (std::vector<QRect> &strips : m_rowStrips)
+        strips.clear();
+    const int stripWidth = m_dotsMode ? 1 : 11;
+    auto strip = [this, stripWidth](int band, int y) {
+        return QRect(m_dotsMode ? band * kCell : band * 20, y, stripWidth, 1);
+    };
     for (int i = 0; i < bands; ++i) {
         const double bar = m_bars.at(i);
         if (bar >= 0) {
@@ -113,23 +124,30 @@ void Analyzer::draw(QPainter *painter)
                     index = 3 + whole - k;
                 else
                     index = 18 - whole;
-                painter->setPen(color(index));
-                const int y = m_height - kCell * k;
-                if (m_dotsMode)
-                    painter->drawPoint(i * kCell, y);
-                else
-                    painter->drawLine(i * 20, y, i * 20 + 10, y);
+                m_rowStrips[qBound(0, index, 23)].push_back(strip(i, m_height - kCell * k));
             }
         }
-        painter->setPen(color(23));
-        if (m_showPeaks) {
-            const int y = int(m_height - kCell * m_peaks.at(i));
-            if (m_dotsMode)
-                painter->drawPoint(i * kCell, y);
-            else
-                painter->drawLine(i * 20, y, i * 20 + 10, y);
-        }
     }
+    m_peakStrips.clear();
+    if (m_showPeaks) {
+        for (int i = 0; i < bands; ++i)
+            m_peakStrips.push_back(strip(i, int(m_height - kCell * m_peaks.at(i))));
+    }
+
+    painter->save();
+    painter->setPen(Qt::NoPen);
+    for (int index = 0; index < 24; ++index) {
+        const std::vector<QRect> &strips = m_rowStrips[index];
+        if (strips.empty())
+            continue;
+        painter->setBrush(colors.value(index));
+        painter->drawRects(strips.data(), int(strips.size()));
+    }
+    if (!m_peakStrips.empty()) {
+        painter->setBrush(colors.value(23));
+        painter->drawRects(m_peakStrips.data(), int(m_peakStrips.size()));
+    }
+    painter->restore();
 }
 
 QString Analyzer::kindName() const

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QRect>
 #include <QVector>
+
+#include <vector>
 
 #include "widgets/visualbase.h"
 
@@ -42,6 +45,10 @@ private:
     bool m_dotsMode;
     int m_colorMode;
     Skin *m_skin;
+    // The strips of the frame being drawn: the rows by colour index, and
+    // the peaks. Kept between frames so that drawing allocates nothing.
+    std::vector<QRect> m_rowStrips[24];
+    std::vector<QRect> m_peakStrips;
 };
 
 } // namespace mainvisual

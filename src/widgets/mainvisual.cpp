@@ -8,6 +8,8 @@
 #include <QSettings>
 #include <QTimer>
 
+#include <cstring>
+
 #include "qmmp.h"
 #include "widgets/analyzer.h"
 #include "widgets/scope.h"
@@ -26,23 +28,28 @@ QRect changedArea(const QImage &before, const QImage &after, const QRect &area)
     if (before.size() != after.size() || before.format() != after.format() || before.depth() != 32)
         return area;
     const QRect shown = area & after.rect();
+    if (shown.isEmpty())
+        return QRect();
     int top = -1, bottom = -1, left = shown.right() + 1, right = shown.left() - 1;
+    const size_t rowBytes = size_t(shown.width()) * sizeof(quint32);
     for (int y = shown.top(); y <= shown.bottom(); ++y) {
         const auto *was = reinterpret_cast<const quint32 *>(before.constScanLine(y));
         const auto *is = reinterpret_cast<const quint32 *>(after.constScanLine(y));
-        bool rowChanged = false;
-        for (int x = shown.left(); x <= shown.right(); ++x) {
-            if (was[x] != is[x]) {
-                rowChanged = true;
-                left = qMin(left, x);
-                right = qMax(right, x);
-            }
-        }
-        if (rowChanged) {
-            if (top < 0)
-                top = y;
-            bottom = y;
-        }
+        // Most rows are alike: compared whole first, searched from both ends
+        // only when they differ.
+        if (std::memcmp(was + shown.left(), is + shown.left(), rowBytes) == 0)
+            continue;
+        int x = shown.left();
+        while (was[x] == is[x])
+            ++x;
+        left = qMin(left, x);
+        x = shown.right();
+        while (was[x] == is[x])
+            --x;
+        right = qMax(right, x);
+        if (top < 0)
+            top = y;
+        bottom = y;
     }
     return top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
@@ -115,10 +122,14 @@ void MainVisual::timeout()
     if (!takeData(m_buffer, nullptr))
         return; // no new samples: the picture stays as it is
     m_renderer->process(m_buffer);
-    // The new frame is drawn beside the last one, which it is compared with.
-    QImage frame = m_background;
+    // The new frame is drawn beside the last one, which it is compared with,
+    // into the picture the frame before last used: forty new pictures a
+    // second would each be allocated and copied.
+    if (m_frame.size() != m_background.size() || m_frame.format() != m_background.format())
+        m_frame = QImage(m_background.size(), m_background.format());
+    std::memcpy(m_frame.bits(), m_background.constBits(), size_t(m_background.sizeInBytes()));
     {
-        QPainter painter(&frame);
+        QPainter painter(&m_frame);
         m_renderer->draw(&painter);
     }
     // A repaint here also repaints the player bar, the time digits and the
@@ -126,8 +137,8 @@ void MainVisual::timeout()
     // pixels of the panel that changed are repainted, and nothing when the
     // frame is the same (a held note, silence after the bars have fallen,
     // or bars moving below what the panel shows).
-    const QRect changed = changedArea(m_picture, frame, frame.rect());
-    m_picture = frame;
+    const QRect changed = changedArea(m_picture, m_frame, m_frame.rect());
+    m_picture.swap(m_frame);
     if (!changed.isEmpty())
         update(shownArea(changed, m_picture.size(), rect()));
 }

@@ -68,6 +68,8 @@ private:
     // Kept as images: each frame is compared with the last, pixel by pixel.
     QImage m_picture;
     QImage m_background;
+    // The picture being drawn: the one shown before the last frame.
+    QImage m_frame;
     QTimer *m_timer;
     Skin *m_skin;
     QMenu *m_menu = nullptr;

@@ -153,6 +153,8 @@ private slots:
     void analyzerColours();
     void analyzerSettings_data();
     void analyzerSettings();
+    void analyzerPictureIsRowByRow_data();
+    void analyzerPictureIsRowByRow();
     void negativeFallsStayInThePicture();
     void scopeTrace();
 
@@ -347,6 +349,72 @@ void tst_MainVisual::analyzerSettings()
     } else {
         QVERIFY(hasPaint(image, x + 10, x + 10, 5));
     }
+}
+
+void tst_MainVisual::analyzerPictureIsRowByRow_data()
+{
+    QTest::addColumn<int>("analyzerType");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("showPeaks");
+
+    QTest::newRow("lines, colour by row") << 1 << 0 << true;
+    QTest::newRow("lines, colour by height") << 1 << 1 << true;
+    QTest::newRow("lines, one colour, no peaks") << 1 << 5 << false;
+    QTest::newRow("dots, colour by row") << 0 << 0 << true;
+    QTest::newRow("dots, colour by height, no peaks") << 0 << 1 << false;
+    QTest::newRow("dots, one colour") << 0 << 2 << true;
+}
+
+// The analyser fills its rows and peaks in as few calls as it can; the
+// picture is the one drawing every row and then its peak, band by band,
+// gives: a point at (5i, y) or a line from (20i, y) to (20i + 10, y).
+void tst_MainVisual::analyzerPictureIsRowByRow()
+{
+    QFETCH(int, analyzerType);
+    QFETCH(int, mode);
+    QFETCH(bool, showPeaks);
+    setSkinned(QStringLiteral("vis_analyzer_type"), analyzerType);
+    setSkinned(QStringLiteral("vis_analyzer_mode"), mode);
+    setSkinned(QStringLiteral("vis_show_peaks"), showPeaks);
+    mainvisual::Analyzer analyzer;
+    // Noise that grows quieter: bars of every height, falling by fractions
+    // of a row, with the peaks left above them or on their top rows.
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> sample(-1.0f, 1.0f);
+    QVector<float> block(512);
+    for (float loudness : {0.9f, 0.5f, 0.2f, 0.05f}) {
+        for (float &v : block)
+            v = loudness * sample(random);
+        analyzer.process(block.data());
+    }
+
+    QPixmap expected(380, 80);
+    expected.fill(Qt::transparent);
+    {
+        QPainter painter(&expected);
+        const QVector<double> bars = analyzer.bars();
+        const QVector<double> peaks = analyzer.peaks();
+        auto strip = [&](int band, int y) {
+            if (analyzerType == 0)
+                painter.drawPoint(5 * band, y);
+            else
+                painter.drawLine(20 * band, y, 20 * band + 10, y);
+        };
+        for (int i = 0; i < bars.size(); ++i) {
+            const int whole = int(std::floor(bars.at(i)));
+            for (int k = 0; k <= bars.at(i); ++k) {
+                const int index = mode == 0 ? 18 - k : mode == 1 ? 3 + whole - k : 18 - whole;
+                painter.setPen(visColor(index));
+                strip(i, 80 - 5 * k);
+            }
+            painter.setPen(visColor(23));
+            if (showPeaks)
+                strip(i, int(80 - 5 * peaks.at(i)));
+        }
+    }
+    const QImage image = drawn(analyzer);
+    QVERIFY(hasPaint(image, 0, 379, 75));
+    QCOMPARE(image, expected.toImage().convertToFormat(QImage::Format_ARGB32));
 }
 
 void tst_MainVisual::negativeFallsStayInThePicture()
