@@ -101,10 +101,13 @@ QAction *ActionManager::createAction(const QString &name, const QString &confKey
     action->setShortcut(QKeySequence(shortcut, QKeySequence::NativeText));
     action->setObjectName(confKey);
     if (!iconName.isEmpty()) {
+        // A theme icon is looked up when it is first drawn: searching the
+        // desktop's icon themes for every name here cost the start some
+        // milliseconds for actions no view shows yet.
         if (QFile::exists(iconName))
             action->setIcon(QIcon(iconName));
         else
-            action->setIcon(QIcon::fromTheme(iconName, QIcon()));
+            action->setIcon(QIcon::fromTheme(iconName));
     }
     return action;
 }

@@ -18,6 +18,7 @@ private slots:
     void shortcutsFromSettings_data();
     void shortcutsFromSettings();
     void registryAndLifetime();
+    void themeIcons();
 
 private:
     std::unique_ptr<WidgetTestEnv> m_env;
@@ -115,6 +116,40 @@ void tst_ActionManager::registryAndLifetime()
     }
     QCOMPARE(ActionManager::instance(), nullptr);
     QVERIFY(play.isNull());
+}
+
+// The icons named after the desktop's theme come from the theme the
+// desktop has when they are drawn: one the theme holds is there, one it
+// lacks is a null icon, and a theme set after the registry was built counts.
+void tst_ActionManager::themeIcons()
+{
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString theme = root.filePath(QStringLiteral("testtheme"));
+    QVERIFY(QDir().mkpath(theme + QStringLiteral("/16x16/actions")));
+    QFile index(theme + QStringLiteral("/index.theme"));
+    QVERIFY(index.open(QIODevice::WriteOnly));
+    index.write("[Icon Theme]\nName=testtheme\nDirectories=16x16/actions\n\n"
+                "[16x16/actions]\nSize=16\nType=Fixed\n");
+    index.close();
+    QImage picture(16, 16, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    QVERIFY(picture.save(theme + QStringLiteral("/16x16/actions/media-playback-start.png")));
+
+    const QStringList oldPaths = QIcon::themeSearchPaths();
+    const QString oldName = QIcon::themeName();
+    ActionManager manager;
+    QIcon::setThemeSearchPaths({root.path()});
+    QIcon::setThemeName(QStringLiteral("testtheme"));
+
+    const QIcon play = manager.action(ActionManager::PLAY)->icon();
+    QVERIFY(!play.isNull());
+    QCOMPARE(play.pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::red));
+    QVERIFY(manager.action(ActionManager::PAUSE)->icon().isNull());
+    QVERIFY(manager.action(ActionManager::PLAY_PAUSE)->icon().isNull());
+
+    QIcon::setThemeName(oldName);
+    QIcon::setThemeSearchPaths(oldPaths);
 }
 
 QTEST_MAIN(tst_ActionManager)
