@@ -5,7 +5,7 @@
 // - exec to the main window mapped on Xvfb, cold (a new profile: the first
 //   start after installing) and warm (the profile a start left), the two
 //   programs interleaved, the median of the runs;
-// - the memory of each (PSS and USS) 5 s after its window mapped, warm;
+// - the memory of each (PSS, USS and RSS) 5 s after its window mapped, warm;
 // - the CPU the program uses while it plays a 60 s MP3 into a fake sink
 //   that keeps real time, with the spectrum shown (the default view),
 //   beside gst-launch-1.0 on the same file and sink; and, as the floor of
@@ -70,6 +70,10 @@ struct Memory
 {
     double pssMiB = -1;
     double ussMiB = -1;
+    // Unlike PSS and USS, the resident size does not depend on which other
+    // processes map the same libraries at the time: the figure to compare
+    // builds by on a machine that is doing other work.
+    double rssMiB = -1;
 };
 
 // The process's proportional and unique set sizes, all threads and maps.
@@ -79,7 +83,7 @@ Memory memoryOf(qint64 pid)
     Memory memory;
     if (!file.open(QIODevice::ReadOnly))
         return memory;
-    double pss = 0, privateKiB = 0;
+    double pss = 0, privateKiB = 0, rss = 0;
     bool seen = false;
     for (const QByteArray &line : file.readAll().split('\n')) {
         const QList<QByteArray> fields = line.simplified().split(' ');
@@ -89,6 +93,8 @@ Memory memoryOf(qint64 pid)
         if (fields.at(0) == "Pss:") {
             pss = kib;
             seen = true;
+        } else if (fields.at(0) == "Rss:") {
+            rss = kib;
         } else if (fields.at(0) == "Private_Clean:" || fields.at(0) == "Private_Dirty:") {
             privateKiB += kib;
         }
@@ -96,6 +102,7 @@ Memory memoryOf(qint64 pid)
     if (seen) {
         memory.pssMiB = pss / 1024;
         memory.ussMiB = privateKiB / 1024;
+        memory.rssMiB = rss / 1024;
     }
     return memory;
 }
@@ -166,7 +173,7 @@ double timeToMap(XDisplay *display, const Program &program, const QProcessEnviro
 
 struct Starts
 {
-    QVector<double> cold, warm, pss, uss;
+    QVector<double> cold, warm, pss, uss, rss;
 };
 
 // A copy of the process's smaps in the folder BENCH_DISPLAY_SMAPS names, if
@@ -202,6 +209,7 @@ void startTwice(XDisplay *display, const Program &program, const QProcessEnviron
         const Memory memory = memoryOf(process.processId());
         starts->pss.append(memory.pssMiB);
         starts->uss.append(memory.ussMiB);
+        starts->rss.append(memory.rssMiB);
         keepSmaps(process.processId(), program.binary);
     }
     stop(&process);
@@ -333,6 +341,7 @@ int main(int argc, char **argv)
         printRatio("display_window_mapped_warm", median(ours.warm), median(theirs.warm), "ms");
         printRatio("display_idle_pss", median(ours.pss), median(theirs.pss), "MiB");
         printRatio("display_idle_uss", median(ours.uss), median(theirs.uss), "MiB");
+        printRatio("display_idle_rss", median(ours.rss), median(theirs.rss), "MiB");
     }
     std::fflush(stdout);
     if (playRuns == 0)
