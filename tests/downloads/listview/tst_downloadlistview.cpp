@@ -83,6 +83,8 @@ private slots:
     void qualityMarkAndStatusLook();
     void lowerLineKeepsClearOfItsNeighbours_data();
     void lowerLineKeepsClearOfItsNeighbours();
+    void speedIsDrawnWhereTheLayoutPutsIt_data();
+    void speedIsDrawnWhereTheLayoutPutsIt();
     void hoverFrameFromSecondMove();
     void dropQueuesNothing();
     void autoscrollMovesPressedRow();
@@ -285,6 +287,68 @@ void tst_DownloadListView::lowerLineKeepsClearOfItsNeighbours()
         QCOMPARE(line.speed.left(), 155);
         QCOMPARE(line.speedText, speed);
     }
+}
+
+void tst_DownloadListView::speedIsDrawnWhereTheLayoutPutsIt_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<qint64>("total");
+    QTest::addColumn<QString>("speed");
+    QTest::addColumn<bool>("moved");   // the layout moves the speed out of its column
+    QTest::newRow("in its column") << "320k" << qint64(0) << "0KB/S" << false;
+    QTest::newRow("near a gigabyte, 320k") << "320k" << qint64(1073000000) << "99.9KB/S" << true;
+    QTest::newRow("gigabytes, long speed") << "320k" << qint64(5300000000) << "123456.7KB/S" << true;
+}
+
+// The painter draws the speed where rowLayout() says it is, not in the
+// column it has when all fits: the pixels the speed text adds to the row
+// (the same row painted without a speed is the reference) start at the
+// layout's speed rectangle and stay on its line, before the row buttons.
+// (Under QtTest the metrics measure at 96 dpi while the widget paints at its
+// screen's, so the drawn text may run a little past the rectangle's right
+// edge; where it starts does not depend on that.)
+void tst_DownloadListView::speedIsDrawnWhereTheLayoutPutsIt()
+{
+    QFETCH(QString, format);
+    QFETCH(qint64, total);
+    QFETCH(QString, speed);
+    QFETCH(bool, moved);
+    const auto paintRow = [&](const QString &shownSpeed, DownloadListWidget::RowLayout *line) {
+        m_model.reset(new DownloadModel(QStringLiteral("queue"), nullptr));
+        PlayListItem *item = row(QStringLiteral("long"), QStringLiteral("downing"), format, total, total * 3 / 4);
+        item->setValue(PlayListItem::Speed, shownSpeed);
+        m_model->add({item});
+        m_view->setModel(m_model.data());
+        *line = m_view->rowLayout(0);
+        return grab(m_view.data());
+    };
+    DownloadListWidget::RowLayout withoutSpeed;
+    const QImage reference = paintRow(QString(), &withoutSpeed);
+    DownloadListWidget::RowLayout line;
+    const QImage painted = paintRow(speed, &line);
+    QVERIFY(withoutSpeed.speed.isEmpty());
+    QCOMPARE(withoutSpeed.sizes, line.sizes);
+    QCOMPARE(withoutSpeed.mark, line.mark);
+    QVERIFY(!line.speed.isEmpty());
+    QCOMPARE(line.speed.left() != 155, moved);
+    QCOMPARE(painted.size(), reference.size());
+
+    QRect drawn;
+    for (int y = 0; y < painted.height(); ++y) {
+        for (int x = 0; x < painted.width(); ++x) {
+            if (painted.pixel(x, y) != reference.pixel(x, y))
+                drawn |= QRect(x, y, 1, 1);
+        }
+    }
+    const QString where = QStringLiteral("drawn at x %1..%2, y %3..%4; the layout's speed at x %5..%6, y %7..%8")
+                              .arg(drawn.left()).arg(drawn.right()).arg(drawn.top()).arg(drawn.bottom())
+                              .arg(line.speed.left()).arg(line.speed.right()).arg(line.speed.top())
+                              .arg(line.speed.bottom());
+    QVERIFY2(drawn.width() > 5, qPrintable(where));
+    // A glyph's side bearing is a pixel or two.
+    QVERIFY2(drawn.left() >= line.speed.left() - 1 && drawn.left() <= line.speed.left() + 2, qPrintable(where));
+    QVERIFY2(drawn.right() < line.startStop.left(), qPrintable(where));
+    QVERIFY2(drawn.top() >= line.speed.top() && drawn.bottom() <= line.speed.bottom(), qPrintable(where));
 }
 
 void tst_DownloadListView::hoverFrameFromSecondMove()

@@ -1,7 +1,8 @@
 // The account bar, the bottom bar and the mini window inside the real main
 // window: comments shown as bubbles over the web view at their second,
 // signing out through the window's relay, the exit entry leaving even when
-// closing only hides, and the mini window reached from the bar.
+// closing only hides, the mini window reached from the bar, and the bar's
+// parts in the smallest window.
 
 #include <QtTest>
 
@@ -37,6 +38,8 @@ private slots:
     void signOutThroughTheWindow();
     void exitEntryLeavesWhenClosingHides();
     void miniWindowFromTheBar();
+    void barPartsKeepApartInTheSmallestWindow_data();
+    void barPartsKeepApartInTheSmallestWindow();
 
 private:
     MainRightTopWidget *bar() const { return m_window->rightWidget()->topWidget(); }
@@ -178,6 +181,64 @@ void tst_AccountBarInWindow::miniWindowFromTheBar()
     QTest::mouseClick(mini->closeButton(), Qt::LeftButton);
     QVERIFY(!mini->isVisible());
     QVERIFY(!m_window->isVisible());
+}
+
+void tst_AccountBarInWindow::barPartsKeepApartInTheSmallestWindow_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("vip");
+    QTest::newRow("short name") << "auditor" << "0";
+    QTest::newRow("long name, VIP") << "DJ小明的夜店慢摇舞曲专用账号2026" << "1";
+}
+
+// In the window at the least width it allows, with a member shown, every
+// part of the bar (browser buttons, picture, name, mark, red bag, window
+// buttons) lies inside the bar, within the window, and none covers another:
+// the name is shortened to the room left.
+void tst_AccountBarInWindow::barPartsKeepApartInTheSmallestWindow()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, vip);
+    m_window->resize(m_window->minimumWidth(), m_window->height());
+    QTRY_COMPARE(m_window->width(), m_window->minimumWidth());
+    Entity_Userinfo *user = GlobalVariables::currentUserInfo;
+    user->HYname = name;
+    user->HYVIP = vip;
+    m_window->slot_logIned(name);
+    QVERIFY(bar()->isShowingMember());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+
+    const QRect barInWindow(bar()->mapTo(m_window.get(), QPoint(0, 0)), bar()->size());
+    QVERIFY2(m_window->rect().contains(barInWindow),
+             qPrintable(QStringLiteral("the bar is %1 px wide in a window of %2").arg(bar()->width())
+                            .arg(m_window->width())));
+    const QList<QWidget *> windowButtons{bar()->listModeButton(), bar()->miniModeButton(), bar()->skinButton(),
+                                         bar()->menuButton(), bar()->minimiseButton(), bar()->closeButton()};
+    for (QWidget *button : windowButtons)
+        QVERIFY2(button->isVisible(), qPrintable(button->toolTip()));
+    QVERIFY(bar()->userNameButton()->isVisible());
+    QCOMPARE(bar()->vipMark()->isVisible(), vip == QLatin1String("1"));
+
+    const auto describe = [](const QWidget *w) {
+        const QRect g = w->geometry();
+        return QStringLiteral("%1 %2 at x %3..%4, y %5..%6").arg(QString::fromLatin1(w->metaObject()->className()),
+                                                                 w->toolTip()).arg(g.left()).arg(g.right())
+            .arg(g.top()).arg(g.bottom());
+    };
+    const QRect inBar(QPoint(0, 0), bar()->size());
+    QList<QWidget *> parts;
+    for (QWidget *child : bar()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (child->isVisible())
+            parts << child;
+    }
+    for (int i = 0; i < parts.size(); ++i) {
+        QVERIFY2(inBar.contains(parts.at(i)->geometry()), qPrintable(describe(parts.at(i))));
+        for (int j = i + 1; j < parts.size(); ++j)
+            QVERIFY2(!parts.at(i)->geometry().intersects(parts.at(j)->geometry()),
+                     qPrintable(describe(parts.at(i)) + QStringLiteral(" covers ") + describe(parts.at(j))));
+    }
+    const QPushButton *nameButton = bar()->userNameButton();
+    QVERIFY(nameButton->width() >= nameButton->fontMetrics().horizontalAdvance(nameButton->text()));
 }
 
 QTEST_MAIN(tst_AccountBarInWindow)

@@ -5,6 +5,7 @@
 
 #include "../windowtestsupport.h"
 #include "deletewatch.h"
+#include "fakeradio.h"
 #include "database/entity_folder.h"
 #include "player/playlistmanager.h"
 #include "player/playlistmodel.h"
@@ -20,6 +21,7 @@
 #include "transfer/m_transfer_widget.h"
 #include "utility/playmode.h"
 #include "window/mainrightwidget.h"
+#include <QListWidget>
 #include <QPushButton>
 #include "widgets/listwidget.h"
 #include "account/high_songtest_dialog.h"
@@ -51,6 +53,7 @@ private slots:
     void changeUserNeedsMember();
     void changeUserCancelledStaysSignedOut();
     void soundQualityTestKeepsOnlyNewestConnected();
+    void soundQualityTestAgainStopsTheSample();
     void leftColumnRelays();
     void viewRequestsReachTheWindow_data();
     void viewRequestsReachTheWindow();
@@ -347,6 +350,38 @@ void tst_Relays::soundQualityTestKeepsOnlyNewestConnected()
     m_env->service().clearRequests();
     emit second->vipUpgrade();
     QVERIFY(m_env->service().waitForRequests(1, 30000, QStringLiteral("/pay.asp")));
+}
+
+// The member opens the comparison player again while a sample of the open
+// one sounds: the window closes the old dialog, and with it the sample
+// stops, before the new one shows.
+void tst_Relays::soundQualityTestAgainStopsTheSample()
+{
+    const QString base = m_env->service().baseUrl();
+    const QString sample = base + QStringLiteral("/sample/low.wav");
+    FakeRadio::serveTone(m_env->service(), QStringLiteral("/sample/low.wav"), 30.0, 440.0);
+    m_env->service().setRoute(FakeRadio::samplesPath(),
+                              FakeRadio::samples({{QStringLiteral("样曲一"), sample, base + "/sample/high.wav",
+                                                   QStringLiteral("00:30")}}));
+    m_window->slot_HighSongTest();
+    QPointer<High_SongTest_Dialog> first = m_window->highSongTestDialog();
+    QVERIFY(first);
+    QVERIFY(first->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(first->sampleList()->count(), 1, 30000);
+    first->sampleList()->itemWidget(first->sampleList()->item(0))->findChildren<QPushButton *>().at(0)->click();
+    QTRY_COMPARE_WITH_TIMEOUT(SoundCore::instance()->state(), Qmmp::Playing, 30000);
+    QCOMPARE(SoundCore::instance()->url(), sample);
+
+    m_window->slot_HighSongTest();
+    QPointer<High_SongTest_Dialog> second = m_window->highSongTestDialog();
+    QVERIFY(second && second != first);
+    QVERIFY(second->isVisible());
+    QCOMPARE(SoundCore::instance()->state(), Qmmp::Stopped);
+    QVERIFY2(!first || !first->isVisible(), "the first dialog stays open");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!first);
+    QCOMPARE(SoundCore::instance()->state(), Qmmp::Stopped);
+    second->close();
 }
 
 void tst_Relays::leftColumnRelays()
