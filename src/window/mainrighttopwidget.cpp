@@ -396,7 +396,9 @@ void MainRightTopWidget::fitMemberName()
         QWidget *widget = item->widget();
         if (widget == m_userNameButton || (widget && widget->isHidden()))
             continue;
-        others += item->sizeHint().width();
+        // The gap after the browser buttons gives way to the name: count
+        // a spacer at the least it takes (the fixed spacings at their own).
+        others += item->spacerItem() ? item->minimumSize().width() : item->sizeHint().width();
     }
     m_userNameButton->ensurePolished();
     const QFontMetrics metrics(m_userNameButton->font());

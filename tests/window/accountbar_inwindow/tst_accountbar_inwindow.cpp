@@ -187,18 +187,21 @@ void tst_AccountBarInWindow::barPartsKeepApartInTheSmallestWindow_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("vip");
-    QTest::newRow("short name") << "auditor" << "0";
-    QTest::newRow("long name, VIP") << "DJ小明的夜店慢摇舞曲专用账号2026" << "1";
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("short name") << "auditor" << "0" << true;
+    QTest::newRow("long name, VIP") << "DJ小明的夜店慢摇舞曲专用账号2026" << "1" << false;
 }
 
 // In the window at the least width it allows, with a member shown, every
 // part of the bar (browser buttons, picture, name, mark, red bag, window
 // buttons) lies inside the bar, within the window, and none covers another:
-// the name is shortened to the room left.
+// the name is shortened to the room left, and a short name, for which the
+// gap after the browser buttons gives way, is shown whole.
 void tst_AccountBarInWindow::barPartsKeepApartInTheSmallestWindow()
 {
     QFETCH(QString, name);
     QFETCH(QString, vip);
+    QFETCH(bool, whole);
     m_window->resize(m_window->minimumWidth(), m_window->height());
     QTRY_COMPARE(m_window->width(), m_window->minimumWidth());
     Entity_Userinfo *user = GlobalVariables::currentUserInfo;
@@ -239,6 +242,7 @@ void tst_AccountBarInWindow::barPartsKeepApartInTheSmallestWindow()
     }
     const QPushButton *nameButton = bar()->userNameButton();
     QVERIFY(nameButton->width() >= nameButton->fontMetrics().horizontalAdvance(nameButton->text()));
+    QCOMPARE(nameButton->text() == name, whole);
 }
 
 QTEST_MAIN(tst_AccountBarInWindow)
