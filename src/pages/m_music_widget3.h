@@ -112,11 +112,6 @@ signals:
     void signal_userQQLogin(QString json);
     void signal_uploadUserIcon();
     void signal_updateUserInfo();
-    // The download dialogs' requests, for the main window.
-    void signal_ChongJi();
-    void signal_BuyJinBi();
-    void signal_ChangeUser();
-    void signal_ChangeToDownloadTab();
 
 public slots:
     void item_Clicked(int musicID);

@@ -100,10 +100,6 @@ signals:
     void signal_userQQLogin(QString json);
     void signal_uploadUserIcon();
     void signal_updateUserInfo();
-    void signal_ChongJi();
-    void signal_BuyJinBi();
-    void signal_ChangeUser();
-    void signal_ChangeToDownloadTab();
     // A request of the page ended and its handler ran (tests, diagnostics).
     void requestHandled();
 

@@ -54,10 +54,6 @@ void MainWidget::connectMusicPage(M_Music_Widget3 *page)
     connect(page, &M_Music_Widget3::signal_userQQLogin, this, &MainWidget::slot_userQQLogin);
     connect(page, &M_Music_Widget3::signal_uploadUserIcon, this, &MainWidget::slot_uploadUserIcon);
     connect(page, &M_Music_Widget3::signal_updateUserInfo, this, &MainWidget::slot_updateUserInfo);
-    connect(page, &M_Music_Widget3::signal_ChongJi, this, &MainWidget::slot_ChongJi);
-    connect(page, &M_Music_Widget3::signal_BuyJinBi, this, &MainWidget::slot_BuyJinBi);
-    connect(page, &M_Music_Widget3::signal_ChangeUser, this, &MainWidget::slot_ChangeUser);
-    connect(page, &M_Music_Widget3::signal_ChangeToDownloadTab, this, &MainWidget::slot_ChangeToDownloadTab);
 }
 
 void MainWidget::connectRadioPage(M_Radio_Widget3 *page)
@@ -72,10 +68,6 @@ void MainWidget::connectRadioPage(M_Radio_Widget3 *page)
     connect(page, &M_Radio_Widget3::signal_userQQLogin, this, &MainWidget::slot_userQQLogin);
     connect(page, &M_Radio_Widget3::signal_uploadUserIcon, this, &MainWidget::slot_uploadUserIcon);
     connect(page, &M_Radio_Widget3::signal_updateUserInfo, this, &MainWidget::slot_updateUserInfo);
-    connect(page, &M_Radio_Widget3::signal_ChongJi, this, &MainWidget::slot_ChongJi);
-    connect(page, &M_Radio_Widget3::signal_BuyJinBi, this, &MainWidget::slot_BuyJinBi);
-    connect(page, &M_Radio_Widget3::signal_ChangeUser, this, &MainWidget::slot_ChangeUser);
-    connect(page, &M_Radio_Widget3::signal_ChangeToDownloadTab, this, &MainWidget::slot_ChangeToDownloadTab);
 }
 
 void MainWidget::connectDialogs(DialogOwner *dialogs)
