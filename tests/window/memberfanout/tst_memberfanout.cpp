@@ -6,8 +6,6 @@
 
 #include <QtTest>
 
-#include <QBuffer>
-#include <QImage>
 #include <QPushButton>
 
 #include <memory>
@@ -16,6 +14,7 @@
 #include "account/welcomewidget.h"
 #include "fakeanswers.h"
 #include "fakefavourites.h"
+#include "fakeradio.h"
 #include "pages/m_music_widget3.h"
 #include "poolwait.h"
 #include "utility/entity_setting.h"
@@ -33,17 +32,6 @@ namespace {
 const QString kMember = QStringLiteral("bob");
 const QString kLoginPath = QStringLiteral("/HY_logon.asp");
 const QString kLogoutPage = QStringLiteral("/HY_exitLogon.asp");
-
-QByteArray pngBytes()
-{
-    QImage image(40, 40, QImage::Format_ARGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 } // namespace
 
@@ -91,7 +79,7 @@ void tst_MemberFanout::init()
     m_favourites->reset();
     m_favourites->addFolder(kMember, 11, QStringLiteral("默认歌单"));
     m_favourites->addTracks(kMember, 11, 3, 500);
-    service().setFile(QStringLiteral("/pic/bob.png"), pngBytes(), "image/png");
+    service().setFile(QStringLiteral("/pic/bob.png"), FakeRadio::picture(Qt::darkCyan, 40), "image/png");
     service().setRoute(kLoginPath,
                        FakeAnswers::catalog({{QStringLiteral("backValue"), QStringLiteral("1")},
                                              {QStringLiteral("backInfo"), QStringLiteral("欢迎回来")},
