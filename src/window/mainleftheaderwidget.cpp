@@ -20,6 +20,7 @@
 #include "widgets/pushbutton.h"
 #include "pages/localmusicadder.h"
 #include "window/playmodemenu.h"
+#include "window/skinchooser.h"
 #include "dialogs/aboutus_dialog.h"
 #include "dialogs/changeskin_dialog.h"
 #include "dialogs/eq_dialog.h"
@@ -187,17 +188,10 @@ void MainLeftHeaderWidget::act_action_Mini()
 void MainLeftHeaderWidget::act_action_Skin()
 {
     // A new chooser replaces the one shown before.
-    auto *dialog = m_dialogs ? m_dialogs->make<ChangeSkin_Dialog>(DialogOwner::SkinChooser, this) : nullptr;
+    ChangeSkin_Dialog *dialog = SkinChooser::make(m_dialogs.data(), this, m_skinDialog);
     if (!dialog)
         return;
-    DialogOwner::replace(m_skinDialog, dialog);
-    connect(dialog, &ChangeSkin_Dialog::skinClicked, this, &MainLeftHeaderWidget::changeSkin);
-    connect(dialog, &ChangeSkin_Dialog::skinColorClicked, this, &MainLeftHeaderWidget::changeColorSkin);
-    connect(dialog, &ChangeSkin_Dialog::skinOpacity, this, &MainLeftHeaderWidget::changeSkinOpacity);
-    // The chooser marks the stored skin while it shows; that is not a choice.
-    dialog->ignoreSelection = true;
-    dialog->show();
-    dialog->ignoreSelection = false;
+    SkinChooser::show(dialog);
     dialog->activateWindow();
     dialog->setFocus();
 }

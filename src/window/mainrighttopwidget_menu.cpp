@@ -20,6 +20,7 @@
 #include "widgets/pushbutton.h"
 #include "pages/localmusicadder.h"
 #include "window/playmodemenu.h"
+#include "window/skinchooser.h"
 #include "dialogs/aboutus_dialog.h"
 #include "dialogs/changeskin_dialog.h"
 #include "dialogs/eq_dialog.h"
@@ -172,18 +173,11 @@ void MainRightTopWidget::changeskin_button_Click()
 {
     // The bar's own chooser, under its button: a new one replaces the one
     // shown before.
-    auto *dialog = m_dialogs ? m_dialogs->make<ChangeSkin_Dialog>(DialogOwner::SkinChooser, this) : nullptr;
+    ChangeSkin_Dialog *dialog = SkinChooser::make(m_dialogs.data(), this, m_skinDialog);
     if (!dialog)
         return;
-    DialogOwner::replace(m_skinDialog, dialog);
-    connect(dialog, &ChangeSkin_Dialog::skinClicked, this, &MainRightTopWidget::changeSkin);
-    connect(dialog, &ChangeSkin_Dialog::skinColorClicked, this, &MainRightTopWidget::changeColorSkin);
-    connect(dialog, &ChangeSkin_Dialog::skinOpacity, this, &MainRightTopWidget::changeSkinOpacity);
     dialog->move(m_skinButton->mapToGlobal(QPoint(-278, 28)));
-    // Showing the chooser must not apply a skin by itself.
-    dialog->ignoreSelection = true;
-    dialog->show();
-    dialog->ignoreSelection = false;
+    SkinChooser::show(dialog);
     dialog->setFocus(Qt::OtherFocusReason);
 }
 
