@@ -5,6 +5,9 @@
 // - exec to the main window mapped on Xvfb, cold (a new profile: the first
 //   start after installing) and warm (the profile a start left), the two
 //   programs interleaved, the median of the runs;
+// - as the floor of the start, a bare Qt window with one line of the
+//   interface's text (bench_display_panel --start), timed the same way in
+//   the same rounds: how much of the start is Qt's and X's alone;
 // - the memory of each (PSS, USS and RSS) 5 s after its window mapped, warm;
 // - the CPU the program uses while it plays a 60 s MP3 into a fake sink
 //   that keeps real time, with the spectrum shown (the default view),
@@ -323,7 +326,9 @@ int main(int argc, char **argv)
     const QString otherBuild = qEnvironmentVariable("BENCH_DISPLAY_PLAYER");
     const Program player{otherBuild.isEmpty() ? QStringLiteral(SONVI_PLAYER_BINARY) : otherBuild, {}};
     const Program peer{audacious, {}};
+    const Program bareStart{QStringLiteral(SONVI_PANEL_BINARY), {QStringLiteral("--start")}};
     Starts ours, theirs;
+    QVector<double> bareStarts;
     for (int i = 0; i < runs; ++i) {
         // Each goes first every other round: neither always starts on the
         // other's leftovers.
@@ -335,10 +340,18 @@ int main(int argc, char **argv)
             startTwice(&display, peer, base, readMemory, &theirs);
             startTwice(&display, player, base, readMemory, &ours);
         }
+        QProcess process;
+        bareStarts.append(timeToMap(&display, bareStart, base, &process));
+        stop(&process);
     }
     if (runs > 0) {
         printRatio("display_window_mapped_cold", median(ours.cold), median(theirs.cold), "ms");
         printRatio("display_window_mapped_warm", median(ours.warm), median(theirs.warm), "ms");
+        // The part of the warm start that is the program's own, over a bare
+        // Qt window's, against the same for Audacious.
+        std::printf("display_window_mapped_floor_bare_qt: %.1f ms\n", median(bareStarts));
+        std::printf("display_window_mapped_warm_over_bare_qt: %.1f ms\n", median(ours.warm) - median(bareStarts));
+        std::printf("display_window_mapped_warm_audacious_over_bare_qt: %.1f ms\n", median(theirs.warm) - median(bareStarts));
         printRatio("display_idle_pss", median(ours.pss), median(theirs.pss), "MiB");
         printRatio("display_idle_uss", median(ours.uss), median(theirs.uss), "MiB");
         printRatio("display_idle_rss", median(ours.rss), median(theirs.rss), "MiB");

@@ -4,7 +4,14 @@
 // of itself every 25 ms with a picture that moves. The display bench runs
 // it on the same server as the program, for the same stretch, as the
 // drawing part of the floor of playing with the spectrum shown.
+//
+// With --start it is the floor of the start instead: the same window, still,
+// with one line of the interface's Chinese text (the first text a window
+// shows loads the font system and the CJK font, whoever draws it), and
+// nothing more. Its time to map is what Qt and X cost any program that
+// shows such a window.
 #include <QApplication>
+#include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 #include <QTimer>
@@ -43,6 +50,8 @@ private:
 
 int main(int argc, char **argv)
 {
+    // Raster windows, as the program has: no GL surface nor driver.
+    QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets);
     QApplication app(argc, argv);
     QWidget window;
     window.resize(352, 252);
@@ -52,12 +61,17 @@ int main(int argc, char **argv)
     palette.setBrush(QPalette::Window, QBrush(background));
     window.setPalette(palette);
     window.setAutoFillBackground(true);
-    auto *panel = new Panel(&window);
-    panel->setGeometry(30, 25, 300, 50);
     QTimer timer;
-    timer.setInterval(25);
-    QObject::connect(&timer, &QTimer::timeout, panel, &Panel::step);
-    timer.start();
+    if (app.arguments().contains(QStringLiteral("--start"))) {
+        auto *label = new QLabel(QStringLiteral("欢迎使用Sonvi。"), &window);
+        label->move(30, 25);
+    } else {
+        auto *panel = new Panel(&window);
+        panel->setGeometry(30, 25, 300, 50);
+        timer.setInterval(25);
+        QObject::connect(&timer, &QTimer::timeout, panel, &Panel::step);
+        timer.start();
+    }
     window.show();
     return app.exec();
 }
