@@ -46,6 +46,7 @@
 #include <unistd.h>
 
 #include "benchsupport.h"
+#include "fakeradio.h"
 #include "fakeservice.h"
 #include "xdisplay.h"
 
@@ -315,6 +316,18 @@ int main(int argc, char **argv)
                      QByteArrayLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Sonvi</title></head>"
                                        "<body><h1>Sonvi</h1></body></html>"),
                      200, "text/html; charset=utf-8");
+    // What a member's first start stores from the service, so that the warm
+    // start finds it as a member's does: the station catalogue and the
+    // default list.
+    FakeRadio::install(service, FakeRadio::sampleStations());
+    QByteArray defaultList = "<root>";
+    for (int id = 1; id <= 8; ++id)
+        defaultList += QStringLiteral("<PLANT><ID>%1</ID><DJNAME>舞曲 %1</DJNAME><PLAYURL>/dj/%1.mp3</PLAYURL>"
+                                      "<TIME>03:00</TIME></PLANT>")
+                           .arg(id)
+                           .toUtf8();
+    defaultList += "<zjs/></root>";
+    service.setRoute(QStringLiteral("/xml/morenPlayList.xml"), defaultList);
 
     QProcessEnvironment base = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "SONVI_STARTUP_TIMES"})
