@@ -46,6 +46,7 @@
 #include <unistd.h>
 
 #include "benchsupport.h"
+#include "fakeanswers.h"
 #include "fakeradio.h"
 #include "fakeservice.h"
 #include "xdisplay.h"
@@ -320,14 +321,16 @@ int main(int argc, char **argv)
     // start finds it as a member's does: the station catalogue and the
     // default list.
     FakeRadio::install(service, FakeRadio::sampleStations());
-    QByteArray defaultList = "<root>";
+    QList<FakeAnswers::Fields> defaultList;
     for (int id = 1; id <= 8; ++id)
-        defaultList += QStringLiteral("<PLANT><ID>%1</ID><DJNAME>舞曲 %1</DJNAME><PLAYURL>/dj/%1.mp3</PLAYURL>"
-                                      "<TIME>03:00</TIME></PLANT>")
-                           .arg(id)
-                           .toUtf8();
-    defaultList += "<zjs/></root>";
-    service.setRoute(QStringLiteral("/xml/morenPlayList.xml"), defaultList);
+        defaultList.append({{QStringLiteral("ID"), QString::number(id)},
+                            {QStringLiteral("DJNAME"), QStringLiteral("舞曲 %1").arg(id)},
+                            {QStringLiteral("PLAYURL"), QStringLiteral("/dj/%1.mp3").arg(id)},
+                            {QStringLiteral("TIME"), QStringLiteral("03:00")}});
+    // The service ends the list with an empty "zjs".
+    service.setRoute(QStringLiteral("/xml/morenPlayList.xml"),
+                     FakeAnswers::document(FakeAnswers::plants(defaultList) + FakeAnswers::element(QStringLiteral("zjs"), {}),
+                                           QStringLiteral("root")));
 
     QProcessEnvironment base = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "SONVI_STARTUP_TIMES"})
