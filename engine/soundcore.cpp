@@ -416,6 +416,10 @@ void SoundCore::seek(qint64 ms)
         m_pendingSeek = ms;
         return;
     }
+    // What played since the position was last read counts before the jump
+    // makes the last read useless; it is reported at the next tick.
+    if (m_state == Qmmp::Playing)
+        countPlayedTime(false);
     m_lastPosition = -1;
     m_elapsed = ms;
     m_pipeline->seek(ms);

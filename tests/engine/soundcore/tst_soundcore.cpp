@@ -65,6 +65,7 @@ private slots:
     void secondPlayReplacesTheFirst();
     void seekLandsWithinASecond_data();
     void seekLandsWithinASecond();
+    void playbackBeforeASeekCounts();
     void brokenInputEndsInNormalError_data();
     void brokenInputEndsInNormalError();
     void truncatedFileEndsOnce();
@@ -326,6 +327,38 @@ void tst_SoundCore::seekLandsWithinASecond()
     QVERIFY2(landed >= target + 1000 - 300 && landed <= target + 1000 + 1000, qPrintable(QString::number(landed)));
     QVERIFY(finished.wait(30000));
     QCOMPARE(finished.count(), 1);
+}
+
+// The position is read about once a second; what played between the last
+// read and a seek still counts. Seeking back after more than half a second
+// of uncounted playback, the next whole second is reported well before a
+// full second of sound after the jump (it would come at about 1000 ms if
+// that part were lost).
+void tst_SoundCore::playbackBeforeASeekCounts()
+{
+    QSignalSpy states(m_core, &SoundCore::stateChanged);
+    QSignalSpy elapsed(m_core, &SoundCore::elapsedChanged);
+    m_core->play(file("long.wav"), false, -1);
+    QVERIFY(waitForState(states, Qmmp::Playing));
+    // Right after a report the next read is about a second away: seek when
+    // 600 ms more have played, unless a report came first (a slow machine),
+    // in which case the next report is the starting point.
+    bool seeked = false;
+    for (int attempt = 0; attempt < 3 && !seeked; ++attempt) {
+        QVERIFY(elapsed.wait(30000));
+        const int reports = elapsed.count();
+        const qint64 reported = elapsed.last().at(0).toLongLong();
+        QTRY_VERIFY_WITH_TIMEOUT(m_core->elapsed() >= reported + 600 || elapsed.count() != reports, 30000);
+        if (elapsed.count() != reports)
+            continue;
+        m_core->seek(0);
+        seeked = true;
+    }
+    QVERIFY(seeked);
+    elapsed.clear();
+    QVERIFY(elapsed.wait(30000));
+    const qint64 landed = elapsed.first().at(0).toLongLong();
+    QVERIFY2(landed < 900, qPrintable(QString::number(landed)));
 }
 
 void tst_SoundCore::brokenInputEndsInNormalError_data()
