@@ -75,11 +75,13 @@ private slots:
         m_manager.reset(new DownloadManager);
         m_lists.reset(new PlayListManager);
         m_host.reset(new QWidget);
+        m_answerers.reset(new QObject);
         GlobalVariables::g_PopupWidget->showMetaData(QString());
         m_alerts.clear();
     }
     void cleanup()
     {
+        m_answerers.reset();
         m_host.reset();
         m_lists.reset();
         m_manager.reset();
@@ -125,7 +127,7 @@ private:
     // Answers the alerts to come, one button each, in order.
     void answerAlerts(const QList<int> &buttons)
     {
-        auto *poll = new QTimer(this);
+        auto *poll = new QTimer(m_answerers.data());
         poll->setInterval(20);
         auto started = std::make_shared<QElapsedTimer>();
         started->start();
@@ -180,6 +182,9 @@ private:
     QScopedPointer<DownloadManager> m_manager;
     QScopedPointer<PlayListManager> m_lists;
     QScopedPointer<QWidget> m_host;
+    // Owns the alert answerers of the running test function: one that saw
+    // no alert must not answer the next function's.
+    QScopedPointer<QObject> m_answerers;
     QStringList m_alerts;
 };
 

@@ -82,12 +82,14 @@ private slots:
         u->JinBi = QStringLiteral("10");
         m_manager.reset(new DownloadManager);
         m_host.reset(new QWidget);
+        m_answerers.reset(new QObject);
         GlobalVariables::g_PopupWidget->showMetaData(QString());
         m_alerts.clear();
         AccountClock::setClock([] { return QDateTime(QDate(2026, 12, 14), QTime(12, 0)); });
     }
     void cleanup()
     {
+        m_answerers.reset();
         m_host.reset();
         m_scheduler.reset();
         m_manager.reset();
@@ -147,7 +149,7 @@ private:
     // Answers the next alert, whenever it comes, with button 0, 1 or 2.
     void answerAlert(int button)
     {
-        auto *poll = new QTimer(this);
+        auto *poll = new QTimer(m_answerers.data());
         poll->setInterval(20);
         auto deadline = std::make_shared<QElapsedTimer>();
         deadline->start();
@@ -196,6 +198,9 @@ private:
     QScopedPointer<DownloadManager> m_manager;
     QScopedPointer<DownloadScheduler> m_scheduler;
     QScopedPointer<QWidget> m_host;
+    // Owns the alert answerers of the running test function: one that saw
+    // no alert must not answer the next function's.
+    QScopedPointer<QObject> m_answerers;
     QStringList m_alerts;
 };
 
