@@ -17,14 +17,17 @@ QWidget *LazyPage::page()
 {
     if (m_page || !m_factory)
         return m_page;
-    // Made with its parent, so that it is polished once (see the window).
-    m_page = m_factory(this);
+    // Made once: asked for again while it is being made, there is none yet.
+    const auto factory = std::move(m_factory);
     m_factory = nullptr;
+    // Made with its parent, so that it is polished once (see the window).
+    m_page = factory(this);
     if (m_page) {
         layout()->addWidget(m_page);
         // Asked for from showEvent, the children have been shown already.
         if (isVisible())
             m_page->show();
+        emit made();
     }
     return m_page;
 }

@@ -29,6 +29,10 @@ public:
     }
     bool isMade() const { return m_page != nullptr; }
 
+signals:
+    // The page has just been made and put in place.
+    void made();
+
 protected:
     void showEvent(QShowEvent *event) override;
 

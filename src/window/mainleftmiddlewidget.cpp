@@ -9,12 +9,14 @@
 #include <QVBoxLayout>
 
 #include "player/foldermanager.h"
+#include "player/playbackcontroller.h"
 #include "player/playlistmanager.h"
 #include "playback/folderitem.h"
 #include "playback/foldersmodel.h"
 #include "utility/globalvariables.h"
 #include "utility/shownview.h"
 #include "utility/startupclock.h"
+#include "widgets/dialogowner.h"
 #include "widgets/folderlistview.h"
 #include "widgets/lazypage.h"
 #include "widgets/playlistslider.h"
@@ -51,10 +53,30 @@ MainLeftMiddleWidget::MainLeftMiddleWidget(QWidget *parent)
     connect(m_musicPage, &M_Music_Widget3::localListWanted, this, &MainLeftMiddleWidget::bnt_GridItemList_Clicked);
     connect(m_musicPage, &M_Music_Widget3::musicPageWanted, this, [this] { changeTab(1); });
     StartupClock::mark("pages: my music made");
-    m_radioPage = new M_Radio_Widget3(m_stack);
-    StartupClock::mark("pages: radio made");
-    m_downloadPage = new M_Download_Widget3(m_stack);
-    StartupClock::mark("pages: downloads made");
+    // The radio and downloads pages are not in the first frame: the window
+    // has them made as soon as that frame is up (makeWorkingPages()).
+    m_radioPage = new LazyPage(
+        [this](QWidget *host) {
+            auto *page = new M_Radio_Widget3(host);
+            if (m_controller)
+                page->setPlaybackController(m_controller);
+            if (m_dialogs)
+                page->setDialogOwner(m_dialogs);
+            StartupClock::mark("pages: radio made");
+            return page;
+        },
+        m_stack);
+    m_downloadPage = new LazyPage(
+        [this](QWidget *host) {
+            auto *page = new M_Download_Widget3(host);
+            if (m_dialogs)
+                page->setDialogOwner(m_dialogs);
+            StartupClock::mark("pages: downloads made");
+            return page;
+        },
+        m_stack);
+    connect(m_radioPage, &LazyPage::made, this, &MainLeftMiddleWidget::radioPageMade);
+    connect(m_downloadPage, &LazyPage::made, this, &MainLeftMiddleWidget::downloadPageMade);
     // The phone-transfer page shows nothing that changes while it is away.
     m_transferPage = new LazyPage(
         [this](QWidget *host) {
@@ -132,9 +154,35 @@ MainLeftMiddleWidget::MainLeftMiddleWidget(QWidget *parent)
 
 MainLeftMiddleWidget::~MainLeftMiddleWidget() = default;
 
+M_Radio_Widget3 *MainLeftMiddleWidget::radioPage() const
+{
+    return m_radioPage->pageAs<M_Radio_Widget3>();
+}
+
+M_Download_Widget3 *MainLeftMiddleWidget::downloadPage() const
+{
+    return m_downloadPage->pageAs<M_Download_Widget3>();
+}
+
 M_Transfer_Widget *MainLeftMiddleWidget::transferPage() const
 {
     return m_transferPage->pageAs<M_Transfer_Widget>();
+}
+
+bool MainLeftMiddleWidget::isRadioPageMade() const
+{
+    return m_radioPage->isMade();
+}
+
+bool MainLeftMiddleWidget::isDownloadPageMade() const
+{
+    return m_downloadPage->isMade();
+}
+
+void MainLeftMiddleWidget::makeWorkingPages()
+{
+    m_radioPage->page();
+    m_downloadPage->page();
 }
 
 QList<MainLeftMiddleWidget::Tab> MainLeftMiddleWidget::tabs() const
@@ -177,7 +225,7 @@ void MainLeftMiddleWidget::bnt_Radio_Clicked()
 void MainLeftMiddleWidget::bnt_Download_Clicked()
 {
     chooseTab(m_downloadButton);
-    m_downloadPage->loadDownloadList();
+    downloadPage()->loadDownloadList();
 }
 
 void MainLeftMiddleWidget::bnt_Transfer_Clicked()
@@ -204,16 +252,20 @@ void MainLeftMiddleWidget::changeTab(int index)
 
 void MainLeftMiddleWidget::setPlaybackController(PlaybackController *controller)
 {
+    m_controller = controller;
     m_musicPage->setPlaybackController(controller);
-    m_radioPage->setPlaybackController(controller);
+    if (m_radioPage->isMade())
+        radioPage()->setPlaybackController(controller);
 }
 
 void MainLeftMiddleWidget::setDialogOwner(DialogOwner *dialogs)
 {
+    m_dialogs = dialogs;
     m_musicPage->setDialogOwner(dialogs);
-    m_radioPage->setDialogOwner(dialogs);
-    if (m_downloadPage)
-        m_downloadPage->setDialogOwner(dialogs);
+    if (m_radioPage->isMade())
+        radioPage()->setDialogOwner(dialogs);
+    if (m_downloadPage->isMade())
+        downloadPage()->setDialogOwner(dialogs);
 }
 
 void MainLeftMiddleWidget::bnt_GridItemList_Clicked()

@@ -52,10 +52,17 @@ public:
     void setDialogOwner(DialogOwner *dialogs);
 
     M_Music_Widget3 *musicPage() const { return m_musicPage; }
-    M_Radio_Widget3 *radioPage() const { return m_radioPage; }
-    M_Download_Widget3 *downloadPage() const { return m_downloadPage; }
-    // Made the first time its tab is shown or it is asked for.
+    // The radio, downloads and phone-transfer pages are made the first
+    // time their tab is shown or they are asked for.
+    M_Radio_Widget3 *radioPage() const;
+    M_Download_Widget3 *downloadPage() const;
     M_Transfer_Widget *transferPage() const;
+    bool isRadioPageMade() const;
+    bool isDownloadPageMade() const;
+    // Makes the pages that work while they are hidden: the radio page asks
+    // for the station catalogue, the downloads page runs the queue. The
+    // window calls it once its first frame is up.
+    void makeWorkingPages();
     QStackedWidget *pageStack() const { return m_stack; }
     FolderListView *listColumn() const { return m_listView; }
     PlayListSlider *listScrollBar() const { return m_slider; }
@@ -70,6 +77,10 @@ signals:
     // The phone-transfer page's request for a phone's app page, from the
     // page once it is made.
     void appPageWanted(QString key);
+    // A lazily made page, just made (radioPage(), downloadPage()): its
+    // relays are to be connected.
+    void radioPageMade();
+    void downloadPageMade();
 
 public slots:
     void bnt_GridItemList_Clicked();
@@ -104,9 +115,12 @@ private:
     void updatePositions();
 
     M_Music_Widget3 *m_musicPage = nullptr;
-    M_Radio_Widget3 *m_radioPage = nullptr;
-    M_Download_Widget3 *m_downloadPage = nullptr;
+    LazyPage *m_radioPage = nullptr;
+    LazyPage *m_downloadPage = nullptr;
     LazyPage *m_transferPage = nullptr;
+    // Handed to the lazily made pages.
+    QPointer<PlaybackController> m_controller;
+    QPointer<DialogOwner> m_dialogs;
     QStackedWidget *m_stack = nullptr;
     FolderManager *m_folderManager = nullptr;
     FolderListView *m_listView = nullptr;

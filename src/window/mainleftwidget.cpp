@@ -180,6 +180,7 @@ bool MainLeftWidget::closeJobs(int timeoutMs)
     QDeadlineTimer deadline(timeoutMs);
     const bool trims = m_controller->closeJobs(timeoutMs);
     const bool pageJobs = m_tabStrip->musicPage()->closeJobs(int(qMax<qint64>(0, deadline.remainingTime())));
-    const bool radioJobs = m_tabStrip->radioPage()->closeJobs(int(qMax<qint64>(0, deadline.remainingTime())));
+    const bool radioJobs = !m_tabStrip->isRadioPageMade()
+        || m_tabStrip->radioPage()->closeJobs(int(qMax<qint64>(0, deadline.remainingTime())));
     return trims && pageJobs && radioJobs;
 }

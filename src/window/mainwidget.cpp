@@ -22,6 +22,7 @@
 #include "utility/entity_setting.h"
 #include "utility/globalvariables.h"
 #include "utility/membersession.h"
+#include "startup/afterfirstpaint.h"
 #include "utility/startupclock.h"
 #include "utility/util.h"
 #include "widgets/actionmanager.h"
@@ -41,7 +42,6 @@
 #include "window/miniwidget.h"
 #include "transfer/qrpicture.h"
 #include "downloads/engine/downloadmanager.h"
-#include "downloads/m_download_widget3.h"
 #include "web/mainrightmiddlewidget.h"
 #include "window/mainleftmiddlewidget.h"
 #include "service/sendmessagethread.h"
@@ -161,8 +161,11 @@ MainWidget::MainWidget(QWidget *parent)
     connect(m_leftWidget, &MainLeftWidget::changeSkin, this, &MainWidget::changeSkin);
     connect(m_leftWidget, &MainLeftWidget::changeColorSkin, this, &MainWidget::changeColorSkin);
     connect(m_leftWidget, &MainLeftWidget::changeSkinOpacity, this, &MainWidget::changeSkinOpacity);
-    connectMusicPage(m_leftWidget->middleWidget()->musicPage());
-    connectRadioPage(m_leftWidget->middleWidget()->radioPage());
+    MainLeftMiddleWidget *strip = m_leftWidget->middleWidget();
+    connectMusicPage(strip->musicPage());
+    connect(strip, &MainLeftMiddleWidget::radioPageMade, this, [this, strip] { connectRadioPage(strip->radioPage()); });
+    if (strip->isRadioPageMade())
+        connectRadioPage(strip->radioPage());
 
     StartupClock::mark("window: left column made");
     m_rightWidget = new MainRightWidget(this);
@@ -188,16 +191,10 @@ MainWidget::MainWidget(QWidget *parent)
     connect(m_rightWidget, &MainRightWidget::changeSkin, this, &MainWidget::changeSkin);
     connect(m_rightWidget, &MainRightWidget::changeColorSkin, this, &MainWidget::changeColorSkin);
     connect(m_rightWidget, &MainRightWidget::changeSkinOpacity, this, &MainWidget::changeSkinOpacity);
-    // The download scheduler's VIP reminder plays on the account bar's mark.
-    if (M_Download_Widget3 *downloads = m_leftWidget->middleWidget()->downloadPage()) {
-        downloads->setVipMark(m_rightWidget->topWidget()->vipMark());
-        // A double click on a finished download plays the shown list; the
-        // history goes to the web view.
-        connect(downloads, &M_Download_Widget3::signal_replay, m_leftWidget, &MainLeftWidget::replay);
-        connect(downloads, &M_Download_Widget3::signal_ClickAuthor, this, &MainWidget::slot_ClickAuthor);
-        connect(downloads, &M_Download_Widget3::signal_loadDownloadRecords, m_rightWidget->webHost(),
-                &MainRightMiddleWidget::loadDownloadRecords);
-    }
+    connect(strip, &MainLeftMiddleWidget::downloadPageMade, this,
+            [this, strip] { connectDownloadPage(strip->downloadPage()); });
+    if (strip->isDownloadPageMade())
+        connectDownloadPage(strip->downloadPage());
 
     auto *layout = new QHBoxLayout;
     layout->addWidget(m_leftWidget, 0);
@@ -251,10 +248,20 @@ void MainWidget::showEvent(QShowEvent *event)
         StartupClock::mark("window shown");
         qDebug("MainWidget: shown");
         QTimer::singleShot(StartBackupDelayMs, this, &MainWidget::startStoreBackup);
+        // The hidden pages that work come right after the first frame;
+        // should no frame be painted, they come all the same.
+        AfterFirstPaint::run(this, 0, [this] { makeWorkingPages(); });
+        QTimer::singleShot(WorkingPagesDelayMs, this, &MainWidget::makeWorkingPages);
     }
 }
 
 // --- start-up tasks ------------------------------------------------------------
+
+void MainWidget::makeWorkingPages()
+{
+    if (m_leftWidget)
+        m_leftWidget->middleWidget()->makeWorkingPages();
+}
 
 void MainWidget::applyStoredEqualizer()
 {

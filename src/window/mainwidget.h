@@ -18,6 +18,7 @@ class DesktopTray;
 class DialogOwner;
 class DownloadManager;
 class High_SongTest_Dialog;
+class M_Download_Widget3;
 class M_Music_Widget3;
 class M_Radio_Widget3;
 class MainLeftWidget;
@@ -110,6 +111,8 @@ public:
     // How long after the window is first shown the store's start backup
     // begins, on the pool: the first page and the first paints come first.
     static const int StartBackupDelayMs = 2000;
+    // The latest the hidden working pages are made after the first show.
+    static const int WorkingPagesDelayMs = 1000;
 
 public slots:
     void showWidget();
@@ -140,6 +143,9 @@ public slots:
     void connectMusicPage(M_Music_Widget3 *page);
     // The radio page's requests of the window.
     void connectRadioPage(M_Radio_Widget3 *page);
+    // The downloads page's requests of the window; its VIP reminder plays
+    // on the account bar's mark.
+    void connectDownloadPage(M_Download_Widget3 *page);
     // What the shared dialogs ask of the window.
     void connectDialogs(DialogOwner *dialogs);
     // What the bars and the left header ask of the window, the web view and
@@ -214,6 +220,8 @@ private:
     // Writes the backup the store owes this start on the pool (a copy of
     // the whole library: never on the GUI thread's start path).
     void startStoreBackup();
+    // The radio and downloads pages, made once the first frame is up.
+    void makeWorkingPages();
     // The server-list job body (pool thread).
     static void startInitData();
     // The PC-id registration body (pool thread); the answer, or null.

@@ -20,6 +20,7 @@
 #include "window/mainleftwidget.h"
 #include "window/mainrightwidget.h"
 #include "account/high_songtest_dialog.h"
+#include "downloads/m_download_widget3.h"
 #include "pages/m_music_widget3.h"
 #include "pages/m_radio_widget3.h"
 #include "window/mainlefttopwidget.h"
@@ -68,6 +69,17 @@ void MainWidget::connectRadioPage(M_Radio_Widget3 *page)
     connect(page, &M_Radio_Widget3::signal_userQQLogin, this, &MainWidget::slot_userQQLogin);
     connect(page, &M_Radio_Widget3::signal_uploadUserIcon, this, &MainWidget::slot_uploadUserIcon);
     connect(page, &M_Radio_Widget3::signal_updateUserInfo, this, &MainWidget::slot_updateUserInfo);
+}
+
+void MainWidget::connectDownloadPage(M_Download_Widget3 *page)
+{
+    page->setVipMark(m_rightWidget->topWidget()->vipMark());
+    // A double click on a finished download plays the shown list; the
+    // history goes to the web view.
+    connect(page, &M_Download_Widget3::signal_replay, m_leftWidget, &MainLeftWidget::replay);
+    connect(page, &M_Download_Widget3::signal_ClickAuthor, this, &MainWidget::slot_ClickAuthor);
+    connect(page, &M_Download_Widget3::signal_loadDownloadRecords, m_rightWidget->webHost(),
+            &MainRightMiddleWidget::loadDownloadRecords);
 }
 
 void MainWidget::connectDialogs(DialogOwner *dialogs)

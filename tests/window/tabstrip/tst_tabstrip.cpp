@@ -21,7 +21,9 @@
 #include "window/mainleftmiddlewidget.h"
 #include "window/mainleftwidget.h"
 #include "dialogs/addfolderdialog.h"
+#include "downloads/engine/downloadscheduler.h"
 #include "downloads/m_download_widget3.h"
+#include "pages/m_radio_widget3.h"
 #include "pages/m_music_widget3.h"
 #include "transfer/m_transfer_widget.h"
 #include "widgets/listwidget.h"
@@ -46,6 +48,7 @@ private slots:
     void localListAfterTabsResetsButtons();
     void changeTabOnlyForIndexOne();
     void scrollBarFollowsListColumn();
+    void workingPagesComeAfterTheFirstFrame();
 
     void createList();
     void createListWithTakenName();
@@ -259,6 +262,31 @@ void tst_TabStrip::scrollBarFollowsListColumn()
     QCOMPARE(strip()->listScrollBar()->pos(), QPoint(74, 24));
     QCOMPARE(strip()->listColumn()->width(), 83);
     QCOMPARE(strip()->collectButton()->width(), 83);
+}
+
+// The radio and downloads pages are not in the first frame, yet they work
+// while hidden (the station catalogue, the download queue): the window
+// makes them, unasked, once that frame is up, with their relays in place.
+void tst_TabStrip::workingPagesComeAfterTheFirstFrame()
+{
+    m_window.reset();
+    m_window = WindowTest::makeWindow(false);
+    MainLeftMiddleWidget *tabs = strip();
+    QVERIFY(!tabs->isRadioPageMade());
+    QVERIFY(!tabs->isDownloadPageMade());
+    QVERIFY(!DownloadScheduler::instance());
+
+    m_window->showWidget();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QTRY_VERIFY_WITH_TIMEOUT(tabs->isRadioPageMade() && tabs->isDownloadPageMade(), 30000);
+    QVERIFY(DownloadScheduler::instance());
+    // Neither stands in front of the page the window opened on.
+    QCOMPARE(tabs->pageStack()->currentIndex(), 0);
+
+    emit tabs->radioPage()->radioIndexWanted();
+    QVERIFY(m_env->service().waitForRequests(1, 30000, QStringLiteral("/txt/dianTai/index.htm")));
+    emit tabs->downloadPage()->signal_loadDownloadRecords();
+    QVERIFY(m_env->service().waitForRequests(1, 30000, QStringLiteral("/downDJ.asp")));
 }
 
 void tst_TabStrip::createList()
