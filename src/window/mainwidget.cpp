@@ -5,6 +5,7 @@
 #include <QDeadlineTimer>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QPixmap>
 #include <QTimer>
 #include <QUrl>
 
@@ -54,6 +55,8 @@ QStringList MainWidget::picturesShownAtStart()
         // The store's notice and message box.
         QStringLiteral(":/notifier_icon.png"), QStringLiteral(":/sysButton/logo_header"),
         QStringLiteral(":/sysButton/close"),
+        // The window's icon.
+        QStringLiteral(":/default/logo"),
         // The skin's digits and list colours.
         QStringLiteral(":/default/numbers"), QStringLiteral(":/main/pledit"),
         // The left column: header and player bar.
@@ -111,7 +114,10 @@ MainWidget::MainWidget(QWidget *parent)
     getServers();
 
     setMinimumSize(1010, 600);
-    setWindowIcon(QIcon(QStringLiteral(":/default/logo")));
+    // From the picture itself: a QIcon made from a file name without a
+    // suffix first reads the MIME database and lists the icon-engine
+    // plug-ins to learn what the file is.
+    setWindowIcon(QIcon(QPixmap(QStringLiteral(":/default/logo"))));
 
     StartupClock::mark("window: machine id read, server list asked");
     auto *shortcutTable = new ActionManager(this);
