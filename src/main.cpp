@@ -44,13 +44,6 @@ int main(int argc, char **argv)
     // (a software renderer where there is no GPU: half a second and some
     // 50 MB). Plain raster windows paint the same.
     QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets);
-    // On X11 every frame the spectrum draws (forty a second while playing)
-    // would otherwise wait for the server to release the shared-memory
-    // picture of the frame before: a round trip each. Its few changed
-    // pixels go cheaper through the connection itself. A member's own
-    // choice stands.
-    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
-        qputenv("QT_XCB_NO_MITSHM", "1");
     // The launcher the install puts in the desktop's menus, whose icon the
     // desktop shows for the window.
     QGuiApplication::setDesktopFileName(QStringLiteral("sonviplayer"));
