@@ -23,7 +23,6 @@
 #include "utility/entity_setting.h"
 #include "utility/globalvariables.h"
 #include "utility/membersession.h"
-#include "startup/afterfirstpaint.h"
 #include "utility/startupclock.h"
 #include "utility/util.h"
 #include "widgets/actionmanager.h"
@@ -46,6 +45,7 @@
 #include "web/mainrightmiddlewidget.h"
 #include "window/mainleftmiddlewidget.h"
 #include "service/sendmessagethread.h"
+#include "startup/afterfirstpaint.h"
 
 QStringList MainWidget::picturesShownAtStart()
 {

@@ -17,6 +17,7 @@
 
 #include "../../connectionguard.h"
 #include "../../support/modalguard.h"
+#include "../alertanswerer.h"
 #include "../downloadtestsupport.h"
 #include "account/alert_dialog.h"
 #include "downloads/downloadbatchdialog.h"
@@ -75,13 +76,13 @@ private slots:
         m_manager.reset(new DownloadManager);
         m_lists.reset(new PlayListManager);
         m_host.reset(new QWidget);
-        m_answerers.reset(new QObject);
+        m_answerer.reset(new AlertAnswerer(&m_alerts));
         GlobalVariables::g_PopupWidget->showMetaData(QString());
         m_alerts.clear();
     }
     void cleanup()
     {
-        m_answerers.reset();
+        m_answerer.reset();
         m_host.reset();
         m_lists.reset();
         m_manager.reset();
@@ -125,34 +126,7 @@ private:
         return objects.join(QLatin1Char(','));
     }
     // Answers the alerts to come, one button each, in order.
-    void answerAlerts(const QList<int> &buttons)
-    {
-        auto *poll = new QTimer(m_answerers.data());
-        poll->setInterval(20);
-        auto started = std::make_shared<QElapsedTimer>();
-        started->start();
-        auto left = std::make_shared<QList<int>>(buttons);
-        auto last = std::make_shared<QPointer<Alert_Dialog>>();
-        auto expected = std::make_shared<ModalGuard::Expected>();
-        connect(poll, &QTimer::timeout, this, [this, poll, started, left, last, expected] {
-            auto *alert = qobject_cast<Alert_Dialog *>(QApplication::activeModalWidget());
-            if (!alert || alert == last->data()) {
-                if (started->elapsed() > 10000)
-                    poll->deleteLater();
-                return;
-            }
-            *last = alert;
-            m_alerts << alert->messageText();
-            QPushButton *choices[] = {alert->firstButton(), alert->secondButton(), alert->cancelButton()};
-            const int button = left->takeFirst();
-            if (left->isEmpty()) {
-                poll->stop();
-                poll->deleteLater();
-            }
-            QTest::mouseClick(choices[button], Qt::LeftButton);
-        });
-        poll->start();
-    }
+    void answerAlerts(const QList<int> &buttons) { m_answerer->answer(buttons); }
     void answerAlert(int button) { answerAlerts({button}); }
     // An alert the click raises opens over the dialog; it has been
     // answered when this returns.
@@ -182,9 +156,8 @@ private:
     QScopedPointer<DownloadManager> m_manager;
     QScopedPointer<PlayListManager> m_lists;
     QScopedPointer<QWidget> m_host;
-    // Owns the alert answerers of the running test function: one that saw
-    // no alert must not answer the next function's.
-    QScopedPointer<QObject> m_answerers;
+    // The running test function's own.
+    QScopedPointer<AlertAnswerer> m_answerer;
     QStringList m_alerts;
 };
 

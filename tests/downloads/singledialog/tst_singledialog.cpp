@@ -16,6 +16,7 @@
 
 #include "../../connectionguard.h"
 #include "../../support/modalguard.h"
+#include "../alertanswerer.h"
 #include "../downloadtestsupport.h"
 #include "account/accountclock.h"
 #include "account/accountitem.h"
@@ -82,14 +83,14 @@ private slots:
         u->JinBi = QStringLiteral("10");
         m_manager.reset(new DownloadManager);
         m_host.reset(new QWidget);
-        m_answerers.reset(new QObject);
+        m_answerer.reset(new AlertAnswerer(&m_alerts));
         GlobalVariables::g_PopupWidget->showMetaData(QString());
         m_alerts.clear();
         AccountClock::setClock([] { return QDateTime(QDate(2026, 12, 14), QTime(12, 0)); });
     }
     void cleanup()
     {
-        m_answerers.reset();
+        m_answerer.reset();
         m_host.reset();
         m_scheduler.reset();
         m_manager.reset();
@@ -147,28 +148,7 @@ private:
         return dialog;
     }
     // Answers the next alert, whenever it comes, with button 0, 1 or 2.
-    void answerAlert(int button)
-    {
-        auto *poll = new QTimer(m_answerers.data());
-        poll->setInterval(20);
-        auto deadline = std::make_shared<QElapsedTimer>();
-        deadline->start();
-        auto expected = std::make_shared<ModalGuard::Expected>();
-        connect(poll, &QTimer::timeout, this, [this, poll, button, deadline, expected] {
-            auto *alert = qobject_cast<Alert_Dialog *>(QApplication::activeModalWidget());
-            if (!alert) {
-                if (deadline->elapsed() > 10000)
-                    poll->deleteLater();
-                return;
-            }
-            poll->stop();
-            poll->deleteLater();
-            m_alerts << alert->messageText();
-            QPushButton *buttons[] = {alert->firstButton(), alert->secondButton(), alert->cancelButton()};
-            QTest::mouseClick(buttons[button], Qt::LeftButton);
-        });
-        poll->start();
-    }
+    void answerAlert(int button) { m_answerer->answer({button}); }
     // An alert the click raises opens over the dialog; it has been
     // answered when this returns.
     void click(DownloadDialog *dialog)
@@ -198,9 +178,8 @@ private:
     QScopedPointer<DownloadManager> m_manager;
     QScopedPointer<DownloadScheduler> m_scheduler;
     QScopedPointer<QWidget> m_host;
-    // Owns the alert answerers of the running test function: one that saw
-    // no alert must not answer the next function's.
-    QScopedPointer<QObject> m_answerers;
+    // The running test function's own.
+    QScopedPointer<AlertAnswerer> m_answerer;
     QStringList m_alerts;
 };
 
