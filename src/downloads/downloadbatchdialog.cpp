@@ -84,7 +84,10 @@ void DownloadBatchDialog::initCenter()
     auto *panel = new QWidget;
     // As wide as the dialog's inside, and the list as wide as that allows.
     panel->setFixedHeight(55);
-    panel->setStyleSheet(QStringLiteral("background-color:#daede7;"));
+    // The colour is the band's own: it must not reach the buttons on it,
+    // which the program's style sheet draws.
+    panel->setObjectName(QStringLiteral("memberBand"));
+    panel->setStyleSheet(QStringLiteral("#memberBand{background-color:#daede7;}"));
     auto *panelRow = new QHBoxLayout(panel);
     panelRow->setContentsMargins(0, 0, 0, 0);
     panelRow->setSpacing(0);

@@ -139,7 +139,10 @@ void DownloadDialog::initCenter()
     // Member band.
     auto *band = new QWidget;
     band->setFixedSize(630, 55);
-    band->setStyleSheet(QStringLiteral("background-color:#daede7;"));
+    // The colour is the band's own: it must not reach the buttons on it,
+    // which the program's style sheet draws.
+    band->setObjectName(QStringLiteral("memberBand"));
+    band->setStyleSheet(QStringLiteral("#memberBand{background-color:#daede7;}"));
     auto *bandRow = new QHBoxLayout(band);
     bandRow->setContentsMargins(0, 0, 0, 0);
     bandRow->setSpacing(0);

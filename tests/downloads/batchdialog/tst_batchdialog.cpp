@@ -19,6 +19,7 @@
 #include "../../support/modalguard.h"
 #include "../alertanswerer.h"
 #include "../downloadtestsupport.h"
+#include "../greenbuttons.h"
 #include "account/alert_dialog.h"
 #include "downloads/downloadbatchdialog.h"
 #include "downloads/engine/downloadmanager.h"
@@ -108,6 +109,7 @@ private slots:
     void nothingQueuedStaysOpen_data();
     void nothingQueuedStaysOpen();
     void tipsFitAboveTheBottomEdge();
+    void greenButtonsReadable();
 
 private:
     DownloadBatchDialog *open(const QList<Offer> &offers, const QString &text)
@@ -486,6 +488,13 @@ void tst_BatchDialog::tipsFitAboveTheBottomEdge()
         QVERIFY(tip->height() >= tip->sizeHint().height());
         QVERIFY(!area.intersects(button));
     }
+}
+
+// The member's panel and the folder row keep their buttons legible.
+void tst_BatchDialog::greenButtonsReadable()
+{
+    auto plainAgain = GreenButtons::programStyle();
+    GreenButtons::verifyReadable(*open({row320(101, QStringLiteral("1"), QStringLiteral("3"))}, json({101})));
 }
 
 QTEST_MAIN(tst_BatchDialog)

@@ -18,6 +18,7 @@
 #include "../../support/modalguard.h"
 #include "../alertanswerer.h"
 #include "../downloadtestsupport.h"
+#include "../greenbuttons.h"
 #include "account/accountclock.h"
 #include "account/accountitem.h"
 #include "account/alert_dialog.h"
@@ -129,6 +130,7 @@ private slots:
     void fileNames_data();
     void fileNames();
     void spectrumPicture();
+    void greenButtonsReadable();
 
 private:
     DownloadDialog *open(const QList<Offer> &offers, int id = kId)
@@ -717,6 +719,14 @@ void tst_SingleDialog::spectrumPicture()
     DownloadDialog *dialog = open({offer("down320")});
     QTRY_VERIFY_WITH_TIMEOUT(!dialog->spectrumLabel()->pixmap(Qt::ReturnByValue).isNull(), 30000);
     QCOMPARE(dialog->spectrumLabel()->size(), QSize(100, 30));
+}
+
+// The member's band and the folder row keep their buttons legible.
+void tst_SingleDialog::greenButtonsReadable()
+{
+    auto plainAgain = GreenButtons::programStyle();
+    DownloadDialog *dialog = open({offer("down320")});
+    GreenButtons::verifyReadable(*dialog);
 }
 
 QTEST_MAIN(tst_SingleDialog)
