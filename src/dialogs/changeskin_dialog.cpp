@@ -124,7 +124,11 @@ ChangeSkin_Dialog::ChangeSkin_Dialog(QWidget *parent)
     m_opacity->setFixedSize(233, 26);
     auto *bottomRow = new QHBoxLayout;
     bottomRow->setContentsMargins(20, 0, 20, 0);
-    bottomRow->addWidget(new QLabel(QStringLiteral("透明度：")));
+    // Light on the chooser's dark picture.
+    auto *opacityCaption = new QLabel(QStringLiteral("透明度："));
+    for (QLabel *label : {opacityCaption, m_opacityLabel})
+        label->setStyleSheet(QStringLiteral("color:#dfdfdf;"));
+    bottomRow->addWidget(opacityCaption);
     bottomRow->addWidget(m_opacity);
     bottomRow->addWidget(m_opacityLabel);
 

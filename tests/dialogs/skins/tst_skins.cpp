@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 
 #include "../support/dialogtestsupport.h"
@@ -37,6 +38,7 @@ private slots:
     void quietFlagSendsNothing();
     void opacity_data();
     void opacity();
+    void captionsReadable();
     void importScales_data();
     void importScales();
     void importSameNameTwice();
@@ -194,6 +196,41 @@ void tst_Skins::opacity()
     chooser.opacitySlider()->setValue(value);
     QCOMPARE(chooser.opacityLabel()->text(), label);
     QCOMPARE(sent.last().first().toInt(), qMin(value, 50));
+}
+
+// The chooser paints a dark picture behind its captions: under the
+// program's style sheet they stand out from it.
+void tst_Skins::captionsReadable()
+{
+    QFile sheet(QStringLiteral(":/qss/sonvi"));
+    QVERIFY(sheet.open(QIODevice::ReadOnly));
+    qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
+    auto plainAgain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    ChangeSkin_Dialog chooser;
+    QLabel *caption = nullptr;
+    for (QLabel *label : chooser.findChildren<QLabel *>()) {
+        if (label->text() == QStringLiteral("透明度："))
+            caption = label;
+    }
+    QVERIFY(caption);
+    const QImage picture = chooser.grab().toImage();
+    auto luminance = [](const QColor &c) {
+        auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    for (QLabel *label : {caption, chooser.opacityLabel()}) {
+        const QRect area(label->mapTo(&chooser, QPoint()), label->size());
+        // The label's top row is the picture behind it; its text is below.
+        const double ground = luminance(picture.pixelColor(area.left() + 1, area.top()));
+        double best = 1.0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const double l = luminance(picture.pixelColor(x, y));
+                best = qMax(best, (qMax(l, ground) + 0.05) / (qMin(l, ground) + 0.05));
+            }
+        }
+        QVERIFY2(best >= 4.5, qPrintable(QStringLiteral("%1: contrast %2").arg(label->text()).arg(best)));
+    }
 }
 
 void tst_Skins::importScales_data()
