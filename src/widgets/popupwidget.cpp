@@ -85,12 +85,12 @@ void PopupWidget::showMetaData(const QString &text)
                  qMax(kSmallest.height(), margins.top() + margins.bottom() + textHeight + metrics.height()));
 
     update();
-    // A hidden panel goes on top as it is shown; one still up from the last
-    // notice may have been covered since.
-    if (isVisible())
-        raise();
-    else
-        show();
+    // Raised every time: one still up from the last notice may have been
+    // covered since, and a hidden one is shown again at its old place in the
+    // stack, under any window opened after it first came up (the window
+    // manager, which the panel bypasses, does not lift it).
+    show();
+    raise();
     placeOnScreen();
     m_hideTimer->start();
     emit shown(text);

@@ -28,6 +28,7 @@ private slots:
     void panelPicture();
     void staysAboveModalDialogs_data();
     void staysAboveModalDialogs();
+    void shownAgainAboveNewerWindows();
 };
 
 void tst_Toast::construction()
@@ -204,8 +205,12 @@ void tst_Toast::panelPicture()
 namespace {
 
 // The order in which the program's windows went on top, as a window system
-// stacks them: a window that is shown, raised or activated goes above the
-// rest. Menus and tool tips are left out, as the toast leaves them.
+// stacks them: a window that is shown for the first time or raised goes
+// above the rest, and so does one the window manager activates; one shown
+// again after a hide keeps its old place, as X keeps an unmapped window's
+// place in the stack, and the window manager neither activates nor moves a
+// window that bypasses it (the toast). Menus and tool tips are left out, as
+// the toast leaves them.
 class StackingOrder : public QObject
 {
 public:
@@ -229,6 +234,10 @@ protected:
             return false;
         auto *widget = qobject_cast<QWidget *>(watched);
         if (!widget || (widget->windowType() != Qt::Window && widget->windowType() != Qt::Dialog))
+            return false;
+        if (type == QEvent::Show && m_order.contains(widget))
+            return false;
+        if (type == QEvent::WindowActivate && widget->windowFlags().testFlag(Qt::X11BypassWindowManagerHint))
             return false;
         m_order.removeAll(widget);
         m_order.append(widget);
@@ -285,6 +294,27 @@ void tst_Toast::staysAboveModalDialogs()
     dialog.exec();
     QCOMPARE(topWhileModal, static_cast<QWidget *>(&toast));
     QVERIFY(toastShownWhileModal);
+}
+
+// A notice shown again goes above the windows opened since it was last up
+// (the equaliser, which refuses to delete a built-in preset with a notice).
+void tst_Toast::shownAgainAboveNewerWindows()
+{
+    PopupWidget toast;
+    StackingOrder order;
+    toast.showMetaData(QStringLiteral("设置成功保存."));
+    toast.hide();
+
+    QWidget later;
+    later.setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    later.resize(300, 200);
+    later.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&later));
+    QTRY_COMPARE(order.top(), &later);
+
+    toast.showMetaData(QStringLiteral("系统均衡器设置不能删除."));
+    toast.hideTimer()->stop();
+    QTRY_COMPARE(order.top(), static_cast<QWidget *>(&toast));
 }
 
 QTEST_MAIN(tst_Toast)
