@@ -1,5 +1,7 @@
 #include "webengine/policywebpage.h"
 
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QWebFrame>
@@ -53,6 +55,9 @@ PolicyWebPage::PolicyWebPage(WebEngine::Client *client, QObject *parent)
         m_dialogsThisLoad = 0;
         m_dialogRefusalLogged = false;
     });
+    // The manager's report comes before the engine's own handling of the
+    // reply, so the failure is known when the load finishes.
+    connect(networkAccessManager(), &QNetworkAccessManager::finished, this, &PolicyWebPage::checkStatus);
 }
 
 PolicyWebPage::~PolicyWebPage() = default;
@@ -69,7 +74,22 @@ bool PolicyWebPage::acceptNavigationRequest(QWebFrame *frame, const QNetworkRequ
     // click is delegated there (linkClicked).
     if (frame != mainFrame() || type == NavigationTypeLinkClicked)
         return QWebPage::acceptNavigationRequest(frame, request, type);
-    return m_client && m_client->pageNavigationRequested(request.url());
+    if (!m_client || !m_client->pageNavigationRequested(request.url()))
+        return false;
+    m_document = request.url();
+    return true;
+}
+
+void PolicyWebPage::checkStatus(QNetworkReply *reply)
+{
+    // Only the main frame's document: pictures, scripts and frames inside
+    // the page that the server lacks leave the page as it is.
+    if (!m_client || reply->request().originatingObject() != mainFrame()
+        || reply->url().adjusted(QUrl::RemoveFragment) != m_document.adjusted(QUrl::RemoveFragment))
+        return;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status >= 400)
+        m_client->pageLoadFailed(reply->url());
 }
 
 bool PolicyWebPage::supportsExtension(Extension extension) const

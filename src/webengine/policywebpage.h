@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QUrl>
+#include <QNetworkReply>
 #include <QWebPage>
 
 #include "webview/webengine.h"
@@ -17,7 +18,9 @@
 //   script and is gone on the next turn of the event loop, so
 //   window.open("") leaves nothing behind that a page could fill.
 // - A failed load of the main frame is reported to the client and the
-//   engine's own error page is never made.
+//   engine's own error page is never made. A document the server answers
+//   with an error status (404, 500, ...) is such a failure too, even when
+//   the answer carries a text of its own, which the engine would show.
 // - A page shows at most kMaxScriptDialogs alert, confirm or prompt
 //   dialogs per load, and never one while another is open; the others are
 //   answered as cancelled.
@@ -56,7 +59,13 @@ private:
     template <typename Show>
     bool runDialog(Show show);
 
+    // Reports an error status of the main frame's document as a failed load.
+    void checkStatus(QNetworkReply *reply);
+
     WebEngine::Client *m_client;
+    // The address the main frame was last allowed to load (redirects
+    // included): the document whose status counts.
+    QUrl m_document;
     int m_dialogsThisLoad = 0;
     bool m_dialogOpen = false;
     bool m_dialogRefusalLogged = false;

@@ -332,6 +332,7 @@ bool WebView::pageNavigationRequested(const QUrl &url)
             m_allowedSites.insert(site);
         m_navigation = url;
         m_navigationFailed = false;
+        m_documentFailed = false;
         return true;
     }
     qWarning("WebView: a page may not take the view to %s", qPrintable(url.toString()));
@@ -359,11 +360,19 @@ void WebView::pageUrlChanged(const QUrl &url)
 void WebView::pageLoadFailed(const QUrl &url)
 {
     m_navigationFailed = true;
+    // A load the next one cut short may report its end late: only the
+    // document under way fails the load that finishes.
+    if (sameDocument(url, m_navigation))
+        m_documentFailed = true;
     m_failedUrl = url;
 }
 
 void WebView::pageLoadFinished(bool ok)
 {
+    // A document the server answered with an error status loads as the
+    // server's own text; it is a failure all the same.
+    if (m_documentFailed)
+        ok = false;
     if (ok) {
         // An empty document (the one put in place of a refused page) does
         // not take the notice's place.
@@ -373,6 +382,7 @@ void WebView::pageLoadFinished(bool ok)
         showFailure();
     }
     m_navigationFailed = false;
+    m_documentFailed = false;
     if (m_notice)
         m_notice->setWaiting(false);
     emit loadFinished(ok);

@@ -137,6 +137,8 @@ private:
     QSet<QString> m_allowedSites;   // scheme://host:port the view was let onto
     QUrl m_navigation;              // the last navigation let through
     bool m_navigationFailed = false;
+    // The engine reported the document of the load under way as failed.
+    bool m_documentFailed = false;
     QUrl m_failedUrl;
 
     QElapsedTimer m_gestureClock;   // since the member's last click or key in the page

@@ -151,7 +151,7 @@ void tst_WebEngine::failedLoadShowsTheNotice_data()
 {
     QTest::addColumn<QString>("failure");
     QTest::addColumn<bool>("pageBefore");
-    for (const char *failure : {"connection refused", "connection cut"}) {
+    for (const char *failure : {"connection refused", "connection cut", "404 with a text", "500 with a text"}) {
         QTest::addRow("%s, first page", failure) << failure << false;
         QTest::addRow("%s, after a page", failure) << failure << true;
     }
@@ -174,6 +174,11 @@ void tst_WebEngine::failedLoadShowsTheNotice()
         QTcpServer closed;
         QVERIFY(closed.listen(QHostAddress::LocalHost));
         failing.setPort(closed.serverPort());
+    } else if (failure.endsWith(QLatin1String("with a text"))) {
+        // The server's own words for the missing page, which the engine
+        // would show as the page.
+        service.setRoute(failing.path(), QByteArrayLiteral("not found"), failure.left(3).toInt(),
+                         "text/plain; charset=utf-8");
     } else {
         service.setFailure(failing.path(), FakeService::Refuse);
     }
@@ -198,8 +203,10 @@ void tst_WebEngine::failedLoadShowsTheNotice()
     QVERIFY(!engine->isVisible());
     QCOMPARE(notice->text(), QStringLiteral("页面暂时无法打开，请检查网络连接后重试。"));
     QCOMPARE(notice->retryButton()->text(), QStringLiteral("重试"));
-    // The engine made no page of its own: the frame holds what it held.
-    QCOMPARE(engine->url(), pageBefore ? before : QUrl());
+    // The engine made no page of its own: the frame holds what it held
+    // (the server's text for a missing page is in it, under the notice).
+    if (!failure.endsWith(QLatin1String("with a text")))
+        QCOMPARE(engine->url(), pageBefore ? before : QUrl());
     QVERIFY2(!engine->page()->mainFrame()->toHtml().contains(QLatin1String("Error")),
              qPrintable(engine->page()->mainFrame()->toHtml()));
 
@@ -215,6 +222,7 @@ void tst_WebEngine::failedLoadShowsTheNotice()
         service.clearFailures();
     } else {
         // The page comes back where the service is.
+        service.setRoute(failing.path(), WebTest::probePage(), 200, "text/html; charset=utf-8");
         view.load(QUrl(service.baseUrl() + QStringLiteral("/page.htm")));
         QVERIFY(finished.wait(60000));
         QVERIFY(!view.showsLoadFailure());
