@@ -157,6 +157,18 @@ void MainLeftTopWidget::setTime(qint64 ms)
     if (due.listen)
         startUpdateTing();
 
+    // The engine may learn the track's length, or learn it better, only as
+    // the track plays: an MP3 of varying bitrate without a length header is
+    // timed from the frames read so far, and a stream's size can come late.
+    // The bar follows it rather than keep the first figure, which would hold
+    // the handle at the end of a track that goes on. A shorter length must
+    // not move the handle by itself: that would seek.
+    const qint64 length = m_core && m_core->state() == Qmmp::Playing ? m_core->totalTime() : 0;
+    if (length > 0 && length / 1000 != m_duration / 1000) {
+        const QSignalBlocker quiet(m_positionSlider);
+        setDuration(length);
+    }
+
     m_positionSlider->blockSignals(true);
     m_positionSlider->setValue(int(ms));
     m_positionSlider->blockSignals(false);

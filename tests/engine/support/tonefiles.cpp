@@ -345,6 +345,29 @@ bool writeEncoded(const QString &path, const QString &format, double seconds, do
     return runToEnd(description, 30) && QFileInfo(path).size() > 0;
 }
 
+bool writeUnevenMp3(const QString &path, double seconds)
+{
+    if (!gst_is_initialized())
+        gst_init(nullptr, nullptr);
+    const int rate = 44100;
+    const int perBuffer = 1024;
+    const int quiet = int(qCeil(0.5 * rate / perBuffer));
+    const int loud = qMax(1, int(qCeil(seconds * rate / perBuffer)) - quiet);
+    // GStreamer's LAME encoder writes no Xing header of its own.
+    const QString caps = QStringLiteral("audio/x-raw,format=S16LE,rate=%1,channels=2").arg(rate);
+    const QString description =
+        QStringLiteral("concat name=joined ! audioconvert ! lamemp3enc target=quality quality=0 "
+                       "! filesink location=\"%1\" "
+                       "audiotestsrc wave=silence num-buffers=%2 samplesperbuffer=%4 ! %5 ! joined. "
+                       "audiotestsrc wave=white-noise num-buffers=%3 samplesperbuffer=%4 ! %5 ! joined.")
+            .arg(path)
+            .arg(quiet)
+            .arg(loud)
+            .arg(perBuffer)
+            .arg(caps);
+    return runToEnd(description, 30) && QFileInfo(path).size() > 0;
+}
+
 Tags sampleTags()
 {
     Tags tags;

@@ -67,6 +67,11 @@ QByteArray apeHeaderOnlyBytes();
 // .mkv). subtitles adds a subtitle stream (Matroska only).
 bool writeVideo(const QString &path, double seconds, bool sound, bool subtitles = false);
 
+// An MP3 of varying bitrate with no length header: half a second of
+// silence, then noise, seconds long in all. Its first frame's bitrate gives
+// a length many times too long; the real one shows only as it is read.
+bool writeUnevenMp3(const QString &path, double seconds);
+
 // Makes path hold a tone file of the given kind ("wav" or a writeEncoded()
 // format).
 bool writeTone(const QString &path, const QString &kind, double seconds, double frequency = 440.0,

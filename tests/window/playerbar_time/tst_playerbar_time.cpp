@@ -88,6 +88,29 @@ private slots:
         QCOMPARE(w.bar->findChild<TimeIndicator *>()->songDuration(), digitsLength);
     }
 
+    // A track whose length the engine learns only as it plays gets that
+    // length on the bar, not the play-time text's nor the engine's first
+    // guess: else the handle would sit at the end while the track goes on.
+    void lengthLearntWhilePlaying()
+    {
+        QTemporaryDir files;
+        const QString path = files.filePath(QStringLiteral("uneven.mp3"));
+        QVERIFY(ToneFiles::writeUnevenMp3(path, 8.0));
+        Window w;
+        w.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        auto *slider = w.bar->findChild<QSlider *>(QStringLiteral("positionSlider"));
+        SoundCore *core = SoundCore::instance();
+        // The list's text, from the silent first frame: over a minute.
+        core->setMetaData(QStringLiteral("uneven"), QStringLiteral("1:40"), 1, path);
+        QVERIFY(core->play(path));
+        QTRY_COMPARE_WITH_TIMEOUT(core->state(), Qmmp::Playing, 20000);
+        QTRY_VERIFY2_WITH_TIMEOUT(slider->maximum() > 6000 && slider->maximum() < 11000,
+                                  qPrintable(QString::number(slider->maximum())), 20000);
+        QCOMPARE(w.bar->findChild<TimeIndicator *>()->songDuration(), slider->maximum() / 1000);
+        core->stop();
+    }
+
     // --- seeking ---------------------------------------------------------------------
 
     void receivedShare_data()
