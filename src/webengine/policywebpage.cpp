@@ -57,10 +57,16 @@ PolicyWebPage::PolicyWebPage(WebEngine::Client *client, QObject *parent)
     });
     // The manager's report comes before the engine's own handling of the
     // reply, so the failure is known when the load finishes.
-    connect(networkAccessManager(), &QNetworkAccessManager::finished, this, &PolicyWebPage::checkStatus);
+    m_statusReports =
+        connect(networkAccessManager(), &QNetworkAccessManager::finished, this, &PolicyWebPage::checkStatus);
 }
 
-PolicyWebPage::~PolicyWebPage() = default;
+PolicyWebPage::~PolicyWebPage()
+{
+    // The engine's page aborts its loads as it is destroyed, after this
+    // part of it is gone, and the manager reports each of them.
+    disconnect(m_statusReports);
+}
 
 QWebPage *PolicyWebPage::createWindow(WebWindowType type)
 {

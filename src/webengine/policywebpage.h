@@ -66,6 +66,7 @@ private:
     // The address the main frame was last allowed to load (redirects
     // included): the document whose status counts.
     QUrl m_document;
+    QMetaObject::Connection m_statusReports;
     int m_dialogsThisLoad = 0;
     bool m_dialogOpen = false;
     bool m_dialogRefusalLogged = false;
