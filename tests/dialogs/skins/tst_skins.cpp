@@ -11,10 +11,10 @@
 #include <QStandardPaths>
 #include <QtTest>
 
-#include <cmath>
 #include <memory>
 
 #include "../support/dialogtestsupport.h"
+#include "readability.h"
 #include "database/entity_skin.h"
 #include "dialogs/changeskin_dialog.h"
 #include "widgets/skinbackground.h"
@@ -202,10 +202,8 @@ void tst_Skins::opacity()
 // program's style sheet they stand out from it.
 void tst_Skins::captionsReadable()
 {
-    QFile sheet(QStringLiteral(":/qss/sonvi"));
-    QVERIFY(sheet.open(QIODevice::ReadOnly));
-    qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
-    auto plainAgain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    const auto plainAgain = Readability::programStyle();
+    QVERIFY(!qApp->styleSheet().isEmpty());
     ChangeSkin_Dialog chooser;
     QLabel *caption = nullptr;
     for (QLabel *label : chooser.findChildren<QLabel *>()) {
@@ -214,20 +212,14 @@ void tst_Skins::captionsReadable()
     }
     QVERIFY(caption);
     const QImage picture = chooser.grab().toImage();
-    auto luminance = [](const QColor &c) {
-        auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-    };
     for (QLabel *label : {caption, chooser.opacityLabel()}) {
         const QRect area(label->mapTo(&chooser, QPoint()), label->size());
         // The label's top row is the picture behind it; its text is below.
-        const double ground = luminance(picture.pixelColor(area.left() + 1, area.top()));
+        const QColor ground = picture.pixelColor(area.left() + 1, area.top());
         double best = 1.0;
         for (int y = area.top(); y <= area.bottom(); ++y) {
-            for (int x = area.left(); x <= area.right(); ++x) {
-                const double l = luminance(picture.pixelColor(x, y));
-                best = qMax(best, (qMax(l, ground) + 0.05) / (qMin(l, ground) + 0.05));
-            }
+            for (int x = area.left(); x <= area.right(); ++x)
+                best = qMax(best, Readability::contrast(ground, picture.pixelColor(x, y)));
         }
         QVERIFY2(best >= 4.5, qPrintable(QStringLiteral("%1: contrast %2").arg(label->text()).arg(best)));
     }

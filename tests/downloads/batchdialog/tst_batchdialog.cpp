@@ -493,7 +493,7 @@ void tst_BatchDialog::tipsFitAboveTheBottomEdge()
 // The member's panel and the folder row keep their buttons legible.
 void tst_BatchDialog::greenButtonsReadable()
 {
-    auto plainAgain = GreenButtons::programStyle();
+    auto plainAgain = Readability::programStyle();
     GreenButtons::verifyReadable(*open({row320(101, QStringLiteral("1"), QStringLiteral("3"))}, json({101})));
 }
 

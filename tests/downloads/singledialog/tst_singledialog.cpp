@@ -724,7 +724,7 @@ void tst_SingleDialog::spectrumPicture()
 // The member's band and the folder row keep their buttons legible.
 void tst_SingleDialog::greenButtonsReadable()
 {
-    auto plainAgain = GreenButtons::programStyle();
+    auto plainAgain = Readability::programStyle();
     DownloadDialog *dialog = open({offer("down320")});
     GreenButtons::verifyReadable(*dialog);
 }

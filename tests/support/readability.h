@@ -1,0 +1,40 @@
+#pragma once
+
+// How a test tells that text stands out from what is behind it, as the
+// member sees it under the program's style sheet.
+//
+// GUI thread only.
+
+#include <QApplication>
+#include <QColor>
+#include <QFile>
+#include <QScopeGuard>
+#include <QString>
+
+#include <cmath>
+
+namespace Readability {
+
+// Relative luminance contrast of two colours (1 for equal ones, 21 for
+// black on white).
+inline double contrast(const QColor &a, const QColor &b)
+{
+    auto luminance = [](const QColor &c) {
+        auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+
+// Applies the program's style sheet until the guard goes.
+inline auto programStyle()
+{
+    QFile sheet(QStringLiteral(":/qss/sonvi"));
+    if (sheet.open(QIODevice::ReadOnly))
+        qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
+    return qScopeGuard([] { qApp->setStyleSheet(QString()); });
+}
+
+} // namespace Readability
