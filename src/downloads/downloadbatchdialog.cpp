@@ -81,13 +81,9 @@ void DownloadBatchDialog::initTitle()
 
 void DownloadBatchDialog::initCenter()
 {
-    auto *panel = new QWidget;
+    QWidget *panel = makeMemberBand();
     // As wide as the dialog's inside, and the list as wide as that allows.
     panel->setFixedHeight(55);
-    // The colour is the band's own: it must not reach the buttons on it,
-    // which the program's style sheet draws.
-    panel->setObjectName(QStringLiteral("memberBand"));
-    panel->setStyleSheet(QStringLiteral("#memberBand{background-color:#daede7;}"));
     auto *panelRow = new QHBoxLayout(panel);
     panelRow->setContentsMargins(0, 0, 0, 0);
     panelRow->setSpacing(0);

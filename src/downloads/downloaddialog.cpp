@@ -137,12 +137,8 @@ void DownloadDialog::initCenter()
     column->setContentsMargins(0, -6, 0, 0);
 
     // Member band.
-    auto *band = new QWidget;
+    QWidget *band = makeMemberBand();
     band->setFixedSize(630, 55);
-    // The colour is the band's own: it must not reach the buttons on it,
-    // which the program's style sheet draws.
-    band->setObjectName(QStringLiteral("memberBand"));
-    band->setStyleSheet(QStringLiteral("#memberBand{background-color:#daede7;}"));
     auto *bandRow = new QHBoxLayout(band);
     bandRow->setContentsMargins(0, 0, 0, 0);
     bandRow->setSpacing(0);

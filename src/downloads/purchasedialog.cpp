@@ -206,6 +206,14 @@ void PurchaseDialog::makeFolderWidgets(const QSize &comboSize)
     m_downloadButton->setCursor(Qt::PointingHandCursor);
 }
 
+QWidget *PurchaseDialog::makeMemberBand()
+{
+    auto *band = new QWidget;
+    band->setObjectName(QStringLiteral("memberBand"));
+    band->setStyleSheet(QStringLiteral("#memberBand{background-color:#daede7;}"));
+    return band;
+}
+
 QVBoxLayout *PurchaseDialog::bandColumn(QWidget *top, QWidget *bottom)
 {
     auto *column = new QVBoxLayout;

@@ -129,6 +129,10 @@ protected:
     void makeMemberWidgets(int labelWidth, int djWidth);
     void makeFolderWidgets(const QSize &comboSize);
     void makeOverlay();
+    // The member band's own widget, in its colour. The colour is the band's
+    // alone: it must not reach the buttons on it, which the program's style
+    // sheet draws.
+    static QWidget *makeMemberBand();
     // A column of the member band: top and bottom under a 10 px margin,
     // 5 px apart.
     static QVBoxLayout *bandColumn(QWidget *top, QWidget *bottom);
