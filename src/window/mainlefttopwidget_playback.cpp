@@ -150,26 +150,23 @@ void MainLeftTopWidget::setTime(qint64 ms)
     // A comparison sample on the engine is not the list's track: it counts
     // for no listen, weekly or popularity record.
     const bool ownTrack = !m_player || m_player->playsOwnTrack();
-    const ListenCounter::Due due = ownTrack ? m_listen.tick(m_core ? m_core->totalTime() : 0) : ListenCounter::Due();
+    const qint64 length = m_core ? m_core->totalTime() : 0;
+    const ListenCounter::Due due = ownTrack ? m_listen.tick(length) : ListenCounter::Due();
     showComments();
     if (due.weekly)
         addWeekSongAndRenQi();
     if (due.listen)
         startUpdateTing();
 
+    m_positionSlider->blockSignals(true);
     // The engine may learn the track's length, or learn it better, only as
     // the track plays: an MP3 of varying bitrate without a length header is
     // timed from the frames read so far, and a stream's size can come late.
     // The bar follows it rather than keep the first figure, which would hold
-    // the handle at the end of a track that goes on. A shorter length must
-    // not move the handle by itself: that would seek.
-    const qint64 length = m_core && m_core->state() == Qmmp::Playing ? m_core->totalTime() : 0;
-    if (length > 0 && length / 1000 != m_duration / 1000) {
-        const QSignalBlocker quiet(m_positionSlider);
+    // the handle at the end of a track that goes on. With the slider's
+    // signals held, a shorter length cannot seek by itself.
+    if (length > 0 && length / 1000 != m_duration / 1000 && m_core->state() == Qmmp::Playing)
         setDuration(length);
-    }
-
-    m_positionSlider->blockSignals(true);
     m_positionSlider->setValue(int(ms));
     m_positionSlider->blockSignals(false);
     m_timeIndicator->setTime(int(ms / 1000));
