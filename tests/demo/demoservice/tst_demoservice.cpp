@@ -8,6 +8,7 @@
 
 #include "../demoworld.h"
 #include "downloads/downloaddialog.h"
+#include "fakedownloads.h"
 #include "player/mediaplayer.h"
 #include "soundcore.h"
 
@@ -53,6 +54,7 @@ private slots:
 
     void signedInMemberPlaysADemoTrack();
     void boughtTrackIsDownloaded();
+    void batchPricesListEachTrackOnce();
 
 private:
     DemoWorld m_demo;
@@ -112,6 +114,22 @@ void tst_DemoService::boughtTrackIsDownloaded()
     QFile downloaded(file);
     QVERIFY(downloaded.open(QIODevice::ReadOnly));
     QVERIFY(downloaded.readAll() == served);
+}
+
+void tst_DemoService::batchPricesListEachTrackOnce()
+{
+    // The batch dialog buys 320K only and makes a row of every price
+    // record: one record a track, or every track is listed (and bought)
+    // twice.
+    const QByteArray answer = m_demo.fetch(FakeDownloads::batchPricePath()
+                                           + QStringLiteral("?id=9001,9002,9003&HYname=demo&HYpwd=demo"));
+    QCOMPARE(answer.count("<PLANT>"), 3);
+    QVERIFY2(answer.contains("<down320>") && !answer.contains("<down64>"), answer.constData());
+
+    // The single-track dialog still offers both grades.
+    const QByteArray single =
+        m_demo.fetch(FakeDownloads::singlePricePath() + QStringLiteral("?id=9001&HYname=demo&HYpwd=demo"));
+    QCOMPARE(single.count("<PLANT>"), 2);
 }
 
 QTEST_MAIN(tst_DemoService)
