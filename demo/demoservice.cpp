@@ -88,6 +88,9 @@ void DemoService::servePages()
         m_service.setRoute(QStringLiteral("/txt/dianTai/%1.htm").arg(s.id), station, 200, kHtml);
     m_service.setRoute(QStringLiteral("/txt/zhouZhe/index.asp"), resource(QStringLiteral("uploader.htm")), 200, kHtml);
     m_service.setRoute(QStringLiteral("/userHome.asp"), resource(QStringLiteral("member.htm")), 200, kHtml);
+    // The sign-out page the window shows once the member has signed out: the
+    // home page again.
+    m_service.setRoute(QStringLiteral("/HY_exitLogon.asp"), resource(QStringLiteral("index.htm")), 200, kHtml);
     const QByteArray pay = resource(QStringLiteral("pay.htm"));
     m_service.setRoute(QStringLiteral("/pay.asp"), pay, 200, kHtml);
     m_service.setRoute(QStringLiteral("/payJB.asp"), pay, 200, kHtml);

@@ -36,9 +36,12 @@ void DemoShop::install()
                                              {QStringLiteral("backInfo"),
                                               QStringLiteral("演示服务不开放注册，请用演示账号 %1 登录。")
                                                   .arg(DemoCatalogue::accountName())}}));
-    const auto prices = [this](const RecordedRequest &request, FakeReply *reply) { return this->prices(request, reply); };
-    m_service.setResponder(FakeDownloads::singlePricePath(), prices);
-    m_service.setResponder(FakeDownloads::batchPricePath(), prices);
+    m_service.setResponder(FakeDownloads::singlePricePath(), [this](const RecordedRequest &request, FakeReply *reply) {
+        return prices(request, reply, false);
+    });
+    m_service.setResponder(FakeDownloads::batchPricePath(), [this](const RecordedRequest &request, FakeReply *reply) {
+        return prices(request, reply, true);
+    });
     m_service.setResponder(FakeDownloads::addressPath(), [this](const RecordedRequest &request, FakeReply *reply) {
         return purchase(request, reply);
     });
@@ -74,7 +77,7 @@ bool DemoShop::signIn(const RecordedRequest &request, FakeReply *reply)
     return true;
 }
 
-bool DemoShop::prices(const RecordedRequest &request, FakeReply *reply)
+bool DemoShop::prices(const RecordedRequest &request, FakeReply *reply, bool batch)
 {
     QList<FakeDownloads::Offer> offers;
     for (const DemoCatalogue::Track *track : tracksOf(request.queryValue(QStringLiteral("id")))) {
@@ -83,6 +86,10 @@ bool DemoShop::prices(const RecordedRequest &request, FakeReply *reply)
         price.downCount = QString::number(track->likes * 3);
         price.pingPuTu.clear();
         offers << FakeDownloads::Offer{QStringLiteral("down320"), price};
+        // The batch dialog buys 320K only and shows every record as a row of
+        // its own: a 64K record would list the track twice.
+        if (batch)
+            continue;
         price.downBi = QStringLiteral("0");
         offers << FakeDownloads::Offer{QStringLiteral("down64"), price};
     }

@@ -9,8 +9,9 @@ struct FakeReply;
 struct RecordedRequest;
 
 // The demo account and what it spends. It answers the sign-in (the demo
-// account only; registration is closed), the price questions of one and of
-// several tracks, and the purchases: a purchase of 320K tracks takes their
+// account only; registration is closed), the price questions of one track
+// (320K and 64K) and of several (320K only, the one grade the batch
+// dialog buys, one record a track), and the purchases: a purchase of 320K tracks takes their
 // price in DJ coins from the account's balance and hands out the download
 // addresses of the demo's files, or is refused when the coins run short.
 // The balance lives as long as the demo service.
@@ -29,7 +30,7 @@ public:
 
 private:
     bool signIn(const RecordedRequest &request, FakeReply *reply);
-    bool prices(const RecordedRequest &request, FakeReply *reply);
+    bool prices(const RecordedRequest &request, FakeReply *reply, bool batch);
     bool purchase(const RecordedRequest &request, FakeReply *reply);
     static bool isAccount(const RecordedRequest &request);
 

@@ -83,6 +83,10 @@ TransferMusicDialog::TransferMusicDialog(QWidget *parent)
                 &TransferMusicDialog::slot_send_file_finished);
         connect(m_server, &MusicFileSenderServer::signal_send_file_progress, this,
                 &TransferMusicDialog::slot_send_file_progress);
+        // A file that failed ends as well: with no next file to show, its
+        // row would keep the share it had reached.
+        connect(m_server, &MusicFileSenderServer::signal_send_file_failed, this,
+                &TransferMusicDialog::slot_send_file_finished);
     }
     connect(m_ui->lstLocalMusic, &QTableWidget::itemClicked, this, &TransferMusicDialog::solt_itemClicked);
 

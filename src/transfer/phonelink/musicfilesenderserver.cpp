@@ -765,7 +765,8 @@ void MusicFileSenderServer::sendTimedOut()
 
 void MusicFileSenderServer::failSend(const QString &status, bool goOn)
 {
-    if (m_sendItem && m_sendStarted && !status.isEmpty()) {
+    const bool rowEnded = m_sendItem && m_sendStarted && !status.isEmpty();
+    if (rowEnded) {
         if (DatabaseManager *db = store())
             db->updateTransferMusicStatus(m_sendItem->value(PlayListItem::MusicKey), status);
     }
@@ -784,6 +785,8 @@ void MusicFileSenderServer::failSend(const QString &status, bool goOn)
     m_sendWritten = false;
     m_totalBytes = m_bytesWritten = m_bytesToWrite = 0;
     m_outBlock.clear();
+    if (rowEnded)
+        emit signal_send_file_failed();
     if (goOn)
         startNextSaved();
 }

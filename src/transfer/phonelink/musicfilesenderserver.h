@@ -102,6 +102,10 @@ signals:
     void signal_disconnect_to_mobile();
     void signal_send_file_finished();
     void signal_send_file_progress(QString musickey, int percent);
+    // The row being sent ended without the phone's "finished" (cut off,
+    // refused by the phone, stopped, unreadable): its stored status says
+    // how, before the next row starts.
+    void signal_send_file_failed();
     // A notice for the member (plain text).
     void signal_toast(QString text);
 

@@ -7,9 +7,13 @@
 #include <QtTest>
 
 #include "../demoworld.h"
+#include "account/userinfo_dialog.h"
 #include "downloads/downloaddialog.h"
+#include "fakedownloads.h"
 #include "player/mediaplayer.h"
 #include "soundcore.h"
+#include "webview/pagenotice.h"
+#include "webview/webview.h"
 
 namespace {
 
@@ -53,6 +57,8 @@ private slots:
 
     void signedInMemberPlaysADemoTrack();
     void boughtTrackIsDownloaded();
+    void batchPricesListEachTrackOnce();
+    void signingOutLeadsHome();
 
 private:
     DemoWorld m_demo;
@@ -112,6 +118,43 @@ void tst_DemoService::boughtTrackIsDownloaded()
     QFile downloaded(file);
     QVERIFY(downloaded.open(QIODevice::ReadOnly));
     QVERIFY(downloaded.readAll() == served);
+}
+
+void tst_DemoService::batchPricesListEachTrackOnce()
+{
+    // The batch dialog buys 320K only and makes a row of every price
+    // record: one record a track, or every track is listed (and bought)
+    // twice.
+    const QByteArray answer = m_demo.fetch(FakeDownloads::batchPricePath()
+                                           + QStringLiteral("?id=9001,9002,9003&HYname=demo&HYpwd=demo"));
+    QCOMPARE(answer.count("<PLANT>"), 3);
+    QVERIFY2(answer.contains("<down320>") && !answer.contains("<down64>"), answer.constData());
+
+    // The single-track dialog still offers both grades.
+    const QByteArray single =
+        m_demo.fetch(FakeDownloads::singlePricePath() + QStringLiteral("?id=9001&HYname=demo&HYpwd=demo"));
+    QCOMPARE(single.count("<PLANT>"), 2);
+}
+
+void tst_DemoService::signingOutLeadsHome()
+{
+    QVERIFY(m_demo.signIn());
+    auto *bar = m_demo.window()->findChild<MainRightTopWidget *>();
+    QVERIFY(bar);
+    QTest::mouseClick(bar->userNameButton(), Qt::LeftButton);
+    QVERIFY(bar->userinfoDialog());
+    QTest::mouseClick(bar->userinfoDialog()->logoutButton(), Qt::LeftButton);
+    QVERIFY(GlobalVariables::currentUserInfo->HYname.isEmpty());
+
+    // The service's sign-out page shows, not the notice of a page that
+    // could not be opened.
+    QTRY_COMPARE_WITH_TIMEOUT(m_demo.run(QStringLiteral("location.pathname")).toString(),
+                              QStringLiteral("/HY_exitLogon.asp"), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_demo.run(QStringLiteral("document.title")).toString(), QStringLiteral("Sonvi 演示曲库"),
+                              20000);
+    auto *host = m_demo.window()->findChild<MainRightMiddleWidget *>();
+    QVERIFY(host && host->hasPageView());
+    QVERIFY(!host->pageView()->failureNotice() || !host->pageView()->failureNotice()->isVisible());
 }
 
 QTEST_MAIN(tst_DemoService)

@@ -1,8 +1,8 @@
 // The transfer dialog over a real store and the phone link: the phone's
 // figures, the summary of the checked tracks, select all, queueing with the
 // question about tracks already queued, the status words and progress of
-// the queue, deleting queued rows (the one in flight included), and titles
-// shown as plain text.
+// the queue, a send cut off by the phone, deleting queued rows (the one in
+// flight included), and titles shown as plain text.
 
 #include <QCheckBox>
 #include <QLabel>
@@ -301,6 +301,25 @@ private slots:
         QCOMPARE(sent.at(1).fileBytes, qint64(5000));
         QCOMPARE(DbTest::Peek(DbTest::dbPath()).value(QStringLiteral("SELECT count(*) FROM transfer_music_list")).toInt(),
                  1);
+    }
+
+    // The phone goes away in the middle of the last queued file: its row
+    // shows the failure the link stored, not the share it had reached.
+    void phoneGoneMidFileShowsTheFailure()
+    {
+        World world;
+        QVERIFY(world.ready());
+        GlobalVariables::ip_mobile_address = QStringLiteral("127.0.0.2");
+        world.phone.setAnswer(FakePhone::CloseMidFile);
+        world.phone.setCloseAfterBytes(100000);
+        queueLocal(world, QStringLiteral("only"), QStringLiteral("saved"), 1000000);
+        TransferMusicDialog dialog;
+        QSignalSpy progress(world.server.data(), &MusicFileSenderServer::signal_send_file_progress);
+        dialog.form()->bntSend->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!progress.isEmpty(), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(queueNames(dialog), QStringList{QStringLiteral("1 only 失败")}, 30000);
+        QCOMPARE(dialog.progressRow(), -1);
+        QVERIFY(!world.server->isSending());
     }
 
     // No local track: the left list is empty and "传 歌" still starts the
