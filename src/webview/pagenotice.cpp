@@ -17,6 +17,8 @@ PageNotice::PageNotice(QWidget *parent)
     m_retry->setCursor(Qt::PointingHandCursor);
     m_retry->setMinimumWidth(96);
     connect(m_retry, &QPushButton::clicked, this, &PageNotice::retryClicked);
+    // Focus given to the notice is the button's: Enter or Space retries.
+    setFocusProxy(m_retry);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 20, 20, 20);

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLibrary>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QStackedLayout>
 #include <QTimer>
 
@@ -271,15 +272,24 @@ void WebView::showFailure()
         m_notice = new PageNotice(this);
         connect(m_notice, &PageNotice::retryClicked, this, &WebView::retry);
         m_stack->addWidget(m_notice);
+        // Made late, the notice would come last in the window's Tab order;
+        // it takes the page's place there as on the screen.
+        QWidget::setTabOrder(m_engineWidget, m_notice->retryButton());
     }
     m_notice->setWaiting(false);
     m_stack->setCurrentWidget(m_notice);
+    // The keyboard follows what is shown: focus given to the view (Tab
+    // from the widget before it) would otherwise go to the hidden engine
+    // and stay where it was.
+    setFocusProxy(m_notice);
 }
 
 void WebView::hideFailure()
 {
-    if (showsLoadFailure())
+    if (showsLoadFailure()) {
         m_stack->setCurrentWidget(m_engineWidget);
+        setFocusProxy(m_engineWidget);
+    }
 }
 
 bool WebView::mayShow(const QUrl &url) const

@@ -74,6 +74,12 @@ void TextScroller::setBufferingText(const QString &text)
     m_bufferText = text;
 }
 
+void TextScroller::setTitleText(const QString &title)
+{
+    m_titleText = title;
+    updateText();
+}
+
 void TextScroller::clear()
 {
     m_text.clear();

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 #include <QWebPage>
 #include <QtTest>
 
@@ -29,6 +30,7 @@ private slots:
     void failedLoadShowsTheNotice_data();
     void failedLoadShowsTheNotice();
     void aLoadCutShortIsNoFailure();
+    void tabReachesWhatTheViewShows();
     void scriptDialogsAreBounded();
     void scriptWindowsLeaveNoPage();
 
@@ -261,6 +263,59 @@ void tst_WebEngine::aLoadCutShortIsNoFailure()
     QTRY_VERIFY_WITH_TIMEOUT(finished.count() >= 1 && finished.last().first().toBool(), 60000);
     QVERIFY(!view.showsLoadFailure());
     QVERIFY(!view.failureNotice());
+}
+
+// The keyboard's way through a window passes the view: Tab from the widget
+// before it lands on what the view shows (the notice's retry while a page
+// failed, the page once one loads) and goes on from there, never stuck on
+// the part of the view that is hidden.
+void tst_WebEngine::tabReachesWhatTheViewShows()
+{
+    FakeService service;
+    QVERIFY(service.start());
+    service.setRoute(QStringLiteral("/page.htm"), WebTest::probePage(), 200, "text/html; charset=utf-8");
+    QUrl failing(service.baseUrl() + QStringLiteral("/page.htm"));
+    {
+        // A port that was just given up: the connection is refused.
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        failing.setPort(closed.serverPort());
+    }
+
+    QWidget window;
+    auto *before = new QPushButton(QStringLiteral("before"), &window);
+    auto *view = new WebView(&window);
+    auto *after = new QPushButton(QStringLiteral("after"), &window);
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(before);
+    layout->addWidget(view);
+    layout->addWidget(after);
+    window.resize(500, 400);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    QSignalSpy finished(view, &WebView::loadFinished);
+    view->load(failing);
+    QVERIFY(finished.wait(60000));
+    QVERIFY(view->showsLoadFailure());
+    QPushButton *retry = view->failureNotice()->retryButton();
+
+    before->setFocus(Qt::OtherFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), before);
+    QTest::keyClick(before, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), retry);
+    QTest::keyClick(retry, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), after);
+
+    // The page loads: it takes the notice's place in the way as well.
+    finished.clear();
+    view->load(QUrl(service.baseUrl() + QStringLiteral("/page.htm")));
+    QVERIFY(finished.wait(60000));
+    QVERIFY(!view->showsLoadFailure());
+    before->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(before, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), WebTest::engineView(view));
 }
 
 // A page shows at most three alert, confirm or prompt dialogs per load,

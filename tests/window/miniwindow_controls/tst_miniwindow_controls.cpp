@@ -17,6 +17,7 @@
 #include "player/mediaplayer.h"
 #include "playback/entity_music.h"
 #include "soundcore.h"
+#include "tonefiles.h"
 #include "downloads/downloaddialog.h"
 #include "widgets/pushbutton.h"
 #include "widgets/textscroller.h"
@@ -42,6 +43,8 @@ private slots:
     void stateFollowsTheEngine();
     void timeFollowsTheEngine_data();
     void timeFollowsTheEngine();
+    void titleOfTheTrackAlreadyPlaying_data();
+    void titleOfTheTrackAlreadyPlaying();
     void volumePopupSetsAndStores();
     void transparencyEntries_data();
     void transparencyEntries();
@@ -182,6 +185,43 @@ void tst_MiniWindowControls::timeFollowsTheEngine()
     QFETCH(QString, text);
     emit m_core->elapsedChanged(ms);
     QCOMPARE(m_mini->timeLabel()->text(), text);
+}
+
+void tst_MiniWindowControls::titleOfTheTrackAlreadyPlaying_data()
+{
+    QTest::addColumn<Qmmp::State>("state");
+    QTest::addColumn<bool>("titled");
+    QTest::newRow("playing") << Qmmp::Playing << true;
+    QTest::newRow("paused") << Qmmp::Paused << true;
+    QTest::newRow("stopped") << Qmmp::Stopped << false;
+}
+
+// A mini window opened while a track plays (or waits paused) names it at
+// once: the engine told the name before the window existed. After a stop
+// it greets, as the player bar does.
+void tst_MiniWindowControls::titleOfTheTrackAlreadyPlaying()
+{
+    QFETCH(Qmmp::State, state);
+    QFETCH(bool, titled);
+    const QString tone = m_env->path() + QStringLiteral("/mini.wav");
+    QVERIFY(ToneFiles::writeWav(tone, 30.0, 440.0, 0.2, 8000, 1));
+    const QString name = QStringLiteral("夜色舞曲 - DJ 小明");
+    // The player hears the engine as well: give it nothing to play.
+    playList({});
+    m_mini.reset();
+    m_core->setMetaData(name, QStringLiteral("00:30"), 1, tone);
+    QVERIFY(m_core->play(tone));
+    QTRY_COMPARE_WITH_TIMEOUT(m_core->state(), Qmmp::Playing, 30000);
+    if (state == Qmmp::Paused)
+        m_core->pause();
+    else if (state == Qmmp::Stopped)
+        m_core->stop();
+    QTRY_COMPARE_WITH_TIMEOUT(m_core->state(), state, 30000);
+
+    m_mini = makeMini();
+    const QString shown = m_mini->title()->shownText();
+    m_core->stop();
+    QCOMPARE(shown, titled ? name : QStringLiteral("欢迎使用Sonvi。"));
 }
 
 void tst_MiniWindowControls::volumePopupSetsAndStores()
