@@ -70,6 +70,8 @@ private slots:
     void cleanup();
     void opensOnTheStoredPreset();
     void opensSwitchedOff();
+    void focusOnOpeningKeepsTheStoredChoice_data();
+    void focusOnOpeningKeepsTheStoredChoice();
     void switchOffAndOn();
     void presetClickedWhileOffTurnsItOn();
     void balanceAndSurroundNeverReachTheEngine();
@@ -186,6 +188,40 @@ void tst_Equaliser::opensSwitchedOff()
                                                  [](AddfolderDialog *prompt) { prompt->close(); });
     QVERIFY(prompted);
     QCOMPARE(presetNames().size(), 17);
+}
+
+// Shown and given the keyboard focus, as the window's opening does, the
+// preset view must not make its first preset current: that would select
+// "默认", store it and switch the equaliser on behind the member's back.
+void tst_Equaliser::focusOnOpeningKeepsTheStoredChoice_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("a preset") << QStringLiteral("流行");
+    QTest::newRow("switched off") << QString();
+}
+
+void tst_Equaliser::focusOnOpeningKeepsTheStoredChoice()
+{
+    QFETCH(QString, stored);
+    setEqName(stored);
+    EQ_Dialog dialog;
+    const EqSettings opened = m_core->eqSettings();
+    const int row = dialog.currentRow();
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QApplication::setActiveWindow(&dialog);
+    dialog.presetView()->setFocus(Qt::ActiveWindowFocusReason);
+    QTRY_VERIFY(dialog.presetView()->hasFocus());
+
+    QCOMPARE(dialog.currentRow(), row);
+    QCOMPARE(dialog.isSwitchedOn(), !stored.isEmpty());
+    QCOMPARE(setting()->eq_name, stored);
+    QCOMPARE(settingColumn(QStringLiteral("eq_name")).toString(), stored);
+    QCOMPARE(m_core->eqSettings(), opened);
+    for (int i = 0; i < dialog.presetView()->count(); ++i) {
+        const bool marked = EQ_Dialog::iconNameOf(dialog.presetView()->item(i)).endsWith(QLatin1String("_selected"));
+        QCOMPARE(marked, i == row);
+    }
 }
 
 void tst_Equaliser::switchOffAndOn()
