@@ -73,6 +73,7 @@ private slots:
     void focusOnOpeningKeepsTheStoredChoice_data();
     void focusOnOpeningKeepsTheStoredChoice();
     void switchOffAndOn();
+    void switchStaysVisibleUnderThePointer();
     void presetClickedWhileOffTurnsItOn();
     void balanceAndSurroundNeverReachTheEngine();
     void saveAsksForANameOnABuiltIn();
@@ -245,6 +246,33 @@ void tst_Equaliser::switchOffAndOn()
     QCOMPARE(setting()->eq_name, QStringLiteral("流行"));
     QCOMPARE(settingColumn(QStringLiteral("eq_name")).toString(), QStringLiteral("流行"));
     QVERIFY(m_core->eqSettings().isEnabled());
+}
+
+// The switch keeps its picture while the pointer is over it or presses it,
+// switched on or off: a picture family without those states would leave a
+// hole where the member is about to click.
+void tst_Equaliser::switchStaysVisibleUnderThePointer()
+{
+    EQ_Dialog dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    PushButton *button = dialog.switchButton();
+    // What the button paints in its present state; nothing when that
+    // picture is missing.
+    auto drawn = [button]() { return !QPixmap(button->currentPictureName()).isNull(); };
+    for (const bool on : {false, true}) {
+        QCOMPARE(dialog.isSwitchedOn(), on);
+        QVERIFY2(drawn(), on ? "on" : "off");
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(button, &enter);
+        QVERIFY2(drawn(), on ? "on, hovered" : "off, hovered");
+        QTest::mousePress(button, Qt::LeftButton);
+        QVERIFY2(drawn(), on ? "on, pressed" : "off, pressed");
+        QTest::mouseRelease(button, Qt::LeftButton);
+        QVERIFY2(drawn(), on ? "off, hovered after the click" : "on, hovered after the click");
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(button, &leave);
+    }
 }
 
 void tst_Equaliser::presetClickedWhileOffTurnsItOn()
