@@ -287,16 +287,24 @@ void buildDialogPictures(Catalogue &c)
     family(c, QStringLiteral("eq_save"), QSize(60, 24), Look::Filled, Glyph::Save, false, QStringLiteral("保存"), 0.6, Colors::AccentDark);
     family(c, QStringLiteral("eq_delete"), QSize(60, 24), Look::Filled, Glyph::Trash, false, QStringLiteral("删除"), 0.6, QColor(0x4a, 0x50, 0x5e));
     family(c, QStringLiteral("eq_reset"), QSize(60, 24), Look::Filled, Glyph::Reset, false, QStringLiteral("重置"), 0.6, QColor(0x4a, 0x50, 0x5e));
+    // The switch is a picture button: it needs its hover and pressed
+    // pictures too, or it vanishes under the pointer.
     for (int open = 0; open < 2; ++open) {
-        QImage sw = canvas(40, 20);
-        QPainter p(&sw);
-        setupPainter(p);
-        p.setPen(Qt::NoPen);
-        p.setBrush(open ? Colors::Green : QColor(0x4a, 0x50, 0x5e));
-        p.drawRoundedRect(QRectF(0.5, 0.5, 39, 19), 9.5, 9.5);
-        p.setBrush(Qt::white);
-        p.drawEllipse(QRectF(open ? 22 : 3, 3, 14, 14));
-        c.add(dlg(open ? QStringLiteral("eq_switch_open") : QStringLiteral("eq_switch_close")), sw);
+        const QColor face = open ? Colors::Green : QColor(0x4a, 0x50, 0x5e);
+        const QString name = open ? QStringLiteral("eq_switch_open") : QStringLiteral("eq_switch_close");
+        const QList<QPair<QString, QColor>> states = {
+            {QString(), face}, {QStringLiteral("_hover"), face.lighter(115)}, {QStringLiteral("_pressed"), face.darker(115)}};
+        for (const auto &state : states) {
+            QImage sw = canvas(40, 20);
+            QPainter p(&sw);
+            setupPainter(p);
+            p.setPen(Qt::NoPen);
+            p.setBrush(state.second);
+            p.drawRoundedRect(QRectF(0.5, 0.5, 39, 19), 9.5, 9.5);
+            p.setBrush(Qt::white);
+            p.drawEllipse(QRectF(open ? 22 : 3, 3, 14, 14));
+            c.add(dlg(name + state.first), sw);
+        }
     }
 
     // Equaliser preset icons, drawn from the presets' own band curves.

@@ -217,6 +217,12 @@ EQ_Dialog::EQ_Dialog(QWidget *parent)
         }
     }
 
+    // A view that never had a current row makes its first item current
+    // when it gets the keyboard focus, which the opening gives it: that
+    // would choose "默认" for the member. Settling "no current row" here
+    // leaves the choice to the member's click.
+    m_view->setCurrentIndex(QModelIndex());
+
     connect(m_view, &QListWidget::currentRowChanged, this, &EQ_Dialog::selectedEQ);
     connect(m_switch, &PushButton::clicked, this, &EQ_Dialog::EQ_Switch_Click);
     connect(m_save, &PushButton::clicked, this, &EQ_Dialog::bntEQSave_Click);

@@ -10,6 +10,16 @@ PageNotice::PageNotice(QWidget *parent)
     , m_retry(new QPushButton(QStringLiteral("重试"), this))
 {
     setObjectName(QStringLiteral("WebPageNotice"));
+    // The notice's look is its own sheet, not the program's: a dialog that
+    // gives its page panel a sheet of its own ("background-color:white;")
+    // would otherwise win over the program's rules and paint the white
+    // caption on a white button.
+    setStyleSheet(QStringLiteral("QLabel#WebPageNoticeText { color: #6b7480; font-size: 14px; }"
+                                 "QPushButton#WebPageNoticeRetry { background-color: #1fa463; border: 1px solid "
+                                 "#1b8f57; border-radius: 3px; padding: 5px 18px; color: #ffffff; }"
+                                 "QPushButton#WebPageNoticeRetry:hover { background-color: #25b871; }"
+                                 "QPushButton#WebPageNoticeRetry:pressed, QPushButton#WebPageNoticeRetry:disabled "
+                                 "{ background-color: #1b8f57; }"));
     m_text->setObjectName(QStringLiteral("WebPageNoticeText"));
     m_text->setAlignment(Qt::AlignCenter);
     m_text->setWordWrap(true);

@@ -13,11 +13,15 @@
 #include <QWebView>
 #include <QtTest>
 
+#include <memory>
+
+#include "../../support/readability.h"
 #include "../../web/webtestsupport.h"
 #include "account/partnerlogin.h"
 #include "account/register_dialog.h"
 #include "account/signindialog.h"
 #include "webview/dorevapi.h"
+#include "webview/pagenotice.h"
 
 using WebTest::named;
 
@@ -55,6 +59,8 @@ private slots:
     void otherPagesGetNoBridge();
     void memberPageNavigatedAwayLosesTheBridge();
     void enterOnThePartnerPageSendsNoForm();
+    void aPageThatDidNotLoadShowsAReadableNotice_data();
+    void aPageThatDidNotLoadShowsAReadableNotice();
 
 private:
     QTemporaryDir m_home;
@@ -204,6 +210,55 @@ void tst_Partner::enterOnThePartnerPageSendsNoForm()
     QVERIFY(!dialog.requestRunning());
     QVERIFY(dialog.isVisible());
     QVERIFY(dialog.formContainer()->isHidden());
+}
+
+void tst_Partner::aPageThatDidNotLoadShowsAReadableNotice_data()
+{
+    QTest::addColumn<bool>("registration");
+    QTest::newRow("sign-in") << false;
+    QTest::newRow("registration") << true;
+}
+
+// Under the program's style sheet the notice that stands in for a QQ page
+// that did not load keeps its caption readable on its button, whatever
+// background the dialog gives the page's panel.
+void tst_Partner::aPageThatDidNotLoadShowsAReadableNotice()
+{
+    QFETCH(bool, registration);
+    const auto plainAgain = Readability::programStyle();
+    m_service.setFailure(QStringLiteral("/HY_logon_qq.asp"), FakeService::Refuse);
+    const auto restore = qScopeGuard([this] { m_service.clearFailures(); });
+
+    std::unique_ptr<QWidget> dialog;
+    WebView *view = nullptr;
+    QPushButton *qq = nullptr;
+    if (registration) {
+        auto *d = new Register_Dialog;
+        dialog.reset(d);
+        view = d->webView();
+        qq = d->qqButton();
+    } else {
+        auto *d = new SigninDialog;
+        dialog.reset(d);
+        view = d->webView();
+        qq = d->qqButton();
+    }
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    QSignalSpy loaded(view, &WebView::loadFinished);
+    QTest::mouseClick(qq, Qt::LeftButton);
+    QVERIFY(loaded.wait(60000));
+    QTRY_VERIFY(view->showsLoadFailure());
+    QPushButton *retry = view->failureNotice()->retryButton();
+    QTRY_VERIFY(retry->isVisible());
+
+    const QImage picture = retry->grab().toImage();
+    const QColor face = picture.pixelColor(3, picture.height() / 2);
+    double best = 1.0;
+    for (int y = 3; y < picture.height() - 3; ++y)
+        for (int x = 3; x < picture.width() - 3; ++x)
+            best = qMax(best, Readability::contrast(face, picture.pixelColor(x, y)));
+    QVERIFY2(best >= 3.0, qPrintable(QStringLiteral("caption contrast %1").arg(best)));
 }
 
 QTEST_MAIN(tst_Partner)

@@ -70,7 +70,10 @@ private slots:
     void cleanup();
     void opensOnTheStoredPreset();
     void opensSwitchedOff();
+    void focusOnOpeningKeepsTheStoredChoice_data();
+    void focusOnOpeningKeepsTheStoredChoice();
     void switchOffAndOn();
+    void switchStaysVisibleUnderThePointer();
     void presetClickedWhileOffTurnsItOn();
     void balanceAndSurroundNeverReachTheEngine();
     void saveAsksForANameOnABuiltIn();
@@ -188,6 +191,40 @@ void tst_Equaliser::opensSwitchedOff()
     QCOMPARE(presetNames().size(), 17);
 }
 
+// Shown and given the keyboard focus, as the window's opening does, the
+// preset view must not make its first preset current: that would select
+// "默认", store it and switch the equaliser on behind the member's back.
+void tst_Equaliser::focusOnOpeningKeepsTheStoredChoice_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("a preset") << QStringLiteral("流行");
+    QTest::newRow("switched off") << QString();
+}
+
+void tst_Equaliser::focusOnOpeningKeepsTheStoredChoice()
+{
+    QFETCH(QString, stored);
+    setEqName(stored);
+    EQ_Dialog dialog;
+    const EqSettings opened = m_core->eqSettings();
+    const int row = dialog.currentRow();
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QApplication::setActiveWindow(&dialog);
+    dialog.presetView()->setFocus(Qt::ActiveWindowFocusReason);
+    QTRY_VERIFY(dialog.presetView()->hasFocus());
+
+    QCOMPARE(dialog.currentRow(), row);
+    QCOMPARE(dialog.isSwitchedOn(), !stored.isEmpty());
+    QCOMPARE(setting()->eq_name, stored);
+    QCOMPARE(settingColumn(QStringLiteral("eq_name")).toString(), stored);
+    QCOMPARE(m_core->eqSettings(), opened);
+    for (int i = 0; i < dialog.presetView()->count(); ++i) {
+        const bool marked = EQ_Dialog::iconNameOf(dialog.presetView()->item(i)).endsWith(QLatin1String("_selected"));
+        QCOMPARE(marked, i == row);
+    }
+}
+
 void tst_Equaliser::switchOffAndOn()
 {
     setEqName(QStringLiteral("流行"));
@@ -209,6 +246,33 @@ void tst_Equaliser::switchOffAndOn()
     QCOMPARE(setting()->eq_name, QStringLiteral("流行"));
     QCOMPARE(settingColumn(QStringLiteral("eq_name")).toString(), QStringLiteral("流行"));
     QVERIFY(m_core->eqSettings().isEnabled());
+}
+
+// The switch keeps its picture while the pointer is over it or presses it,
+// switched on or off: a picture family without those states would leave a
+// hole where the member is about to click.
+void tst_Equaliser::switchStaysVisibleUnderThePointer()
+{
+    EQ_Dialog dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    PushButton *button = dialog.switchButton();
+    // What the button paints in its present state; nothing when that
+    // picture is missing.
+    auto drawn = [button]() { return !QPixmap(button->currentPictureName()).isNull(); };
+    for (const bool on : {false, true}) {
+        QCOMPARE(dialog.isSwitchedOn(), on);
+        QVERIFY2(drawn(), on ? "on" : "off");
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(button, &enter);
+        QVERIFY2(drawn(), on ? "on, hovered" : "off, hovered");
+        QTest::mousePress(button, Qt::LeftButton);
+        QVERIFY2(drawn(), on ? "on, pressed" : "off, pressed");
+        QTest::mouseRelease(button, Qt::LeftButton);
+        QVERIFY2(drawn(), on ? "off, hovered after the click" : "on, hovered after the click");
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(button, &leave);
+    }
 }
 
 void tst_Equaliser::presetClickedWhileOffTurnsItOn()
