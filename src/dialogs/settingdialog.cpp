@@ -46,14 +46,18 @@ QWidget *tabPage(const QString &title, QVBoxLayout **column)
     QFont bold = box->font();
     bold.setWeight(75);
     box->setFont(bold);
-    box->setFixedSize(520, 280);
+    // 520 x 280 at most: the dialog keeps its 560 x 400, and the title and
+    // the button row leave the tab pages a little less than that height, so
+    // the box takes what its page has rather than losing its lower frame
+    // under the button row.
+    box->setFixedWidth(520);
+    box->setMaximumHeight(280);
     *column = new QVBoxLayout(box);
     (*column)->setContentsMargins(30, 24, 0, 0);
     (*column)->setSpacing(0);
     auto *outer = new QVBoxLayout(page);
     outer->setContentsMargins(0, 10, 0, 0);
-    outer->addWidget(box, 0, Qt::AlignHCenter | Qt::AlignTop);
-    outer->addStretch();
+    outer->addWidget(box, 1, Qt::AlignHCenter);
     return page;
 }
 

@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -14,6 +15,7 @@
 #include <memory>
 
 #include "../support/dialogtestsupport.h"
+#include "../../support/readability.h"
 #include "dialogs/autostart.h"
 #include "dialogs/settingdialog.h"
 #include "downloads/engine/downloadscheduler.h"
@@ -35,6 +37,7 @@ private slots:
     void init();
     void cleanup();
     void freshStoreDefaults();
+    void eachTabShowsItsWholeBox();
     void eachControlIsStored_data();
     void eachControlIsStored();
     void cacheSizeCheck_data();
@@ -127,6 +130,39 @@ void tst_Options::freshStoreDefaults()
     QCOMPARE(dialog.titleLabel()->text(), QStringLiteral("设置选项"));
     QCOMPARE(dialog.size(), QSize(560, 400));
     QCOMPARE(dialog.tabs()->count(), 3);
+}
+
+// The dialog keeps its fixed size, so each tab's group box must fit what
+// the title and the button row leave: its frame whole, every control in it
+// inside the frame.
+void tst_Options::eachTabShowsItsWholeBox()
+{
+    const auto style = Readability::programStyle();
+    SettingDialog dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    for (int tab = 0; tab < dialog.tabs()->count(); ++tab) {
+        dialog.tabs()->setCurrentIndex(tab);
+        QWidget *page = dialog.tabs()->currentWidget();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QList<QGroupBox *> boxes = page->findChildren<QGroupBox *>();
+        QCOMPARE(boxes.size(), 1);
+        const QGroupBox *box = boxes.first();
+        QVERIFY2(page->rect().contains(box->geometry()),
+                 qPrintable(QStringLiteral("tab %1: box %2,%3 %4x%5 in a page of %6x%7")
+                                .arg(tab)
+                                .arg(box->x())
+                                .arg(box->y())
+                                .arg(box->width())
+                                .arg(box->height())
+                                .arg(page->width())
+                                .arg(page->height())));
+        for (const QWidget *control : box->findChildren<QWidget *>()) {
+            if (control->isVisibleTo(box) && control->parentWidget() == box)
+                QVERIFY2(box->rect().contains(control->geometry()),
+                         qPrintable(QStringLiteral("tab %1: %2 leaves the box").arg(tab).arg(control->metaObject()->className())));
+        }
+    }
 }
 
 void tst_Options::eachControlIsStored_data()
