@@ -165,7 +165,9 @@ QWidget *SigninDialog::initCenter()
     auto *registerRow = new QHBoxLayout;
     registerRow->addStretch();
     QLabel *question = label(QStringLiteral("还没有会员名？ "));
-    question->setFixedHeight(10);
+    // As high as the link beside it: at 10 px the 12 px text lost the tops
+    // of its characters. The row keeps its height, the link's.
+    question->setFixedHeight(20);
     registerRow->addWidget(question);
     registerRow->addSpacing(10);
     registerRow->addWidget(m_registerButton);

@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -66,6 +67,7 @@ private slots:
     void removingARememberedRowAsks();
     void registerLink();
     void forgetPasswordClosesFirst();
+    void labelsHaveRoomForTheirText();
 
 private:
     FakeService &service() { return m_env->service(); }
@@ -566,6 +568,27 @@ void tst_Signin::forgetPasswordClosesFirst()
     dialog.show();
     QTest::mouseClick(dialog.forgetButton(), Qt::LeftButton);
     QCOMPARE(events, QStringList({"forget visible=0"}));
+}
+
+void tst_Signin::labelsHaveRoomForTheirText()
+{
+    // A label lower than its font's line shows its text with the tops or
+    // feet of the characters cut off.
+    SigninDialog dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    int checked = 0;
+    for (const QLabel *label : dialog.findChildren<QLabel *>()) {
+        if (!label->isVisible() || label->text().isEmpty())
+            continue;
+        ++checked;
+        QVERIFY2(label->height() >= label->fontMetrics().height(),
+                 qPrintable(QStringLiteral("\"%1\": %2 px high for a %3 px line")
+                                .arg(label->text())
+                                .arg(label->height())
+                                .arg(label->fontMetrics().height())));
+    }
+    QVERIFY(checked >= 3);
 }
 
 QTEST_MAIN(tst_Signin)
