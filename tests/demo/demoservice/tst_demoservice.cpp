@@ -14,6 +14,7 @@
 #include "soundcore.h"
 #include "webview/pagenotice.h"
 #include "webview/webview.h"
+#include "window/mainlefttopwidget.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ private slots:
     void cleanupTestCase() { m_demo.stop(); }
 
     void signedInMemberPlaysADemoTrack();
+    void playingDemoTrackCanBeCollected();
     void boughtTrackIsDownloaded();
     void batchPricesListEachTrackOnce();
     void signingOutLeadsHome();
@@ -76,17 +78,48 @@ void tst_DemoService::signedInMemberPlaysADemoTrack()
 
     // The home page's play button of the first track.
     SoundCore *core = MediaPlayer::instance()->soundCore();
-    m_demo.run(QStringLiteral("document.querySelector('tr[data-track=\"9001\"] button').click()"));
+    m_demo.run(QStringLiteral("document.querySelector('tr[data-track=\"90001\"] button').click()"));
     QTRY_COMPARE_WITH_TIMEOUT(core->state(), Qmmp::Playing, 30000);
-    QVERIFY2(core->url().endsWith(QStringLiteral("/demo/9001.wav")), qPrintable(core->url()));
+    QVERIFY2(core->url().endsWith(QStringLiteral("/demo/90001.wav")), qPrintable(core->url()));
     QTRY_VERIFY_WITH_TIMEOUT(core->elapsed() > 500, 30000);
+    core->stop();
+}
+
+void tst_DemoService::playingDemoTrackCanBeCollected()
+{
+    // The player bar's favourites button takes only tracks of the service
+    // (a music id of 5 to 10 characters); the demo's tracks must be such.
+    QVERIFY(m_demo.signIn());
+    SoundCore *core = MediaPlayer::instance()->soundCore();
+    m_demo.run(QStringLiteral("document.querySelector('tr[data-track] button').click()"));
+    QTRY_COMPARE_WITH_TIMEOUT(core->state(), Qmmp::Playing, 30000);
+    auto *bar = m_demo.window()->findChild<MainLeftTopWidget *>();
+    QVERIFY(bar);
+    QTRY_VERIFY_WITH_TIMEOUT(bar->statisticsRecord(), 30000);
+    auto *collect = bar->findChild<QAbstractButton *>(QStringLiteral("bntCollect"));
+    QVERIFY(collect);
+
+    QStringList entries;
+    WindowTest::whenModal([&entries](QWidget *shown) {
+        if (auto *menu = qobject_cast<QMenu *>(shown)) {
+            for (QAction *action : menu->actions()) {
+                if (!action->isSeparator())
+                    entries << action->text();
+            }
+        }
+        shown->close();
+    });
+    collect->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!entries.isEmpty(), 20000);
+    QCOMPARE(entries, (QStringList{QStringLiteral("添加云收藏"), QStringLiteral("我喜欢的舞曲"),
+                                   QStringLiteral("车载串烧")}));
     core->stop();
 }
 
 void tst_DemoService::boughtTrackIsDownloaded()
 {
     QVERIFY(m_demo.signIn());
-    const QString file = GlobalVariables::folder_root_music_320k + QStringLiteral("/sonvi-demo-9002.wav");
+    const QString file = GlobalVariables::folder_root_music_320k + QStringLiteral("/sonvi-demo-90002.wav");
     QVERIFY(!QFile::exists(file));
 
     // The page's download button opens the single-track dialog, modal; its
@@ -105,14 +138,14 @@ void tst_DemoService::boughtTrackIsDownloaded()
                       QTest::mouseClick(dialog->downloadButton(), Qt::LeftButton);
                   });
     });
-    m_demo.run(QStringLiteral("document.querySelector('tr[data-track=\"9002\"] button:last-child').click()"));
+    m_demo.run(QStringLiteral("document.querySelector('tr[data-track=\"90002\"] button:last-child').click()"));
     QVERIFY(dialog.isNull() || !dialog->isVisible());
     QVERIFY2(!alerted, "the purchase was refused");
 
     // Two DJ coins for the 320K file, which the downloads page fetches
     // whole: the bytes the service serves.
     QTRY_COMPARE_WITH_TIMEOUT(GlobalVariables::currentUserInfo->DJbi, QStringLiteral("98"), 20000);
-    const QByteArray served = m_demo.fetch(QStringLiteral("/demo/320k/sonvi-demo-9002.wav"));
+    const QByteArray served = m_demo.fetch(QStringLiteral("/demo/320k/sonvi-demo-90002.wav"));
     QVERIFY(served.startsWith("RIFF"));
     QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(file).size(), qint64(served.size()), 30000);
     QFile downloaded(file);
@@ -126,13 +159,13 @@ void tst_DemoService::batchPricesListEachTrackOnce()
     // record: one record a track, or every track is listed (and bought)
     // twice.
     const QByteArray answer = m_demo.fetch(FakeDownloads::batchPricePath()
-                                           + QStringLiteral("?id=9001,9002,9003&HYname=demo&HYpwd=demo"));
+                                           + QStringLiteral("?id=90001,90002,90003&HYname=demo&HYpwd=demo"));
     QCOMPARE(answer.count("<PLANT>"), 3);
     QVERIFY2(answer.contains("<down320>") && !answer.contains("<down64>"), answer.constData());
 
     // The single-track dialog still offers both grades.
     const QByteArray single =
-        m_demo.fetch(FakeDownloads::singlePricePath() + QStringLiteral("?id=9001&HYname=demo&HYpwd=demo"));
+        m_demo.fetch(FakeDownloads::singlePricePath() + QStringLiteral("?id=90001&HYname=demo&HYpwd=demo"));
     QCOMPARE(single.count("<PLANT>"), 2);
 }
 
