@@ -1,5 +1,7 @@
 #include "fakefavourites.h"
 
+#include <algorithm>
+
 #include "fakeanswers.h"
 
 const char FakeFavourites::kFolders[] = "/qiv_load_folder.asp";
@@ -296,12 +298,18 @@ QString FakeFavourites::apply(Member &member, const RecordedRequest &request)
         for (int i = 0; i < member.folders.size(); ++i) {
             if (member.folders.at(i).id != folderId)
                 continue;
-            for (qint64 id : member.folders.at(i).tracks)
-                member.latest.removeAll(id);
+            const QList<qint64> dropped = member.folders.at(i).tracks;
             if (path == QLatin1String(kDelete))
                 member.folders.removeAt(i);
             else
                 member.folders[i].tracks.clear();
+            // A track another folder still holds stays a favourite.
+            for (qint64 id : dropped) {
+                const bool elsewhere = std::any_of(member.folders.cbegin(), member.folders.cend(),
+                                                   [id](const Folder &f) { return f.tracks.contains(id); });
+                if (!elsewhere)
+                    member.latest.removeAll(id);
+            }
             break;
         }
     }

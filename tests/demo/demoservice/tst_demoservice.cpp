@@ -61,6 +61,7 @@ private slots:
     void boughtTrackIsDownloaded();
     void batchPricesListEachTrackOnce();
     void signingOutLeadsHome();
+    void deletedFolderKeepsTracksOfOtherFolders();
 
 private:
     DemoWorld m_demo;
@@ -188,6 +189,24 @@ void tst_DemoService::signingOutLeadsHome()
     auto *host = m_demo.window()->findChild<MainRightMiddleWidget *>();
     QVERIFY(host && host->hasPageView());
     QVERIFY(!host->pageView()->failureNotice() || !host->pageView()->failureNotice()->isVisible());
+}
+
+void tst_DemoService::deletedFolderKeepsTracksOfOtherFolders()
+{
+    // A track in two folders stays among the member's latest favourites
+    // when one of the folders goes; a track only in that folder leaves.
+    const QString member = QStringLiteral("?HYname=demo");
+    const auto ok = [](const QByteArray &answer) { return answer.contains("<backValue>1</backValue>"); };
+    QVERIFY(ok(m_demo.fetch(QStringLiteral("/qiv_add_dj.asp") + member + QStringLiteral("&folderID=2&music_ID=90001"))));
+    QVERIFY(ok(m_demo.fetch(QStringLiteral("/qiv_del_folder.asp") + member + QStringLiteral("&folderID=2"))));
+
+    const QByteArray latest = m_demo.fetch(QStringLiteral("/qiv_load_DJ.asp") + member + QStringLiteral("&page=1"));
+    QVERIFY2(latest.contains("<ID>90001</ID>"), latest.constData());
+    QVERIFY2(latest.contains("<ID>90003</ID>"), latest.constData());
+    QVERIFY2(!latest.contains("<ID>90002</ID>"), latest.constData());
+    QVERIFY2(!latest.contains("<ID>90007</ID>"), latest.constData());
+    const QByteArray kept = m_demo.fetch(QStringLiteral("/qiv_load_DJ.asp") + member + QStringLiteral("&folderID=1&page=1"));
+    QVERIFY2(kept.contains("<ID>90001</ID>"), kept.constData());
 }
 
 QTEST_MAIN(tst_DemoService)
