@@ -65,6 +65,7 @@ void FakeFavourites::reset()
     m_delays.clear();
     m_trackNames.clear();
     m_trackPlays.clear();
+    m_trackUploaders.clear();
     m_pageSize = 20;
     m_nextFolderId = 100;
 }
@@ -117,6 +118,12 @@ void FakeFavourites::setTrackPlay(qint64 id, const QString &playPath, const QStr
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_trackPlays.insert(id, {playPath, time});
+}
+
+void FakeFavourites::setTrackUploader(qint64 id, const QString &uploader, const QString &homeId)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_trackUploaders.insert(id, {uploader, homeId});
 }
 
 QList<FakeFavourites::Folder> FakeFavourites::folders(const QString &member) const
@@ -233,12 +240,16 @@ QByteArray FakeFavourites::page(const Member &member, const RecordedRequest &req
         const qint64 id = ids.at(i);
         const QPair<QString, QString> play =
             m_trackPlays.value(id, {QStringLiteral("/dj/%1.mp3").arg(id), QStringLiteral("03:30")});
-        records << FakeAnswers::Fields{{QStringLiteral("ID"), QString::number(id)},
-                                       {QStringLiteral("DJNAME"), m_trackNames.value(id, trackName(id))},
-                                       {QStringLiteral("PLAYURL"), play.first},
-                                       {QStringLiteral("TIME"), play.second},
-                                       {QStringLiteral("FILESIZE"), QStringLiteral("3.2M")},
-                                       {QStringLiteral("UPLOADHY"), QStringLiteral("dj")}};
+        const QPair<QString, QString> uploader = m_trackUploaders.value(id, {QStringLiteral("dj"), QString()});
+        FakeAnswers::Fields fields{{QStringLiteral("ID"), QString::number(id)},
+                                   {QStringLiteral("DJNAME"), m_trackNames.value(id, trackName(id))},
+                                   {QStringLiteral("PLAYURL"), play.first},
+                                   {QStringLiteral("TIME"), play.second},
+                                   {QStringLiteral("FILESIZE"), QStringLiteral("3.2M")},
+                                   {QStringLiteral("UPLOADHY"), uploader.first}};
+        if (!uploader.second.isEmpty())
+            fields << qMakePair(QStringLiteral("HYhomeID"), uploader.second);
+        records << fields;
     }
     QByteArray content = FakeAnswers::plants(records);
     if (!omitPages)

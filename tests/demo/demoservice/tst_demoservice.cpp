@@ -61,6 +61,7 @@ private slots:
     void boughtTrackIsDownloaded();
     void batchPricesListEachTrackOnce();
     void signingOutLeadsHome();
+    void favouritesNameEachTracksDj();
     void deletedFolderKeepsTracksOfOtherFolders();
 
 private:
@@ -189,6 +190,18 @@ void tst_DemoService::signingOutLeadsHome()
     auto *host = m_demo.window()->findChild<MainRightMiddleWidget *>();
     QVERIFY(host && host->hasPageView());
     QVERIFY(!host->pageView()->failureNotice() || !host->pageView()->failureNotice()->isVisible());
+}
+
+void tst_DemoService::favouritesNameEachTracksDj()
+{
+    // The player bar shows the DJ's name and picture of a favourite it
+    // plays, as of a track started from the home page or a station.
+    const QByteArray page = m_demo.fetch(QStringLiteral("/qiv_load_DJ.asp?HYname=demo&folderID=1&page=1"));
+    const int first = page.indexOf("<ID>90001</ID>");
+    QVERIFY2(first >= 0, page.constData());
+    const QByteArray record = page.mid(first, page.indexOf("</PLANT>", first) - first);
+    QVERIFY2(record.contains("<UPLOADHY>DJ 小宇</UPLOADHY>"), record.constData());
+    QVERIFY2(record.contains("<HYhomeID>301</HYhomeID>"), record.constData());
 }
 
 void tst_DemoService::deletedFolderKeepsTracksOfOtherFolders()
