@@ -25,15 +25,18 @@ QString accountPassword()
 
 const QList<Track> &tracks()
 {
+    // The program takes a music id of 5 to 10 digits for a track of the
+    // service; a shorter one is a local file, which the favourites and
+    // download buttons refuse.
     static const QList<Track> list{
-        {9001, QStringLiteral("晨光序曲 (演示混音)"), QStringLiteral("DJ 小宇"), QStringLiteral("301"), 48, 2, 126},
-        {9002, QStringLiteral("霓虹心跳"), QStringLiteral("DJ 阿福"), QStringLiteral("302"), 42, 2, 88},
-        {9003, QStringLiteral("午夜车载串烧"), QStringLiteral("DJ 小宇"), QStringLiteral("301"), 56, 3, 240},
-        {9004, QStringLiteral("慢摇时光"), QStringLiteral("DJ 晴天"), QStringLiteral("303"), 45, 2, 61},
-        {9005, QStringLiteral("海风 House"), QStringLiteral("DJ 阿福"), QStringLiteral("302"), 50, 2, 97},
-        {9006, QStringLiteral("雨夜 Deep"), QStringLiteral("DJ 晴天"), QStringLiteral("303"), 40, 1, 35},
-        {9007, QStringLiteral("派对进行曲"), QStringLiteral("DJ 小宇"), QStringLiteral("301"), 52, 3, 180},
-        {9008, QStringLiteral("节拍练习曲"), QStringLiteral("DJ 晴天"), QStringLiteral("303"), 36, 1, 12},
+        {90001, QStringLiteral("晨光序曲 (演示混音)"), QStringLiteral("DJ 小宇"), QStringLiteral("301"), 48, 2, 126},
+        {90002, QStringLiteral("霓虹心跳"), QStringLiteral("DJ 阿福"), QStringLiteral("302"), 42, 2, 88},
+        {90003, QStringLiteral("午夜车载串烧"), QStringLiteral("DJ 小宇"), QStringLiteral("301"), 56, 3, 240},
+        {90004, QStringLiteral("慢摇时光"), QStringLiteral("DJ 晴天"), QStringLiteral("303"), 45, 2, 61},
+        {90005, QStringLiteral("海风 House"), QStringLiteral("DJ 阿福"), QStringLiteral("302"), 50, 2, 97},
+        {90006, QStringLiteral("雨夜 Deep"), QStringLiteral("DJ 晴天"), QStringLiteral("303"), 40, 1, 35},
+        {90007, QStringLiteral("派对进行曲"), QStringLiteral("DJ 小宇"), QStringLiteral("301"), 52, 3, 180},
+        {90008, QStringLiteral("节拍练习曲"), QStringLiteral("DJ 晴天"), QStringLiteral("303"), 36, 1, 12},
     };
     return list;
 }
@@ -41,9 +44,9 @@ const QList<Track> &tracks()
 const QList<Station> &stations()
 {
     static const QList<Station> list{
-        {71, QStringLiteral("劲爆舞曲电台"), 1234, {9003, 9007, 9002, 9001}},
-        {72, QStringLiteral("慢摇夜话"), 560, {9004, 9006, 9005}},
-        {73, QStringLiteral("DJ 晴天 作品集"), 77, {9004, 9006, 9008}},
+        {71, QStringLiteral("劲爆舞曲电台"), 1234, {90003, 90007, 90002, 90001}},
+        {72, QStringLiteral("慢摇夜话"), 560, {90004, 90006, 90005}},
+        {73, QStringLiteral("DJ 晴天 作品集"), 77, {90004, 90006, 90008}},
     };
     return list;
 }
@@ -51,8 +54,8 @@ const QList<Station> &stations()
 const QList<Folder> &folders()
 {
     static const QList<Folder> list{
-        {1, QStringLiteral("我喜欢的舞曲"), {9001, 9003, 9005}},
-        {2, QStringLiteral("车载串烧"), {9002, 9007}},
+        {1, QStringLiteral("我喜欢的舞曲"), {90001, 90003, 90005}},
+        {2, QStringLiteral("车载串烧"), {90002, 90007}},
     };
     return list;
 }

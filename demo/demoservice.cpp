@@ -149,6 +149,7 @@ void DemoService::serveFavourites()
     for (const DemoCatalogue::Track &t : DemoCatalogue::tracks()) {
         m_favourites->setTrackName(t.id, t.name);
         m_favourites->setTrackPlay(t.id, DemoCatalogue::playPath(t), DemoCatalogue::playTime(t));
+        m_favourites->setTrackUploader(t.id, t.uploader, t.homeId);
     }
     for (const DemoCatalogue::Folder &folder : DemoCatalogue::folders()) {
         m_favourites->addFolder(member, folder.id, folder.name);

@@ -1,5 +1,7 @@
 #include "fakefavourites.h"
 
+#include <algorithm>
+
 #include "fakeanswers.h"
 
 const char FakeFavourites::kFolders[] = "/qiv_load_folder.asp";
@@ -63,6 +65,7 @@ void FakeFavourites::reset()
     m_delays.clear();
     m_trackNames.clear();
     m_trackPlays.clear();
+    m_trackUploaders.clear();
     m_pageSize = 20;
     m_nextFolderId = 100;
 }
@@ -115,6 +118,12 @@ void FakeFavourites::setTrackPlay(qint64 id, const QString &playPath, const QStr
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_trackPlays.insert(id, {playPath, time});
+}
+
+void FakeFavourites::setTrackUploader(qint64 id, const QString &uploader, const QString &homeId)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_trackUploaders.insert(id, {uploader, homeId});
 }
 
 QList<FakeFavourites::Folder> FakeFavourites::folders(const QString &member) const
@@ -231,12 +240,16 @@ QByteArray FakeFavourites::page(const Member &member, const RecordedRequest &req
         const qint64 id = ids.at(i);
         const QPair<QString, QString> play =
             m_trackPlays.value(id, {QStringLiteral("/dj/%1.mp3").arg(id), QStringLiteral("03:30")});
-        records << FakeAnswers::Fields{{QStringLiteral("ID"), QString::number(id)},
-                                       {QStringLiteral("DJNAME"), m_trackNames.value(id, trackName(id))},
-                                       {QStringLiteral("PLAYURL"), play.first},
-                                       {QStringLiteral("TIME"), play.second},
-                                       {QStringLiteral("FILESIZE"), QStringLiteral("3.2M")},
-                                       {QStringLiteral("UPLOADHY"), QStringLiteral("dj")}};
+        const QPair<QString, QString> uploader = m_trackUploaders.value(id, {QStringLiteral("dj"), QString()});
+        FakeAnswers::Fields fields{{QStringLiteral("ID"), QString::number(id)},
+                                   {QStringLiteral("DJNAME"), m_trackNames.value(id, trackName(id))},
+                                   {QStringLiteral("PLAYURL"), play.first},
+                                   {QStringLiteral("TIME"), play.second},
+                                   {QStringLiteral("FILESIZE"), QStringLiteral("3.2M")},
+                                   {QStringLiteral("UPLOADHY"), uploader.first}};
+        if (!uploader.second.isEmpty())
+            fields << qMakePair(QStringLiteral("HYhomeID"), uploader.second);
+        records << fields;
     }
     QByteArray content = FakeAnswers::plants(records);
     if (!omitPages)
@@ -296,12 +309,18 @@ QString FakeFavourites::apply(Member &member, const RecordedRequest &request)
         for (int i = 0; i < member.folders.size(); ++i) {
             if (member.folders.at(i).id != folderId)
                 continue;
-            for (qint64 id : member.folders.at(i).tracks)
-                member.latest.removeAll(id);
+            const QList<qint64> dropped = member.folders.at(i).tracks;
             if (path == QLatin1String(kDelete))
                 member.folders.removeAt(i);
             else
                 member.folders[i].tracks.clear();
+            // A track another folder still holds stays a favourite.
+            for (qint64 id : dropped) {
+                const bool elsewhere = std::any_of(member.folders.cbegin(), member.folders.cend(),
+                                                   [id](const Folder &f) { return f.tracks.contains(id); });
+                if (!elsewhere)
+                    member.latest.removeAll(id);
+            }
             break;
         }
     }

@@ -91,6 +91,9 @@ public:
     // The play path and time pages give a track ("/dj/<id>.mp3" and
     // "03:30" when not set).
     void setTrackPlay(qint64 id, const QString &playPath, const QString &time);
+    // The uploader's name and home id pages give a track ("dj" and none
+    // when not set).
+    void setTrackUploader(qint64 id, const QString &uploader, const QString &homeId);
 
     QList<Folder> folders(const QString &member) const;
     QList<qint64> tracks(const QString &member, qint64 folderId) const;
@@ -125,6 +128,7 @@ private:
     QHash<QString, int> m_delays;
     QHash<qint64, QString> m_trackNames;
     QHash<qint64, QPair<QString, QString>> m_trackPlays;   // play path, time
+    QHash<qint64, QPair<QString, QString>> m_trackUploaders;   // name, home id
     int m_pageSize = 20;
     qint64 m_nextFolderId = 100;
 };

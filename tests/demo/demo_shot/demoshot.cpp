@@ -34,7 +34,7 @@ int main(int argc, char **argv)
         return 1;
     }
     demo.window()->move(40, 30);
-    demo.run(QStringLiteral("document.querySelector('tr[data-track=\"9003\"] button').click()"));
+    demo.run(QStringLiteral("document.querySelector('tr[data-track=\"90003\"] button').click()"));
     SoundCore *core = MediaPlayer::instance()->soundCore();
     if (!QTest::qWaitFor([core] { return core->state() == Qmmp::Playing && core->elapsed() >= 2000; }, 30000)) {
         std::fprintf(stderr, "the demo track did not play\n");

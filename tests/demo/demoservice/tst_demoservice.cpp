@@ -14,6 +14,7 @@
 #include "soundcore.h"
 #include "webview/pagenotice.h"
 #include "webview/webview.h"
+#include "window/mainlefttopwidget.h"
 
 namespace {
 
@@ -56,9 +57,12 @@ private slots:
     void cleanupTestCase() { m_demo.stop(); }
 
     void signedInMemberPlaysADemoTrack();
+    void playingDemoTrackCanBeCollected();
     void boughtTrackIsDownloaded();
     void batchPricesListEachTrackOnce();
     void signingOutLeadsHome();
+    void favouritesNameEachTracksDj();
+    void deletedFolderKeepsTracksOfOtherFolders();
 
 private:
     DemoWorld m_demo;
@@ -76,17 +80,48 @@ void tst_DemoService::signedInMemberPlaysADemoTrack()
 
     // The home page's play button of the first track.
     SoundCore *core = MediaPlayer::instance()->soundCore();
-    m_demo.run(QStringLiteral("document.querySelector('tr[data-track=\"9001\"] button').click()"));
+    m_demo.run(QStringLiteral("document.querySelector('tr[data-track=\"90001\"] button').click()"));
     QTRY_COMPARE_WITH_TIMEOUT(core->state(), Qmmp::Playing, 30000);
-    QVERIFY2(core->url().endsWith(QStringLiteral("/demo/9001.wav")), qPrintable(core->url()));
+    QVERIFY2(core->url().endsWith(QStringLiteral("/demo/90001.wav")), qPrintable(core->url()));
     QTRY_VERIFY_WITH_TIMEOUT(core->elapsed() > 500, 30000);
+    core->stop();
+}
+
+void tst_DemoService::playingDemoTrackCanBeCollected()
+{
+    // The player bar's favourites button takes only tracks of the service
+    // (a music id of 5 to 10 characters); the demo's tracks must be such.
+    QVERIFY(m_demo.signIn());
+    SoundCore *core = MediaPlayer::instance()->soundCore();
+    m_demo.run(QStringLiteral("document.querySelector('tr[data-track] button').click()"));
+    QTRY_COMPARE_WITH_TIMEOUT(core->state(), Qmmp::Playing, 30000);
+    auto *bar = m_demo.window()->findChild<MainLeftTopWidget *>();
+    QVERIFY(bar);
+    QTRY_VERIFY_WITH_TIMEOUT(bar->statisticsRecord(), 30000);
+    auto *collect = bar->findChild<QAbstractButton *>(QStringLiteral("bntCollect"));
+    QVERIFY(collect);
+
+    QStringList entries;
+    WindowTest::whenModal([&entries](QWidget *shown) {
+        if (auto *menu = qobject_cast<QMenu *>(shown)) {
+            for (QAction *action : menu->actions()) {
+                if (!action->isSeparator())
+                    entries << action->text();
+            }
+        }
+        shown->close();
+    });
+    collect->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!entries.isEmpty(), 20000);
+    QCOMPARE(entries, (QStringList{QStringLiteral("添加云收藏"), QStringLiteral("我喜欢的舞曲"),
+                                   QStringLiteral("车载串烧")}));
     core->stop();
 }
 
 void tst_DemoService::boughtTrackIsDownloaded()
 {
     QVERIFY(m_demo.signIn());
-    const QString file = GlobalVariables::folder_root_music_320k + QStringLiteral("/sonvi-demo-9002.wav");
+    const QString file = GlobalVariables::folder_root_music_320k + QStringLiteral("/sonvi-demo-90002.wav");
     QVERIFY(!QFile::exists(file));
 
     // The page's download button opens the single-track dialog, modal; its
@@ -105,14 +140,14 @@ void tst_DemoService::boughtTrackIsDownloaded()
                       QTest::mouseClick(dialog->downloadButton(), Qt::LeftButton);
                   });
     });
-    m_demo.run(QStringLiteral("document.querySelector('tr[data-track=\"9002\"] button:last-child').click()"));
+    m_demo.run(QStringLiteral("document.querySelector('tr[data-track=\"90002\"] button:last-child').click()"));
     QVERIFY(dialog.isNull() || !dialog->isVisible());
     QVERIFY2(!alerted, "the purchase was refused");
 
     // Two DJ coins for the 320K file, which the downloads page fetches
     // whole: the bytes the service serves.
     QTRY_COMPARE_WITH_TIMEOUT(GlobalVariables::currentUserInfo->DJbi, QStringLiteral("98"), 20000);
-    const QByteArray served = m_demo.fetch(QStringLiteral("/demo/320k/sonvi-demo-9002.wav"));
+    const QByteArray served = m_demo.fetch(QStringLiteral("/demo/320k/sonvi-demo-90002.wav"));
     QVERIFY(served.startsWith("RIFF"));
     QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(file).size(), qint64(served.size()), 30000);
     QFile downloaded(file);
@@ -126,13 +161,13 @@ void tst_DemoService::batchPricesListEachTrackOnce()
     // record: one record a track, or every track is listed (and bought)
     // twice.
     const QByteArray answer = m_demo.fetch(FakeDownloads::batchPricePath()
-                                           + QStringLiteral("?id=9001,9002,9003&HYname=demo&HYpwd=demo"));
+                                           + QStringLiteral("?id=90001,90002,90003&HYname=demo&HYpwd=demo"));
     QCOMPARE(answer.count("<PLANT>"), 3);
     QVERIFY2(answer.contains("<down320>") && !answer.contains("<down64>"), answer.constData());
 
     // The single-track dialog still offers both grades.
     const QByteArray single =
-        m_demo.fetch(FakeDownloads::singlePricePath() + QStringLiteral("?id=9001&HYname=demo&HYpwd=demo"));
+        m_demo.fetch(FakeDownloads::singlePricePath() + QStringLiteral("?id=90001&HYname=demo&HYpwd=demo"));
     QCOMPARE(single.count("<PLANT>"), 2);
 }
 
@@ -155,6 +190,36 @@ void tst_DemoService::signingOutLeadsHome()
     auto *host = m_demo.window()->findChild<MainRightMiddleWidget *>();
     QVERIFY(host && host->hasPageView());
     QVERIFY(!host->pageView()->failureNotice() || !host->pageView()->failureNotice()->isVisible());
+}
+
+void tst_DemoService::favouritesNameEachTracksDj()
+{
+    // The player bar shows the DJ's name and picture of a favourite it
+    // plays, as of a track started from the home page or a station.
+    const QByteArray page = m_demo.fetch(QStringLiteral("/qiv_load_DJ.asp?HYname=demo&folderID=1&page=1"));
+    const int first = page.indexOf("<ID>90001</ID>");
+    QVERIFY2(first >= 0, page.constData());
+    const QByteArray record = page.mid(first, page.indexOf("</PLANT>", first) - first);
+    QVERIFY2(record.contains("<UPLOADHY>DJ 小宇</UPLOADHY>"), record.constData());
+    QVERIFY2(record.contains("<HYhomeID>301</HYhomeID>"), record.constData());
+}
+
+void tst_DemoService::deletedFolderKeepsTracksOfOtherFolders()
+{
+    // A track in two folders stays among the member's latest favourites
+    // when one of the folders goes; a track only in that folder leaves.
+    const QString member = QStringLiteral("?HYname=demo");
+    const auto ok = [](const QByteArray &answer) { return answer.contains("<backValue>1</backValue>"); };
+    QVERIFY(ok(m_demo.fetch(QStringLiteral("/qiv_add_dj.asp") + member + QStringLiteral("&folderID=2&music_ID=90001"))));
+    QVERIFY(ok(m_demo.fetch(QStringLiteral("/qiv_del_folder.asp") + member + QStringLiteral("&folderID=2"))));
+
+    const QByteArray latest = m_demo.fetch(QStringLiteral("/qiv_load_DJ.asp") + member + QStringLiteral("&page=1"));
+    QVERIFY2(latest.contains("<ID>90001</ID>"), latest.constData());
+    QVERIFY2(latest.contains("<ID>90003</ID>"), latest.constData());
+    QVERIFY2(!latest.contains("<ID>90002</ID>"), latest.constData());
+    QVERIFY2(!latest.contains("<ID>90007</ID>"), latest.constData());
+    const QByteArray kept = m_demo.fetch(QStringLiteral("/qiv_load_DJ.asp") + member + QStringLiteral("&folderID=1&page=1"));
+    QVERIFY2(kept.contains("<ID>90001</ID>"), kept.constData());
 }
 
 QTEST_MAIN(tst_DemoService)
