@@ -264,13 +264,15 @@ void tst_SoundCoreStream::seekWithinADownloadedStream()
 
 void tst_SoundCoreStream::slowStreamBuffersAgainWithoutCounting()
 {
-    // Bytes arrive at three quarters of the rate the track plays them, and
-    // a small pre-buffer lets sound start early: the engine must run dry,
-    // report buffering, and carry on when more has arrived.
+    // Bytes arrive at under half the rate the track plays them, and a small
+    // pre-buffer lets sound start early: the engine must run dry, report
+    // buffering, and carry on when more has arrived. The track takes about
+    // four seconds longer to arrive than to play, so even an engine slow to
+    // start (a sanitizer build on a busy machine) runs dry.
     QSettings settings(Qmmp::configFile(), QSettings::IniFormat);
     settings.setValue("General/stream_prebuffer_kb", 8);
     settings.sync();
-    m_service.setFile("/media/slow.mp3", m_mp3, "audio/mpeg", 12000);
+    m_service.setFile("/media/slow.mp3", m_mp3, "audio/mpeg", 6000);
 
     QSignalSpy states(m_core, &SoundCore::stateChanged);
     QSignalSpy finished(m_core, &SoundCore::finished);
