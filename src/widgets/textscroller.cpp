@@ -46,6 +46,11 @@ TextScroller::TextScroller(const QString &colorName, QWidget *parent)
     if (m_core) {
         connect(m_core, &SoundCore::stateChanged, this, &TextScroller::processState);
         connect(m_core, &SoundCore::metaDataChanged, this, &TextScroller::processMetaData);
+        // A strip made while a track plays or waits paused (the mini
+        // window, made anew each time) starts with that track's name: the
+        // engine told it before the strip was listening. Stopped, it greets.
+        if (m_core->state() != Qmmp::Stopped)
+            m_titleText = m_core->mname();
     } else {
         qWarning("TextScroller: no sound engine, the title will not follow playback");
     }
@@ -72,12 +77,6 @@ void TextScroller::setText(const QString &text)
 void TextScroller::setBufferingText(const QString &text)
 {
     m_bufferText = text;
-}
-
-void TextScroller::setTitleText(const QString &title)
-{
-    m_titleText = title;
-    updateText();
 }
 
 void TextScroller::clear()

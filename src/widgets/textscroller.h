@@ -36,9 +36,6 @@ public:
     // at a track start, the engine's progress replaces it, Playing or
     // Stopped removes it.
     void setBufferingText(const QString &text);
-    // The name of the track the engine already plays, for a strip made
-    // after the engine told it (the mini window, made anew each time).
-    void setTitleText(const QString &title);
 
     QString explicitText() const { return m_text; }
     QString bufferingText() const { return m_bufferText; }

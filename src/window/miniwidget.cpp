@@ -170,10 +170,6 @@ MiniWidget::MiniWidget(QWidget *parent)
     if (m_core) {
         connect(m_core, &SoundCore::stateChanged, this, &MiniWidget::setState);
         connect(m_core, &SoundCore::elapsedChanged, this, &MiniWidget::setTime);
-        // The track playing (or paused) was named before this window was
-        // made; a stopped engine leaves the greeting, as on the player bar.
-        if (m_core->state() != Qmmp::Stopped)
-            m_title->setTitleText(m_core->mname());
         m_title->updateText();
         setState(m_core->state());
     }
