@@ -8,8 +8,11 @@
 #include <QApplication>
 #include <QColor>
 #include <QFile>
+#include <QImage>
+#include <QRect>
 #include <QScopeGuard>
 #include <QString>
+#include <QWidget>
 
 #include <cmath>
 
@@ -26,6 +29,28 @@ inline double contrast(const QColor &a, const QColor &b)
     const double la = luminance(a);
     const double lb = luminance(b);
     return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+
+// The strongest contrast between a ground colour and any pixel of an area
+// of a picture: how much what is drawn there stands out from that ground.
+inline double strongestContrast(const QImage &picture, const QColor &ground, const QRect &area)
+{
+    const QRect inside = area & picture.rect();
+    double best = 1.0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            best = qMax(best, contrast(ground, picture.pixelColor(x, y)));
+    }
+    return best;
+}
+
+// How a button's caption stands out from the button's own face, taken at a
+// point inside its border, left of any caption.
+inline double captionContrast(QWidget *button)
+{
+    const QImage picture = button->grab().toImage();
+    const QColor face = picture.pixelColor(3, picture.height() / 2);
+    return strongestContrast(picture, face, picture.rect().adjusted(3, 3, -3, -3));
 }
 
 // Applies the program's style sheet until the guard goes.

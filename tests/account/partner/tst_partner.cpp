@@ -252,12 +252,7 @@ void tst_Partner::aPageThatDidNotLoadShowsAReadableNotice()
     QPushButton *retry = view->failureNotice()->retryButton();
     QTRY_VERIFY(retry->isVisible());
 
-    const QImage picture = retry->grab().toImage();
-    const QColor face = picture.pixelColor(3, picture.height() / 2);
-    double best = 1.0;
-    for (int y = 3; y < picture.height() - 3; ++y)
-        for (int x = 3; x < picture.width() - 3; ++x)
-            best = qMax(best, Readability::contrast(face, picture.pixelColor(x, y)));
+    const double best = Readability::captionContrast(retry);
     QVERIFY2(best >= 3.0, qPrintable(QStringLiteral("caption contrast %1").arg(best)));
 }
 

@@ -216,11 +216,7 @@ void tst_Skins::captionsReadable()
         const QRect area(label->mapTo(&chooser, QPoint()), label->size());
         // The label's top row is the picture behind it; its text is below.
         const QColor ground = picture.pixelColor(area.left() + 1, area.top());
-        double best = 1.0;
-        for (int y = area.top(); y <= area.bottom(); ++y) {
-            for (int x = area.left(); x <= area.right(); ++x)
-                best = qMax(best, Readability::contrast(ground, picture.pixelColor(x, y)));
-        }
+        const double best = Readability::strongestContrast(picture, ground, area);
         QVERIFY2(best >= 4.5, qPrintable(QStringLiteral("%1: contrast %2").arg(label->text()).arg(best)));
     }
 }
