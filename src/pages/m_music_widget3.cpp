@@ -18,6 +18,7 @@
 
 #include "account/signindialog.h"
 #include "database/databasemanager.h"
+#include "database/entity_folder.h"
 #include "pages/favourites/cloudfavourites.h"
 #include "pages/locallistcommands.h"
 #include "pages/localmusicadder.h"
@@ -55,6 +56,29 @@ const int kDefaultList = 1;
 bool isRange(int folderId)
 {
     return folderId >= -6 && folderId <= -1;
+}
+
+// The name of the list or range shown at start, which is the one of the last
+// exit: the count line names it as the column and the title bar's menu do.
+QString startTitle(int folderId)
+{
+    const QString range = PlayListTitleBar::rangeTitle(folderId);
+    if (!range.isEmpty())
+        return range;
+    if (folderId == -1)
+        return QStringLiteral("最近播放");
+    QString name;
+    if (DatabaseManager *store = GlobalVariables::g_databaseManager) {
+        if (QList<Entity_Folder *> *folders = store->getFolderList()) {
+            for (const Entity_Folder *folder : *folders) {
+                if (folder->id == folderId)
+                    name = folder->folder_name;
+            }
+            qDeleteAll(*folders);
+            delete folders;
+        }
+    }
+    return name.isEmpty() ? QStringLiteral("默认列表") : name;
 }
 
 QHBoxLayout *pointRow(const QString &text)
@@ -162,7 +186,7 @@ M_Music_Widget3::M_Music_Widget3(PlayListManager *manager, QWidget *parent)
         bindShownList(m_manager->selectedPlayList(), nullptr);
     }
     m_shownFolderId = GlobalVariables::g_CurrentFolderID;
-    m_countTitle = QStringLiteral("默认列表");
+    m_countTitle = startTitle(m_shownFolderId);
     updatePositions();
     writeCountLine();
 

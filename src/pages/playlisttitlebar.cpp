@@ -50,21 +50,29 @@ void PlayListTitleBar::createMenu()
         update();
 }
 
+QString PlayListTitleBar::rangeTitle(int folderId)
+{
+    static const char *const titles[] = {"今天播放", "昨天播放", "本周播放", "本月播放", "更长时间播放"};
+    if (folderId > -2 || folderId < -6)
+        return QString();
+    return QString::fromUtf8(titles[-folderId - 2]);
+}
+
 void PlayListTitleBar::fillRecentMenu(QMenu *menu)
 {
     const struct
     {
-        const char *text;
+        int folderId;
         void (PlayListTitleBar::*slot)();
     } ranges[] = {
-        {"今天播放", &PlayListTitleBar::act_RecentTodayList},
-        {"昨天播放", &PlayListTitleBar::act_RecentYesterdayList},
-        {"本周播放", &PlayListTitleBar::act_RecentThisWeekList},
-        {"本月播放", &PlayListTitleBar::act_RecentThisMonthList},
-        {"更长时间播放", &PlayListTitleBar::act_RecentLongTimeList},
+        {-2, &PlayListTitleBar::act_RecentTodayList},
+        {-3, &PlayListTitleBar::act_RecentYesterdayList},
+        {-4, &PlayListTitleBar::act_RecentThisWeekList},
+        {-5, &PlayListTitleBar::act_RecentThisMonthList},
+        {-6, &PlayListTitleBar::act_RecentLongTimeList},
     };
     for (const auto &range : ranges)
-        connect(menu->addAction(QString::fromUtf8(range.text)), &QAction::triggered, this, range.slot);
+        connect(menu->addAction(rangeTitle(range.folderId)), &QAction::triggered, this, range.slot);
     menu->addSeparator();
     connect(menu->addAction(QStringLiteral("清空最近播放")), &QAction::triggered, this,
             &PlayListTitleBar::act_RecentClearList);
@@ -152,27 +160,27 @@ void PlayListTitleBar::action_DeleteList_Clicked()
 
 void PlayListTitleBar::act_RecentTodayList()
 {
-    emit recentRangeWanted(-2, QStringLiteral("今天播放"));
+    emit recentRangeWanted(-2, rangeTitle(-2));
 }
 
 void PlayListTitleBar::act_RecentYesterdayList()
 {
-    emit recentRangeWanted(-3, QStringLiteral("昨天播放"));
+    emit recentRangeWanted(-3, rangeTitle(-3));
 }
 
 void PlayListTitleBar::act_RecentThisWeekList()
 {
-    emit recentRangeWanted(-4, QStringLiteral("本周播放"));
+    emit recentRangeWanted(-4, rangeTitle(-4));
 }
 
 void PlayListTitleBar::act_RecentThisMonthList()
 {
-    emit recentRangeWanted(-5, QStringLiteral("本月播放"));
+    emit recentRangeWanted(-5, rangeTitle(-5));
 }
 
 void PlayListTitleBar::act_RecentLongTimeList()
 {
-    emit recentRangeWanted(-6, QStringLiteral("更长时间播放"));
+    emit recentRangeWanted(-6, rangeTitle(-6));
 }
 
 void PlayListTitleBar::act_RecentClearList()

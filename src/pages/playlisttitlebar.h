@@ -37,6 +37,10 @@ public:
     qint64 m_folderId = -1;
     QString m_folderName;
 
+    // The name of a recent-plays range (-2 to -6) as the menu and the count
+    // line give it; empty for any other id.
+    static QString rangeTitle(int folderId);
+
     // The page shows folderId named name (-1 and "" the latest favourites).
     void setCollectFolder(qint64 folderId, const QString &name);
 

@@ -2,11 +2,16 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QScopedPointer>
 
 #include <algorithm>
 #include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include "database/databasemanager.h"
 #include "fileinfo.h"
@@ -43,6 +48,36 @@ bool byName(const ListedEntry &a, const ListedEntry &b)
 bool isHidden(const QString &fileName)
 {
     return fileName.startsWith(QLatin1Char('.'));
+}
+
+// Qt lists no entry whose name the system's encoding cannot decode (on a
+// UTF-8 system, the GBK names of an archive made on another system): no
+// path names it, so it cannot be read. Counted here, folders and files of a
+// playable type alike, so that the member learns that something was left
+// out instead of finding it silently missing.
+int undecodableEntries(const QString &folderPath, const WildcardPatterns &nameFilters)
+{
+    const QByteArray folder = QFile::encodeName(folderPath);
+    DIR *dir = ::opendir(folder.constData());
+    if (!dir)
+        return 0;
+    int count = 0;
+    while (const dirent *entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        const QString decoded = QFile::decodeName(name);
+        if (QFile::encodeName(decoded) == name)
+            continue;
+        bool isFolder = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
+            struct stat info;
+            isFolder = ::fstatat(::dirfd(dir), entry->d_name, &info, 0) == 0 && S_ISDIR(info.st_mode);
+        }
+        // As the walk: hidden folders are left alone, hidden files read.
+        if (isFolder ? !name.startsWith('.') : (nameFilters.isEmpty() || nameFilters.matchesAny(decoded)))
+            ++count;
+    }
+    ::closedir(dir);
+    return count;
 }
 
 } // namespace
@@ -388,6 +423,7 @@ void FileLoader::addDirectory(const QString &path, Pass *pass)
             ++m_report.unsupported;
         }
     }
+    m_report.unreadable += undecodableEntries(folderPath, pass->nameFilters);
     std::sort(files.begin(), files.end(), byName);
     std::sort(folders.begin(), folders.end(), byName);
 

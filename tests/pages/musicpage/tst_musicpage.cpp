@@ -14,6 +14,7 @@
 #include "pages/locallistcommands.h"
 #include "pages/m_music_widget3.h"
 #include "service/pagemessage.h"
+#include "utility/shownview.h"
 #include "pages/playlisttitlebar.h"
 #include "player/foldermanager.h"
 #include "player/playlistmanager.h"
@@ -58,6 +59,8 @@ private slots:
     void titleBarMenus_data();
     void titleBarMenus();
     void weekCountLine();
+    void startNamesTheLastList_data();
+    void startNamesTheLastList();
     void listNamesRoundTrip();
     void addFilesFilter();
     void drops_data();
@@ -875,6 +878,48 @@ void tst_MusicPage::weekCountLine()
     showView(QStringLiteral("week"));
     QCOMPARE(shown()->count(), 12);
     QCOMPARE(page()->titleText(), QStringLiteral("共 12 首歌曲 - 本周播放"));
+}
+
+void tst_MusicPage::startNamesTheLastList_data()
+{
+    QTest::addColumn<QString>("list");   // as the column or the title bar's menu names it
+    QTest::addColumn<int>("rows");
+
+    QTest::newRow("default list") << "默认列表" << 1;
+    QTest::newRow("own list") << "派对" << 2;
+    QTest::newRow("all recent plays") << "最近播放" << 3;
+    QTest::newRow("yesterday's plays") << "昨天播放" << 1;
+}
+
+// A start reopens the list or range of the last exit; the count line names
+// that one, not the default list.
+void tst_MusicPage::startNamesTheLastList()
+{
+    QFETCH(QString, list);
+    QFETCH(int, rows);
+    const int party = ownList(QStringLiteral("派对"));
+    storeTrack(party, 701, QStringLiteral("甲"), QStringLiteral("/dj/701.mp3"));
+    storeTrack(party, 702, QStringLiteral("乙"), QStringLiteral("/dj/702.mp3"));
+    for (int k = 0; k < 3; ++k) {
+        QSqlQuery q(store()->connection());
+        q.prepare(QStringLiteral("INSERT INTO recent_music_list (name, upload_url, musickey, play_date) VALUES (?, ?, ?, ?)"));
+        q.addBindValue(QStringLiteral("play %1").arg(k));
+        q.addBindValue(QStringLiteral("/dj/p%1.mp3").arg(k));
+        q.addBindValue(QStringLiteral("p%1").arg(k));
+        // Two today, one yesterday.
+        q.addBindValue(QDate::currentDate().addDays(k < 2 ? 0 : -1).toString(QStringLiteral("yyyy-MM-dd")));
+        QVERIFY(q.exec());
+    }
+    const QHash<QString, int> ids{{QStringLiteral("默认列表"), 1}, {QStringLiteral("派对"), party},
+                                  {QStringLiteral("最近播放"), -1}, {QStringLiteral("昨天播放"), -3}};
+    m_window.reset();
+    // As the store's settings row gives it to the next start.
+    GlobalVariables::systemSetting->lasttab = 0;
+    GlobalVariables::systemSetting->lasttab_id = ids.value(list);
+    ShownView::instance()->showMusicList(ids.value(list));
+    m_window = WindowTest::makeWindow();
+    QCOMPARE(shown()->count(), rows);
+    QCOMPARE(page()->titleText(), QStringLiteral("共 %1 首歌曲 - %2").arg(rows).arg(list));
 }
 
 void tst_MusicPage::listNamesRoundTrip()

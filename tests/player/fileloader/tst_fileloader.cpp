@@ -27,6 +27,8 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
+
 #include "../../playback/playbacktestsupport.h"
 #include "../../racechecktestmain.h"
 #include "deletewatch.h"
@@ -379,6 +381,40 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!model.isLoaderRunning(), 30000);
         QCoreApplication::sendPostedEvents();
         QCOMPARE(reports.count(), 1);
+    }
+
+    // Names the system's encoding cannot decode (GBK bytes on a UTF-8
+    // system) cannot be read: the walk tells of each such file of a playable
+    // type and each such folder, and reads the rest of the folder.
+    void undecodableNamesAreReported()
+    {
+        const QString root = m_tree->filePath(QStringLiteral("tree"));
+        QVERIFY(tone(root + QStringLiteral("/a.wav")));
+        QVERIFY(tone(root + QStringLiteral("/sub/c.wav")));
+        const QByteArray native = QFile::encodeName(root) + '/';
+        // "七里香.wav", "东风破" (a folder with a track) and "歌词.txt" in GBK.
+        const QByteArray song = QByteArray::fromHex("c6dfc0efcfe3") + ".wav";
+        const QByteArray folder = QByteArray::fromHex("b6abb7e7c6c6");
+        const QByteArray lyrics = QByteArray::fromHex("b8e8b4ca") + ".txt";
+        QVERIFY(QFile::encodeName(QFile::decodeName(song)) != song);
+        QVERIFY(QFile::copy(root + QStringLiteral("/a.wav"), QFile::decodeName(native) + QStringLiteral("plain.wav")));
+        QCOMPARE(::rename((native + "plain.wav").constData(), (native + song).constData()), 0);
+        QCOMPARE(::mkdir((native + folder).constData(), 0700), 0);
+        QCOMPARE(::rename((native + "sub/c.wav").constData(), (native + folder + "/c.wav").constData()), 0);
+        QVERIFY(tone(root + QStringLiteral("/sub/d.wav")));
+        FILE *text = ::fopen((native + lyrics).constData(), "w");
+        QVERIFY(text);
+        ::fclose(text);
+
+        PlayListModel model(QStringLiteral("value"));
+        QSignalSpy reports(&model, &PlayListModel::loadReport);
+        model.add(QStringList{root});
+        QVERIFY(reports.wait(10000));
+        const LoadReport report = reports.first().at(0).value<LoadReport>();
+        QCOMPARE(names(model), QStringList({QStringLiteral("a"), QStringLiteral("d")}));
+        QCOMPARE(report.added, 2);
+        QCOMPARE(report.unreadable, 2);
+        QCOMPARE(report.unsupported, 0);
     }
 
     void sameFolderTwice()
