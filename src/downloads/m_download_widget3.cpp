@@ -145,6 +145,10 @@ M_Download_Widget3::M_Download_Widget3(QWidget *parent)
     connect(m_scheduler, &DownloadScheduler::vipReminderDue, this, &M_Download_Widget3::showVipReminder);
     connect(m_scheduler, &DownloadScheduler::noSpace, this,
             [] { toast(QStringLiteral("磁盘空间不足，下载已停止，腾出空间后可继续。")); });
+    connect(m_scheduler, &DownloadScheduler::cannotStore, this, [](PlayListItem *, const QString &folder) {
+        toast(QStringLiteral("歌曲已下载完，但无法存入“%1”，请检查该文件夹是否可写、空间是否足够，再点开始重试。")
+                  .arg(folder));
+    });
 
     // Runs for the whole run, shown or not.
     connect(m_timer, &QTimer::timeout, this, &M_Download_Widget3::updateTaskInfo);

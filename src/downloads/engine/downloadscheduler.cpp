@@ -416,9 +416,13 @@ void DownloadScheduler::complete(PlayListItem *item)
     completionStep("rename");
     if (!db || finalPath.isEmpty() || !DownloadPaths::moveReplacing(work, finalPath)) {
         // Work file, task data file and row stay: start/stop tries again.
+        // Nothing else on the row tells a whole file from a failed one, so
+        // the member hears where it could not go.
         disposeTask(task);
         markError(item);
         emit rowsChanged();
+        const QString wanted = finalPath.isEmpty() ? item->value(PlayListItem::LocalUrl) : finalPath;
+        emit cannotStore(item, QDir::toNativeSeparators(QFileInfo(wanted).absolutePath()));
         return;
     }
     item->setValue(PlayListItem::LocalUrl, finalPath);

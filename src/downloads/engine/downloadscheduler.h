@@ -81,6 +81,10 @@ signals:
     // The row's download stopped for lack of free space; it shows "error"
     // and resumes where it stopped when it is started again.
     void noSpace(PlayListItem *item);
+    // The whole file arrived but could not be moved into its folder (a
+    // folder that is read-only, full or gone): the row shows "error" and
+    // keeps its work file, and start/stop tries the move again.
+    void cannotStore(PlayListItem *item, const QString &folder);
 
 private:
     DownloadModel *model() const;

@@ -145,6 +145,7 @@ private slots:
     void constructionLoadsAndStartsTheTimer();
     void newsPopupStaysHiddenAndSilent();
     void timerRunsTheQueue();
+    void aFileThatCannotBeStoredIsToldOf();
     void commandsReachTheScheduler();
     void deleteAllAsksFirst_data();
     void deleteAllAsksFirst();
@@ -300,6 +301,23 @@ void tst_DownloadPage::timerRunsTheQueue()
     QCOMPARE(m_page->finishedCountLabel()->text(), QStringLiteral("(1)"));
     // The completion applies the hint rule.
     QVERIFY(m_page->hint()->isVisibleTo(m_page));
+}
+
+void tst_DownloadPage::aFileThatCannotBeStoredIsToldOf()
+{
+    queueServed(QStringLiteral("g"));
+    // A file where the quality folder should be: the whole download cannot
+    // be moved in.
+    QDir(m_env.finalFolder()).removeRecursively();
+    QVERIFY(writeFile(m_env.finalFolder(), "not a folder"));
+    makePage();
+    m_page->updateTaskInfo();
+    QVERIFY(QTest::qWaitFor([&] { return model()->item(0)->value(PlayListItem::Status) == QLatin1String("error"); },
+                            30000));
+    QVERIFY2(toast().contains(QDir::toNativeSeparators(m_env.finalFolder())), qPrintable(toast()));
+    QVERIFY(toast().contains(QStringLiteral("无法存入")));
+    QCOMPARE(m_page->queueCountLabel()->text(), QStringLiteral("(1)"));
+    QCOMPARE(m_page->finishedCountLabel()->text(), QStringLiteral("(0)"));
 }
 
 void tst_DownloadPage::commandsReachTheScheduler()

@@ -396,8 +396,18 @@ void tst_DownloadScheduler::completionIntoAFolderThatCannotTakeIt()
     // A file where the quality folder should be: nothing can be moved in.
     QDir(m_env.finalFolder()).removeRecursively();
     QVERIFY(writeFile(m_env.finalFolder(), "not a folder"));
+    QList<QPair<PlayListItem *, QString>> told;
+    connect(m_scheduler.data(), &DownloadScheduler::cannotStore, this,
+            [&told](PlayListItem *item, const QString &folder) { told.append({item, folder}); });
+    QSignalSpy noSpace(m_scheduler.data(), &DownloadScheduler::noSpace);
     m_scheduler->updateTaskInfo();
     QVERIFY(waitForStatus(0, QStringLiteral("error")));
+    // The row alone looks like any failure: the member is told which
+    // folder would not take the whole file.
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(told.first().first, model()->item(0));
+    QCOMPARE(told.first().second, QDir::toNativeSeparators(m_env.finalFolder()));
+    QVERIFY(noSpace.isEmpty());
     QCOMPARE(fileSha(m.local_folder), sha(data.at(0)));
     QVERIFY(QFile::exists(HttpTask::taskDataPath(m.local_folder)));
     QCOMPARE(rowCount(QStringLiteral("SELECT count(*) FROM musicdownlog")), 1);
@@ -413,6 +423,7 @@ void tst_DownloadScheduler::completionIntoAFolderThatCannotTakeIt()
     QCOMPARE(fileSha(m.local_url), sha(data.at(0)));
     for (const RecordedRequest &request : m_env.service().requests())
         QVERIFY(request.method != "GET");
+    QCOMPARE(told.size(), 1);
 }
 
 void tst_DownloadScheduler::completionOntoAnotherTracksName()
