@@ -134,11 +134,24 @@ bool LocalListCommands::refuseProtected(const char *defaultText, const char *dev
         toast(defaultText);
         return true;
     }
-    if (entry->FolderName() == QString::fromUtf8(kDeviceList)) {
+    if (isDeviceList(entry)) {
         toast(deviceText);
         return true;
     }
     return false;
+}
+
+bool LocalListCommands::isDeviceList(const FolderItem *entry)
+{
+    const QString device = QString::fromUtf8(kDeviceList);
+    if (entry->FolderName() != device)
+        return false;
+    // The device list is the first list of that name, the one the phone
+    // link fills; a list of the member's renamed to the same name stays the
+    // member's to rename and delete.
+    DatabaseManager *store = GlobalVariables::g_databaseManager;
+    const int deviceId = store ? store->findFolder(device) : 0;
+    return deviceId <= 0 || entry->FolderID() == QString::number(deviceId);
 }
 
 bool LocalListCommands::confirm(const QString &text)

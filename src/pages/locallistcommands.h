@@ -97,6 +97,9 @@ private:
     // Toast and true when the column's current entry may not be renamed or
     // deleted (texts for the default or recent list, the device list).
     static bool refuseProtected(const char *defaultText, const char *deviceText);
+    // The device list "我的设备" itself, not a list of the member's that
+    // took its name.
+    static bool isDeviceList(const FolderItem *entry);
     static bool confirm(const QString &text);
     void openPrompt(const QString &folderId, const QString &folderName);
     bool removeItems(const QList<PlayListItem *> &items);

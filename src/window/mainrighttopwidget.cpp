@@ -54,8 +54,17 @@ MainRightTopWidget::MainRightTopWidget(QWidget *parent)
     : QWidget(parent)
 {
     setMouseTracking(true);
-    if (GlobalVariables::systemSetting && GlobalVariables::systemSetting->autologin == 1)
+    Entity_Setting *setting = GlobalVariables::systemSetting;
+    if (setting && setting->autologin == 1)
         startAutoLogin();
+    // A start that signs nobody in leaves nobody signed in: the pages are
+    // told no member name and no password until a member signs in. The
+    // stored row keeps the name it had.
+    const Entity_Userinfo *user = GlobalVariables::currentUserInfo;
+    if (setting && !autoLoginRunning() && (!user || user->HYname.isEmpty())) {
+        setting->currentuser_name.clear();
+        setting->password.clear();
+    }
     buildWidgets();
 }
 

@@ -217,6 +217,7 @@ private:
     // shows the stored one).
     void showSkin(const QString &skin_name);
     void setBackgroundPicture(const QString &path);
+    void shadeTitleBand(QPainter &painter);
     // Writes the backup the store owes this start on the pool (a copy of
     // the whole library: never on the GUI thread's start path).
     void startStoreBackup();
@@ -249,9 +250,21 @@ private:
     DialogOwner *m_dialogs = nullptr;
     MemberSession *m_session = nullptr;
     QString m_backgroundPicture;
-    // The background picture, decoded, and its decoding while it runs.
+    // The background picture, decoded, and its decoding while it runs;
+    // with it the picture shrunk to a few cells, which tell how light the
+    // band under the window's captions and buttons is.
+    struct BackgroundLoad
+    {
+        QImage picture;
+        QImage cells;
+    };
     QPixmap m_background;
-    QFuture<QImage> m_backgroundLoad;
+    QImage m_backgroundCells;
+    // The black laid over the band (0 to 255) and the cell rows it was
+    // worked out for (-1: not yet).
+    int m_bandShade = 0;
+    int m_bandShadeRows = -1;
+    QFuture<BackgroundLoad> m_backgroundLoad;
     bool m_backgroundPending = false;
     QPointer<MiniWidget> m_miniWidget;
     SoundCore *m_soundCore = nullptr;

@@ -8,13 +8,61 @@
 #include <QPixmap>
 #include <QtConcurrent>
 
+#include <cmath>
+
 #include "database/databasemanager.h"
 #include "utility/entity_setting.h"
 #include "utility/globalvariables.h"
 #include "widgets/picturepreload.h"
 #include "widgets/skinbackground.h"
+#include "window/mainrighttopwidget.h"
+#include "window/mainrightwidget.h"
 
 namespace {
+// The background shrunk to this many cells is enough to judge its bands.
+const int kCellColumns = 16;
+const int kCellRows = 64;
+// The title's light grey (#dfdfdf) and the white buttons stand out at least
+// 3 to 1 from a ground of at most this luminance.
+const double kDarkEnough = 0.2;
+
+double luminance(const QColor &colour)
+{
+    // Drawn over the window's dark base: a see-through cell counts darker.
+    const auto channel = [&colour](double v) {
+        v *= colour.alphaF();
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+}
+
+// The least black (0 to 255) that, laid over the top rows of cells, leaves
+// none of them lighter than kDarkEnough.
+int bandShade(const QImage &cells, int rows)
+{
+    const auto lightestUnder = [&cells, rows](int shade) {
+        const double keep = 1.0 - shade / 255.0;
+        double lightest = 0;
+        for (int y = 0; y < rows; ++y) {
+            for (int x = 0; x < cells.width(); ++x) {
+                QColor c = cells.pixelColor(x, y);
+                c.setRgbF(c.redF() * keep, c.greenF() * keep, c.blueF() * keep, c.alphaF());
+                lightest = qMax(lightest, luminance(c));
+            }
+        }
+        return lightest;
+    };
+    if (lightestUnder(0) <= kDarkEnough)
+        return 0;
+    int low = 0;
+    int high = 255;
+    while (high - low > 1) {
+        const int middle = (low + high) / 2;
+        (lightestUnder(middle) <= kDarkEnough ? high : low) = middle;
+    }
+    return high;
+}
+
 void storeSkinName(const QString &skinName)
 {
     if (GlobalVariables::g_databaseManager)
@@ -50,9 +98,18 @@ void MainWidget::setBackgroundPicture(const QString &path)
     // The job reads nothing of the window. The picture is made ready for a
     // pixmap there, so that taking it in on the GUI thread neither scans nor
     // copies it.
-    m_backgroundLoad = QtConcurrent::run([path] { return PicturePreload::readyForPixmap(QImage(path)); });
+    m_backgroundLoad = QtConcurrent::run([path] {
+        BackgroundLoad load;
+        load.picture = PicturePreload::readyForPixmap(QImage(path));
+        if (!load.picture.isNull())
+            load.cells = load.picture.scaled(kCellColumns, kCellRows, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                             .convertToFormat(QImage::Format_ARGB32);
+        return load;
+    });
     m_backgroundPending = true;
     m_background = QPixmap();
+    m_backgroundCells = QImage();
+    m_bandShadeRows = -1;
     update();
 }
 
@@ -71,14 +128,41 @@ void MainWidget::paintEvent(QPaintEvent *)
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::white);
     if (m_backgroundPending) {
-        m_background = QPixmap::fromImage(m_backgroundLoad.result(), Qt::NoOpaqueDetection);
-        m_backgroundLoad = QFuture<QImage>();
+        const BackgroundLoad load = m_backgroundLoad.result();
+        m_background = QPixmap::fromImage(load.picture, Qt::NoOpaqueDetection);
+        m_backgroundCells = load.cells;
+        m_bandShadeRows = -1;
+        m_backgroundLoad = QFuture<BackgroundLoad>();
         m_backgroundPending = false;
     }
-    if (!m_background.isNull())
+    if (!m_background.isNull()) {
         painter.drawPixmap(QRect(0, 0, width(), height()), m_background, m_background.rect());
+        shadeTitleBand(painter);
+    }
     const int opacity = GlobalVariables::systemSetting ? GlobalVariables::systemSetting->opacity : 0;
     const qreal level = qreal(float(100 - qBound(0, opacity, 100)) / 100.0f);
     if (!qFuzzyCompare(windowOpacity(), level))
         setWindowOpacity(level);
+}
+
+void MainWidget::shadeTitleBand(QPainter &painter)
+{
+    // The window's captions and buttons (title, sign-in, menu, minimise,
+    // close) are white on the band of the skin behind the account bar. A
+    // light colour or picture there is darkened just enough for them to
+    // stand out; a dark skin is drawn as it is.
+    const QWidget *bar = m_rightWidget ? m_rightWidget->topWidget() : nullptr;
+    if (!bar || m_backgroundCells.isNull() || height() <= 0)
+        return;
+    const int band = bar->mapTo(this, QPoint(0, bar->height())).y();
+    if (band <= 0)
+        return;
+    const int rows = qBound(1, int(std::ceil(qreal(band) * m_backgroundCells.height() / height())),
+                            m_backgroundCells.height());
+    if (m_bandShadeRows != rows) {
+        m_bandShadeRows = rows;
+        m_bandShade = bandShade(m_backgroundCells, rows);
+    }
+    if (m_bandShade > 0)
+        painter.fillRect(QRect(0, 0, width(), band), QColor(0, 0, 0, m_bandShade));
 }

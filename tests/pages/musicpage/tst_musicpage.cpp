@@ -62,6 +62,7 @@ private slots:
     void startNamesTheLastList_data();
     void startNamesTheLastList();
     void listNamesRoundTrip();
+    void aListNamedLikeTheDeviceListStaysTheMembers();
     void addFilesFilter();
     void drops_data();
     void drops();
@@ -959,6 +960,75 @@ void tst_MusicPage::listNamesRoundTrip()
             });
     QCOMPARE(store()->findFolder(name + QStringLiteral("+")), id);
     QCOMPARE(page()->titleText(), QStringLiteral("共 1 首歌曲 - %1+").arg(name));
+}
+
+// Renaming takes any name, that of the device list too; the list stays the
+// member's to rename and delete, while the device list itself (the first
+// list of that name, which the phone link fills) stays protected.
+void tst_MusicPage::aListNamedLikeTheDeviceListStaysTheMembers()
+{
+    const QString device = QStringLiteral("我的设备");
+    const int deviceId = ownList(device);
+    const int own = ownList(QStringLiteral("夜店"));
+    m_window.reset();
+    m_window = WindowTest::makeWindow();
+    const auto select = [this](int id) {
+        for (int row = 0; row < column()->count(); ++row) {
+            if (column()->item(row)->FolderID() == QString::number(id)) {
+                column()->setCurrent(row);
+                strip()->bnt_GridItemList_Clicked();
+                return;
+            }
+        }
+        QFAIL("no such list in the column");
+    };
+    const auto barMenu = [this] { QTest::mouseClick(page()->titleBar()->menuButton(), Qt::LeftButton); };
+    const auto rename = [&barMenu](const QString &name) {
+        runMenu(barMenu, QStringLiteral("重命名列表"), [name](QWidget *dialog) {
+            auto *prompt = qobject_cast<AddfolderDialog *>(dialog);
+            QVERIFY(prompt);
+            prompt->nameEdit()->setText(name);
+            QTest::mouseClick(prompt->okButton(), Qt::LeftButton);
+        });
+    };
+    const auto stored = [](int id) {
+        QSqlQuery q(store()->connection());
+        q.prepare(QStringLiteral("SELECT COUNT(*) FROM folder WHERE id = ?"));
+        q.addBindValue(id);
+        return q.exec() && q.next() && q.value(0).toInt() == 1;
+    };
+
+    select(own);
+    rename(device);
+    QCOMPARE(column()->currentItem()->FolderName(), device);
+    QCOMPARE(store()->findFolder(device), deviceId);
+
+    WindowTest::hideToast();
+    rename(QStringLiteral("夜店二"));
+    QCOMPARE(WindowTest::toastText(), QString());
+    QCOMPARE(column()->currentItem()->FolderName(), QStringLiteral("夜店二"));
+
+    rename(device);
+    WindowTest::hideToast();
+    runMenu(barMenu, QStringLiteral("删除列表"), accept);
+    QVERIFY(PoolWait::drained());
+    QCOMPARE(WindowTest::toastText(), QString());
+    QVERIFY(!stored(own));
+    QVERIFY(rowOf(device) >= 0);
+
+    select(deviceId);
+    const struct
+    {
+        const char *command;
+        const char *refusal;
+    } refused[] = {{"删除列表", "我的设备列表不能删除."}, {"重命名列表", "我的设备列表不能修改名称."}};
+    for (const auto &entry : refused) {
+        WindowTest::hideToast();
+        runMenu(barMenu, QString::fromUtf8(entry.command));
+        QCOMPARE(WindowTest::toastText(), QString::fromUtf8(entry.refusal));
+    }
+    QVERIFY(stored(deviceId));
+    QCOMPARE(column()->currentItem()->FolderName(), device);
 }
 
 void tst_MusicPage::addFilesFilter()

@@ -145,6 +145,11 @@ void tst_AccountBarSignin::noRequestWithoutStoredMember()
     // Nothing was counted either.
     QCOMPARE(GlobalVariables::systemSetting->days, 0);
     QCOMPARE(store()->getSystemSettingField(QStringLiteral("days")), QStringLiteral("0"));
+    // Nobody is signed in, so the pages are told no member and no password;
+    // the stored row keeps the name.
+    QVERIFY(GlobalVariables::systemSetting->currentuser_name.isEmpty());
+    QVERIFY(GlobalVariables::systemSetting->password.isEmpty());
+    QCOMPARE(store()->getSystemSettingField(QStringLiteral("currentuser_name")), name);
 }
 
 void tst_AccountBarSignin::dayCounter_data()
@@ -517,6 +522,8 @@ void tst_AccountBarSignin::signingOutIsMeant()
     QVERIFY(PoolWait::drained());
     QVERIFY(service().requestsFor(loginPath()).isEmpty());
     QVERIFY(!next->bar()->isShowingMember());
+    // The pages are not told the member who signed out.
+    QVERIFY(GlobalVariables::systemSetting->currentuser_name.isEmpty());
 }
 
 void tst_AccountBarSignin::passwordIsNeverLogged()
@@ -575,6 +582,9 @@ void tst_AccountBarSignin::nextStartFollowsTheRememberBox()
     }
     QTRY_VERIFY_WITH_TIMEOUT(!window->bar()->autoLoginRunning(), 30000);
     QCOMPARE(window->bar()->isShowingMember(), ticked);
+    // What the pages are told as the member's name follows who is signed in.
+    QCOMPARE(GlobalVariables::systemSetting->currentuser_name,
+             ticked ? GlobalVariables::currentUserInfo->HYname : QString());
 }
 
 QTEST_MAIN(tst_AccountBarSignin)

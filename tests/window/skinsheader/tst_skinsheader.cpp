@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "../windowtestsupport.h"
+#include "../../support/readability.h"
 #include "widgets/pushbutton.h"
 #include "window/mainleftheaderwidget.h"
 #include "window/mainleftwidget.h"
@@ -28,6 +29,8 @@ private slots:
     void skinChoices_data();
     void skinChoices();
     void colourSkinSurvivesRestart();
+    void titleBandStaysReadable_data();
+    void titleBandStaysReadable();
     void opacityFollowsSetting_data();
     void opacityFollowsSetting();
     void skinChooserReachesWindow();
@@ -145,6 +148,47 @@ void tst_SkinsHeader::colourSkinSurvivesRestart()
     GlobalVariables::systemSetting->skin_name = WindowTest::store()->getSystemSettingField(QStringLiteral("skin_name"));
     m_window = WindowTest::makeWindow();
     QCOMPARE(m_window->backgroundPicture(), QStringLiteral(":/skin/color30_big"));
+}
+
+void tst_SkinsHeader::titleBandStaysReadable_data()
+{
+    QTest::addColumn<QString>("skin");
+    QTest::addColumn<bool>("shaded");
+
+    QTest::newRow("pale yellow colour") << ":/skin/color4" << true;
+    QTest::newRow("light colour of the hue circle") << ":/skin/color70" << true;
+    QTest::newRow("middle grey colour") << ":/skin/color8" << true;
+    QTest::newRow("dark colour of the hue circle") << ":/skin/color11" << false;
+    QTest::newRow("dark picture") << ":/skin/skin_3" << false;
+}
+
+// The window's title and white buttons stand out from the band of the skin
+// behind them: a light band is darkened, a dark one drawn as it is, and
+// below the band every skin is drawn as it is.
+void tst_SkinsHeader::titleBandStaysReadable()
+{
+    QFETCH(QString, skin);
+    QFETCH(bool, shaded);
+    const auto style = Readability::programStyle();
+    if (skin.contains(QLatin1String("/color")))
+        m_window->changeColorSkin(skin);
+    else
+        m_window->changeSkin(skin);
+    const QString picture = m_window->backgroundPicture();
+    const QColor middle = pictureColour(picture, m_window->size(), QPoint(0, m_window->height() / 2));
+    QTRY_COMPARE_WITH_TIMEOUT(frameColour().rgb(), middle.rgb(), 30000);
+
+    const QImage shot = m_window->grab().toImage();
+    const QColor ground = shot.pixelColor(1, 1);
+    const QColor plain = pictureColour(picture, m_window->size(), QPoint(1, 1));
+    QVERIFY2(Readability::contrast(Qt::white, ground) >= 3.0, qPrintable(ground.name()));
+    QLabel *title = header()->titleLabel();
+    const QRect titleArea(title->mapTo(m_window.get(), QPoint(0, 0)), title->size());
+    QVERIFY2(Readability::strongestContrast(shot, ground, titleArea) >= 3.0, qPrintable(ground.name()));
+    if (shaded)
+        QVERIFY2(ground.lightness() < plain.lightness(), qPrintable(ground.name() + QLatin1Char('/') + plain.name()));
+    else
+        QCOMPARE(ground.name(), plain.name());
 }
 
 void tst_SkinsHeader::opacityFollowsSetting_data()
