@@ -53,8 +53,11 @@ void SkinnedDialog::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     painter.setPen(Qt::NoPen);
     const QPixmap picture(skinBackgroundPicture(skin));
-    if (!picture.isNull())
-        painter.drawPixmap(QRect(6, 6, width() - 12, height() - 12), picture);
+    if (!picture.isNull()) {
+        const QRect target(6, 6, width() - 12, height() - 12);
+        painter.drawPixmap(target, picture);
+        SkinShade::shadeBand(painter, picture, target, m_bodyTop);
+    }
     painter.setBrush(Qt::white);
     painter.drawRect(QRect(QPoint(6, m_bodyTop), QPoint(width() - 7, height() - 7)));
 }

@@ -300,7 +300,10 @@ void PurchaseDialog::paintEvent(QPaintEvent *event)
     DropShadowDialog::paintEvent(event);
     const QString skin = GlobalVariables::systemSetting ? GlobalVariables::systemSetting->skin_name : QString();
     QPainter painter(this);
-    painter.drawPixmap(QRect(6, 6, width() - 12, height() - 12), QPixmap(skinBackgroundPicture(skin)));
+    const QPixmap picture(skinBackgroundPicture(skin));
+    const QRect target(6, 6, width() - 12, height() - 12);
+    painter.drawPixmap(target, picture);
+    SkinShade::shadeBand(painter, picture, target, 35);
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::white);
     painter.drawRect(QRect(QPoint(6, 35), QPoint(width() - 7, height() - 7)));

@@ -94,7 +94,10 @@ void WebPageDialog::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::white);
-    if (!picture.isNull())
-        painter.drawPixmap(QRect(6, 6, width() - 12, height() - 12), picture, picture.rect());
+    if (!picture.isNull()) {
+        const QRect target(6, 6, width() - 12, height() - 12);
+        painter.drawPixmap(target, picture, picture.rect());
+        SkinShade::shadeBand(painter, picture, target, 35);
+    }
     painter.fillRect(QRect(QPoint(6, 35), QPoint(width() - 7, height() - 7)), Qt::white);
 }

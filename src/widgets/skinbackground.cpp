@@ -1,5 +1,13 @@
 #include "widgets/skinbackground.h"
 
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+#include <QRect>
+
+#include <cmath>
+
 #include "database/databasemanager.h"
 #include "utility/globalvariables.h"
 
@@ -25,4 +33,79 @@ QString skinBackgroundPicture(const QString &skinName)
         last = {revision, skinName, picture.isEmpty() ? skinName : picture};
     }
     return last.answer;
+}
+
+namespace {
+// The picture shrunk to this many cells is enough to judge its bands.
+const int kCellColumns = 16;
+const int kCellRows = 64;
+// The titles' light grey (#dfdfdf) and the white buttons stand out at least
+// 3 to 1 from a ground of at most this luminance.
+const double kDarkEnough = 0.2;
+
+double luminance(const QColor &colour)
+{
+    // Drawn over a dark base: a see-through cell counts darker.
+    const auto channel = [&colour](double v) {
+        v *= colour.alphaF();
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+}
+} // namespace
+
+QImage SkinShade::cells(const QImage &picture)
+{
+    if (picture.isNull())
+        return QImage();
+    return picture.scaled(kCellColumns, kCellRows, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        .convertToFormat(QImage::Format_ARGB32);
+}
+
+int SkinShade::bandShade(const QImage &cells, int rows)
+{
+    rows = qBound(0, rows, cells.height());
+    const auto lightestUnder = [&cells, rows](int shade) {
+        const double keep = 1.0 - shade / 255.0;
+        double lightest = 0;
+        for (int y = 0; y < rows; ++y) {
+            for (int x = 0; x < cells.width(); ++x) {
+                QColor c = cells.pixelColor(x, y);
+                c.setRgbF(c.redF() * keep, c.greenF() * keep, c.blueF() * keep, c.alphaF());
+                lightest = qMax(lightest, luminance(c));
+            }
+        }
+        return lightest;
+    };
+    if (lightestUnder(0) <= kDarkEnough)
+        return 0;
+    int low = 0;
+    int high = 255;
+    while (high - low > 1) {
+        const int middle = (low + high) / 2;
+        (lightestUnder(middle) <= kDarkEnough ? high : low) = middle;
+    }
+    return high;
+}
+
+void SkinShade::shadeBand(QPainter &painter, const QPixmap &picture, const QRect &target, int bandBottom)
+{
+    if (picture.isNull() || target.height() <= 0 || bandBottom <= target.top())
+        return;
+    // Dialogs repaint often and draw the same picture each time: its cells
+    // are worked out once.
+    static struct
+    {
+        qint64 key = 0;
+        QImage cells;
+    } last;
+    if (last.key != picture.cacheKey()) {
+        last.key = picture.cacheKey();
+        last.cells = cells(picture.toImage());
+    }
+    const int band = qMin(bandBottom, target.bottom() + 1) - target.top();
+    const int rows = qBound(1, int(std::ceil(qreal(band) * last.cells.height() / target.height())), last.cells.height());
+    const int shade = bandShade(last.cells, rows);
+    if (shade > 0)
+        painter.fillRect(QRect(target.left(), target.top(), target.width(), band), QColor(0, 0, 0, shade));
 }

@@ -2,8 +2,29 @@
 
 #include <QString>
 
+class QImage;
+class QPainter;
+class QPixmap;
+class QRect;
+
 // The large picture behind a window or dialog for the stored skin name: a
 // built-in or colour skin's "_big" picture, or the full picture the store
 // keeps with a thumbnail of the member's own. A name the store does not
 // know is drawn as it is. GUI thread only (it reads the store).
 QString skinBackgroundPicture(const QString &skinName);
+
+// Windows and dialogs write their titles and buttons in white on the top
+// band of the skin picture. Over a light skin the band is darkened just
+// enough for them to stand out; a dark skin is drawn as it is.
+namespace SkinShade {
+// The picture shrunk to the few cells that tell how light its bands are
+// (any thread).
+QImage cells(const QImage &picture);
+// The least black (0 to 255) that, laid over the top rows of cells, leaves
+// none of them too light for white captions.
+int bandShade(const QImage &cells, int rows);
+// Darkens the band from target's top down to bandBottom of picture drawn
+// stretched over target, when the picture is light there (GUI thread; the
+// last picture's cells are kept).
+void shadeBand(QPainter &painter, const QPixmap &picture, const QRect &target, int bandBottom);
+} // namespace SkinShade

@@ -19,50 +19,6 @@
 #include "window/mainrightwidget.h"
 
 namespace {
-// The background shrunk to this many cells is enough to judge its bands.
-const int kCellColumns = 16;
-const int kCellRows = 64;
-// The title's light grey (#dfdfdf) and the white buttons stand out at least
-// 3 to 1 from a ground of at most this luminance.
-const double kDarkEnough = 0.2;
-
-double luminance(const QColor &colour)
-{
-    // Drawn over the window's dark base: a see-through cell counts darker.
-    const auto channel = [&colour](double v) {
-        v *= colour.alphaF();
-        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
-}
-
-// The least black (0 to 255) that, laid over the top rows of cells, leaves
-// none of them lighter than kDarkEnough.
-int bandShade(const QImage &cells, int rows)
-{
-    const auto lightestUnder = [&cells, rows](int shade) {
-        const double keep = 1.0 - shade / 255.0;
-        double lightest = 0;
-        for (int y = 0; y < rows; ++y) {
-            for (int x = 0; x < cells.width(); ++x) {
-                QColor c = cells.pixelColor(x, y);
-                c.setRgbF(c.redF() * keep, c.greenF() * keep, c.blueF() * keep, c.alphaF());
-                lightest = qMax(lightest, luminance(c));
-            }
-        }
-        return lightest;
-    };
-    if (lightestUnder(0) <= kDarkEnough)
-        return 0;
-    int low = 0;
-    int high = 255;
-    while (high - low > 1) {
-        const int middle = (low + high) / 2;
-        (lightestUnder(middle) <= kDarkEnough ? high : low) = middle;
-    }
-    return high;
-}
-
 void storeSkinName(const QString &skinName)
 {
     if (GlobalVariables::g_databaseManager)
@@ -101,9 +57,7 @@ void MainWidget::setBackgroundPicture(const QString &path)
     m_backgroundLoad = QtConcurrent::run([path] {
         BackgroundLoad load;
         load.picture = PicturePreload::readyForPixmap(QImage(path));
-        if (!load.picture.isNull())
-            load.cells = load.picture.scaled(kCellColumns, kCellRows, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                             .convertToFormat(QImage::Format_ARGB32);
+        load.cells = SkinShade::cells(load.picture);
         return load;
     });
     m_backgroundPending = true;
@@ -161,7 +115,7 @@ void MainWidget::shadeTitleBand(QPainter &painter)
                             m_backgroundCells.height());
     if (m_bandShadeRows != rows) {
         m_bandShadeRows = rows;
-        m_bandShade = bandShade(m_backgroundCells, rows);
+        m_bandShade = SkinShade::bandShade(m_backgroundCells, rows);
     }
     if (m_bandShade > 0)
         painter.fillRect(QRect(0, 0, width(), band), QColor(0, 0, 0, m_bandShade));

@@ -38,6 +38,8 @@ private slots:
     void cleanup();
     void freshStoreDefaults();
     void eachTabShowsItsWholeBox();
+    void titleReadableOnEverySkin_data();
+    void titleReadableOnEverySkin();
     void eachControlIsStored_data();
     void eachControlIsStored();
     void cacheSizeCheck_data();
@@ -163,6 +165,42 @@ void tst_Options::eachTabShowsItsWholeBox()
                          qPrintable(QStringLiteral("tab %1: %2 leaves the box").arg(tab).arg(control->metaObject()->className())));
         }
     }
+}
+
+void tst_Options::titleReadableOnEverySkin_data()
+{
+    QTest::addColumn<QString>("skin");
+    QTest::addColumn<bool>("shaded");
+    QTest::newRow("pale yellow") << ":/skin/color4" << true;
+    QTest::newRow("middle grey") << ":/skin/color8" << true;
+    QTest::newRow("dark colour") << ":/skin/color11" << false;
+}
+
+// The dialog's title band is the skin's picture: white captions stand out
+// from it whatever skin the member chose, and a dark skin is drawn as it is.
+void tst_Options::titleReadableOnEverySkin()
+{
+    QFETCH(QString, skin);
+    QFETCH(bool, shaded);
+    const QString stored = setting()->skin_name;
+    const auto restore = qScopeGuard([stored] { setting()->skin_name = stored; });
+    setting()->skin_name = skin;
+    const QColor plain = QImage(skin + QStringLiteral("_big")).pixelColor(0, 0);
+    QVERIFY(plain.isValid());
+
+    SettingDialog dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QImage shot = dialog.grab().toImage();
+    const QColor ground = shot.pixelColor(dialog.width() / 2, 8);
+    QVERIFY2(Readability::contrast(Qt::white, ground) >= 3.0, qPrintable(ground.name()));
+    QLabel *title = dialog.titleLabel();
+    const QRect titleArea(title->mapTo(&dialog, QPoint(0, 0)), title->size());
+    QVERIFY2(Readability::strongestContrast(shot, ground, titleArea) >= 3.0, qPrintable(ground.name()));
+    if (shaded)
+        QVERIFY2(ground.lightness() < plain.lightness(), qPrintable(ground.name() + QLatin1Char('/') + plain.name()));
+    else
+        QCOMPARE(ground.name(), plain.name());
 }
 
 void tst_Options::eachControlIsStored_data()
