@@ -293,6 +293,31 @@ void PurchaseDialog::showBalances()
     m_goldLabel->setProperty("JinBi", user->JinBi);
 }
 
+// --- lifetime ----------------------------------------------------------------
+
+bool PurchaseDialog::event(QEvent *event)
+{
+    if (event->type() == QEvent::DeferredDelete && m_busy) {
+        // The service may be charging the member right now: the answer is
+        // handled first, and the dialog goes after it.
+        m_letGo = true;
+        return true;
+    }
+    return DropShadowDialog::event(event);
+}
+
+void PurchaseDialog::releaseIfLetGo()
+{
+    if (!m_letGo || m_busy)
+        return;
+    // An alert about the answer (the service's refusal) stays until the
+    // member has answered it.
+    if (m_alert && m_alert->isVisible())
+        connect(m_alert, &QDialog::finished, this, &QObject::deleteLater, Qt::UniqueConnection);
+    else
+        deleteLater();
+}
+
 // --- painting ----------------------------------------------------------------
 
 void PurchaseDialog::paintEvent(QPaintEvent *event)
@@ -445,6 +470,7 @@ void PurchaseDialog::startPriceQuery(const QString &ids, bool batch,
         [this, handler](const QList<Entity_Download_Info> &prices) {
             setBusy(false);
             handler(prices);
+            releaseIfLetGo();
         });
 }
 
@@ -478,6 +504,7 @@ void PurchaseDialog::startAddressRequest(const QString &ids, const QString &qual
         [this, handler](const PurchaseAnswer &answer) {
             setBusy(false);
             handler(answer);
+            releaseIfLetGo();
         });
 }
 

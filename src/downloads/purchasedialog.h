@@ -63,7 +63,11 @@ struct PurchaseAnswer
 // GUI thread on this dialog, or not at all when the dialog is gone. Only
 // one charging request runs at a time: the download button is disabled
 // from the price query's start until its answer and again while the
-// download-address request runs.
+// download-address request runs. A dialog let go with deleteLater() while
+// a request runs (an opener replacing it with a new one) stays until that
+// answer has been handled, and an alert it raised has been answered: a
+// purchase the service has charged for is still queued, or its refusal
+// read.
 //
 // GUI thread only.
 class PurchaseDialog : public DropShadowDialog
@@ -122,6 +126,7 @@ public slots:
 protected:
     explicit PurchaseDialog(QWidget *parent);
 
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
     // Builders used by the derived layouts.
@@ -188,8 +193,12 @@ protected:
 
 private:
     void addFolderRow(const QString &path, const QString &id);
+    // After a job's handler: a dialog let go meanwhile goes now.
+    void releaseIfLetGo();
 
     QPointer<Alert_Dialog> m_alert;
     QPointer<DialogOwner> m_dialogs;
     bool m_busy = false;
+    // deleteLater() came while a request ran.
+    bool m_letGo = false;
 };
