@@ -479,15 +479,16 @@ void PurchaseDialog::startAddressRequest(const QString &ids, const QString &qual
 {
     const Entity_Userinfo *user = GlobalVariables::currentUserInfo;
     const QString pid = GlobalVariables::systemSetting ? GlobalVariables::systemSetting->pid : QString();
-    const QString url = ServiceQuery::downloadAddress(ids, user ? user->HYname : QString(),
-                                                      user ? user->HYpwd : QString(), pid, quality);
+    const QString member = user ? user->HYname : QString();
+    const QString url = ServiceQuery::downloadAddress(ids, member, user ? user->HYpwd : QString(), pid, quality);
     setBusy(true);
     startWatchedJob(
         this,
-        [url] {
+        [url, member] {
             parser_download_real reader;
             std::unique_ptr<Entity_Download_Req> record(reader.startParser(url));
             PurchaseAnswer answer;
+            answer.member = member;
             if (!record)
                 return answer;
             answer.HYVIP = record->HYVIP;
@@ -516,8 +517,11 @@ bool PurchaseDialog::acceptAnswer(const PurchaseAnswer &answer)
         toast(QStringLiteral("添加下载失败，请稍后再试."));
         return false;
     }
-    if (GlobalVariables::currentUserInfo && !answer.backInfo.contains(QStringLiteral("登录出错"))) {
-        MemberSession *session = MemberSession::instance();
+    MemberSession *session = MemberSession::instance();
+    // The balances of the member who bought: another member signed in
+    // meanwhile keeps their own, and nobody signed in gets none.
+    if (GlobalVariables::currentUserInfo && !answer.backInfo.contains(QStringLiteral("登录出错"))
+        && session->isSignedIn() && session->name() == answer.member) {
         Entity_Userinfo next = session->member();
         next.DJbi = answer.DJbi;
         next.JinBi = answer.JinBi;

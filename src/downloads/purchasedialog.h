@@ -45,6 +45,8 @@ struct PurchaseAnswer
     QString backValue;
     QString backInfo;
     QList<Entity_Download_Url> urls;
+    // The member the request was made for.
+    QString member;
 
     // The request failed (transport error, error status, time-out) or the
     // answer carries no outcome.
@@ -169,8 +171,9 @@ protected:
                              std::function<void(const PurchaseAnswer &)> handler);
     // Steps of an answer both dialogs share: false, with the toast, when the
     // request failed; the balances taken from it (and shown in the band)
-    // unless it reports a sign-in error; false, with the refusal alert,
-    // when it refuses.
+    // unless it reports a sign-in error or another member has signed in or
+    // out since the request went out; false, with the refusal alert, when
+    // it refuses.
     bool acceptAnswer(const PurchaseAnswer &answer);
 
     static void toast(const QString &text);

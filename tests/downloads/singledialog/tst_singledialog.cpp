@@ -29,6 +29,7 @@
 #include "downloads/engine/downloadpaths.h"
 #include "downloads/engine/downloadscheduler.h"
 #include "fakedownloads.h"
+#include "utility/membersession.h"
 #include "widgets/dialogowner.h"
 #include "widgets/globalwidgets.h"
 #include "widgets/popupwidget.h"
@@ -127,6 +128,8 @@ private slots:
     void closedQueuesDestroyedDrops();
     void letGoWhileBuying_data();
     void letGoWhileBuying();
+    void answerAfterTheMemberChanged_data();
+    void answerAfterTheMemberChanged();
     void folderRules_data();
     void folderRules();
     void folderRows();
@@ -638,6 +641,45 @@ void tst_SingleDialog::letGoWhileBuying()
         QTRY_VERIFY_WITH_TIMEOUT(!alert || !alert->isVisible(), 30000);
     }
     QTRY_VERIFY_WITH_TIMEOUT(!dialog, 30000);
+}
+
+void tst_SingleDialog::answerAfterTheMemberChanged_data()
+{
+    QTest::addColumn<QString>("next");   // who is signed in when the answer comes
+    QTest::addColumn<QString>("djbi");   // the record's DJ coins then
+    QTest::newRow("signed out") << "" << "";
+    QTest::newRow("another member") << "other" << "5";
+    QTest::newRow("the same member again") << "member" << "88";
+}
+
+void tst_SingleDialog::answerAfterTheMemberChanged()
+{
+    QFETCH(QString, next);
+    QFETCH(QString, djbi);
+    FakeDownloads::serveAddress(m_env.service(), FakeDownloads::Late,
+                                {FakeDownloads::bought(kId, QStringLiteral("2016/b.mp3"))}, 600);
+    DownloadDialog *dialog = open({offer("down320")});
+    click(dialog);
+    QVERIFY(dialog->isBusy());
+    MemberSession *session = MemberSession::instance();
+    session->signOut();
+    if (!next.isEmpty()) {
+        Entity_Userinfo member;
+        member.HYname = next;
+        member.HYVIP = QStringLiteral("0");
+        member.DJbi = QStringLiteral("5");
+        member.JinBi = QStringLiteral("1");
+        session->signIn(member);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->isBusy(), 30000);
+    // What was bought is queued whoever is signed in now; the balances
+    // are those of the member who bought, and reach nobody else's record.
+    QCOMPARE(queuedKeys(), QStringList{QStringLiteral("12345_320k")});
+    const Entity_Userinfo &now = session->member();
+    QCOMPARE(now.HYname, next);
+    QCOMPARE(now.DJbi, djbi);
+    QCOMPARE(now.HYVIP, next.isEmpty() ? QString() : (djbi == QLatin1String("88") ? QStringLiteral("1")
+                                                                                  : QStringLiteral("0")));
 }
 
 void tst_SingleDialog::folderRules_data()
