@@ -263,22 +263,35 @@ void PurchaseDialog::addComboxData()
 
 void PurchaseDialog::fillMemberBand()
 {
-    const Entity_Userinfo *user = GlobalVariables::currentUserInfo;
-    if (!user)
+    if (!GlobalVariables::currentUserInfo)
         return;
-    if (!user->homeImg.isEmpty()) {
-        const QString local = GlobalVariables::folder_root_images_cache + QLatin1Char('/')
-            + QFileInfo(user->homeImg).fileName();
-        m_avatar->setPicName(QFileInfo::exists(local) ? local : user->homeImg, 50, 50);
-    }
-    m_nameLabel->setText(user->HYname);
-    showBalances();
-    // A dialog that stays open shows what the member has now, whoever
-    // changed it.
-    connect(MemberSession::instance(), &MemberSession::changed, this, &PurchaseDialog::showBalances,
+    showMember();
+    // A dialog that stays open shows the member signed in now, whoever
+    // changed the record: a purchase's new balances, a sign-out, another
+    // member's sign-in.
+    connect(MemberSession::instance(), &MemberSession::changed, this, &PurchaseDialog::showMember,
             Qt::UniqueConnection);
     if (GlobalVariables::systemSetting)
         m_folderBox->setEditText(GlobalVariables::systemSetting->download_folder);
+}
+
+void PurchaseDialog::showMember()
+{
+    const Entity_Userinfo *user = GlobalVariables::currentUserInfo;
+    if (!user)
+        return;
+    QString picture = QStringLiteral(":/sysButton/user");
+    if (!user->homeImg.isEmpty()) {
+        const QString local = GlobalVariables::folder_root_images_cache + QLatin1Char('/')
+            + QFileInfo(user->homeImg).fileName();
+        picture = QFileInfo::exists(local) ? local : user->homeImg;
+    }
+    // The same picture is not fetched again for every new balance.
+    if (picture != m_avatar->picName())
+        m_avatar->setPicName(picture, 50, 50);
+    m_nameLabel->setText(user->HYname);
+    showBalances();
+    memberShown();
 }
 
 void PurchaseDialog::showBalances()

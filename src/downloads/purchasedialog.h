@@ -144,10 +144,16 @@ protected:
     // 5 px apart.
     static QVBoxLayout *bandColumn(QWidget *top, QWidget *bottom);
     void addComboxData();
-    // The member band from the signed-in member.
+    // The member band from the signed-in member, kept following the
+    // member while the dialog lives.
     void fillMemberBand();
+    // The band's picture, name, VIP mark and balances from the signed-in
+    // member.
+    void showMember();
     // The band's VIP mark and balances from the signed-in member.
     void showBalances();
+    // After the band has been filled again.
+    virtual void memberShown() {}
 
     // The folder combo's text as the download folder: false, with the
     // toast "请选择下载目录.", when it is empty; otherwise the setting (in
