@@ -334,6 +334,12 @@ void DownloadBatchDialog::chkSelect_stateChanged(int)
     calculateCount();
 }
 
+void DownloadBatchDialog::memberShown()
+{
+    if (m_trackList->count() > 0)
+        calculateCount();
+}
+
 void DownloadBatchDialog::calculateCount()
 {
     int count = 0;

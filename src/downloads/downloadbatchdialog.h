@@ -57,6 +57,10 @@ private slots:
     void chkAll_stateChanged(int state);
     void chkSelect_stateChanged(int state);
 
+protected:
+    // The remainder follows the member's balances.
+    void memberShown() override;
+
 private:
     void initTitle();
     void initCenter();

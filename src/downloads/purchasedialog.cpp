@@ -263,22 +263,35 @@ void PurchaseDialog::addComboxData()
 
 void PurchaseDialog::fillMemberBand()
 {
-    const Entity_Userinfo *user = GlobalVariables::currentUserInfo;
-    if (!user)
+    if (!GlobalVariables::currentUserInfo)
         return;
-    if (!user->homeImg.isEmpty()) {
-        const QString local = GlobalVariables::folder_root_images_cache + QLatin1Char('/')
-            + QFileInfo(user->homeImg).fileName();
-        m_avatar->setPicName(QFileInfo::exists(local) ? local : user->homeImg, 50, 50);
-    }
-    m_nameLabel->setText(user->HYname);
-    showBalances();
-    // A dialog that stays open shows what the member has now, whoever
-    // changed it.
-    connect(MemberSession::instance(), &MemberSession::changed, this, &PurchaseDialog::showBalances,
+    showMember();
+    // A dialog that stays open shows the member signed in now, whoever
+    // changed the record: a purchase's new balances, a sign-out, another
+    // member's sign-in.
+    connect(MemberSession::instance(), &MemberSession::changed, this, &PurchaseDialog::showMember,
             Qt::UniqueConnection);
     if (GlobalVariables::systemSetting)
         m_folderBox->setEditText(GlobalVariables::systemSetting->download_folder);
+}
+
+void PurchaseDialog::showMember()
+{
+    const Entity_Userinfo *user = GlobalVariables::currentUserInfo;
+    if (!user)
+        return;
+    QString picture = QStringLiteral(":/sysButton/user");
+    if (!user->homeImg.isEmpty()) {
+        const QString local = GlobalVariables::folder_root_images_cache + QLatin1Char('/')
+            + QFileInfo(user->homeImg).fileName();
+        picture = QFileInfo::exists(local) ? local : user->homeImg;
+    }
+    // The same picture is not fetched again for every new balance.
+    if (picture != m_avatar->picName())
+        m_avatar->setPicName(picture, 50, 50);
+    m_nameLabel->setText(user->HYname);
+    showBalances();
+    memberShown();
 }
 
 void PurchaseDialog::showBalances()
@@ -291,6 +304,31 @@ void PurchaseDialog::showBalances()
     m_djLabel->setProperty("DJBi", user->DJbi);
     m_goldLabel->setText(QStringLiteral("金币：%1").arg(user->JinBi));
     m_goldLabel->setProperty("JinBi", user->JinBi);
+}
+
+// --- lifetime ----------------------------------------------------------------
+
+bool PurchaseDialog::event(QEvent *event)
+{
+    if (event->type() == QEvent::DeferredDelete && m_busy) {
+        // The service may be charging the member right now: the answer is
+        // handled first, and the dialog goes after it.
+        m_letGo = true;
+        return true;
+    }
+    return DropShadowDialog::event(event);
+}
+
+void PurchaseDialog::releaseIfLetGo()
+{
+    if (!m_letGo || m_busy)
+        return;
+    // An alert about the answer (the service's refusal) stays until the
+    // member has answered it.
+    if (m_alert && m_alert->isVisible())
+        connect(m_alert, &QDialog::finished, this, &QObject::deleteLater, Qt::UniqueConnection);
+    else
+        deleteLater();
 }
 
 // --- painting ----------------------------------------------------------------
@@ -445,6 +483,7 @@ void PurchaseDialog::startPriceQuery(const QString &ids, bool batch,
         [this, handler](const QList<Entity_Download_Info> &prices) {
             setBusy(false);
             handler(prices);
+            releaseIfLetGo();
         });
 }
 
@@ -453,15 +492,16 @@ void PurchaseDialog::startAddressRequest(const QString &ids, const QString &qual
 {
     const Entity_Userinfo *user = GlobalVariables::currentUserInfo;
     const QString pid = GlobalVariables::systemSetting ? GlobalVariables::systemSetting->pid : QString();
-    const QString url = ServiceQuery::downloadAddress(ids, user ? user->HYname : QString(),
-                                                      user ? user->HYpwd : QString(), pid, quality);
+    const QString member = user ? user->HYname : QString();
+    const QString url = ServiceQuery::downloadAddress(ids, member, user ? user->HYpwd : QString(), pid, quality);
     setBusy(true);
     startWatchedJob(
         this,
-        [url] {
+        [url, member] {
             parser_download_real reader;
             std::unique_ptr<Entity_Download_Req> record(reader.startParser(url));
             PurchaseAnswer answer;
+            answer.member = member;
             if (!record)
                 return answer;
             answer.HYVIP = record->HYVIP;
@@ -478,6 +518,7 @@ void PurchaseDialog::startAddressRequest(const QString &ids, const QString &qual
         [this, handler](const PurchaseAnswer &answer) {
             setBusy(false);
             handler(answer);
+            releaseIfLetGo();
         });
 }
 
@@ -489,8 +530,11 @@ bool PurchaseDialog::acceptAnswer(const PurchaseAnswer &answer)
         toast(QStringLiteral("添加下载失败，请稍后再试."));
         return false;
     }
-    if (GlobalVariables::currentUserInfo && !answer.backInfo.contains(QStringLiteral("登录出错"))) {
-        MemberSession *session = MemberSession::instance();
+    MemberSession *session = MemberSession::instance();
+    // The balances of the member who bought: another member signed in
+    // meanwhile keeps their own, and nobody signed in gets none.
+    if (GlobalVariables::currentUserInfo && !answer.backInfo.contains(QStringLiteral("登录出错"))
+        && session->isSignedIn() && session->name() == answer.member) {
         Entity_Userinfo next = session->member();
         next.DJbi = answer.DJbi;
         next.JinBi = answer.JinBi;

@@ -45,6 +45,8 @@ struct PurchaseAnswer
     QString backValue;
     QString backInfo;
     QList<Entity_Download_Url> urls;
+    // The member the request was made for.
+    QString member;
 
     // The request failed (transport error, error status, time-out) or the
     // answer carries no outcome.
@@ -63,7 +65,11 @@ struct PurchaseAnswer
 // GUI thread on this dialog, or not at all when the dialog is gone. Only
 // one charging request runs at a time: the download button is disabled
 // from the price query's start until its answer and again while the
-// download-address request runs.
+// download-address request runs. A dialog let go with deleteLater() while
+// a request runs (an opener replacing it with a new one) stays until that
+// answer has been handled, and an alert it raised has been answered: a
+// purchase the service has charged for is still queued, or its refusal
+// read.
 //
 // GUI thread only.
 class PurchaseDialog : public DropShadowDialog
@@ -122,6 +128,7 @@ public slots:
 protected:
     explicit PurchaseDialog(QWidget *parent);
 
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
     // Builders used by the derived layouts.
@@ -137,10 +144,16 @@ protected:
     // 5 px apart.
     static QVBoxLayout *bandColumn(QWidget *top, QWidget *bottom);
     void addComboxData();
-    // The member band from the signed-in member.
+    // The member band from the signed-in member, kept following the
+    // member while the dialog lives.
     void fillMemberBand();
+    // The band's picture, name, VIP mark and balances from the signed-in
+    // member.
+    void showMember();
     // The band's VIP mark and balances from the signed-in member.
     void showBalances();
+    // After the band has been filled again.
+    virtual void memberShown() {}
 
     // The folder combo's text as the download folder: false, with the
     // toast "请选择下载目录.", when it is empty; otherwise the setting (in
@@ -164,8 +177,9 @@ protected:
                              std::function<void(const PurchaseAnswer &)> handler);
     // Steps of an answer both dialogs share: false, with the toast, when the
     // request failed; the balances taken from it (and shown in the band)
-    // unless it reports a sign-in error; false, with the refusal alert,
-    // when it refuses.
+    // unless it reports a sign-in error or another member has signed in or
+    // out since the request went out; false, with the refusal alert, when
+    // it refuses.
     bool acceptAnswer(const PurchaseAnswer &answer);
 
     static void toast(const QString &text);
@@ -188,8 +202,12 @@ protected:
 
 private:
     void addFolderRow(const QString &path, const QString &id);
+    // After a job's handler: a dialog let go meanwhile goes now.
+    void releaseIfLetGo();
 
     QPointer<Alert_Dialog> m_alert;
     QPointer<DialogOwner> m_dialogs;
     bool m_busy = false;
+    // deleteLater() came while a request ran.
+    bool m_letGo = false;
 };

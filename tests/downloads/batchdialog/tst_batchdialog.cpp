@@ -22,6 +22,7 @@
 #include "../greenbuttons.h"
 #include "account/alert_dialog.h"
 #include "downloads/downloadbatchdialog.h"
+#include "utility/membersession.h"
 #include "downloads/engine/downloadmanager.h"
 #include "downloads/engine/downloadmodel.h"
 #include "fakedownloads.h"
@@ -106,6 +107,7 @@ private slots:
     void skipAndReDownload();
     void queueingInOneTransaction();
     void failedAnswerKeepsBalances();
+    void bandFollowsTheMember();
     void nothingQueuedStaysOpen_data();
     void nothingQueuedStaysOpen();
     void tipsFitAboveTheBottomEdge();
@@ -406,6 +408,33 @@ void tst_BatchDialog::failedAnswerKeepsBalances()
     QCOMPARE(toast(), QStringLiteral("添加下载失败，请稍后再试."));
     QCOMPARE(GlobalVariables::currentUserInfo->DJbi, QStringLiteral("5"));
     QCOMPARE(queuedKeys(), QStringList());
+}
+
+void tst_BatchDialog::bandFollowsTheMember()
+{
+    // The dialog stays open beside the window, where the member may sign
+    // out or another member sign in: the band and the remainder show who
+    // would buy now, not the member who opened it.
+    DownloadBatchDialog *dialog = open({row320(1), row320(2)}, json({1, 2}));
+    QCOMPARE(dialog->nameLabel()->text(), QStringLiteral("member"));
+    QCOMPARE(dialog->balanceLabel()->text(), QStringLiteral("还剩下: -1 DJ币 和 1 金币"));
+    MemberSession *session = MemberSession::instance();
+    session->signOut();
+    QCOMPARE(dialog->nameLabel()->text(), QString());
+    QCOMPARE(dialog->djLabel()->text(), QStringLiteral("DJ币："));
+    QVERIFY(!dialog->vipMark()->isVisibleTo(dialog));
+    QCOMPARE(dialog->balanceLabel()->text(), QStringLiteral("还剩下: -6 DJ币 和 0 金币"));
+    Entity_Userinfo other;
+    other.HYname = QStringLiteral("other");
+    other.HYVIP = QStringLiteral("1");
+    other.DJbi = QStringLiteral("20");
+    other.JinBi = QStringLiteral("2");
+    session->signIn(other);
+    QCOMPARE(dialog->nameLabel()->text(), QStringLiteral("other"));
+    QCOMPARE(dialog->djLabel()->text(), QStringLiteral("DJ币：20"));
+    QVERIFY(dialog->vipMark()->isVisibleTo(dialog));
+    QCOMPARE(dialog->balanceLabel()->text(), QStringLiteral("还剩下: 14 DJ币 和 2 金币"));
+    QCOMPARE(dialog->countLabel()->text(), QStringLiteral("共选择 2 首"));
 }
 
 void tst_BatchDialog::nothingQueuedStaysOpen_data()

@@ -29,6 +29,8 @@
 #include "downloads/engine/downloadpaths.h"
 #include "downloads/engine/downloadscheduler.h"
 #include "fakedownloads.h"
+#include "utility/membersession.h"
+#include "widgets/dialogowner.h"
 #include "widgets/globalwidgets.h"
 #include "widgets/popupwidget.h"
 #include "widgets/pushbutton.h"
@@ -124,6 +126,10 @@ private slots:
     void lowThenHighDownloadsBoth();
     void twoClicksOneRequest();
     void closedQueuesDestroyedDrops();
+    void letGoWhileBuying_data();
+    void letGoWhileBuying();
+    void answerAfterTheMemberChanged_data();
+    void answerAfterTheMemberChanged();
     void folderRules_data();
     void folderRules();
     void folderRows();
@@ -594,6 +600,86 @@ void tst_SingleDialog::closedQueuesDestroyedDrops()
     QVERIFY(m_env.service().waitForRequests(2, 30000, FakeDownloads::addressPath()));
     QVERIFY(PoolWait::drained());
     QCOMPARE(queue()->count(), 1);
+}
+
+void tst_SingleDialog::letGoWhileBuying_data()
+{
+    QTest::addColumn<FakeDownloads::Mode>("mode");
+    QTest::addColumn<QString>("alertText");
+    QTest::newRow("accepted") << FakeDownloads::Accepted << "";
+    QTest::newRow("refused") << FakeDownloads::Refused << "DJ币不足，请充值。";
+}
+
+void tst_SingleDialog::letGoWhileBuying()
+{
+    // An opener replaces the dialog of a purchase that is still being
+    // answered: the answer is handled all the same (the track queued, or
+    // the refusal shown until answered), and the dialog goes after it.
+    QFETCH(FakeDownloads::Mode, mode);
+    QFETCH(QString, alertText);
+    FakeDownloads::serveAddress(m_env.service(), mode, {FakeDownloads::bought(kId, QStringLiteral("2016/b.mp3"))},
+                                600);
+    QPointer<DownloadDialog> dialog = open({offer("down320")});
+    click(dialog);
+    QVERIFY(dialog->isBusy());
+    DialogOwner::retire(dialog);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(dialog);
+    QTRY_COMPARE_WITH_TIMEOUT(GlobalVariables::currentUserInfo->DJbi, QStringLiteral("88"), 30000);
+    if (alertText.isEmpty()) {
+        QCOMPARE(queuedKeys(), QStringList{QStringLiteral("12345_320k")});
+        QVERIFY(m_env.store()->findMusicDownloadLog(QStringLiteral("12345_320k")));
+        QCOMPARE(toast(), QStringLiteral("扣币成功，已加入下载。"));
+    } else {
+        QPointer<Alert_Dialog> alert = qobject_cast<Alert_Dialog *>(QApplication::activeModalWidget());
+        QVERIFY(alert);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(alert && dialog);
+        QCOMPARE(alert->messageText(), alertText);
+        QCOMPARE(queue()->count(), 0);
+        answerAlert(2);
+        QTRY_VERIFY_WITH_TIMEOUT(!alert || !alert->isVisible(), 30000);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog, 30000);
+}
+
+void tst_SingleDialog::answerAfterTheMemberChanged_data()
+{
+    QTest::addColumn<QString>("next");   // who is signed in when the answer comes
+    QTest::addColumn<QString>("djbi");   // the record's DJ coins then
+    QTest::newRow("signed out") << "" << "";
+    QTest::newRow("another member") << "other" << "5";
+    QTest::newRow("the same member again") << "member" << "88";
+}
+
+void tst_SingleDialog::answerAfterTheMemberChanged()
+{
+    QFETCH(QString, next);
+    QFETCH(QString, djbi);
+    FakeDownloads::serveAddress(m_env.service(), FakeDownloads::Late,
+                                {FakeDownloads::bought(kId, QStringLiteral("2016/b.mp3"))}, 600);
+    DownloadDialog *dialog = open({offer("down320")});
+    click(dialog);
+    QVERIFY(dialog->isBusy());
+    MemberSession *session = MemberSession::instance();
+    session->signOut();
+    if (!next.isEmpty()) {
+        Entity_Userinfo member;
+        member.HYname = next;
+        member.HYVIP = QStringLiteral("0");
+        member.DJbi = QStringLiteral("5");
+        member.JinBi = QStringLiteral("1");
+        session->signIn(member);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->isBusy(), 30000);
+    // What was bought is queued whoever is signed in now; the balances
+    // are those of the member who bought, and reach nobody else's record.
+    QCOMPARE(queuedKeys(), QStringList{QStringLiteral("12345_320k")});
+    const Entity_Userinfo &now = session->member();
+    QCOMPARE(now.HYname, next);
+    QCOMPARE(now.DJbi, djbi);
+    QCOMPARE(now.HYVIP, next.isEmpty() ? QString() : (djbi == QLatin1String("88") ? QStringLiteral("1")
+                                                                                  : QStringLiteral("0")));
 }
 
 void tst_SingleDialog::folderRules_data()
