@@ -19,6 +19,9 @@ const char kApplicationId[] = "ad94c8c5-c3c2-4def-82ce-3898fab17899";
 const char kRaiseMessage[] = "bzxbb_hjtppj_dzcw";
 // How long after the window's first paint the audio engine comes up.
 const int kEngineWarmUpDelayMs = 1500;
+// How long a start waits for a copy that is ending: its exit waits a few
+// seconds for the service, and its store's writes may wait for a lock.
+const int kTakeOverWaitMs = 30000;
 
 // The symbol font the track names fall back on, read in place from the
 // resource tree rather than copied (it is 3 MB); a compressed resource is
@@ -51,8 +54,17 @@ int main(int argc, char **argv)
     StartupClock::mark("application made");
     if (app.isRunning()) {
         // Another copy owns the data folder: ask it to come forward and leave.
-        app.sendMessage(QString::fromLatin1(kRaiseMessage), 5000);
-        return 0;
+        if (app.sendMessage(QString::fromLatin1(kRaiseMessage), 5000))
+            return 0;
+        // It did not answer: it is ending (a member who quits and starts
+        // again at once), or hung. This start goes on in its place once it
+        // has let go of the data folder, and leaves when it does not.
+        if (app.isRunning()) {
+            qDebug("SingleApplication: the running copy did not answer; waiting for it to end");
+            if (!app.waitToTakeOver(kTakeOverWaitMs))
+                return 0;
+        }
+        qDebug("SingleApplication: the copy that ran before has ended; starting in its place");
     }
 
     // The window's pictures decode on the pool while the fonts are read and
@@ -82,6 +94,9 @@ int main(int argc, char **argv)
     StartupClock::mark("window made");
     QObject::connect(&app, &SingleApplication::messageReceived, window, &MainWidget::handleMessage);
     app.startListening();
+    // An ending copy answers no other start: that start waits for the end
+    // and goes on in its place.
+    QObject::connect(window, &MainWidget::exitBegun, &app, &SingleApplication::stopListening);
     // The session ending or a terminal's Ctrl-C leaves as the exit menu does.
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::requested, window, &MainWidget::clickExitApp);

@@ -95,6 +95,36 @@ void SingleApplication::startListening()
     });
 }
 
+void SingleApplication::stopListening()
+{
+    if (!m_server)
+        return;
+    // Closing removes the socket: a start from now on finds nobody to
+    // answer it, rather than a copy that will never read its message.
+    m_server->close();
+}
+
+bool SingleApplication::tryTakeOver()
+{
+    if (!m_running)
+        return true;
+    if (!m_lock->tryLock(0))
+        return false;
+    m_running = false;
+    return true;
+}
+
+bool SingleApplication::waitToTakeOver(int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!tryTakeOver()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+
 void SingleApplication::readConnection()
 {
     auto *socket = qobject_cast<QLocalSocket *>(sender());
@@ -132,7 +162,9 @@ bool SingleApplication::sendMessage(const QString &text, int timeoutMs)
         socket.connectToServer(m_serverName);
         if (socket.waitForConnected(int(qMax<qint64>(1, qMin<qint64>(deadline.remainingTime(), 500)))))
             break;
-        if (deadline.hasExpired())
+        // Nobody listens: the running copy is still starting, or it is
+        // ending and this one may already take its place.
+        if (tryTakeOver() || deadline.hasExpired())
             return false;
         QThread::msleep(50);
     }

@@ -10,10 +10,12 @@ class QLockFile;
 // The first copy takes a lock file and listens on a local socket, both in
 // the data folder (so starts with different temporary folders still find
 // them); a later copy finds the lock held, sends its message over the
-// socket and is expected to exit. A copy that
-// crashed leaves a lock whose process is gone: QLockFile treats it as stale,
-// and the new copy removes the dead socket before it listens, so a crash never
-// blocks the next start.
+// socket and is expected to exit. A copy that is ending stops listening
+// first and lets go of the lock last, once its store is closed: a start
+// meanwhile gets no answer and can wait for the lock and go on in its place
+// (waitToTakeOver). A copy that crashed leaves a lock whose process is gone:
+// QLockFile treats it as stale, and the new copy removes the dead socket
+// before it listens, so a crash never blocks the next start.
 //
 // GUI thread only; messageReceived() is emitted on the GUI thread.
 class SingleApplication : public QApplication
@@ -29,9 +31,16 @@ public:
     // event loops) would otherwise be emitted to nobody and lost, while a
     // second start keeps trying to connect until its time-out.
     void startListening();
+    // Takes no more messages: the copy is ending. Its lock stays held until
+    // it is destroyed.
+    void stopListening();
     // Delivers text to the running copy; false when it did not take it within
-    // timeoutMs (connected, written and acknowledged).
+    // timeoutMs (connected, written and acknowledged). When the running copy
+    // ends meanwhile, this copy takes its lock and isRunning() turns false.
     bool sendMessage(const QString &text, int timeoutMs = 5000);
+    // Waits at most timeoutMs for the running copy to let go of the lock,
+    // and takes it: true when this copy is now the running one.
+    bool waitToTakeOver(int timeoutMs);
     QString serverName() const { return m_serverName; }
 
 signals:
@@ -39,6 +48,8 @@ signals:
 
 private:
     void readConnection();
+    // Takes the lock if the copy that held it has let go or died.
+    bool tryTakeOver();
 
     QString m_serverName;
     QLockFile *m_lock = nullptr;

@@ -114,6 +114,11 @@ public:
     // The latest the hidden working pages are made after the first show.
     static const int WorkingPagesDelayMs = 1000;
 
+signals:
+    // The exit sequence has begun: the program takes no more requests from
+    // outside (another start's message).
+    void exitBegun();
+
 public slots:
     void showWidget();
     void handleMessage(const QString &text);

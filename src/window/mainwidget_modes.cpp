@@ -182,6 +182,7 @@ void MainWidget::clickClose()
 
 void MainWidget::clickExitApp()
 {
+    emit exitBegun();
     // The windows leave the screen first: the wait below may take its whole
     // bound with an unanswering service, and a window still drawn then
     // looks frozen.

@@ -2,6 +2,9 @@
 #include <QDirIterator>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QtEndian>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -23,6 +26,7 @@ private slots:
     void secondStartHandsOverAndLeavesDataAlone();
     void killedCopyDoesNotBlockNextStart();
     void terminatedCopyLeavesThroughItsExit();
+    void startWhileTheRunningCopyEndsTakesItsPlace();
     void startWithAnotherTmpdirFindsTheRunningCopy();
     void backupOnlyIsRestoredAndReported();
     void unreadableDatabaseStillShowsWindow();
@@ -218,6 +222,45 @@ void tst_Startup::terminatedCopyLeavesThroughItsExit()
     QVERIFY(waitForOutput(next, "MainWidget: shown", 60000));
     QVERIFY(!QFile::exists(dataFolder() + "/my.db.sqlite.clean"));
     QVERIFY(QDir(dataFolder()).entryList({QStringLiteral("my.db.sqlite.corrupt-*")}, QDir::Files).isEmpty());
+}
+
+// A member who quits and starts again at once finds the copy that ran still
+// ending (here its last writes wait for another program's hold on the
+// store). The new start neither hands over to that copy nor leaves: it waits
+// for the copy to end and then shows its own window.
+void tst_Startup::startWhileTheRunningCopyEndsTakesItsPlace()
+{
+    QProcess *first = startCopy();
+    QVERIFY(waitForOutput(first, "MainWidget: shown", 60000));
+    QProcess *second = nullptr;
+    {
+        QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
+        holder.setDatabaseName(dataFolder() + "/my.db.sqlite");
+        holder.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
+        QVERIFY(holder.open());
+        QSqlQuery hold(holder);
+        QVERIFY2(hold.exec(QStringLiteral("BEGIN EXCLUSIVE")), qPrintable(hold.lastError().text()));
+
+        ::kill(pid_t(first->processId()), SIGTERM);
+        second = startCopy();
+        // Either it waits for the ending copy, or that copy has already gone
+        // and it goes on at once; it never hands over to it.
+        QVERIFY(waitForOutput(second, "SingleApplication: ", 60000));
+        QVERIFY(hold.exec(QStringLiteral("ROLLBACK")));
+        hold.clear();
+        holder.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+
+    QVERIFY(first->waitForFinished(60000));
+    QCOMPARE(first->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(first->exitCode(), 0);
+    QVERIFY(waitForOutput(second, "MainWidget: shown", 60000));
+    QCOMPARE(second->state(), QProcess::Running);
+    QVERIFY(!m_output.value(first).contains("MainWidget: brought forward by another start"));
+    // The copy now running answers the next start.
+    QVERIFY(handOverAcknowledged("bzxbb_hjtppj_dzcw"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_output.value(second).contains("MainWidget: brought forward by another start"), 30000);
 }
 
 // The temporary folder is no part of what makes two starts the same: a start
