@@ -1,6 +1,7 @@
 #include "startup/terminationsignals.h"
 
 #include <QSocketNotifier>
+#include <QtGlobal>
 
 #include <atomic>
 #include <cerrno>
@@ -70,6 +71,10 @@ TerminationSignals::~TerminationSignals()
 void TerminationSignals::readSignal()
 {
     unsigned char byte = 0;
-    while (::read(s_pipe[1], &byte, 1) == 1)
+    while (::read(s_pipe[1], &byte, 1) == 1) {
+        // Said, so that a program that ended without being asked to by the
+        // member (the session closing, a terminal's hang-up) leaves a trace.
+        qInfo("TerminationSignals: signal %d received; leaving", int(byte));
         emit requested(int(byte));
+    }
 }

@@ -215,6 +215,7 @@ void tst_Startup::terminatedCopyLeavesThroughItsExit()
     QVERIFY(first->waitForFinished(30000));
     QCOMPARE(first->exitStatus(), QProcess::NormalExit);
     QCOMPARE(first->exitCode(), 0);
+    QVERIFY(m_output.value(first).contains("TerminationSignals: signal 15 received; leaving"));
     QVERIFY(!QFile::exists(dataFolder() + "/sonviplayer.lock"));
     QVERIFY(QFile::exists(dataFolder() + "/my.db.sqlite.clean"));
 
