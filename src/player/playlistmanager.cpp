@@ -8,6 +8,7 @@
 #include "playback/sonviuisettings.h"
 #include "playback/trackconversion.h"
 #include "player/playlistmodel.h"
+#include "player/shuffleplaystate.h"
 #include "utility/entity_setting.h"
 #include "utility/globalvariables.h"
 #include "utility/shownview.h"
@@ -230,8 +231,15 @@ void PlayListManager::setShuffle(bool)
 {
     if (playMode() != 2)
         return;
-    for (PlayListModel *model : qAsConst(m_models))
+    for (PlayListModel *model : qAsConst(m_models)) {
+        // The playing list goes on with the round it is walking: every list
+        // build applies the mode, and a fresh round there, each time the
+        // member looked at another list, would bring tracks of this round
+        // again while others never came.
+        if (model == m_current && dynamic_cast<ShufflePlayState *>(model->playState()))
+            continue;
         model->prepareForShufflePlaying(true);
+    }
     emit shuffleChanged(true);
 }
 
