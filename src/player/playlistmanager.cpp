@@ -198,6 +198,12 @@ void PlayListManager::activatePlayList(PlayListModel *model)
         return;
     PlayListModel *previous = m_current;
     m_current = model;
+    // A shuffled list drew its round when it was built, from the row that
+    // was current then; the member has since chosen the row to start from.
+    // The round starts there, or that row would come again in it and the
+    // first one of the draw never.
+    if (dynamic_cast<ShufflePlayState *>(model->playState()))
+        model->preparePlayState();
     releaseIfUnused(previous);
     emit playListsChanged();
 }

@@ -341,6 +341,30 @@ private slots:
     // In shuffle mode the playing list walks one round of its rows. Looking
     // at other lists (each build applies the play mode) must not start a new
     // round there: tracks of the round would come again and others never.
+    // A member starts a shuffled list from a row of their choice: its round
+    // starts there and visits every other row once.
+    void shuffledListStartedFromAChosenRow()
+    {
+        GlobalVariables::systemSetting->playmode = 2;
+        start();
+        GlobalVariables::g_CurrentFolderID = 4;
+        m_manager->readPlayLists();
+        PlayListModel *shown = m_manager->selectedPlayList();
+        QVERIFY(shown != m_manager->currentPlayList());
+        QVERIFY(shown->setCurrent(3));
+        m_manager->activatePlayList(shown);
+        QCOMPARE(m_manager->currentPlayList(), shown);
+
+        QStringList heard = {shown->currentItem()->value(PlayListItem::Name)};
+        for (int i = 0; i < 4; ++i) {
+            QVERIFY(shown->next());
+            heard << shown->currentItem()->value(PlayListItem::Name);
+        }
+        QCOMPARE(heard.first(), QStringLiteral("four3"));
+        heard.sort();
+        QCOMPARE(heard, QStringList({"four0", "four1", "four2", "four3", "four4"}));
+    }
+
     void browsingKeepsThePlayingRound_data()
     {
         QTest::addColumn<QString>("browse");
