@@ -82,7 +82,18 @@ struct PlaybackPipeline::BusRelay {
     PlaybackPipeline *target = nullptr;
     GstObject *pipeline = nullptr;   // compared only, never dereferenced
 
+    // A sync handler that answers GST_BUS_DROP owns the message and must
+    // unref it: the bus does not. Every message holds its source element,
+    // so one kept would keep the whole pipeline, its bus and that bus's
+    // socket pair after the track has ended.
     static GstBusSyncReply handle(GstBus *, GstMessage *message, gpointer data)
+    {
+        forward(message, data);
+        gst_message_unref(message);
+        return GST_BUS_DROP;
+    }
+
+    static void forward(GstMessage *message, gpointer data)
     {
         switch (GST_MESSAGE_TYPE(message)) {
         case GST_MESSAGE_ERROR:
@@ -94,14 +105,14 @@ struct PlaybackPipeline::BusRelay {
         case GST_MESSAGE_APPLICATION:
             break;
         default:
-            return GST_BUS_DROP;
+            return;
         }
         std::lock_guard<std::mutex> locker(streamingLock());
         const BusRelay *relay = static_cast<std::shared_ptr<BusRelay> *>(data)->get();
         // Every element reports its own state changes; only the pipeline's
         // matter, and the rest would flood the GUI thread's queue.
         if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_STATE_CHANGED && GST_MESSAGE_SRC(message) != relay->pipeline)
-            return GST_BUS_DROP;
+            return;
         if (relay->target) {
             PlaybackPipeline *target = relay->target;
             std::shared_ptr<GstMessage> held(gst_message_ref(message), gst_message_unref);
@@ -117,7 +128,6 @@ struct PlaybackPipeline::BusRelay {
                 },
                 Qt::QueuedConnection);
         }
-        return GST_BUS_DROP;
     }
 
     static void release(gpointer data)

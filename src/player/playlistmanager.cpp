@@ -8,6 +8,7 @@
 #include "playback/sonviuisettings.h"
 #include "playback/trackconversion.h"
 #include "player/playlistmodel.h"
+#include "player/shuffleplaystate.h"
 #include "utility/entity_setting.h"
 #include "utility/globalvariables.h"
 #include "utility/shownview.h"
@@ -197,6 +198,12 @@ void PlayListManager::activatePlayList(PlayListModel *model)
         return;
     PlayListModel *previous = m_current;
     m_current = model;
+    // A shuffled list drew its round when it was built, from the row that
+    // was current then; the member has since chosen the row to start from.
+    // The round starts there, or that row would come again in it and the
+    // first one of the draw never.
+    if (dynamic_cast<ShufflePlayState *>(model->playState()))
+        model->preparePlayState();
     releaseIfUnused(previous);
     emit playListsChanged();
 }
@@ -230,8 +237,15 @@ void PlayListManager::setShuffle(bool)
 {
     if (playMode() != 2)
         return;
-    for (PlayListModel *model : qAsConst(m_models))
+    for (PlayListModel *model : qAsConst(m_models)) {
+        // The playing list goes on with the round it is walking: every list
+        // build applies the mode, and a fresh round there, each time the
+        // member looked at another list, would bring tracks of this round
+        // again while others never came.
+        if (model == m_current && dynamic_cast<ShufflePlayState *>(model->playState()))
+            continue;
         model->prepareForShufflePlaying(true);
+    }
     emit shuffleChanged(true);
 }
 

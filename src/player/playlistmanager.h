@@ -57,8 +57,9 @@ public slots:
     void activatePlayList(PlayListModel *model);
     void removePlayList(PlayListModel *model);
     // The argument is not used: play mode 1 puts every model into sequential
-    // order (and 2, in setShuffle, into shuffled order); other modes change
-    // nothing.
+    // order (and 2, in setShuffle, into shuffled order, where the playing
+    // list keeps a shuffled order it has and the round it is in); other
+    // modes change nothing.
     void setRepeatableList(bool yes = true);
     void setShuffle(bool yes = true);
     void sort(int mode);

@@ -126,6 +126,9 @@ public slots:
     void handleDownloadChunShaoInfo(QList<Entity_ChunShao *> *list);
     void bntCollect_Click();
     void bntDownload_Click();
+    // The volume was set elsewhere (the mini window's slider): the volume
+    // slider moves to it without setting or storing anything again.
+    void showVolume(int volume);
 
 signals:
     void changePlayMode(int mode);

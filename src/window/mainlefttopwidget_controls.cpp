@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QStyle>
 #include <QTimer>
@@ -196,6 +197,12 @@ void MainLeftTopWidget::prgbarVolumn_ValueChanged()
         m_core->setVolume(v, v);
     storeSetting(QStringLiteral("voice_volumn"), QStringLiteral("%0").arg(v));
     GlobalVariables::systemSetting->voice_volumn = v;
+}
+
+void MainLeftTopWidget::showVolume(int volume)
+{
+    const QSignalBlocker quiet(m_prgbarVolumn);
+    m_prgbarVolumn->setValue(volume);
 }
 
 void MainLeftTopWidget::bntLowMusic_Click()

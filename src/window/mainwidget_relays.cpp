@@ -140,6 +140,8 @@ void MainWidget::connectMiniWidget(MiniWidget *mini)
     connect(mini, &MiniWidget::nextWanted, this, &MainWidget::next_Play);
     connect(mini, &MiniWidget::playModeWanted, this, &MainWidget::setPlayMode);
     connect(mini, &MiniWidget::closeWanted, this, &MainWidget::commomClose);
+    // The player bar shows the volume the member left in the mini window.
+    connect(mini, &MiniWidget::volumeChanged, m_leftWidget->topWidget(), &MainLeftTopWidget::showVolume);
 }
 
 void MainWidget::showShareDialog(qint64 musicId, QString name)

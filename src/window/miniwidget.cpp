@@ -271,6 +271,7 @@ void MiniWidget::vol_ValueChanged()
         store->updateSetting_Field(QStringLiteral("voice_volumn"), QString::number(volume));
     if (GlobalVariables::systemSetting)
         GlobalVariables::systemSetting->voice_volumn = volume;
+    emit volumeChanged(volume);
 }
 
 // --- menu ----------------------------------------------------------------------------

@@ -94,6 +94,8 @@ signals:
     void nextWanted();
     void playModeWanted(int mode);
     void closeWanted();
+    // The member moved the volume slider: the volume now set and stored.
+    void volumeChanged(int volume);
 
 public slots:
     void showWidget();

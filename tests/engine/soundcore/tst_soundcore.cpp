@@ -2,6 +2,7 @@
 // fake sink: states, seconds, pause, stop, replacement, seeking and the
 // faults a broken file or output must produce.
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QScopeGuard>
@@ -11,6 +12,7 @@
 
 #include <mutex>
 
+#include "pipelinereaper.h"
 #include "soundcore.h"
 #include "tonefiles.h"
 
@@ -63,6 +65,8 @@ private slots:
     void pausedReplayResumesOrAsksTheProgram();
     void stopReportsStoppedAtOnceAndNoEnd();
     void secondPlayReplacesTheFirst();
+    void tracksLeaveNoOpenFilesBehind_data();
+    void tracksLeaveNoOpenFilesBehind();
     void seekLandsWithinASecond_data();
     void seekLandsWithinASecond();
     void playbackBeforeASeekCounts();
@@ -281,6 +285,69 @@ void tst_SoundCore::secondPlayReplacesTheFirst()
     QCOMPARE(meta.count(), 2);
     QCOMPARE(statesOf(states),
              (QList<Qmmp::State>{Qmmp::Buffering, Qmmp::Playing, Qmmp::Buffering, Qmmp::Playing, Qmmp::Stopped}));
+}
+
+namespace {
+
+int openFileCount()
+{
+    return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size();
+}
+
+} // namespace
+
+// Each track's pipeline goes with it, however the track ends: a session of
+// many short tracks must not pile up pipelines, each holding its bus and
+// that bus's socket pair (and every element and buffer pool with it).
+void tst_SoundCore::tracksLeaveNoOpenFilesBehind_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("played to the end") << "end";
+    QTest::newRow("stopped while playing") << "stop";
+    QTest::newRow("replaced while playing") << "replace";
+    QTest::newRow("broken file") << "broken";
+}
+
+void tst_SoundCore::tracksLeaveNoOpenFilesBehind()
+{
+    QFETCH(QString, how);
+    // One whole track first: what GStreamer makes once for the process (its
+    // clock, its thread pools) is then in place.
+    {
+        QSignalSpy finished(m_core, &SoundCore::finished);
+        m_core->play(file("tone.wav"), false, -1);
+        QVERIFY(finished.wait(30000));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(PipelineReaper::pending() == 0, 30000);
+    const int before = openFileCount();
+
+    for (int round = 0; round < 3; ++round) {
+        QSignalSpy states(m_core, &SoundCore::stateChanged);
+        QSignalSpy finished(m_core, &SoundCore::finished);
+        if (how == QLatin1String("broken")) {
+            m_core->play(file("corrupt.mp3"), false, -1);
+            QVERIFY(waitForState(states, Qmmp::NormalError));
+            continue;
+        }
+        m_core->play(file("tone.wav"), false, -1);
+        if (how == QLatin1String("end")) {
+            QVERIFY(finished.wait(30000));
+            continue;
+        }
+        QVERIFY(waitForState(states, Qmmp::Playing));
+        if (how == QLatin1String("replace")) {
+            m_core->play(file("tone.mp3"), false, -1);
+            QVERIFY(finished.wait(30000));
+        } else {
+            m_core->stop();
+        }
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(PipelineReaper::pending() == 0, 30000);
+    // The last pipeline goes from the event loop.
+    QTRY_VERIFY2_WITH_TIMEOUT(openFileCount() <= before,
+                              qPrintable(QStringLiteral("%1 open files before, %2 after")
+                                             .arg(before).arg(openFileCount())),
+                              10000);
 }
 
 void tst_SoundCore::seekLandsWithinASecond_data()

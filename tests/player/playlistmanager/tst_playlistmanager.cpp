@@ -338,6 +338,89 @@ private slots:
         QCOMPARE(shuffle.count(), shuffleSignals);
     }
 
+    // In shuffle mode the playing list walks one round of its rows. Looking
+    // at other lists (each build applies the play mode) must not start a new
+    // round there: tracks of the round would come again and others never.
+    // A member starts a shuffled list from a row of their choice: its round
+    // starts there and visits every other row once.
+    void shuffledListStartedFromAChosenRow()
+    {
+        GlobalVariables::systemSetting->playmode = 2;
+        start();
+        GlobalVariables::g_CurrentFolderID = 4;
+        m_manager->readPlayLists();
+        PlayListModel *shown = m_manager->selectedPlayList();
+        QVERIFY(shown != m_manager->currentPlayList());
+        QVERIFY(shown->setCurrent(3));
+        m_manager->activatePlayList(shown);
+        QCOMPARE(m_manager->currentPlayList(), shown);
+
+        QStringList heard = {shown->currentItem()->value(PlayListItem::Name)};
+        for (int i = 0; i < 4; ++i) {
+            QVERIFY(shown->next());
+            heard << shown->currentItem()->value(PlayListItem::Name);
+        }
+        QCOMPARE(heard.first(), QStringLiteral("four3"));
+        heard.sort();
+        QCOMPARE(heard, QStringList({"four0", "four1", "four2", "four3", "four4"}));
+    }
+
+    void browsingKeepsThePlayingRound_data()
+    {
+        QTest::addColumn<QString>("browse");
+        QTest::newRow("another local list") << "local";
+        QTest::newRow("recent plays") << "recent";
+        QTest::newRow("finished downloads") << "downloads";
+        QTest::newRow("a page of favourites and its next page") << "favourites";
+        QTest::newRow("shuffle chosen again") << "mode";
+    }
+    void browsingKeepsThePlayingRound()
+    {
+        QFETCH(QString, browse);
+        GlobalVariables::systemSetting->playmode = 2;
+        start();
+        PlayListModel *playing = m_manager->currentPlayList();
+        QCOMPARE(playing->count(), 5);
+        QStringList heard = {playing->currentItem()->value(PlayListItem::Name)};
+        for (int i = 0; i < 2; ++i) {
+            QVERIFY(playing->next());
+            heard << playing->currentItem()->value(PlayListItem::Name);
+        }
+
+        if (browse == QLatin1String("local") || browse == QLatin1String("recent")) {
+            GlobalVariables::g_CurrentFolderID = browse == QLatin1String("local") ? 4 : -1;
+            m_manager->readPlayLists();
+        } else if (browse == QLatin1String("downloads")) {
+            m_manager->readDownloadedPlayLists();
+        } else if (browse == QLatin1String("favourites")) {
+            QList<Entity_Music *> *page = records({"c0", "c1"});
+            m_manager->readPlayLists(page);
+            deleteRecords(page);
+            page = records({"c2"});
+            m_manager->appendPlayLists(page);
+            deleteRecords(page);
+        } else {
+            m_manager->setShuffle(true);
+        }
+        QCOMPARE(m_manager->currentPlayList(), playing);
+        auto *order = dynamic_cast<ShufflePlayState *>(playing->playState());
+        QVERIFY(order);
+        QCOMPARE(order->position(), 2);
+        if (browse != QLatin1String("mode")) {
+            PlayListModel *shown = m_manager->selectedPlayList();
+            QVERIFY(shown != playing);
+            QVERIFY(dynamic_cast<ShufflePlayState *>(shown->playState()));
+        }
+
+        // The round goes on: the other two rows, each once.
+        for (int i = 0; i < 2; ++i) {
+            QVERIFY(playing->next());
+            heard << playing->currentItem()->value(PlayListItem::Name);
+        }
+        heard.sort();
+        QCOMPARE(heard, QStringList({"d0", "d1", "d2", "d3", "d4"}));
+    }
+
     void sortsTheShownList()
     {
         start();

@@ -2,6 +2,7 @@
 
 #include "../windowtestsupport.h"
 #include <QScreen>
+#include <QSlider>
 
 #include "communite.h"
 #include "widgets/pushbutton.h"
@@ -32,6 +33,7 @@ private slots:
 
     void shrinkAndExpand();
     void miniWindowAndBack();
+    void volumeOfTheMiniWindowShownBack();
     void closeHidesOrExits_data();
     void closeHidesOrExits();
     void relayCloseTogglesVisibility();
@@ -129,6 +131,27 @@ void tst_WindowModes::miniWindowAndBack()
     QTRY_VERIFY_WITH_TIMEOUT(!second, 30000);
     QCOMPARE(Dock::instance()->windows().size(), docked - 1);
     QVERIFY(!m_window->miniWidget());
+}
+
+// The volume the member sets in the mini window is what the player bar's
+// slider shows back in the main window: a slider left at the old volume
+// would show one level while another sounds, and its next small move would
+// jump the sound back there.
+void tst_WindowModes::volumeOfTheMiniWindowShownBack()
+{
+    auto *barSlider = m_window->findChild<QSlider *>(QStringLiteral("prgbarVolumn"));
+    QVERIFY(barSlider);
+    const int before = barSlider->value();
+    const int chosen = before > 50 ? 20 : 80;
+    m_window->clickMini();
+    QPointer<MiniWidget> mini = m_window->miniWidget();
+    QVERIFY(mini);
+    mini->volumeSlider()->setValue(chosen);
+    QCOMPARE(GlobalVariables::systemSetting->voice_volumn, chosen);
+    mini->expend();
+    QVERIFY(m_window->isVisible());
+    QCOMPARE(barSlider->value(), chosen);
+    QCOMPARE(GlobalVariables::systemSetting->voice_volumn, chosen);
 }
 
 void tst_WindowModes::closeHidesOrExits_data()
