@@ -25,3 +25,12 @@ void centreOnDesktop(QWidget *dialog)
     y = std::max(y, usable.y());
     dialog->move(x, y);
 }
+
+QPoint keptInside(const QRect &window, const QRect &area)
+{
+    if (area.isEmpty())
+        return window.topLeft();
+    const int x = std::max(area.left(), std::min(window.left(), area.right() + 1 - window.width()));
+    const int y = std::max(area.top(), std::min(window.top(), area.bottom() + 1 - window.height()));
+    return QPoint(x, y);
+}

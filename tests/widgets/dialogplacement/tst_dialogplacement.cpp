@@ -1,7 +1,8 @@
 // Placing a dialog in the middle of the screen: one that fits is centred,
 // one larger than the screen (the download dialog on a 600-pixel netbook
 // screen) keeps its title band, and with it its close button and the
-// place to drag it, on the screen.
+// place to drag it, on the screen. And bringing a window that sticks out
+// of an area back inside it.
 
 #include <QtTest>
 
@@ -17,6 +18,8 @@ class tst_DialogPlacement : public QObject
 private slots:
     void placesTheDialog_data();
     void placesTheDialog();
+    void bringsAWindowInside_data();
+    void bringsAWindowInside();
 };
 
 void tst_DialogPlacement::placesTheDialog_data()
@@ -69,6 +72,35 @@ void tst_DialogPlacement::placesTheDialog()
         else
             QCOMPARE(at.y(), usable.y());
     }
+}
+
+void tst_DialogPlacement::bringsAWindowInside_data()
+{
+    QTest::addColumn<QRect>("window");
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QPoint>("expected");
+
+    // An area that does not start at the origin, as a second screen or a
+    // screen under a top panel.
+    const QRect area(100, 30, 1366, 738);
+    QTest::newRow("inside stays") << QRect(300, 100, 1010, 600) << area << QPoint(300, 100);
+    QTest::newRow("touching every edge stays") << QRect(100, 30, 1366, 738) << area << QPoint(100, 30);
+    QTest::newRow("out at the right") << QRect(1110, 100, 1010, 600) << area << QPoint(456, 100);
+    QTest::newRow("out at the bottom") << QRect(300, 500, 1010, 600) << area << QPoint(300, 168);
+    QTest::newRow("out at the left and top") << QRect(-500, -40, 1010, 600) << area << QPoint(100, 30);
+    QTest::newRow("out at the right and bottom") << QRect(1400, 700, 356, 600) << area << QPoint(1110, 168);
+    QTest::newRow("wider than the area") << QRect(900, 100, 1500, 600) << area << QPoint(100, 100);
+    QTest::newRow("larger both ways") << QRect(900, 400, 1500, 900) << area << QPoint(100, 30);
+    QTest::newRow("no area leaves it") << QRect(1400, 700, 356, 600) << QRect() << QPoint(1400, 700);
+}
+
+void tst_DialogPlacement::bringsAWindowInside()
+{
+    QFETCH(QRect, window);
+    QFETCH(QRect, area);
+    QFETCH(QPoint, expected);
+
+    QCOMPARE(keptInside(window, area), expected);
 }
 
 QTEST_MAIN(tst_DialogPlacement)
