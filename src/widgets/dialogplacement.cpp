@@ -4,9 +4,33 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
+
 void centreOnDesktop(QWidget *dialog)
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
-    const QRect desktop = screen ? screen->geometry() : QRect();
-    dialog->move((desktop.width() - dialog->width()) / 2, (desktop.height() - dialog->height()) / 2);
+    if (!screen) {
+        dialog->move(0, 0);
+        return;
+    }
+    const QRect desktop = screen->geometry();
+    int x = desktop.x() + (desktop.width() - dialog->width()) / 2;
+    int y = desktop.y() + (desktop.height() - dialog->height()) / 2;
+    // A dialog taller or wider than the screen (a 633-pixel dialog on a
+    // 600-pixel netbook) would start above or left of it, and its title
+    // band, the only place to drag it and its close button, would be out of
+    // reach: its top-left corner stays inside the usable area instead.
+    const QRect usable = screen->availableGeometry();
+    x = std::max(x, usable.x());
+    y = std::max(y, usable.y());
+    dialog->move(x, y);
+}
+
+QPoint keptInside(const QRect &window, const QRect &area)
+{
+    if (area.isEmpty())
+        return window.topLeft();
+    const int x = std::max(area.left(), std::min(window.left(), area.right() + 1 - window.width()));
+    const int y = std::max(area.top(), std::min(window.top(), area.bottom() + 1 - window.height()));
+    return QPoint(x, y);
 }

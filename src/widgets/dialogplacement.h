@@ -1,7 +1,17 @@
 #pragma once
 
+class QPoint;
+class QRect;
 class QWidget;
 
 // Moves a dialog to the middle of the primary screen (the top-left corner
-// when there is no screen). GUI thread only.
+// when there is no screen). A dialog larger than the screen keeps its
+// top-left corner, and so its title band, on the screen's usable area.
+// GUI thread only.
 void centreOnDesktop(QWidget *dialog);
+
+// Where a window of the given geometry goes so that it lies inside the
+// area: where it is when it already does, moved by no more than needed
+// when it sticks out, and at the area's top-left corner along a direction
+// in which it is larger than the area.
+QPoint keptInside(const QRect &window, const QRect &area);

@@ -19,6 +19,7 @@
 #include "player/radiomodel.h"
 #include "utility/entity_setting.h"
 #include "utility/globalvariables.h"
+#include "widgets/dialogplacement.h"
 #include "window/mainleftheaderwidget.h"
 #include "window/mainleftmiddlewidget.h"
 #include "window/mainleftwidget.h"
@@ -78,6 +79,15 @@ void MainWidget::clickExpend()
     setMinimumSize(1010, 600);
     const QRect area = primaryAvailableArea();
     setMaximumSize(area.width(), area.height());
+    // The window grows to the right and keeps its place: a shrunk window
+    // standing at the screen's right edge would put the right column, with
+    // the window's own buttons, off the screen. It comes back inside.
+    const QScreen *screen = this->screen();
+    if (screen) {
+        const QPoint inside = keptInside(geometry(), screen->availableGeometry());
+        if (inside != pos())
+            move(inside);
+    }
 }
 
 void MainWidget::clickMini()

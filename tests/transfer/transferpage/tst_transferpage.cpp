@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QProgressBar>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -166,8 +167,12 @@ private slots:
         QVERIFY(second && second != first);
         QVERIFY(!first || !first->isVisible());
         QVERIFY(second->isVisible());
+        // Centred on the desktop; wider than the test's screen, it starts
+        // at the screen's left edge so that its title band stays on it.
         const QRect desktop = QApplication::desktop()->geometry();
-        QCOMPARE(second->pos(), QPoint((desktop.width() - second->width()) / 2, (desktop.height() - second->height()) / 2));
+        const QRect usable = QGuiApplication::primaryScreen()->availableGeometry();
+        QCOMPARE(second->pos(), QPoint(qMax(usable.x(), (desktop.width() - second->width()) / 2),
+                                       qMax(usable.y(), (desktop.height() - second->height()) / 2)));
         QTRY_VERIFY_WITH_TIMEOUT(!first, 30000);
     }
 

@@ -32,6 +32,7 @@ private slots:
     void cleanup();
 
     void shrinkAndExpand();
+    void expandingAtTheScreenEdgeStaysOnScreen();
     void miniWindowAndBack();
     void volumeOfTheMiniWindowShownBack();
     void closeHidesOrExits_data();
@@ -93,6 +94,43 @@ void tst_WindowModes::shrinkAndExpand()
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     QCOMPARE(m_window->maximumSize(), area.size());
     QTRY_VERIFY_WITH_TIMEOUT(m_window->width() >= 1010, 30000);
+}
+
+void tst_WindowModes::expandingAtTheScreenEdgeStaysOnScreen()
+{
+    // The narrow list window is put against the screen's bottom-right
+    // corner, then expanded: it grows to the right and down, so without
+    // care the right column with the window's own buttons is off the
+    // screen.
+    m_window->clickShink();
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->size(), QSize(356, 600), 30000);
+    const QRect area = m_window->screen()->availableGeometry();
+    const QPoint corner(area.right() + 1 - 356, area.bottom() + 1 - 600);
+    m_window->move(corner);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->pos(), corner, 30000);
+
+    m_window->clickExpend();
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->width() >= 1010, 30000);
+    const QRect expanded = m_window->geometry();
+    // As much of it as the screen can hold is on it: its right edge is not
+    // past the screen's unless it is wider, and then it starts at the
+    // screen's left edge; the same downwards.
+    if (expanded.width() <= area.width())
+        QVERIFY2(expanded.right() <= area.right(), qPrintable(QString::number(expanded.right())));
+    else
+        QCOMPARE(expanded.left(), area.left());
+    if (expanded.height() <= area.height())
+        QVERIFY2(expanded.bottom() <= area.bottom(), qPrintable(QString::number(expanded.bottom())));
+    else
+        QCOMPARE(expanded.top(), area.top());
+    QVERIFY(area.contains(expanded.topLeft()));
+
+    // Shrunk and expanded again where it now is, it does not move.
+    m_window->clickShink();
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->size(), QSize(356, 600), 30000);
+    m_window->clickExpend();
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->width() >= 1010, 30000);
+    QCOMPARE(m_window->pos(), expanded.topLeft());
 }
 
 void tst_WindowModes::miniWindowAndBack()
