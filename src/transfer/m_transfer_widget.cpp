@@ -61,7 +61,12 @@ M_Transfer_Widget::M_Transfer_Widget(QWidget *parent)
         block->setGeometry(0, 0, 270, 420);
         block->setFixedSize(270, 420);
     }
-    showPaired(!GlobalVariables::ip_mobile_address.isEmpty());
+    // The page is made when it is first shown, which may be after the phone
+    // has paired: its figures are then already known.
+    if (!GlobalVariables::ip_mobile_address.isEmpty())
+        slot_connect_to_mobile();
+    else
+        showPaired(false);
 }
 
 M_Transfer_Widget::~M_Transfer_Widget() = default;

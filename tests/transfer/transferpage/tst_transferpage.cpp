@@ -125,6 +125,27 @@ private slots:
         QCOMPARE(page.storageBar()->maximum(), barMaximum);
     }
 
+    // The page is made the first time it is shown, which may be after the
+    // phone paired: it shows that phone, not the placeholders.
+    void madeWhilePaired()
+    {
+        World world;
+        QVERIFY(world.ready());
+        const int id = world.phone.connectTo(world.server->listenPort());
+        world.phone.send(id, PhoneTest::hello(QStringLiteral("127.0.0.2"), QStringLiteral("Pixel 7"),
+                                              QStringLiteral("16384"), QStringLiteral("4096")));
+        QTRY_COMPARE_WITH_TIMEOUT(GlobalVariables::ip_mobile_address, QStringLiteral("127.0.0.2"), 30000);
+
+        M_Transfer_Widget page;
+        QVERIFY(page.connectedBlock()->isVisibleTo(&page));
+        QVERIFY(!page.qrBlock()->isVisibleTo(&page));
+        QCOMPARE(page.phoneLabel()->text(), QStringLiteral("连接成功 Pixel 7"));
+        QCOMPARE(page.usedLabel()->text(), QStringLiteral("已用：12.00GB"));
+        QCOMPARE(page.freeLabel()->text(), QStringLiteral("剩余：4.00GB"));
+        QCOMPARE(page.storageBar()->maximum(), 16384);
+        QCOMPARE(page.storageBar()->value(), 12288);
+    }
+
     // "断开": the phone gets exactly "disconnect" on a fresh connection, the
     // QR block returns, the dialog stays; the phone's own "disconnect"
     // closes the dialog.
