@@ -230,8 +230,10 @@ void M_Transfer_Widget::showAddress()
 
 void M_Transfer_Widget::slot_connect_to_mobile()
 {
-    const double total = GlobalVariables::mobile_hd_size;
+    // The figures are the phone's own: one that claims more free room than
+    // room at all is taken as full size free, not as a negative used share.
     const double free = GlobalVariables::mobile_avahd_size;
+    const double total = qMax(GlobalVariables::mobile_hd_size, free);
     m_phoneLabel->setText(QStringLiteral("连接成功 ") + GlobalVariables::mobile_model);
     m_usedLabel->setText(QStringLiteral("已用：%0GB").arg(QString::number((total - free) / 1024, 'f', 2)));
     m_freeLabel->setText(free > 1024 ? QStringLiteral("剩余：%0GB").arg(QString::number(free / 1024, 'f', 2))

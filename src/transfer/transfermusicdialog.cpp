@@ -108,8 +108,9 @@ TransferMusicDialog::TransferMusicDialog(QWidget *parent)
 
     m_ui->bntClose2->setPicName(QStringLiteral(":/sysButton/close"));
 
-    const double total = GlobalVariables::mobile_hd_size;
+    // As on the transfer page: more free room than room reads as all free.
     const double free = GlobalVariables::mobile_avahd_size;
+    const double total = qMax(GlobalVariables::mobile_hd_size, free);
     m_ui->lblMobileModel->setText(GlobalVariables::mobile_model);
     m_ui->progressBar->setMaximum(int(total));
     m_ui->progressBar->setValue(int(total - free));

@@ -111,6 +111,8 @@ private slots:
         QTest::newRow("512 MB free") << 65536.0 << 512.0 << "63.50GB" << "512.00MB";
         QTest::newRow("2048 MB free") << 65536.0 << 2048.0 << "62.00GB" << "2.00GB";
         QTest::newRow("1024 MB free") << 4096.0 << 1024.0 << "3.00GB" << "1024.00MB";
+        // The phone claims more free room than room at all.
+        QTest::newRow("free above total") << 1000.0 << 5000.0 << "0.00GB" << "4.88GB";
     }
     void phoneFigures()
     {
@@ -126,8 +128,8 @@ private slots:
         QCOMPARE(dialog.size(), QSize(852, 500));
         QCOMPARE(dialog.form()->lblUsage->text(), used);
         QCOMPARE(dialog.form()->lblAva->text(), left);
-        QCOMPARE(dialog.form()->progressBar->maximum(), int(total));
-        QCOMPARE(dialog.form()->progressBar->value(), int(total - free));
+        QCOMPARE(dialog.form()->progressBar->maximum(), int(qMax(total, free)));
+        QCOMPARE(dialog.form()->progressBar->value(), int(qMax(0.0, total - free)));
         QCOMPARE(dialog.form()->lblMobileModel->textFormat(), Qt::PlainText);
     }
 

@@ -101,6 +101,8 @@ private slots:
         QTest::newRow("16384/4096") << "16384" << "4096" << "已用：12.00GB" << "剩余：4.00GB" << 12288 << 16384;
         QTest::newRow("free 1024") << "16384" << "1024" << "已用：15.00GB" << "剩余：1024.00MB" << 15360 << 16384;
         QTest::newRow("free 1025") << "16384" << "1025" << "已用：15.00GB" << "剩余：1.00GB" << 15359 << 16384;
+        // A phone that reports more free room than room at all.
+        QTest::newRow("free above total") << "1000" << "5000" << "已用：0.00GB" << "剩余：4.88GB" << 0 << 5000;
     }
     void pairedFigures()
     {
