@@ -148,6 +148,27 @@ private slots:
         QCOMPARE(page.storageBar()->value(), 12288);
     }
 
+    // A model too long for the block ends in "…" inside it, and is whole
+    // (as plain text) in the tooltip.
+    void longModelFits()
+    {
+        World world;
+        QVERIFY(world.ready());
+        M_Transfer_Widget page;
+        page.show();
+        const QString model = QStringLiteral("华为超级无敌长型号名字的手机ProMaxUltraPlus2026特别纪念版<b>号码</b>很长很长");
+        const int id = world.phone.connectTo(world.server->listenPort());
+        world.phone.send(id, PhoneTest::hello(QStringLiteral("127.0.0.2"), model));
+        QTRY_VERIFY_WITH_TIMEOUT(page.connectedBlock()->isVisibleTo(&page), 30000);
+        QLabel *label = page.phoneLabel();
+        QTRY_VERIFY(label->geometry().isValid());
+        QVERIFY(label->text().startsWith(QStringLiteral("连接成功 华为")));
+        QVERIFY(label->text().endsWith(QChar(0x2026)));
+        QVERIFY2(label->geometry().left() >= 0 && label->geometry().right() < page.connectedBlock()->width(),
+                 qPrintable(QStringLiteral("label at %1..%2").arg(label->geometry().left()).arg(label->geometry().right())));
+        QVERIFY(label->toolTip().contains(model.toHtmlEscaped()));
+    }
+
     // "断开": the phone gets exactly "disconnect" on a fresh connection, the
     // QR block returns, the dialog stays; the phone's own "disconnect"
     // closes the dialog.
