@@ -246,7 +246,8 @@ void M_Transfer_Widget::slot_connect_to_mobile()
     m_usedLabel->setText(QStringLiteral("已用：%0GB").arg(QString::number((total - free) / 1024, 'f', 2)));
     m_freeLabel->setText(free > 1024 ? QStringLiteral("剩余：%0GB").arg(QString::number(free / 1024, 'f', 2))
                                      : QStringLiteral("剩余：%0MB").arg(QString::number(free, 'f', 2)));
-    m_storageBar->setMaximum(int(total));
+    // A phone that knows no size: an empty bar, not a busy one.
+    m_storageBar->setMaximum(qMax(1, int(total)));
     m_storageBar->setValue(int(total - free));
     showPaired(true);
 }

@@ -112,7 +112,8 @@ TransferMusicDialog::TransferMusicDialog(QWidget *parent)
     const double free = GlobalVariables::mobile_avahd_size;
     const double total = qMax(GlobalVariables::mobile_hd_size, free);
     m_ui->lblMobileModel->setText(GlobalVariables::mobile_model);
-    m_ui->progressBar->setMaximum(int(total));
+    // A phone that knows no size: an empty bar, not a busy one.
+    m_ui->progressBar->setMaximum(qMax(1, int(total)));
     m_ui->progressBar->setValue(int(total - free));
     m_ui->lblUsage->setText(gigabytes(total - free) + QStringLiteral("GB"));
     m_ui->lblAva->setText(free > 1024 ? gigabytes(free) + QStringLiteral("GB")

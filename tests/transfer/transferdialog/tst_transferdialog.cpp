@@ -113,6 +113,8 @@ private slots:
         QTest::newRow("1024 MB free") << 4096.0 << 1024.0 << "3.00GB" << "1024.00MB";
         // The phone claims more free room than room at all.
         QTest::newRow("free above total") << 1000.0 << 5000.0 << "0.00GB" << "4.88GB";
+        // A phone that knows no size: the bar is empty, not busy.
+        QTest::newRow("no size") << 0.0 << 0.0 << "0.00GB" << "0.00MB";
     }
     void phoneFigures()
     {
@@ -128,7 +130,7 @@ private slots:
         QCOMPARE(dialog.size(), QSize(852, 500));
         QCOMPARE(dialog.form()->lblUsage->text(), used);
         QCOMPARE(dialog.form()->lblAva->text(), left);
-        QCOMPARE(dialog.form()->progressBar->maximum(), int(qMax(total, free)));
+        QCOMPARE(dialog.form()->progressBar->maximum(), qMax(1, int(qMax(total, free))));
         QCOMPARE(dialog.form()->progressBar->value(), int(qMax(0.0, total - free)));
         QCOMPARE(dialog.form()->lblMobileModel->textFormat(), Qt::PlainText);
     }

@@ -103,6 +103,8 @@ private slots:
         QTest::newRow("free 1025") << "16384" << "1025" << "已用：15.00GB" << "剩余：1.00GB" << 15359 << 16384;
         // A phone that reports more free room than room at all.
         QTest::newRow("free above total") << "1000" << "5000" << "已用：0.00GB" << "剩余：4.88GB" << 0 << 5000;
+        // A phone that knows no size: the bar is empty, not busy.
+        QTest::newRow("no size") << "0" << "0" << "已用：0.00GB" << "剩余：0.00MB" << 0 << 1;
     }
     void pairedFigures()
     {
