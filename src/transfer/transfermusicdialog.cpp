@@ -111,7 +111,6 @@ TransferMusicDialog::TransferMusicDialog(QWidget *parent)
     // As on the transfer page: more free room than room reads as all free.
     const double free = GlobalVariables::mobile_avahd_size;
     const double total = qMax(GlobalVariables::mobile_hd_size, free);
-    m_ui->lblMobileModel->setText(GlobalVariables::mobile_model);
     // A phone that knows no size: an empty bar, not a busy one.
     m_ui->progressBar->setMaximum(qMax(1, int(total)));
     m_ui->progressBar->setValue(int(total - free));
@@ -120,6 +119,14 @@ TransferMusicDialog::TransferMusicDialog(QWidget *parent)
                                       : QString::number(free, 'f', 2) + QStringLiteral("MB"));
 
     setStyleSheet(QStringLiteral("font-size:12px;"));
+
+    // The model is the phone's own text, of any length: what does not fit
+    // its label ends in "…" and is whole in the tooltip.
+    QLabel *model = m_ui->lblMobileModel;
+    model->ensurePolished();
+    const QString shown = model->fontMetrics().elidedText(GlobalVariables::mobile_model, Qt::ElideRight, model->width());
+    model->setText(shown);
+    model->setToolTip(shown == GlobalVariables::mobile_model ? QString() : plainTooltip(GlobalVariables::mobile_model));
 }
 
 TransferMusicDialog::~TransferMusicDialog()

@@ -135,6 +135,26 @@ private slots:
         QCOMPARE(dialog.form()->lblMobileModel->textFormat(), Qt::PlainText);
     }
 
+    // A model too long for its label ends in "…" and is whole, as plain
+    // text, in the tooltip; a short one is shown as it is.
+    void longModel()
+    {
+        World world;
+        const QString model = QStringLiteral("华为超级无敌长型号名字的手机<b>ProMax</b>特别纪念版");
+        GlobalVariables::mobile_model = model;
+        TransferMusicDialog dialog;
+        QLabel *label = dialog.form()->lblMobileModel;
+        QVERIFY(label->text().startsWith(QStringLiteral("华为")));
+        QVERIFY(label->text().endsWith(QChar(0x2026)));
+        QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->width());
+        QVERIFY(label->toolTip().contains(model.toHtmlEscaped()));
+
+        GlobalVariables::mobile_model = QStringLiteral("Mi 9");
+        TransferMusicDialog shortOne;
+        QCOMPARE(shortOne.form()->lblMobileModel->text(), QStringLiteral("Mi 9"));
+        QVERIFY(shortOne.form()->lblMobileModel->toolTip().isEmpty());
+    }
+
     void summary()
     {
         World world;
