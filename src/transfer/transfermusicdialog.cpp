@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidgetItem>
 #include <QTextDocument>
 
@@ -61,6 +62,33 @@ QTableWidgetItem *labelItem(const QString &text)
     auto *item = new QTableWidgetItem;
     item->setData(Qt::UserRole + 5, text);
     return item;
+}
+
+// A track's size text in megabytes. Local files carry sizes such as
+// "129.9 KB" or "1.2 GB"; without their unit read, every track under a
+// megabyte or over a gigabyte added nothing. Other texts: every "MB", then
+// every "M" removed, the rest read as a number, 0 when it is none.
+double sizeInMegabytes(const QString &size)
+{
+    static const QRegularExpression withUnit(QStringLiteral("^([0-9]+(?:\\.[0-9]+)?)\\s*(B|KB|GB|TB)$"));
+    const QRegularExpressionMatch match = withUnit.match(size.trimmed());
+    if (match.hasMatch()) {
+        const double value = match.captured(1).toDouble();
+        const QString unit = match.captured(2);
+        if (unit == QLatin1String("B"))
+            return value / (1024.0 * 1024.0);
+        if (unit == QLatin1String("KB"))
+            return value / 1024.0;
+        if (unit == QLatin1String("GB"))
+            return value * 1024.0;
+        return value * 1024.0 * 1024.0;
+    }
+    QString text = size;
+    text.remove(QStringLiteral("MB"));
+    text.remove(QStringLiteral("M"));
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    return ok ? value : 0;
 }
 
 QString gigabytes(double megabytes)
@@ -229,13 +257,8 @@ void TransferMusicDialog::updateSummary()
     const QList<int> rows = m_ui->lstLocalMusic->getSelectedItems();
     double sum = 0;
     for (int row : rows) {
-        QString text = m_localItems.value(row) ? m_localItems.at(row)->value(PlayListItem::FileSize) : QString();
-        text.remove(QStringLiteral("MB"));
-        text.remove(QStringLiteral("M"));
-        bool ok = false;
-        const double value = text.trimmed().toDouble(&ok);
-        if (ok)
-            sum += value;
+        if (const PlayListItem *track = m_localItems.value(row))
+            sum += sizeInMegabytes(track->value(PlayListItem::FileSize));
     }
     m_ui->lblSummary->setText(QStringLiteral("已选 %0 首歌   |  共 %1 MB").arg(rows.size()).arg(sum, 0, 'f', 2));
 }

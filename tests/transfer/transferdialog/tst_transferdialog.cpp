@@ -172,6 +172,21 @@ private slots:
         QCOMPARE(dialog.form()->lblSummary->text(), QStringLiteral("已选 2 首歌   |  共 4.25 MB"));
     }
 
+    // Sizes as local files carry them, with their unit.
+    void summaryUnits()
+    {
+        World world;
+        addLocal(world, QStringLiteral("small"), QStringLiteral("512.0 KB"));
+        addLocal(world, QStringLiteral("mid"), QStringLiteral("3.5 MB"));
+        addLocal(world, QStringLiteral("big"), QStringLiteral("1.5 GB"));
+        addLocal(world, QStringLiteral("tiny"), QStringLiteral("0 B"));
+        TransferMusicDialog dialog;
+        QCOMPARE(dialog.form()->lstLocalMusic->rowCount(), 4);
+        for (int row = 0; row < 4; ++row)
+            check(dialog, row);
+        QCOMPARE(dialog.form()->lblSummary->text(), QStringLiteral("已选 4 首歌   |  共 1540.00 MB"));
+    }
+
     void selectAll()
     {
         World world;
