@@ -61,7 +61,12 @@ M_Transfer_Widget::M_Transfer_Widget(QWidget *parent)
         block->setGeometry(0, 0, 270, 420);
         block->setFixedSize(270, 420);
     }
-    showPaired(!GlobalVariables::ip_mobile_address.isEmpty());
+    // The page is made when it is first shown, which may be after the phone
+    // has paired: its figures are then already known.
+    if (!GlobalVariables::ip_mobile_address.isEmpty())
+        slot_connect_to_mobile();
+    else
+        showPaired(false);
 }
 
 M_Transfer_Widget::~M_Transfer_Widget() = default;
@@ -225,13 +230,24 @@ void M_Transfer_Widget::showAddress()
 
 void M_Transfer_Widget::slot_connect_to_mobile()
 {
-    const double total = GlobalVariables::mobile_hd_size;
+    // The figures are the phone's own: one that claims more free room than
+    // room at all is taken as full size free, not as a negative used share.
     const double free = GlobalVariables::mobile_avahd_size;
-    m_phoneLabel->setText(QStringLiteral("连接成功 ") + GlobalVariables::mobile_model);
+    const double total = qMax(GlobalVariables::mobile_hd_size, free);
+    // The model is the phone's own text, of any length: what does not fit
+    // the block ends in "…" and the whole line is the label's tooltip.
+    const QString line = QStringLiteral("连接成功 ") + GlobalVariables::mobile_model;
+    m_phoneLabel->ensurePolished();
+    const int room = m_connectedBlock->width() - 20;
+    const QString shown = m_phoneLabel->fontMetrics().elidedText(line, Qt::ElideRight, room);
+    m_phoneLabel->setText(shown);
+    m_phoneLabel->setToolTip(shown == line ? QString()
+                                           : QStringLiteral("<p style='white-space:pre-wrap'>%1</p>").arg(line.toHtmlEscaped()));
     m_usedLabel->setText(QStringLiteral("已用：%0GB").arg(QString::number((total - free) / 1024, 'f', 2)));
     m_freeLabel->setText(free > 1024 ? QStringLiteral("剩余：%0GB").arg(QString::number(free / 1024, 'f', 2))
                                      : QStringLiteral("剩余：%0MB").arg(QString::number(free, 'f', 2)));
-    m_storageBar->setMaximum(int(total));
+    // A phone that knows no size: an empty bar, not a busy one.
+    m_storageBar->setMaximum(qMax(1, int(total)));
     m_storageBar->setValue(int(total - free));
     showPaired(true);
 }

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidgetItem>
 #include <QTextDocument>
 
@@ -63,6 +64,33 @@ QTableWidgetItem *labelItem(const QString &text)
     return item;
 }
 
+// A track's size text in megabytes. Local files carry sizes such as
+// "129.9 KB" or "1.2 GB"; without their unit read, every track under a
+// megabyte or over a gigabyte added nothing. Other texts: every "MB", then
+// every "M" removed, the rest read as a number, 0 when it is none.
+double sizeInMegabytes(const QString &size)
+{
+    static const QRegularExpression withUnit(QStringLiteral("^([0-9]+(?:\\.[0-9]+)?)\\s*(B|KB|GB|TB)$"));
+    const QRegularExpressionMatch match = withUnit.match(size.trimmed());
+    if (match.hasMatch()) {
+        const double value = match.captured(1).toDouble();
+        const QString unit = match.captured(2);
+        if (unit == QLatin1String("B"))
+            return value / (1024.0 * 1024.0);
+        if (unit == QLatin1String("KB"))
+            return value / 1024.0;
+        if (unit == QLatin1String("GB"))
+            return value * 1024.0;
+        return value * 1024.0 * 1024.0;
+    }
+    QString text = size;
+    text.remove(QStringLiteral("MB"));
+    text.remove(QStringLiteral("M"));
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    return ok ? value : 0;
+}
+
 QString gigabytes(double megabytes)
 {
     return QString::number(megabytes / 1024, 'f', 2);
@@ -108,16 +136,25 @@ TransferMusicDialog::TransferMusicDialog(QWidget *parent)
 
     m_ui->bntClose2->setPicName(QStringLiteral(":/sysButton/close"));
 
-    const double total = GlobalVariables::mobile_hd_size;
+    // As on the transfer page: more free room than room reads as all free.
     const double free = GlobalVariables::mobile_avahd_size;
-    m_ui->lblMobileModel->setText(GlobalVariables::mobile_model);
-    m_ui->progressBar->setMaximum(int(total));
+    const double total = qMax(GlobalVariables::mobile_hd_size, free);
+    // A phone that knows no size: an empty bar, not a busy one.
+    m_ui->progressBar->setMaximum(qMax(1, int(total)));
     m_ui->progressBar->setValue(int(total - free));
     m_ui->lblUsage->setText(gigabytes(total - free) + QStringLiteral("GB"));
     m_ui->lblAva->setText(free > 1024 ? gigabytes(free) + QStringLiteral("GB")
                                       : QString::number(free, 'f', 2) + QStringLiteral("MB"));
 
     setStyleSheet(QStringLiteral("font-size:12px;"));
+
+    // The model is the phone's own text, of any length: what does not fit
+    // its label ends in "…" and is whole in the tooltip.
+    QLabel *model = m_ui->lblMobileModel;
+    model->ensurePolished();
+    const QString shown = model->fontMetrics().elidedText(GlobalVariables::mobile_model, Qt::ElideRight, model->width());
+    model->setText(shown);
+    model->setToolTip(shown == GlobalVariables::mobile_model ? QString() : plainTooltip(GlobalVariables::mobile_model));
 }
 
 TransferMusicDialog::~TransferMusicDialog()
@@ -220,13 +257,8 @@ void TransferMusicDialog::updateSummary()
     const QList<int> rows = m_ui->lstLocalMusic->getSelectedItems();
     double sum = 0;
     for (int row : rows) {
-        QString text = m_localItems.value(row) ? m_localItems.at(row)->value(PlayListItem::FileSize) : QString();
-        text.remove(QStringLiteral("MB"));
-        text.remove(QStringLiteral("M"));
-        bool ok = false;
-        const double value = text.trimmed().toDouble(&ok);
-        if (ok)
-            sum += value;
+        if (const PlayListItem *track = m_localItems.value(row))
+            sum += sizeInMegabytes(track->value(PlayListItem::FileSize));
     }
     m_ui->lblSummary->setText(QStringLiteral("已选 %0 首歌   |  共 %1 MB").arg(rows.size()).arg(sum, 0, 'f', 2));
 }

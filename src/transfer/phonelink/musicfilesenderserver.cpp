@@ -269,8 +269,7 @@ void MusicFileSenderServer::handleRead(QTcpSocket *socket, QByteArray chunk)
             const int end = PhoneProtocol::headerEnd(bytes);
             if (end < 0) {
                 if (bytes.size() <= PhoneProtocol::MaxMessageBytes) {
-                    m_pendingHeader = bytes;
-                    m_receiveTimer.start();
+                    holdHeader(bytes);
                 } else {
                     m_receiveTimer.stop();
                     qWarning("MusicFileSenderServer: a header longer than %d bytes was dropped",
@@ -293,8 +292,7 @@ void MusicFileSenderServer::handleRead(QTcpSocket *socket, QByteArray chunk)
         if (word == PhoneProtocol::NoWord && PhoneProtocol::beginsHeader(text) && fromPairedPhone(socket)) {
             // A header cut before its first separator was whole: it is kept
             // from its first byte.
-            m_pendingHeader = chunk;
-            m_receiveTimer.start();
+            holdHeader(chunk);
             return;
         }
         switch (word) {
@@ -314,10 +312,8 @@ void MusicFileSenderServer::handleRead(QTcpSocket *socket, QByteArray chunk)
                 return;
             const int end = PhoneProtocol::headerEnd(chunk);
             if (end < 0) {
-                if (chunk.size() <= PhoneProtocol::MaxMessageBytes) {
-                    m_pendingHeader = chunk;
-                    m_receiveTimer.start();
-                }
+                if (chunk.size() <= PhoneProtocol::MaxMessageBytes)
+                    holdHeader(chunk);
                 return;
             }
             chunk = handleHeader(socket, chunk, end);
@@ -328,6 +324,23 @@ void MusicFileSenderServer::handleRead(QTcpSocket *socket, QByteArray chunk)
             return;
         }
     }
+}
+
+void MusicFileSenderServer::holdHeader(const QByteArray &bytes)
+{
+    // The text of a read ends at its first zero byte, so a header that has
+    // one before its last separator can never end: held, it would take in
+    // whatever the phone says next, a fresh header too, until the idle
+    // time-out. It is dropped at once, and the member told.
+    if (PhoneProtocol::percentDecode(bytes).contains('\0')) {
+        m_receiveTimer.stop();
+        qWarning("MusicFileSenderServer: a header with a zero byte inside was dropped");
+        const QStringList parts = PhoneProtocol::testText(bytes).split(QLatin1String("sonvi"));
+        emit signal_toast(QStringLiteral("接收音乐失败%0").arg(parts.value(2).trimmed()));
+        return;
+    }
+    m_pendingHeader = bytes;
+    m_receiveTimer.start();
 }
 
 void MusicFileSenderServer::handlePairing(QTcpSocket *socket, const QString &text)

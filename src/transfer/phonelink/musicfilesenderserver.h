@@ -126,6 +126,9 @@ private:
     void handleRead(QTcpSocket *socket, QByteArray chunk);
     void handlePairing(QTcpSocket *socket, const QString &text);
     void handleUnpairing(QTcpSocket *socket);
+    // Keeps the start of a header until the rest arrives; drops one that
+    // can never end.
+    void holdHeader(const QByteArray &bytes);
     // Takes a complete header off the front of bytes; returns the bytes
     // after it, which are file data.
     QByteArray handleHeader(QTcpSocket *socket, const QByteArray &bytes, int end);

@@ -111,6 +111,10 @@ private slots:
         QTest::newRow("512 MB free") << 65536.0 << 512.0 << "63.50GB" << "512.00MB";
         QTest::newRow("2048 MB free") << 65536.0 << 2048.0 << "62.00GB" << "2.00GB";
         QTest::newRow("1024 MB free") << 4096.0 << 1024.0 << "3.00GB" << "1024.00MB";
+        // The phone claims more free room than room at all.
+        QTest::newRow("free above total") << 1000.0 << 5000.0 << "0.00GB" << "4.88GB";
+        // A phone that knows no size: the bar is empty, not busy.
+        QTest::newRow("no size") << 0.0 << 0.0 << "0.00GB" << "0.00MB";
     }
     void phoneFigures()
     {
@@ -126,9 +130,29 @@ private slots:
         QCOMPARE(dialog.size(), QSize(852, 500));
         QCOMPARE(dialog.form()->lblUsage->text(), used);
         QCOMPARE(dialog.form()->lblAva->text(), left);
-        QCOMPARE(dialog.form()->progressBar->maximum(), int(total));
-        QCOMPARE(dialog.form()->progressBar->value(), int(total - free));
+        QCOMPARE(dialog.form()->progressBar->maximum(), qMax(1, int(qMax(total, free))));
+        QCOMPARE(dialog.form()->progressBar->value(), int(qMax(0.0, total - free)));
         QCOMPARE(dialog.form()->lblMobileModel->textFormat(), Qt::PlainText);
+    }
+
+    // A model too long for its label ends in "…" and is whole, as plain
+    // text, in the tooltip; a short one is shown as it is.
+    void longModel()
+    {
+        World world;
+        const QString model = QStringLiteral("华为超级无敌长型号名字的手机<b>ProMax</b>特别纪念版");
+        GlobalVariables::mobile_model = model;
+        TransferMusicDialog dialog;
+        QLabel *label = dialog.form()->lblMobileModel;
+        QVERIFY(label->text().startsWith(QStringLiteral("华为")));
+        QVERIFY(label->text().endsWith(QChar(0x2026)));
+        QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->width());
+        QVERIFY(label->toolTip().contains(model.toHtmlEscaped()));
+
+        GlobalVariables::mobile_model = QStringLiteral("Mi 9");
+        TransferMusicDialog shortOne;
+        QCOMPARE(shortOne.form()->lblMobileModel->text(), QStringLiteral("Mi 9"));
+        QVERIFY(shortOne.form()->lblMobileModel->toolTip().isEmpty());
     }
 
     void summary()
@@ -146,6 +170,21 @@ private slots:
         QCOMPARE(dialog.form()->lblSummary->text(), QStringLiteral("已选 3 首歌   |  共 7.75 MB"));
         check(dialog, 0);
         QCOMPARE(dialog.form()->lblSummary->text(), QStringLiteral("已选 2 首歌   |  共 4.25 MB"));
+    }
+
+    // Sizes as local files carry them, with their unit.
+    void summaryUnits()
+    {
+        World world;
+        addLocal(world, QStringLiteral("small"), QStringLiteral("512.0 KB"));
+        addLocal(world, QStringLiteral("mid"), QStringLiteral("3.5 MB"));
+        addLocal(world, QStringLiteral("big"), QStringLiteral("1.5 GB"));
+        addLocal(world, QStringLiteral("tiny"), QStringLiteral("0 B"));
+        TransferMusicDialog dialog;
+        QCOMPARE(dialog.form()->lstLocalMusic->rowCount(), 4);
+        for (int row = 0; row < 4; ++row)
+            check(dialog, row);
+        QCOMPARE(dialog.form()->lblSummary->text(), QStringLiteral("已选 4 首歌   |  共 1540.00 MB"));
     }
 
     void selectAll()

@@ -101,6 +101,10 @@ private slots:
         QTest::newRow("16384/4096") << "16384" << "4096" << "已用：12.00GB" << "剩余：4.00GB" << 12288 << 16384;
         QTest::newRow("free 1024") << "16384" << "1024" << "已用：15.00GB" << "剩余：1024.00MB" << 15360 << 16384;
         QTest::newRow("free 1025") << "16384" << "1025" << "已用：15.00GB" << "剩余：1.00GB" << 15359 << 16384;
+        // A phone that reports more free room than room at all.
+        QTest::newRow("free above total") << "1000" << "5000" << "已用：0.00GB" << "剩余：4.88GB" << 0 << 5000;
+        // A phone that knows no size: the bar is empty, not busy.
+        QTest::newRow("no size") << "0" << "0" << "已用：0.00GB" << "剩余：0.00MB" << 0 << 1;
     }
     void pairedFigures()
     {
@@ -123,6 +127,48 @@ private slots:
         QCOMPARE(page.freeLabel()->text(), left);
         QCOMPARE(page.storageBar()->value(), barValue);
         QCOMPARE(page.storageBar()->maximum(), barMaximum);
+    }
+
+    // The page is made the first time it is shown, which may be after the
+    // phone paired: it shows that phone, not the placeholders.
+    void madeWhilePaired()
+    {
+        World world;
+        QVERIFY(world.ready());
+        const int id = world.phone.connectTo(world.server->listenPort());
+        world.phone.send(id, PhoneTest::hello(QStringLiteral("127.0.0.2"), QStringLiteral("Pixel 7"),
+                                              QStringLiteral("16384"), QStringLiteral("4096")));
+        QTRY_COMPARE_WITH_TIMEOUT(GlobalVariables::ip_mobile_address, QStringLiteral("127.0.0.2"), 30000);
+
+        M_Transfer_Widget page;
+        QVERIFY(page.connectedBlock()->isVisibleTo(&page));
+        QVERIFY(!page.qrBlock()->isVisibleTo(&page));
+        QCOMPARE(page.phoneLabel()->text(), QStringLiteral("连接成功 Pixel 7"));
+        QCOMPARE(page.usedLabel()->text(), QStringLiteral("已用：12.00GB"));
+        QCOMPARE(page.freeLabel()->text(), QStringLiteral("剩余：4.00GB"));
+        QCOMPARE(page.storageBar()->maximum(), 16384);
+        QCOMPARE(page.storageBar()->value(), 12288);
+    }
+
+    // A model too long for the block ends in "…" inside it, and is whole
+    // (as plain text) in the tooltip.
+    void longModelFits()
+    {
+        World world;
+        QVERIFY(world.ready());
+        M_Transfer_Widget page;
+        page.show();
+        const QString model = QStringLiteral("华为超级无敌长型号名字的手机ProMaxUltraPlus2026特别纪念版<b>号码</b>很长很长");
+        const int id = world.phone.connectTo(world.server->listenPort());
+        world.phone.send(id, PhoneTest::hello(QStringLiteral("127.0.0.2"), model));
+        QTRY_VERIFY_WITH_TIMEOUT(page.connectedBlock()->isVisibleTo(&page), 30000);
+        QLabel *label = page.phoneLabel();
+        QTRY_VERIFY(label->geometry().isValid());
+        QVERIFY(label->text().startsWith(QStringLiteral("连接成功 华为")));
+        QVERIFY(label->text().endsWith(QChar(0x2026)));
+        QVERIFY2(label->geometry().left() >= 0 && label->geometry().right() < page.connectedBlock()->width(),
+                 qPrintable(QStringLiteral("label at %1..%2").arg(label->geometry().left()).arg(label->geometry().right())));
+        QVERIFY(label->toolTip().contains(model.toHtmlEscaped()));
     }
 
     // "断开": the phone gets exactly "disconnect" on a fresh connection, the

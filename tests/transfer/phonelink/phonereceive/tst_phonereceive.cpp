@@ -347,6 +347,38 @@ private slots:
         QCOMPARE(world.deviceFiles(), QStringList{QStringLiteral("again.mp3")});
     }
 
+    // A header with a zero byte before its end can never end (the text of
+    // a read stops at the zero): it is dropped at once with a toast, and
+    // the phone's next header is heard, not taken into the broken one.
+    void headerWithZeroByte_data()
+    {
+        QTest::addColumn<QByteArray>("broken");
+        QByteArray raw = header(QStringLiteral("Zero"), QStringLiteral("zero.mp3"), QStringLiteral("100"));
+        raw.insert(raw.indexOf("zero.mp3") + 4, '\0');
+        QTest::newRow("raw zero") << raw;
+        QByteArray encoded = header(QStringLiteral("Zero"), QStringLiteral("zero.mp3"), QStringLiteral("100"));
+        encoded.replace("zero.mp3", "zero%00.mp3");
+        QTest::newRow("encoded zero") << encoded;
+        QTest::newRow("zero in the first letters") << QByteArray("so\0", 3);
+    }
+    void headerWithZeroByte()
+    {
+        QFETCH(QByteArray, broken);
+        World world;
+        QVERIFY(world.ready());
+        const int id = world.pair();
+        QVERIFY(id > 0);
+        QSignalSpy toasts(world.server.data(), &MusicFileSenderServer::signal_toast);
+        world.phone.send(id, broken);
+        QTRY_COMPARE(toasts.count(), 1);
+        QVERIFY(toasts.at(0).at(0).toString().startsWith(QStringLiteral("接收音乐失败")));
+
+        const QByteArray content = fileBytes(1500);
+        world.phone.send(id, header(QStringLiteral("Next"), QStringLiteral("next.mp3"), QStringLiteral("1500")) + content);
+        QTRY_COMPARE(world.phone.received(id), QByteArray("connectedgotheaderfinished"));
+        QCOMPARE(world.deviceFiles(), QStringList{QStringLiteral("next.mp3")});
+    }
+
     // A link planted at the work file's name is not written through.
     void workFileIsNeverALink()
     {
