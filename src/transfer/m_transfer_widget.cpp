@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "transfer/musicutils.h"
 #include "transfer/phonelink/musicfilesenderserver.h"
 #include "transfer/qrpicture.h"
 #include "transfer/transfermusicdialog.h"
@@ -236,13 +237,8 @@ void M_Transfer_Widget::slot_connect_to_mobile()
     const double total = qMax(GlobalVariables::mobile_hd_size, free);
     // The model is the phone's own text, of any length: what does not fit
     // the block ends in "…" and the whole line is the label's tooltip.
-    const QString line = QStringLiteral("连接成功 ") + GlobalVariables::mobile_model;
-    m_phoneLabel->ensurePolished();
-    const int room = m_connectedBlock->width() - 20;
-    const QString shown = m_phoneLabel->fontMetrics().elidedText(line, Qt::ElideRight, room);
-    m_phoneLabel->setText(shown);
-    m_phoneLabel->setToolTip(shown == line ? QString()
-                                           : QStringLiteral("<p style='white-space:pre-wrap'>%1</p>").arg(line.toHtmlEscaped()));
+    MusicUtils::Widget::setElidedText(m_phoneLabel, QStringLiteral("连接成功 ") + GlobalVariables::mobile_model,
+                                      m_connectedBlock->width() - 20);
     m_usedLabel->setText(QStringLiteral("已用：%0GB").arg(QString::number((total - free) / 1024, 'f', 2)));
     m_freeLabel->setText(free > 1024 ? QStringLiteral("剩余：%0GB").arg(QString::number(free / 1024, 'f', 2))
                                      : QStringLiteral("剩余：%0MB").arg(QString::number(free, 'f', 2)));

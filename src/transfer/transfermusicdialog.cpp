@@ -31,18 +31,10 @@ DatabaseManager *store()
     return GlobalVariables::g_databaseManager;
 }
 
-// A tooltip shows its text as it is, even text that looks like markup.
-QString plainTooltip(const QString &text)
-{
-    if (!Qt::mightBeRichText(text))
-        return text;
-    return QStringLiteral("<p style='white-space:pre-wrap'>%1</p>").arg(text.toHtmlEscaped());
-}
-
 QTableWidgetItem *textItem(const QFont &font, const QString &text, int width)
 {
     auto *item = new QTableWidgetItem(MusicUtils::Widget::elidedText(font, text, Qt::ElideRight, width));
-    item->setToolTip(plainTooltip(text));
+    item->setToolTip(MusicUtils::Widget::plainTooltip(text));
     item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     return item;
 }
@@ -150,11 +142,8 @@ TransferMusicDialog::TransferMusicDialog(QWidget *parent)
 
     // The model is the phone's own text, of any length: what does not fit
     // its label ends in "…" and is whole in the tooltip.
-    QLabel *model = m_ui->lblMobileModel;
-    model->ensurePolished();
-    const QString shown = model->fontMetrics().elidedText(GlobalVariables::mobile_model, Qt::ElideRight, model->width());
-    model->setText(shown);
-    model->setToolTip(shown == GlobalVariables::mobile_model ? QString() : plainTooltip(GlobalVariables::mobile_model));
+    MusicUtils::Widget::setElidedText(m_ui->lblMobileModel, GlobalVariables::mobile_model,
+                                      m_ui->lblMobileModel->width());
 }
 
 TransferMusicDialog::~TransferMusicDialog()
