@@ -1,6 +1,8 @@
 #include "downloads/purchasedialog.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QThread>
 #include <QComboBox>
 #include <QDesktopWidget>
 #include <QFileDialog>
@@ -495,7 +497,7 @@ void PurchaseDialog::startAddressRequest(const QString &ids, const QString &qual
     const QString member = user ? user->HYname : QString();
     const QString url = ServiceQuery::downloadAddress(ids, member, user ? user->HYpwd : QString(), pid, quality);
     setBusy(true);
-    startWatchedJob(
+    m_charge = startWatchedJob(
         this,
         [url, member] {
             parser_download_real reader;
@@ -516,10 +518,41 @@ void PurchaseDialog::startAddressRequest(const QString &ids, const QString &qual
             return answer;
         },
         [this, handler](const PurchaseAnswer &answer) {
+            m_charge = nullptr;
             setBusy(false);
             handler(answer);
             releaseIfLetGo();
         });
+}
+
+bool PurchaseDialog::settleCharges(int timeoutMs)
+{
+    const QDeadlineTimer deadline(qMax(0, timeoutMs));
+    bool settled = true;
+    // Guarded first: an answer's handler may close widgets of its own.
+    QList<QPointer<PurchaseDialog>> charging;
+    const QList<QWidget *> widgets = QApplication::allWidgets();
+    for (QWidget *widget : widgets) {
+        auto *dialog = qobject_cast<PurchaseDialog *>(widget);
+        if (dialog && dialog->m_charge)
+            charging << dialog;
+    }
+    for (const QPointer<PurchaseDialog> &dialog : qAsConst(charging)) {
+        // The answer's notifications reach the watcher as posted events;
+        // delivering just those runs the handler here, and nothing else of
+        // the program runs meanwhile.
+        while (dialog && dialog->m_charge) {
+            QCoreApplication::sendPostedEvents(dialog->m_charge, QEvent::FutureCallOut);
+            if (!dialog || !dialog->m_charge)
+                break;
+            if (deadline.hasExpired()) {
+                settled = false;
+                break;
+            }
+            QThread::msleep(5);
+        }
+    }
+    return settled;
 }
 
 bool PurchaseDialog::acceptAnswer(const PurchaseAnswer &answer)

@@ -100,6 +100,14 @@ public:
     // True while a price query or a download-address request runs.
     bool isBusy() const { return m_busy; }
 
+    // At exit: waits, at most timeoutMs in all, for the download-address
+    // requests still running in any purchase dialog (the service may be
+    // charging the member for them) and handles their answers there and
+    // then, so that what was bought is queued in the store and downloads at
+    // the next start. Runs no event loop: only those requests' own
+    // notifications are delivered. False if one was still running.
+    static bool settleCharges(int timeoutMs);
+
     // Asks for the folder of "更改目录"; the program's own directory
     // chooser unless a test puts another here.
     static std::function<QString(QWidget *parent)> directoryChooser;
@@ -207,6 +215,8 @@ private:
 
     QPointer<Alert_Dialog> m_alert;
     QPointer<DialogOwner> m_dialogs;
+    // The download-address request running, until its answer is handled.
+    QPointer<QObject> m_charge;
     bool m_busy = false;
     // deleteLater() came while a request ran.
     bool m_letGo = false;

@@ -5,6 +5,7 @@
 #include <QtConcurrent>
 
 #include <type_traits>
+#include <utility>
 
 #include "utility/pooljobs.h"
 
@@ -46,10 +47,14 @@ bool startWatchedJob(PoolJobs &jobs, QObject *context, Job job, Handler handler)
 }
 
 // A job nobody waits for at exit (a short request whose answer only
-// updates the part that asked): it always starts.
+// updates the part that asked): it always starts. The watcher returned
+// (owned by context, gone after the handler) is for a caller that must
+// settle the job itself.
 template <typename Job, typename Handler>
-void startWatchedJob(QObject *context, Job job, Handler handler)
+QFutureWatcher<decltype(std::declval<Job>()())> *startWatchedJob(QObject *context, Job job, Handler handler)
 {
     registerPoolDrainAtExit();
-    WatchedJobDetail::makeWatcher<decltype(job())>(context, handler)->setFuture(QtConcurrent::run(job));
+    auto *watcher = WatchedJobDetail::makeWatcher<decltype(job())>(context, handler);
+    watcher->setFuture(QtConcurrent::run(job));
+    return watcher;
 }

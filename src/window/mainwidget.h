@@ -108,6 +108,9 @@ public:
 
     // Bound of the wait for running pool jobs at exit.
     static const int JobWaitMs = 3000;
+    // Beyond the service's reply time-out, for a purchase's answer to be
+    // handled at exit.
+    static const int PurchaseMarginMs = 1000;
     // How long after the window is first shown the store's start backup
     // begins, on the pool: the first page and the first paints come first.
     static const int StartBackupDelayMs = 2000;

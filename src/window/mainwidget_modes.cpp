@@ -13,10 +13,12 @@
 #include "communite.h"
 #include "database/databasebackup.h"
 #include "database/databasemanager.h"
+#include "downloads/purchasedialog.h"
 #include "player/playlistmanager.h"
 #include "player/playlistmodel.h"
 #include "player/radiomanager.h"
 #include "player/radiomodel.h"
+#include "service/qreplytimeout.h"
 #include "utility/entity_setting.h"
 #include "utility/globalvariables.h"
 #include "widgets/dialogplacement.h"
@@ -196,9 +198,20 @@ void MainWidget::clickExitApp()
     // The windows leave the screen first: the wait below may take its whole
     // bound with an unanswering service, and a window still drawn then
     // looks frozen.
-    const QList<QWidget *> windows = QApplication::topLevelWidgets();
-    for (QWidget *window : windows)
-        window->hide();
+    const auto hideWindows = [] {
+        const QList<QWidget *> windows = QApplication::topLevelWidgets();
+        for (QWidget *window : windows)
+            window->hide();
+    };
+    hideWindows();
+
+    // A purchase still running may be charging the member: its answer is
+    // waited for (as long as one request may take) and what it bought is
+    // queued in the store, to download at the next start, instead of the
+    // coins going for nothing. An alert its answer opened leaves the
+    // screen with the rest.
+    PurchaseDialog::settleCharges(QReplyTimeout::timeoutMs() + PurchaseMarginMs);
+    hideWindows();
 
     // No new request starts from here on, and none still running may
     // outlive the window that started it.

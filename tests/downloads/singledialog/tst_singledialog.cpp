@@ -128,6 +128,8 @@ private slots:
     void closedQueuesDestroyedDrops();
     void letGoWhileBuying_data();
     void letGoWhileBuying();
+    void exitSettlesThePurchase_data();
+    void exitSettlesThePurchase();
     void answerAfterTheMemberChanged_data();
     void answerAfterTheMemberChanged();
     void folderRules_data();
@@ -641,6 +643,54 @@ void tst_SingleDialog::letGoWhileBuying()
         QTRY_VERIFY_WITH_TIMEOUT(!alert || !alert->isVisible(), 30000);
     }
     QTRY_VERIFY_WITH_TIMEOUT(!dialog, 30000);
+}
+
+void tst_SingleDialog::exitSettlesThePurchase_data()
+{
+    QTest::addColumn<FakeDownloads::Mode>("mode");
+    QTest::addColumn<int>("lateMs");
+    QTest::addColumn<int>("boundMs");
+    QTest::addColumn<bool>("queued");
+    QTest::newRow("accepted after a while") << FakeDownloads::Late << 600 << 30000 << true;
+    QTest::newRow("refused") << FakeDownloads::Refused << 0 << 30000 << false;
+    QTest::newRow("slower than the bound") << FakeDownloads::Late << 1000 << 200 << false;
+}
+
+void tst_SingleDialog::exitSettlesThePurchase()
+{
+    // The member quits while the service is charging them: the exit waits
+    // for the answer, without running the event loop, and queues what was
+    // bought in the store, to download at the next start.
+    QFETCH(FakeDownloads::Mode, mode);
+    QFETCH(int, lateMs);
+    QFETCH(int, boundMs);
+    QFETCH(bool, queued);
+    FakeDownloads::serveAddress(m_env.service(), mode, {FakeDownloads::bought(kId, QStringLiteral("2016/b.mp3"))},
+                                lateMs);
+    QPointer<DownloadDialog> dialog = open({offer("down320")});
+    click(dialog);
+    QVERIFY(dialog->isBusy());
+    QElapsedTimer clock;
+    clock.start();
+    const bool settled = PurchaseDialog::settleCharges(boundMs);
+    QCOMPARE(settled, boundMs > lateMs);
+    QVERIFY(dialog);
+    QCOMPARE(dialog->isBusy(), !settled);
+    QCOMPARE(bool(m_env.store()->findMusicDownloadLog(QStringLiteral("12345_320k"))), queued);
+    QCOMPARE(queuedKeys(), queued ? QStringList{QStringLiteral("12345_320k")} : QStringList());
+    if (settled) {
+        QCOMPARE(GlobalVariables::currentUserInfo->DJbi, QStringLiteral("88"));
+    } else {
+        // Given up within its bound; the answer, when it comes, is handled
+        // as ever while the program still runs.
+        QVERIFY2(clock.elapsed() < lateMs, qPrintable(QString::number(clock.elapsed())));
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->isBusy(), 30000);
+        QCOMPARE(queuedKeys(), QStringList{QStringLiteral("12345_320k")});
+    }
+    // With nothing running, nothing to wait for.
+    QVERIFY(PurchaseDialog::settleCharges(0));
+    if (QWidget *modal = QApplication::activeModalWidget())
+        modal->close();
 }
 
 void tst_SingleDialog::answerAfterTheMemberChanged_data()
