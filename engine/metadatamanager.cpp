@@ -10,8 +10,12 @@
 #include <fileref.h>
 #include <modfilebase.h>
 #include <mpcproperties.h>
+#include <mpegfile.h>
+#include <mpegproperties.h>
 #include <tag.h>
+#include <tfilestream.h>
 #include <tpropertymap.h>
+#include <xingheader.h>
 
 #include "fileinfo.h"
 
@@ -62,6 +66,74 @@ bool hasModuleMark(const QString &localPath)
     // "6CHN", "8CHN", ...; "10CH", "32CN", ...
     return (digit(mark[0]) && mark.mid(1) == "CHN")
         || (digit(mark[0]) && digit(mark[1]) && (mark.mid(2) == "CH" || mark.mid(2) == "CN"));
+}
+
+// A file read through a name without a suffix, so that TagLib tells its
+// type by its first bytes alone.
+class UnnamedStream : public TagLib::IOStream
+{
+public:
+    explicit UnnamedStream(TagLib::FileName fileName) : m_file(fileName, true) {}
+
+    TagLib::FileName name() const override { return ""; }
+    TagLib::ByteVector readBlock(unsigned long length) override { return m_file.readBlock(length); }
+    void writeBlock(const TagLib::ByteVector &) override {}
+    void insert(const TagLib::ByteVector &, unsigned long, unsigned long) override {}
+    void removeBlock(unsigned long, unsigned long) override {}
+    bool readOnly() const override { return true; }
+    bool isOpen() const override { return m_file.isOpen(); }
+    void seek(long offset, Position p) override { m_file.seek(offset, p); }
+    void clear() override { m_file.clear(); }
+    long tell() const override { return m_file.tell(); }
+    long length() override { return m_file.length(); }
+    void truncate(long) override {}
+
+private:
+    TagLib::FileStream m_file;
+};
+
+// Whether TagLib found sound it could give a length of. A file it cannot
+// parse, or one in which it finds no audio (no sample rate: no frame it
+// could read), is not something the player could play either. A tracker
+// module is the exception: it holds notes, not sampled sound, so TagLib
+// gives it neither a rate nor a length, only the header it checked.
+bool holdsSound(const TagLib::FileRef &ref)
+{
+    if (ref.isNull() || !ref.audioProperties())
+        return false;
+    const bool module = dynamic_cast<const TagLib::Mod::FileBase *>(ref.file()) != nullptr;
+    if (!module && ref.audioProperties()->sampleRate() <= 0)
+        return false;
+    // A Musepack file without the SV7 or SV8 signature is taken by TagLib
+    // for an old SV4-SV6 stream, whose header any bytes pass for; the
+    // decoder plays only SV7 and SV8.
+    if (const auto *musepack = dynamic_cast<const TagLib::MPC::Properties *>(ref.audioProperties())) {
+        if (musepack->mpcVersion() != 7 && musepack->mpcVersion() != 8)
+            return false;
+    }
+    return true;
+}
+
+// The length in milliseconds of the sound that the file holds. An MP3's
+// Xing or Info header gives the length of the whole stream as it was
+// written; a file cut short (a download that broke off, a copy still being
+// written) holds only part of it, the share of the bytes that are there.
+qint64 lengthHeld(const TagLib::FileRef &ref)
+{
+    const qint64 whole = ref.audioProperties()->lengthInMilliseconds();
+    auto *mpeg = dynamic_cast<TagLib::MPEG::File *>(ref.file());
+    if (!mpeg || !mpeg->audioProperties())
+        return whole;
+    const TagLib::MPEG::XingHeader *xing = mpeg->audioProperties()->xingHeader();
+    if (!xing || xing->totalSize() == 0)
+        return whole;
+    const qint64 announced = qint64(xing->totalSize());
+    const qint64 first = mpeg->firstFrameOffset();
+    const qint64 held = first >= 0 ? qint64(mpeg->length()) - first : announced;
+    // Leave a margin for the header's rounding and its writers' ways.
+    if (held <= 0 || held * 100 >= announced * 99)
+        return whole;
+    return whole * held / announced;
 }
 
 } // namespace
@@ -179,26 +251,23 @@ FileInfo *MetaDataManager::readFile(const QString &localPath, bool readTags) con
     auto record = std::make_unique<FileInfo>(localPath);
     {
         std::lock_guard<std::mutex> locker(m_tagLock);
-        TagLib::FileRef ref(QFile::encodeName(localPath).constData(), true,
-                            TagLib::AudioProperties::Average);
-        // A file TagLib cannot parse, or one in which it finds no audio (no
-        // sample rate: no frame it could read), is not something the player
-        // could play either. A tracker module is the exception: it holds
-        // notes, not sampled sound, so TagLib gives it neither a rate nor a
-        // length, only the header it checked; its length stays unknown.
-        if (ref.isNull() || !ref.audioProperties())
-            return nullptr;
-        const bool module = dynamic_cast<const TagLib::Mod::FileBase *>(ref.file()) != nullptr;
-        if (!module && ref.audioProperties()->sampleRate() <= 0)
-            return nullptr;
-        // A Musepack file without the SV7 or SV8 signature is taken by TagLib
-        // for an old SV4-SV6 stream, whose header any bytes pass for; the
-        // decoder plays only SV7 and SV8.
-        if (const auto *musepack = dynamic_cast<const TagLib::MPC::Properties *>(ref.audioProperties())) {
-            if (musepack->mpcVersion() != 7 && musepack->mpcVersion() != 8)
+        const QByteArray name = QFile::encodeName(localPath);
+        // Declared before the reference that may read through it, so that it
+        // outlives it.
+        std::unique_ptr<UnnamedStream> byContent;
+        TagLib::FileRef ref(name.constData(), true, TagLib::AudioProperties::Average);
+        if (!holdsSound(ref)) {
+            // A file whose suffix names another type than it holds (an Ogg
+            // file named *.mp3) plays all the same, as the decoder goes by
+            // the content: so does the reading here.
+            byContent = std::make_unique<UnnamedStream>(name.constData());
+            if (!byContent->isOpen())
+                return nullptr;
+            ref = TagLib::FileRef(byContent.get(), true, TagLib::AudioProperties::Average);
+            if (!holdsSound(ref))
                 return nullptr;
         }
-        record->setLength(ref.audioProperties()->lengthInSeconds());
+        record->setLength(lengthHeld(ref) / 1000);
 
         if (readTags && ref.tag()) {
             const TagLib::Tag *tag = ref.tag();

@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include <mutex>
+#include <utility>
 
 #include "fileinfo.h"
 #include "metadatamanager.h"
@@ -26,6 +27,8 @@ private slots:
     void leavesTagsOutWhenAsked();
     void listedFileReadsAsItsPath_data();
     void listedFileReadsAsItsPath();
+    void readsWhatTheFileHolds_data();
+    void readsWhatTheFileHolds();
     void refusesWhatItCannotPlay_data();
     void refusesWhatItCannotPlay();
     void namesThePlayableTypes();
@@ -66,6 +69,21 @@ void tst_MetaDataManager::initTestCase()
     text.close();
     QFile::copy(file("tone.wav"), file("tone.mka")); // a type the engine does not offer
     QDir().mkpath(file("folder.mp3"));
+
+    // Files whose names or headers say something else than they hold.
+    QVERIFY(ToneFiles::writeTone(file("vorbis.ogg"), "vorbis", 2.2));
+    QVERIFY(QFile::copy(file("vorbis.ogg"), file("vorbis named.mp3")));
+    QVERIFY(ToneFiles::writeTone(file("flac named.ogg"), "flac", 2.2));
+    QVERIFY(ToneFiles::writeXingMp3(file("xing.mp3"), 20.0));
+    QFile whole(file("xing.mp3"));
+    QVERIFY(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    for (const auto &cut : {std::make_pair("xing cut to a quarter.mp3", bytes.size() / 4),
+                            std::make_pair("xing cut to a tenth.mp3", bytes.size() / 10)}) {
+        QFile part(file(cut.first));
+        QVERIFY(part.open(QIODevice::WriteOnly));
+        QCOMPARE(part.write(bytes.left(cut.second)), qint64(cut.second));
+    }
 }
 
 void tst_MetaDataManager::readsLengthAndTags_data()
@@ -162,6 +180,40 @@ void tst_MetaDataManager::listedFileReadsAsItsPath()
         qDeleteAll(byPath);
         qDeleteAll(listed);
     }
+}
+
+void tst_MetaDataManager::readsWhatTheFileHolds_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<qint64>("shortest");
+    QTest::addColumn<qint64>("longest");
+    QTest::newRow("Ogg Vorbis named .mp3") << "vorbis named.mp3" << qint64(2) << qint64(2);
+    QTest::newRow("FLAC named .ogg") << "flac named.ogg" << qint64(2) << qint64(2);
+    QTest::newRow("whole MP3 with a Xing header") << "xing.mp3" << qint64(20) << qint64(20);
+    // The header announces 20 s; the bytes hold about 5 s and 2 s.
+    QTest::newRow("MP3 cut to a quarter") << "xing cut to a quarter.mp3" << qint64(4) << qint64(5);
+    QTest::newRow("MP3 cut to a tenth") << "xing cut to a tenth.mp3" << qint64(1) << qint64(2);
+}
+
+// The length is that of the sound the file holds, and the type is the one
+// its content has, whatever its suffix and headers claim: the player plays
+// these files so.
+void tst_MetaDataManager::readsWhatTheFileHolds()
+{
+    QFETCH(QString, name);
+    QFETCH(qint64, shortest);
+    QFETCH(qint64, longest);
+    QList<FileInfo *> byPath = MetaDataManager::instance()->createPlayList(file(name), true, nullptr);
+    QList<FileInfo *> listed = MetaDataManager::instance()->readListedFile(file(name), true);
+    QCOMPARE(byPath.size(), 1);
+    QCOMPARE(listed.size(), 1);
+    for (const FileInfo *info : {byPath.first(), listed.first()}) {
+        QCOMPARE(info->path(), file(name));
+        QVERIFY2(info->length() >= shortest && info->length() <= longest,
+                 qPrintable(QString::number(info->length())));
+    }
+    qDeleteAll(byPath);
+    qDeleteAll(listed);
 }
 
 void tst_MetaDataManager::refusesWhatItCannotPlay_data()

@@ -72,6 +72,10 @@ bool writeVideo(const QString &path, double seconds, bool sound, bool subtitles 
 // a length many times too long; the real one shows only as it is read.
 bool writeUnevenMp3(const QString &path, double seconds);
 
+// A constant-bitrate MP3 of a tone (128 kbps) whose first frame is a Xing
+// header giving the stream's frame count and size, as most encoders write.
+bool writeXingMp3(const QString &path, double seconds);
+
 // Makes path hold a tone file of the given kind ("wav" or a writeEncoded()
 // format).
 bool writeTone(const QString &path, const QString &kind, double seconds, double frequency = 440.0,
