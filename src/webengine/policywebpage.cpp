@@ -94,8 +94,15 @@ void PolicyWebPage::checkStatus(QNetworkReply *reply)
         || reply->url().adjusted(QUrl::RemoveFragment) != m_document.adjusted(QUrl::RemoveFragment))
         return;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status >= 400)
+    if (status >= 400) {
+        // The engine keeps the answers it shows in its memory cache, and a
+        // visit through the history (back, forward) is then shown from
+        // there without a reply: the server's text would come back as the
+        // page. Emptied now, before the engine takes this answer in, the
+        // cache holds none of it, and such a visit asks the server again.
+        QWebSettings::clearMemoryCaches();
         m_client->pageLoadFailed(reply->url());
+    }
 }
 
 bool PolicyWebPage::supportsExtension(Extension extension) const

@@ -20,7 +20,8 @@
 // - A failed load of the main frame is reported to the client and the
 //   engine's own error page is never made. A document the server answers
 //   with an error status (404, 500, ...) is such a failure too, even when
-//   the answer carries a text of its own, which the engine would show.
+//   the answer carries a text of its own, which the engine would show; it
+//   is not kept for a later visit through the history either.
 // - A page shows at most kMaxScriptDialogs alert, confirm or prompt
 //   dialogs per load, and never one while another is open; the others are
 //   answered as cancelled.

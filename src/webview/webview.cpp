@@ -410,5 +410,9 @@ void WebView::pageWindowRequested(const QUrl &url)
 
 void WebView::pageWindowObjectCleared()
 {
+    // A new document: a click spent on the page before is not its own, so
+    // its scripts, and those of the frames it holds, open no browser window
+    // with it.
+    m_gestureTaken = true;
     emit windowObjectCleared();
 }

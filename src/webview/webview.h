@@ -73,8 +73,8 @@ public:
     // loads it here, opens the system browser, or drops it.
     void followLink(const QUrl &url);
     // True once for each click or Enter, Return or Space key of the member
-    // in the page, for a second after it: the owner may open one browser
-    // window for it.
+    // in the page, for a second after it and while that document is shown:
+    // the owner may open one browser window for it.
     bool takeUserGesture();
 
     // The notice in place of a page that did not load: shown or not, the

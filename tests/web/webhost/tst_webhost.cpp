@@ -249,6 +249,40 @@ private slots:
         QCOMPARE(m_desktop.urls.size(), 1);
     }
 
+    // The member's click that took the view to a service page is spent
+    // there: the page it opened gets no browser window from it, whatever
+    // its script asks for at once.
+    void aClickOnALinkIsNotTheNextPages_data()
+    {
+        QTest::addColumn<QString>("script");   // run as the page loads; %1 the foreign address
+        QTest::newRow("window") << QStringLiteral("window.open(%1);");
+        QTest::newRow("location") << QStringLiteral("location.href = %1;");
+    }
+    void aClickOnALinkIsNotTheNextPages()
+    {
+        QFETCH(QString, script);
+        const QString foreign = QStringLiteral("http://www.example.org/next.htm");
+        const QString next = named("content") + "/next.htm";
+        m_service.setRoute(QStringLiteral("/next.htm"),
+                           QStringLiteral("<html><body><script>%1</script></body></html>")
+                               .arg(script.arg(WebTest::literal(foreign)))
+                               .toUtf8(),
+                           200, "text/html; charset=utf-8");
+        QWebView *view = showLinksPage();
+        QVERIFY(view);
+        QSignalSpy loads(view, &QWebView::loadFinished);
+        WebTest::WarningLog log;
+
+        clickLink(view, next, QStringLiteral("null"));
+
+        QVERIFY(loads.wait(60000));
+        QCOMPARE(view->url(), QUrl(next));
+        QTRY_VERIFY_WITH_TIMEOUT(log.count(foreign) > 0, 60000);
+        QCoreApplication::processEvents();
+        QVERIFY(m_desktop.urls.isEmpty());
+        QCOMPARE(m_service.requestsFor(QStringLiteral("/next.htm")).size(), 1);
+    }
+
     // Offline, the main view shows the program's notice where the home page
     // would be; the account bar's reload (the view's Reload) and the
     // notice's button ask for the home page again, which then shows with

@@ -30,6 +30,7 @@ private slots:
     void failedLoadShowsTheNotice_data();
     void failedLoadShowsTheNotice();
     void aLoadCutShortIsNoFailure();
+    void aFailedPageFailsAgainFromTheHistory();
     void tabReachesWhatTheViewShows();
     void scriptDialogsAreBounded();
     void scriptWindowsLeaveNoPage();
@@ -247,6 +248,40 @@ void tst_WebEngine::failedLoadShowsTheNotice()
 
 // A load that the next one replaces ends as failed, but its page is not
 // lost: no notice comes up for it.
+// A page the server answered with an error status, visited again through
+// the history (back), is asked of the server again and fails again: the
+// server's text never shows as the page.
+void tst_WebEngine::aFailedPageFailsAgainFromTheHistory()
+{
+    FakeService service;
+    QVERIFY(service.start());
+    service.setRoute(QStringLiteral("/before.htm"), WebTest::probePage(), 200, "text/html; charset=utf-8");
+    service.setRoute(QStringLiteral("/after.htm"), WebTest::probePage(), 200, "text/html; charset=utf-8");
+    service.setRoute(QStringLiteral("/bad.htm"), QByteArrayLiteral("<html><body>server text</body></html>"), 500,
+                     "text/html; charset=utf-8");
+    WebView view;
+    view.resize(500, 400);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const QUrl bad(service.baseUrl() + QStringLiteral("/bad.htm"));
+    QVERIFY(WebTest::loadAndWait(&view, QUrl(service.baseUrl() + QStringLiteral("/before.htm"))));
+    QSignalSpy finished(&view, &WebView::loadFinished);
+    view.load(bad);
+    QVERIFY(finished.wait(60000));
+    QVERIFY(view.showsLoadFailure());
+    QVERIFY(WebTest::loadAndWait(&view, QUrl(service.baseUrl() + QStringLiteral("/after.htm"))));
+    QVERIFY(!view.showsLoadFailure());
+    QCOMPARE(service.requestsFor(bad.path()).size(), 1);
+
+    finished.clear();
+    view.triggerAction(WebEngine::Action::Back);
+    QVERIFY(finished.wait(60000));
+    QCOMPARE(finished.last().first().toBool(), false);
+    QVERIFY(view.showsLoadFailure());
+    QCOMPARE(view.failedUrl(), bad);
+    QCOMPARE(service.requestsFor(bad.path()).size(), 2);
+}
+
 void tst_WebEngine::aLoadCutShortIsNoFailure()
 {
     FakeService service;
