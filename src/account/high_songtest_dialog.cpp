@@ -274,7 +274,7 @@ QString High_SongTest_Dialog::backgroundPicture(const QString &skinName)
 void High_SongTest_Dialog::dressForSkin()
 {
     const QString skin = GlobalVariables::systemSetting ? GlobalVariables::systemSetting->skin_name : QString();
-    m_background->setPixmap(QPixmap(backgroundPicture(skin)).scaled(size(), Qt::IgnoreAspectRatio));
+    m_background->setPixmap(loadSkinPicture(backgroundPicture(skin)).scaled(size(), Qt::IgnoreAspectRatio));
     m_bntClose2->setPicName(QStringLiteral(":/sysButton/close"));
 }
 

@@ -49,7 +49,7 @@ void signIn(const Entity_Userinfo &answer, bool remember)
 void paintBackground(QWidget *dialog)
 {
     const QString skin = GlobalVariables::systemSetting ? GlobalVariables::systemSetting->skin_name : QString();
-    const QPixmap picture(skinBackgroundPicture(skin));
+    const QPixmap picture(loadSkinPicture(skinBackgroundPicture(skin)));
     QPainter painter(dialog);
     painter.setPen(Qt::NoPen);
     if (!picture.isNull())

@@ -112,7 +112,9 @@ EQ_Dialog::EQ_Dialog(QWidget *parent)
     m_view->setResizeMode(QListView::Adjust);
     m_view->setAutoScroll(false);
     m_view->setContentsMargins(0, 0, 0, 0);
-    m_view->setStyleSheet(QStringLiteral("background-color:transparent; border:0; margin-top:5px;"));
+    // Scoped to the list itself: its tips and scroll bar keep their own
+    // solid look (a tip takes the style sheet of the widget it is shown for).
+    m_view->setStyleSheet(QStringLiteral("QListWidget{background-color:transparent; border:0; margin-top:5px;}"));
 
     auto *line = new QWidget;
     line->setFixedSize(600, 1);

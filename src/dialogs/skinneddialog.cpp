@@ -52,7 +52,7 @@ void SkinnedDialog::paintEvent(QPaintEvent *event)
     const QString skin = GlobalVariables::systemSetting ? GlobalVariables::systemSetting->skin_name : QString();
     QPainter painter(this);
     painter.setPen(Qt::NoPen);
-    const QPixmap picture(skinBackgroundPicture(skin));
+    const QPixmap picture(loadSkinPicture(skinBackgroundPicture(skin)));
     if (!picture.isNull()) {
         const QRect target(6, 6, width() - 12, height() - 12);
         painter.drawPixmap(target, picture);

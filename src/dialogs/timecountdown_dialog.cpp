@@ -49,6 +49,10 @@ timeCountDown_dialog::timeCountDown_dialog(QWidget *parent)
     m_minutes->setFixedSize(30, 25);
     m_minutes->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]+$")), m_minutes));
+    // Eight digits always read back as the number typed, and already go past
+    // the longest count-down the bar can hold (which it then runs): a longer
+    // number would be kept as 0 and reopen as other minutes than it sent.
+    m_minutes->setMaxLength(8);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 20, 0, 0);

@@ -340,7 +340,7 @@ void PurchaseDialog::paintEvent(QPaintEvent *event)
     DropShadowDialog::paintEvent(event);
     const QString skin = GlobalVariables::systemSetting ? GlobalVariables::systemSetting->skin_name : QString();
     QPainter painter(this);
-    const QPixmap picture(skinBackgroundPicture(skin));
+    const QPixmap picture(loadSkinPicture(skinBackgroundPicture(skin)));
     const QRect target(6, 6, width() - 12, height() - 12);
     painter.drawPixmap(target, picture);
     SkinShade::shadeBand(painter, picture, target, 35);

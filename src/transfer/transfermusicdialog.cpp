@@ -124,7 +124,7 @@ TransferMusicDialog::TransferMusicDialog(QWidget *parent)
     connect(m_ui->lstLocalMusic, &MusicFillItemTableWidget::signal_cell_click, this, &TransferMusicDialog::slot_cell_click);
 
     const QString skin = GlobalVariables::systemSetting ? GlobalVariables::systemSetting->skin_name : QString();
-    m_ui->background->setPixmap(QPixmap(skinBackgroundPicture(skin)).scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    m_ui->background->setPixmap(loadSkinPicture(skinBackgroundPicture(skin)).scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 
     m_ui->bntClose2->setPicName(QStringLiteral(":/sysButton/close"));
 

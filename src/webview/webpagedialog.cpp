@@ -90,7 +90,7 @@ void WebPageDialog::paintEvent(QPaintEvent *event)
     DropShadowDialog::paintEvent(event);
 
     const QString skin = GlobalVariables::systemSetting ? GlobalVariables::systemSetting->skin_name : QString();
-    const QPixmap picture(backgroundPictureFor(skin));
+    const QPixmap picture(loadSkinPicture(backgroundPictureFor(skin)));
     QPainter painter(this);
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::white);

@@ -35,6 +35,25 @@ QString skinBackgroundPicture(const QString &skinName)
     return last.answer;
 }
 
+QPixmap loadSkinPicture(const QString &path, bool *fallback)
+{
+    QPixmap picture(path);
+    if (fallback)
+        *fallback = picture.isNull();
+    if (picture.isNull()) {
+        picture = QPixmap(1, 1);
+        picture.fill(skinPlainGround());
+    }
+    return picture;
+}
+
+QColor skinPlainGround()
+{
+    // The main window's own ground (its style sheet's), which it shows when
+    // its picture is missing too.
+    return QColor(0x1e, 0x20, 0x26);
+}
+
 namespace {
 // The picture shrunk to this many cells is enough to judge its bands.
 const int kCellColumns = 16;

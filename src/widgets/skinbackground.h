@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QColor;
 class QImage;
 class QPainter;
 class QPixmap;
@@ -12,6 +13,14 @@ class QRect;
 // keeps with a thumbnail of the member's own. A name the store does not
 // know is drawn as it is. GUI thread only (it reads the store).
 QString skinBackgroundPicture(const QString &skinName);
+
+// Such a picture, loaded. One that cannot be loaded (the member's own,
+// moved or deleted since it was chosen) gives a plain picture of the main
+// window's dark ground instead, and sets *fallback: the white captions and
+// buttons drawn on the skin stay readable. GUI thread only.
+QPixmap loadSkinPicture(const QString &picture, bool *fallback = nullptr);
+// That dark ground.
+QColor skinPlainGround();
 
 // Windows and dialogs write their titles and buttons in white on the top
 // band of the skin picture. Over a light skin the band is darkened just

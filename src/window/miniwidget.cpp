@@ -220,12 +220,16 @@ void MiniWidget::paintEvent(QPaintEvent *event)
 {
     DropShadowDialog::paintEvent(event);
 
+    // A colour skin's tiny picture, or the plain ground that stands in for
+    // a picture that cannot be loaded, is stretched; a picture is cropped,
+    // on that ground where it is smaller than the window.
     bool scaled = false;
-    const QString name = skinPicture(&scaled);
-    const QPixmap picture(name);
+    bool fallback = false;
+    const QPixmap picture(loadSkinPicture(skinPicture(&scaled), &fallback));
     QPainter painter(this);
     const QRect target(0, 0, width(), height());
-    if (scaled)
+    painter.fillRect(target, skinPlainGround());
+    if (scaled || fallback)
         painter.drawPixmap(target, picture);
     else
         painter.drawPixmap(target, picture, QRect(0, 0, width(), height()));

@@ -4,11 +4,13 @@
 #include <QSlider>
 #include <QSqlQuery>
 #include <QLabel>
+#include <QToolTip>
 #include <QtTest>
 
 #include <memory>
 
 #include "../support/dialogtestsupport.h"
+#include "readability.h"
 #include "database/entity_eq.h"
 #include "dialogs/addfolderdialog.h"
 #include "dialogs/eq_dialog.h"
@@ -87,6 +89,7 @@ private slots:
     void failingStoreChangesNothing();
     void secondPromptClosesTheFirst();
     void scaleAndColumnKeepClearOfTheBands();
+    void longNameReadsInItsTip();
 
 private:
     void setEqName(const QString &name);
@@ -516,6 +519,43 @@ void tst_Equaliser::scaleAndColumnKeepClearOfTheBands()
         for (int j = i + 1; j < column.size(); ++j)
             QVERIFY(!place.intersects(area(column.at(j))));
     }
+}
+
+// A long preset name is cut short under its tile; its tip, shown over the
+// dialog, is a solid box in which the whole name stands out.
+void tst_Equaliser::longNameReadsInItsTip()
+{
+    const QString name = QStringLiteral("我的超级无敌长长长长长长长长的均衡器预设名字一二三四五六七八九十");
+    {
+        EQ_Dialog first;
+        QVERIFY(saveAs(first, name));
+    }
+    EQ_Dialog dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QListWidget *view = dialog.presetView();
+    QListWidgetItem *item = view->item(rowOf(dialog, name));
+    QVERIFY(item);
+    view->scrollToItem(item);
+    const QPoint at = view->visualItemRect(item).center();
+    QHelpEvent tip(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(view->viewport(), &tip);
+    const auto shownTip = []() -> QWidget * {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (widget->inherits("QTipLabel") && widget->isVisible())
+                return widget;
+        }
+        return nullptr;
+    };
+    QTRY_VERIFY(shownTip());
+    auto *label = qobject_cast<QLabel *>(shownTip());
+    QVERIFY(label);
+    QCOMPARE(label->text(), name);
+    const QImage shot = label->grab().toImage();
+    const QColor ground = shot.pixelColor(2, 2);
+    QVERIFY2(ground.alpha() == 255, qPrintable(QString::number(ground.alpha())));
+    QVERIFY(Readability::strongestContrast(shot, ground, shot.rect()) >= 4.5);
+    QToolTip::hideText();
 }
 
 QTEST_MAIN(tst_Equaliser)

@@ -174,6 +174,8 @@ void tst_Options::titleReadableOnEverySkin_data()
     QTest::newRow("pale yellow") << ":/skin/color4" << true;
     QTest::newRow("middle grey") << ":/skin/color8" << true;
     QTest::newRow("dark colour") << ":/skin/color11" << false;
+    // The member's own picture, moved or deleted since it was chosen.
+    QTest::newRow("own picture gone") << "/nowhere/thumbnail_gone 图片.png" << true;
 }
 
 // The dialog's title band is the skin's picture: white captions stand out
@@ -185,17 +187,19 @@ void tst_Options::titleReadableOnEverySkin()
     const QString stored = setting()->skin_name;
     const auto restore = qScopeGuard([stored] { setting()->skin_name = stored; });
     setting()->skin_name = skin;
-    const QColor plain = QImage(skin + QStringLiteral("_big")).pixelColor(0, 0);
-    QVERIFY(plain.isValid());
+    // A picture that cannot be loaded counts as white, the dialog's body.
+    const QImage skinPicture(skin + QStringLiteral("_big"));
+    const QColor plain = skinPicture.isNull() ? QColor(Qt::white) : skinPicture.pixelColor(0, 0);
 
     SettingDialog dialog;
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     const QImage shot = dialog.grab().toImage();
-    const QColor ground = shot.pixelColor(dialog.width() / 2, 8);
-    QVERIFY2(Readability::contrast(Qt::white, ground) >= 3.0, qPrintable(ground.name()));
     QLabel *title = dialog.titleLabel();
     const QRect titleArea(title->mapTo(&dialog, QPoint(0, 0)), title->size());
+    // The band level with the title, past it (the title row's stretch).
+    const QColor ground = shot.pixelColor(dialog.width() / 2, titleArea.center().y());
+    QVERIFY2(Readability::contrast(Qt::white, ground) >= 3.0, qPrintable(ground.name()));
     QVERIFY2(Readability::strongestContrast(shot, ground, titleArea) >= 3.0, qPrintable(ground.name()));
     if (shaded)
         QVERIFY2(ground.lightness() < plain.lightness(), qPrintable(ground.name() + QLatin1Char('/') + plain.name()));

@@ -25,6 +25,7 @@ private slots:
     void deactivationCommits_data();
     void deactivationCommits();
     void digitsOnly();
+    void longCustomMinutesOpenAgain();
 
 private:
     static void deactivate(QWidget *popup)
@@ -148,6 +149,38 @@ void tst_SleepTimer::digitsOnly()
     popup.minutesEdit()->setFocus();
     QTest::keyClicks(popup.minutesEdit(), QStringLiteral("1a-2 3"));
     QCOMPARE(popup.minutesEdit()->text(), QStringLiteral("123"));
+}
+
+// However many digits the member types, the minutes committed are the ones
+// the popup opens on next time: closing it untouched then repeats the
+// running choice instead of sending other minutes, which would restart the
+// count-down (at zero, stopping playback at once).
+void tst_SleepTimer::longCustomMinutesOpenAgain()
+{
+    GlobalVariables::g_timeStopSelection = 0;
+    GlobalVariables::g_timeStopValue = 0;
+    QWidget bar;
+    auto *popup = new timeCountDown_dialog(&bar);
+    popup->show();
+    QVERIFY(QTest::qWaitForWindowExposed(popup));
+    popup->choose(QStringLiteral("999"));
+    popup->minutesEdit()->clear();
+    QTest::keyClicks(popup->minutesEdit(), QStringLiteral("99999999999"));
+    QSignalSpy first(popup, &timeCountDown_dialog::hideTimeCount);
+    deactivate(popup);
+    QCOMPARE(first.size(), 1);
+    const QString minutes = first.first().at(1).toString();
+    QVERIFY(minutes.startsWith(QStringLiteral("9999")));
+    QCOMPARE(QString::number(GlobalVariables::g_timeStopValue), minutes);
+
+    auto *again = new timeCountDown_dialog(&bar);
+    again->show();
+    QVERIFY(QTest::qWaitForWindowExposed(again));
+    QCOMPARE(again->minutesEdit()->text(), minutes);
+    QSignalSpy second(again, &timeCountDown_dialog::hideTimeCount);
+    deactivate(again);
+    QCOMPARE(second.size(), 1);
+    QCOMPARE(second.first(), first.first());
 }
 
 QTEST_MAIN(tst_SleepTimer)

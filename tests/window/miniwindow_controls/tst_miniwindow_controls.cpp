@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "accountbartestsupport.h"
+#include "readability.h"
 #include "player/mediaplayer.h"
 #include "playback/entity_music.h"
 #include "soundcore.h"
@@ -51,6 +52,8 @@ private slots:
     void unreadableTransparencyStartsOpaque();
     void skinPicture_data();
     void skinPicture();
+    void controlsStandOutWithoutTheirPicture_data();
+    void controlsStandOutWithoutTheirPicture();
     void buttonsReachTheMainWindow();
     void menuEntries();
     void menuOpensAtItsPoint();
@@ -313,6 +316,42 @@ void tst_MiniWindowControls::skinPicture()
     QCOMPARE(drawnScaled, scaled);
     // Painting takes it without complaint.
     QVERIFY(!m_mini->grab().isNull());
+}
+
+void tst_MiniWindowControls::controlsStandOutWithoutTheirPicture_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("picture moved away") << QSize();
+    QTest::newRow("picture smaller than the window") << QSize(4, 4);
+}
+
+// The member's own picture is gone or covers only a corner: the light
+// buttons stand on the window's dark ground, not on the white shadow body.
+void tst_MiniWindowControls::controlsStandOutWithoutTheirPicture()
+{
+    QFETCH(QSize, size);
+    const QString thumbnail = m_env->path() + QStringLiteral("/thumbnail_own skin 图片.png");
+    const QString picture = m_env->path() + QStringLiteral("/own skin 图片.png");
+    QFile::remove(picture);
+    if (size.isValid()) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(QColor(0x20, 0x30, 0x60));
+        QVERIFY(image.save(picture));
+    }
+    GlobalVariables::g_databaseManager->insertSkin(QStringLiteral("local_own"), thumbnail, picture);
+    GlobalVariables::systemSetting->skin_name = thumbnail;
+
+    m_mini->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_mini.get()));
+    const QImage shot = m_mini->grab().toImage();
+    // Beside the next button, between it and the volume button.
+    const QRect next(m_mini->nextButton()->mapTo(m_mini.get(), QPoint()), m_mini->nextButton()->size());
+    const QColor ground = shot.pixelColor(next.right() + 4, next.center().y());
+    QVERIFY2(Readability::contrast(Qt::white, ground) >= 4.5, qPrintable(ground.name()));
+    for (QWidget *button : {m_mini->nextButton(), m_mini->closeButton()}) {
+        const QRect area(button->mapTo(m_mini.get(), QPoint()), button->size());
+        QVERIFY2(Readability::strongestContrast(shot, ground, area) >= 3.0, qPrintable(button->objectName()));
+    }
 }
 
 void tst_MiniWindowControls::buttonsReachTheMainWindow()
