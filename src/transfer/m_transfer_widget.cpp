@@ -231,20 +231,14 @@ void M_Transfer_Widget::showAddress()
 
 void M_Transfer_Widget::slot_connect_to_mobile()
 {
-    // The figures are the phone's own: one that claims more free room than
-    // room at all is taken as full size free, not as a negative used share.
-    const double free = GlobalVariables::mobile_avahd_size;
-    const double total = qMax(GlobalVariables::mobile_hd_size, free);
     // The model is the phone's own text, of any length: what does not fit
     // the block ends in "…" and the whole line is the label's tooltip.
     MusicUtils::Widget::setElidedText(m_phoneLabel, QStringLiteral("连接成功 ") + GlobalVariables::mobile_model,
                                       m_connectedBlock->width() - 20);
-    m_usedLabel->setText(QStringLiteral("已用：%0GB").arg(QString::number((total - free) / 1024, 'f', 2)));
-    m_freeLabel->setText(free > 1024 ? QStringLiteral("剩余：%0GB").arg(QString::number(free / 1024, 'f', 2))
-                                     : QStringLiteral("剩余：%0MB").arg(QString::number(free, 'f', 2)));
-    // A phone that knows no size: an empty bar, not a busy one.
-    m_storageBar->setMaximum(qMax(1, int(total)));
-    m_storageBar->setValue(int(total - free));
+    const MusicUtils::Phone::Room room = MusicUtils::Phone::pairedRoom();
+    m_usedLabel->setText(QStringLiteral("已用：") + MusicUtils::Phone::gigabytesText(room.used()));
+    m_freeLabel->setText(QStringLiteral("剩余：") + MusicUtils::Phone::sizeText(room.free));
+    MusicUtils::Phone::showUsage(m_storageBar, room);
     showPaired(true);
 }
 

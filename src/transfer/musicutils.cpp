@@ -2,7 +2,10 @@
 
 #include <QFontMetrics>
 #include <QLabel>
+#include <QProgressBar>
 #include <QTextDocument>
+
+#include "utility/globalvariables.h"
 
 QString MusicUtils::Widget::elidedText(const QFont &font, const QString &text, Qt::TextElideMode mode, int width)
 {
@@ -22,4 +25,28 @@ void MusicUtils::Widget::setElidedText(QLabel *label, const QString &text, int w
     const QString shown = label->fontMetrics().elidedText(text, Qt::ElideRight, width);
     label->setText(shown);
     label->setToolTip(shown == text ? QString() : plainTooltip(text));
+}
+
+MusicUtils::Phone::Room MusicUtils::Phone::pairedRoom()
+{
+    Room room;
+    room.free = GlobalVariables::mobile_avahd_size;
+    room.total = qMax(GlobalVariables::mobile_hd_size, room.free);
+    return room;
+}
+
+QString MusicUtils::Phone::gigabytesText(double megabytes)
+{
+    return QString::number(megabytes / 1024, 'f', 2) + QStringLiteral("GB");
+}
+
+QString MusicUtils::Phone::sizeText(double megabytes)
+{
+    return megabytes > 1024 ? gigabytesText(megabytes) : QString::number(megabytes, 'f', 2) + QStringLiteral("MB");
+}
+
+void MusicUtils::Phone::showUsage(QProgressBar *bar, const Room &room)
+{
+    bar->setMaximum(qMax(1, int(room.total)));
+    bar->setValue(int(room.used()));
 }

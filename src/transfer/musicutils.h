@@ -4,6 +4,7 @@
 #include <QString>
 
 class QLabel;
+class QProgressBar;
 
 namespace MusicUtils {
 namespace Widget {
@@ -18,4 +19,25 @@ QString plainTooltip(const QString &text);
 void setElidedText(QLabel *label, const QString &text, int width);
 
 } // namespace Widget
+
+namespace Phone {
+
+// The paired phone's storage in megabytes, as it reported it; a phone that
+// claims more free room than room at all is taken as all free, not as a
+// negative used share.
+struct Room {
+    double total = 0;
+    double free = 0;
+    double used() const { return total - free; }
+};
+Room pairedRoom();
+// "12.00GB".
+QString gigabytesText(double megabytes);
+// In gigabytes above one, else "512.00MB".
+QString sizeText(double megabytes);
+// The used share on bar; a phone that knows no size gives an empty bar,
+// not a busy one.
+void showUsage(QProgressBar *bar, const Room &room);
+
+} // namespace Phone
 } // namespace MusicUtils

@@ -83,11 +83,6 @@ double sizeInMegabytes(const QString &size)
     return ok ? value : 0;
 }
 
-QString gigabytes(double megabytes)
-{
-    return QString::number(megabytes / 1024, 'f', 2);
-}
-
 } // namespace
 
 TransferMusicDialog::TransferMusicDialog(QWidget *parent)
@@ -128,15 +123,10 @@ TransferMusicDialog::TransferMusicDialog(QWidget *parent)
 
     m_ui->bntClose2->setPicName(QStringLiteral(":/sysButton/close"));
 
-    // As on the transfer page: more free room than room reads as all free.
-    const double free = GlobalVariables::mobile_avahd_size;
-    const double total = qMax(GlobalVariables::mobile_hd_size, free);
-    // A phone that knows no size: an empty bar, not a busy one.
-    m_ui->progressBar->setMaximum(qMax(1, int(total)));
-    m_ui->progressBar->setValue(int(total - free));
-    m_ui->lblUsage->setText(gigabytes(total - free) + QStringLiteral("GB"));
-    m_ui->lblAva->setText(free > 1024 ? gigabytes(free) + QStringLiteral("GB")
-                                      : QString::number(free, 'f', 2) + QStringLiteral("MB"));
+    const MusicUtils::Phone::Room room = MusicUtils::Phone::pairedRoom();
+    MusicUtils::Phone::showUsage(m_ui->progressBar, room);
+    m_ui->lblUsage->setText(MusicUtils::Phone::gigabytesText(room.used()));
+    m_ui->lblAva->setText(MusicUtils::Phone::sizeText(room.free));
 
     setStyleSheet(QStringLiteral("font-size:12px;"));
 

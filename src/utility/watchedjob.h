@@ -5,7 +5,6 @@
 #include <QtConcurrent>
 
 #include <type_traits>
-#include <utility>
 
 #include "utility/pooljobs.h"
 
@@ -51,7 +50,7 @@ bool startWatchedJob(PoolJobs &jobs, QObject *context, Job job, Handler handler)
 // (owned by context, gone after the handler) is for a caller that must
 // settle the job itself.
 template <typename Job, typename Handler>
-QFutureWatcher<decltype(std::declval<Job>()())> *startWatchedJob(QObject *context, Job job, Handler handler)
+auto *startWatchedJob(QObject *context, Job job, Handler handler)
 {
     registerPoolDrainAtExit();
     auto *watcher = WatchedJobDetail::makeWatcher<decltype(job())>(context, handler);
