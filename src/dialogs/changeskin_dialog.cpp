@@ -51,7 +51,10 @@ QListWidget *iconList(int spacing)
     list->setSpacing(spacing);
     list->setAutoScroll(false);
     list->setContentsMargins(0, 0, 0, 0);
-    list->setStyleSheet(QStringLiteral("background-color:transparent; border:0; margin-top:5px;"));
+    // Scoped to the list itself: a rule without a selector reaches the
+    // list's scroll bar too, which then lost the program's look and showed
+    // as a bare transparent frame.
+    list->setStyleSheet(QStringLiteral("QListWidget{background-color:transparent; border:0; margin-top:5px;}"));
     list->setFixedSize(333, 143);
     return list;
 }

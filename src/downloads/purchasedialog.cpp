@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 #include "account/accountitem.h"
@@ -480,7 +481,13 @@ void PurchaseDialog::startPriceQuery(const QString &ids, bool batch,
         this,
         [url] {
             parser_download reader;
-            return takeRecords(reader.startParser(url));
+            QList<Entity_Download_Info> prices = takeRecords(reader.startParser(url));
+            // A record the answer broke off in is no price to buy at: it
+            // may have none, or only the first digits of one.
+            prices.erase(std::remove_if(prices.begin(), prices.end(),
+                                        [](const Entity_Download_Info &price) { return price.cutShort; }),
+                         prices.end());
+            return prices;
         },
         [this, handler](const QList<Entity_Download_Info> &prices) {
             setBusy(false);

@@ -13,4 +13,8 @@ struct Entity_Download_Info
     QString downCount;     // downloads so far
     QString pingPuTu;      // picture name, not shown
     int quality = 0;       // 0 "down320", 1 "down64", 2 "downSQ"
+    // The answer broke off (cut short or malformed) inside this record: its
+    // fields are the ones read before the break, its price maybe missing or
+    // only the first digits of it.
+    bool cutShort = false;
 };

@@ -56,6 +56,7 @@ QList<Entity_Download_Info *> *parser_download::readAnswer(const QByteArray &bod
             AnswerWalker::readRecord(xml, record, [info](const QStringRef &field, const QString &text) {
                 setField(info, field, text);
             });
+            info->cutShort = !(xml.isEndElement() && xml.name() == record);
         }
     });
     return list;

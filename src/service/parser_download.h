@@ -15,7 +15,8 @@ class parser_download
 {
 public:
     // A new list of new records in answer order, owned by the caller;
-    // empty, never null, when the request failed.
+    // empty, never null, when the request failed. A record the answer
+    // broke off in is kept with what it had, marked cutShort.
     QList<Entity_Download_Info *> *startParser(QString url);
 
     static QList<Entity_Download_Info *> *readAnswer(const QByteArray &body);

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QStackedWidget>
@@ -39,6 +40,7 @@ private slots:
     void opacity_data();
     void opacity();
     void captionsReadable();
+    void scrollBarsLookAsElsewhere();
     void importScales_data();
     void importScales();
     void importSameNameTwice();
@@ -219,6 +221,41 @@ void tst_Skins::captionsReadable()
         const double best = Readability::strongestContrast(picture, ground, area);
         QVERIFY2(best >= 4.5, qPrintable(QStringLiteral("%1: contrast %2").arg(label->text()).arg(best)));
     }
+}
+
+// The picture page holds more tiles than it shows: its scroll bar is drawn
+// as the program draws every scroll bar of its own, not as a bare frame
+// through which the chooser's picture shows.
+void tst_Skins::scrollBarsLookAsElsewhere()
+{
+    const auto plainAgain = Readability::programStyle();
+    ChangeSkin_Dialog chooser;
+    chooser.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chooser));
+    QScrollBar *bar = chooser.pictureList()->verticalScrollBar();
+    QTRY_VERIFY(bar->isVisible() && bar->maximum() > 0);
+    bar->setValue(bar->maximum() / 2);
+
+    // The same scroll bar with nothing but the program's style sheet.
+    QWidget plain;
+    plain.resize(bar->size() + QSize(20, 20));
+    QScrollBar reference(Qt::Vertical, &plain);
+    reference.setGeometry(QRect(QPoint(10, 10), bar->size()));
+    reference.setRange(bar->minimum(), bar->maximum());
+    reference.setPageStep(bar->pageStep());
+    reference.setSingleStep(bar->singleStep());
+    reference.setValue(bar->value());
+
+    const QImage drawn = bar->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage expected = reference.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(drawn.size(), expected.size());
+    int transparent = 0;
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x)
+            transparent += qAlpha(drawn.pixel(x, y)) < 255 ? 1 : 0;
+    }
+    QCOMPARE(transparent, 0);
+    QVERIFY(drawn == expected);
 }
 
 void tst_Skins::importScales_data()

@@ -99,6 +99,8 @@ private slots:
     void setList_data();
     void setList();
     void rowsAndTotals();
+    void brokenPriceAnswer_data();
+    void brokenPriceAnswer();
     void selectAll();
     void purchaseIdsReversed();
     void vipAlert_data();
@@ -257,6 +259,44 @@ void tst_BatchDialog::rowsAndTotals()
     QVERIFY(purchases().first().queryValue(QStringLiteral("yz")).isNull());
     QCOMPARE(purchases().first().queryValue(QStringLiteral("PCid")), QStringLiteral("PC-2"));
     QTRY_COMPARE_WITH_TIMEOUT(m_alerts, QStringList{QStringLiteral("DJ币不足，请充值。")}, 30000);
+}
+
+// An answer that breaks off inside a track's price record lists the tracks
+// priced whole before the break, and neither rows nor totals of the one it
+// broke off in, whose price may be missing or cut to its first digits.
+void tst_BatchDialog::brokenPriceAnswer_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QStringList>("ids");
+    QTest::addColumn<QString>("cost");
+    const QByteArray whole = FakeDownloads::priceAnswer({row320(101, QStringLiteral("1"), QStringLiteral("3")),
+                                                         row320(102, QStringLiteral("1"), QStringLiteral("25"))});
+    const int lastPrice = whole.indexOf("<downBi>25");
+    QVERIFY(lastPrice > 0);
+    QTest::newRow("cut inside the last price")
+        << whole.left(lastPrice + int(qstrlen("<downBi>2"))) << QStringList{"101"} << "共需: 3 DJ币 和 0 金币";
+    QTest::newRow("cut before the last price")
+        << whole.left(lastPrice) << QStringList{"101"} << "共需: 3 DJ币 和 0 金币";
+    QTest::newRow("cut inside the first record")
+        << whole.left(whole.indexOf("<FILESIZE>")) << QStringList() << "共需: 0 DJ币 和 0 金币";
+    QTest::newRow("whole") << whole << QStringList{"101", "102"} << "共需: 28 DJ币 和 0 金币";
+}
+
+void tst_BatchDialog::brokenPriceAnswer()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(QStringList, ids);
+    QFETCH(QString, cost);
+    m_env.service().setRoute(FakeDownloads::batchPricePath(), answer);
+    auto *dialog = new DownloadBatchDialog(m_host.data());
+    dialog->setList(json({101, 102}));
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->isBusy(), 30000);
+    QStringList listed;
+    for (int i = 0; i < dialog->trackList()->count(); ++i)
+        listed << dialog->rowCheck(i)->property("MusicID").toString();
+    QCOMPARE(listed, ids);
+    QCOMPARE(dialog->countLabel()->text(), QStringLiteral("共选择 %1 首").arg(ids.size()));
+    QCOMPARE(dialog->costLabel()->text(), cost);
 }
 
 void tst_BatchDialog::selectAll()

@@ -109,6 +109,8 @@ private slots:
 
     void priceAnswers_data();
     void priceAnswers();
+    void brokenPriceAnswer_data();
+    void brokenPriceAnswer();
     void workClass_data();
     void workClass();
     void keysAndRequests_data();
@@ -144,6 +146,11 @@ private:
     DownloadDialog *open(const QList<Offer> &offers, int id = kId)
     {
         FakeDownloads::servePrices(m_env.service(), false, offers);
+        return openPriced(id);
+    }
+    // Opens a dialog on whatever the price route answers now.
+    DownloadDialog *openPriced(int id = kId)
+    {
         auto *dialog = new DownloadDialog(m_host.data());
         auto *music = new Entity_Music;
         music->musicid = id;
@@ -241,6 +248,56 @@ void tst_SingleDialog::priceAnswers()
         click(dialog);
         QCOMPARE(toast(), QStringLiteral("请选择下载的音乐类型."));
         QCOMPARE(addressRequests(), 0);
+    }
+}
+
+// An answer that breaks off inside a price record (cut short, or malformed
+// there) offers the qualities priced whole before the break and none of
+// the one it broke off in, whose price may be missing or cut to its first
+// digits: what the member buys is always at a price the service gave.
+void tst_SingleDialog::brokenPriceAnswer_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QString>("shown");   // H, L, S for the options shown
+    const QByteArray whole = FakeDownloads::priceAnswer(
+        {offer("down320", QStringLiteral("1")), Offer{QStringLiteral("down64"),
+                                                      FakeDownloads::price(kId, QStringLiteral("夜店舞曲"),
+                                                                           QStringLiteral("1"), QStringLiteral("12"))}});
+    const int lowPrice = whole.indexOf("<downBi>12", whole.indexOf("down64"));
+    QVERIFY(lowPrice > 0);
+    QTest::newRow("cut inside the 64 kbps price") << whole.left(lowPrice + int(qstrlen("<downBi>1"))) << "H";
+    QTest::newRow("cut before the 64 kbps price") << whole.left(lowPrice) << "H";
+    QTest::newRow("cut inside the only record") << whole.left(whole.indexOf("<FILESIZE>")) << "";
+    QByteArray malformed = whole;
+    malformed.replace("<DJNAME>", "<DJNAME>&");
+    QTest::newRow("malformed in the first record") << malformed << "";
+    QTest::newRow("malformed after both records") << QByteArray(whole).replace("</down64>", "</down64><") << "HL";
+}
+
+void tst_SingleDialog::brokenPriceAnswer()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(QString, shown);
+    m_env.service().setRoute(FakeDownloads::singlePricePath(), answer);
+    DownloadDialog *dialog = openPriced();
+    for (const auto &option : {qMakePair(QLatin1Char('H'), DownloadDialog::High),
+                               qMakePair(QLatin1Char('S'), DownloadDialog::Lossless),
+                               qMakePair(QLatin1Char('L'), DownloadDialog::Low)}) {
+        QCOMPARE(dialog->checkButton(option.second)->isVisibleTo(dialog), shown.contains(option.first));
+        QCOMPARE(dialog->priceLabel(option.second)->isVisibleTo(dialog), shown.contains(option.first));
+    }
+    if (shown.contains(QLatin1Char('H'))) {
+        QVERIFY(dialog->checkButton(DownloadDialog::High)->isChecked());
+        QCOMPARE(dialog->priceLabel(DownloadDialog::High)->text(), QStringLiteral("扣除 2 DJ 币"));
+    }
+    if (shown.contains(QLatin1Char('L')))
+        QCOMPARE(dialog->priceLabel(DownloadDialog::Low)->text(), QStringLiteral("扣除 12 DJ 币"));
+    if (shown.isEmpty()) {
+        // Nothing to buy: the click asks for a quality and buys nothing.
+        click(dialog);
+        QCOMPARE(toast(), QStringLiteral("请选择下载的音乐类型."));
+        QCOMPARE(addressRequests(), 0);
+        QVERIFY(queuedKeys().isEmpty());
     }
 }
 

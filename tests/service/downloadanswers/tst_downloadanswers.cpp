@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
+
 #include "../servicetestsupport.h"
 #include "fakeservice.h"
 #include "service/entity_download_info.h"
@@ -87,6 +89,38 @@ private slots:
         QFETCH(QByteArray, xml);
         QFETCH(QStringList, expected);
         QCOMPARE(prices(parser_download::readAnswer(xml)), expected);
+    }
+
+    // Which records the answer broke off in, one letter per record: "w" read
+    // to its end tag, "c" cut short by the end of the body or an error.
+    void cutShortMarked_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<QString>("records");
+        QTest::newRow("whole") << QByteArray("<r><down320><PLANT><ID>1</ID><downBi>3</downBi></PLANT></down320>"
+                                             "<down64><plant><id>1</id></plant></down64></r>")
+                               << "ww";
+        QTest::newRow("cut in the second's price")
+            << QByteArray("<r><down320><PLANT><ID>1</ID><downBi>3</downBi></PLANT></down320><down64><PLANT><ID>1</ID>"
+                          "<downBi>1")
+            << "wc";
+        QTest::newRow("cut after the start tag") << QByteArray("<r><PLANT>") << "c";
+        QTest::newRow("malformed inside") << QByteArray("<r><PLANT><ID>1</ID><DJNAME>a & b</DJNAME><downBi>3</downBi>"
+                                                        "</PLANT></r>")
+                                          << "c";
+        QTest::newRow("end tag of the other spelling") << QByteArray("<r><PLANT><ID>1</ID></plant></r>") << "c";
+        QTest::newRow("malformed after the record") << QByteArray("<r><PLANT><ID>1</ID></PLANT><</r>") << "w";
+    }
+    void cutShortMarked()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(QString, records);
+        const std::unique_ptr<QList<Entity_Download_Info *>> list(parser_download::readAnswer(xml));
+        QString marks;
+        for (const Entity_Download_Info *info : *list)
+            marks += info->cutShort ? QLatin1Char('c') : QLatin1Char('w');
+        qDeleteAll(*list);
+        QCOMPARE(marks, records);
     }
 
     void purchaseAnswer_data()
