@@ -24,6 +24,7 @@
 #include "service/servicequery.h"
 #include "utility/entity_setting.h"
 #include "utility/globalvariables.h"
+#include "utility/membersession.h"
 #include "widgets/dialogplacement.h"
 #include "widgets/globalwidgets.h"
 #include "utility/watchedjob.h"
@@ -59,6 +60,13 @@ SigninDialog::SigninDialog(QWidget *parent)
     layout->addWidget(m_form, 0, Qt::AlignHCenter);
     layout->addWidget(m_partner->view(), 0, Qt::AlignHCenter);
     layout->addStretch();
+
+    // The prompt is there to get a member signed in. When one is signed in
+    // another way while it is open (the page that asked for it signs the
+    // member in through the bridge, the automatic sign-in at start comes
+    // through), it has done its job: it closes, and an answer of its own
+    // still out is dropped rather than sign somebody in over that member.
+    connect(MemberSession::instance(), &MemberSession::signedIn, this, &SigninDialog::closeOnSignInElsewhere);
 }
 
 SigninDialog::~SigninDialog() = default;
@@ -310,9 +318,17 @@ void SigninDialog::handleAnswer(quint64 request, QSharedPointer<Entity_Userinfo>
     if (answer->backValue != QLatin1String("1") || answer->HYname.isEmpty())
         return;
 
+    m_signingIn = true;
     MemberAnswer::signIn(*answer, m_rememberBox->isChecked());
+    m_signingIn = false;
     emit signal_userLogined(answer->HYname);
     close();
+}
+
+void SigninDialog::closeOnSignInElsewhere()
+{
+    if (!m_signingIn && isVisible())
+        close();
 }
 
 void SigninDialog::hideEvent(QHideEvent *event)

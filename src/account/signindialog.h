@@ -37,7 +37,8 @@ struct Entity_Userinfo;
 // remembered account; the password is kept for the next start only when
 // "保存密码，下次自动登录" is ticked), shows the service's message, emits
 // signal_userLogined() with the answer's name and closes. The dialog never
-// accepts: exec() returns Rejected whatever happened.
+// accepts: exec() returns Rejected whatever happened. A member signed in
+// any other way while the dialog is open closes it.
 //
 // GUI thread only.
 class SigninDialog : public DropShadowDialog
@@ -79,6 +80,7 @@ private slots:
     void slot_loginUser(QString json);
     void slot_ForgetPwd();
     void slot_Register();
+    void closeOnSignInElsewhere();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -110,5 +112,7 @@ private:
     PartnerLogin *m_partner = nullptr;
     QHBoxLayout *m_titleRow = nullptr;
     bool m_requestRunning = false;
+    // Set while this dialog's own answer signs the member in.
+    bool m_signingIn = false;
     quint64 m_request = 0;
 };

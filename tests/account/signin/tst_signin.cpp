@@ -18,6 +18,7 @@
 #include "account/accountclock.h"
 #include "account/accountitem.h"
 #include "account/signindialog.h"
+#include "utility/membersession.h"
 #include "widgets/msgbox.h"
 #include "widgets/pushbutton.h"
 #include "widgets/qprogressindicator.h"
@@ -61,6 +62,8 @@ private slots:
     void remember();
     void delayedAnswer_data();
     void delayedAnswer();
+    void signInElsewhereClosesThePrompt_data();
+    void signInElsewhereClosesThePrompt();
     void rememberedRowFillsTheFields_data();
     void rememberedRowFillsTheFields();
     void removingARememberedRowAsks_data();
@@ -460,6 +463,54 @@ void tst_Signin::delayedAnswer()
     QCOMPARE(logined.count(), 0);
     QVERIFY(toastText().isEmpty());
     delete dialog.data();
+}
+
+void tst_Signin::signInElsewhereClosesThePrompt_data()
+{
+    QTest::addColumn<bool>("requestOut");
+    QTest::addColumn<bool>("elsewhere");
+    QTest::addColumn<bool>("staysOpen");
+    QTest::newRow("form shown: a sign-in elsewhere closes it") << false << true << false;
+    QTest::newRow("own answer still out: closes, the answer signs nobody over") << true << true << false;
+    QTest::newRow("new details of nobody: no sign-in, it stays") << false << false << true;
+}
+
+void tst_Signin::signInElsewhereClosesThePrompt()
+{
+    // A page asked for the prompt, then signed the member in itself through
+    // the bridge (or the automatic sign-in came through): the prompt has
+    // nothing left to do and must not sign anybody in over that member.
+    QFETCH(bool, requestOut);
+    QFETCH(bool, elsewhere);
+    QFETCH(bool, staysOpen);
+    service().setFailure(loginPath(), FakeService::Delay, 700);
+
+    SigninDialog dialog;
+    QSignalSpy logined(&dialog, &SigninDialog::signal_userLogined);
+    dialog.show();
+    dialog.activateWindow();
+    if (requestOut) {
+        signIn(dialog, QStringLiteral("bob"), QStringLiteral("secret"));
+        QVERIFY(dialog.requestRunning());
+        QVERIFY(service().waitForRequests(1, 30000, loginPath()));
+    }
+
+    Entity_Userinfo carol;
+    carol.HYname = elsewhere ? QStringLiteral("carol") : QString();
+    carol.DJbi = QStringLiteral("5");
+    if (elsewhere)
+        MemberSession::instance()->signIn(carol);
+    else
+        MemberSession::instance()->update(carol);
+
+    QCOMPARE(dialog.isVisible(), staysOpen);
+    QVERIFY(!dialog.requestRunning());
+    QVERIFY(PoolWait::drained());
+    QCoreApplication::processEvents();
+    QCOMPARE(GlobalVariables::currentUserInfo->HYname, carol.HYname);
+    QVERIFY(GlobalVariables::systemSetting->currentuser_name.isEmpty());
+    QVERIFY(rememberedNames().isEmpty());
+    QCOMPARE(logined.count(), 0);
 }
 
 void tst_Signin::rememberedRowFillsTheFields_data()

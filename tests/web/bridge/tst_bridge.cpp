@@ -360,6 +360,23 @@ private slots:
                  QStringLiteral("undefined"));
     }
 
+    // A page asks for the member, the prompt comes up beside it, and the page
+    // then signs the member in itself: the prompt has nothing left to do and
+    // closes, so that it cannot sign somebody in over that member.
+    void pageSignInClosesItsPrompt()
+    {
+        const ModalGuard::Expected expected;
+        QCOMPARE(WebTest::run(m_host->pageView(), QStringLiteral("api.signal_loadUser('')")).toString(), QString());
+        const QPointer<SigninDialog> prompt = m_window->dialogs.live<SigninDialog>(DialogOwner::Signin);
+        QVERIFY(prompt);
+
+        WebTest::run(m_host->pageView(), QStringLiteral("api.signal_loginUser('{\"a0\":\"bob\",\"a\":\"pw\"}')"));
+        QCOMPARE(GlobalVariables::currentUserInfo->HYname, QStringLiteral("bob"));
+        QCOMPARE(m_window->calls, QStringList{QStringLiteral("slot_logIned(bob)")});
+        QVERIFY(!m_window->dialogs.live(DialogOwner::Signin));
+        QVERIFY(!prompt || !prompt->isVisible());
+    }
+
     void openHighTest()
     {
         WebTest::run(m_host->pageView(), QStringLiteral("api.openHighTest('anything')"));
