@@ -116,8 +116,7 @@ void M_Transfer_Widget::fillBlock()
     m_qrView->setPicName(QrPicture::path(), 80, 80);
     layout->addWidget(m_qrView, 0, Qt::AlignHCenter);
     // Without an address the picture would be a blank white square.
-    m_noAddress = plainLabel(QStringLiteral("没有找到可用的网络，电脑连上wifi后请点击“刷新二维码”。"),
-                             QStringLiteral("color:#a2a3a8;background-color:rgba(0,0,0,40);"));
+    m_noAddress = plainLabel(QString(), QStringLiteral("color:#a2a3a8;background-color:rgba(0,0,0,40);"));
     m_noAddress->setObjectName(QStringLiteral("noAddressNotice"));
     m_noAddress->setWordWrap(true);
     m_noAddress->setAlignment(Qt::AlignCenter);
@@ -214,6 +213,8 @@ bool M_Transfer_Widget::saveImage(QString path, int size)
 
 void M_Transfer_Widget::refersh_button_Click()
 {
+    if (m_senderServer)
+        m_senderServer->listenAgain();
     GlobalVariables::ip_address = m_senderServer ? m_senderServer->advertisedAddress() : Util::getLocalHostIP();
     const QString path = QrPicture::path();
     saveImage(path, 150);
@@ -224,7 +225,20 @@ void M_Transfer_Widget::refersh_button_Click()
 
 void M_Transfer_Widget::showAddress()
 {
-    const bool reachable = !GlobalVariables::ip_address.isEmpty();
+    // While the link does not listen, the picture would send the phone to
+    // whatever holds the port: on a computer shared by two members, the
+    // other member's copy, which would take the tracks into that member's
+    // library.
+    const bool listening = !m_senderServer || m_senderServer->listenPort() != 0;
+    const bool reachable = listening && !GlobalVariables::ip_address.isEmpty();
+    if (!listening)
+        m_noAddress->setText(QStringLiteral("手机传歌的端口%1被占用（可能是本机另一位用户的Sonvi），"
+                                            "关闭后请点击“刷新二维码”。")
+                                 .arg(m_senderServer->settings().listenPort));
+    else
+        m_noAddress->setText(QStringLiteral("没有找到可用的网络，电脑连上wifi后请点击“刷新二维码”。"));
+    // The desktop's font decides how many lines the text takes.
+    m_noAddress->setFixedHeight(qMax(80, m_noAddress->heightForWidth(m_noAddress->width())));
     m_qrView->setVisible(reachable);
     m_noAddress->setVisible(!reachable);
 }

@@ -27,7 +27,7 @@ public:
     QWidget *connectedBlock() const { return m_connectedBlock; }
     ImageView *qrView() const { return m_qrView; }
     // Stands in the QR picture's place while the computer has no address
-    // a phone could reach.
+    // a phone could reach, or the phone link could not take its port.
     QLabel *noAddressNotice() const { return m_noAddress; }
     QLabel *phoneLabel() const { return m_phoneLabel; }
     QLabel *usedLabel() const { return m_usedLabel; }

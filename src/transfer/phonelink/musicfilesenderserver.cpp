@@ -102,15 +102,25 @@ MusicFileSenderServer::MusicFileSenderServer(QObject *parent)
 
     m_server = new QTcpServer(this);
     connect(m_server, &QTcpServer::newConnection, this, &MusicFileSenderServer::on_connected);
+    listenAgain();
+}
+
+bool MusicFileSenderServer::listenAgain()
+{
+    if (m_server->isListening())
+        return true;
     QHostAddress address(QHostAddress::Any);
     if (!m_settings.listenAddress.isEmpty() && !address.setAddress(m_settings.listenAddress)) {
         qWarning("MusicFileSenderServer: \"%s\" is no address; the phone link is off",
                  qPrintable(m_settings.listenAddress));
-        return;
+        return false;
     }
-    if (!m_server->listen(address, quint16(m_settings.listenPort)))
+    if (!m_server->listen(address, quint16(m_settings.listenPort))) {
         qWarning("MusicFileSenderServer: cannot listen on port %d: %s", m_settings.listenPort,
                  qPrintable(m_server->errorString()));
+        return false;
+    }
+    return true;
 }
 
 MusicFileSenderServer::~MusicFileSenderServer()

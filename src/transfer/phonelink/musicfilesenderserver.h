@@ -81,6 +81,10 @@ public:
     // The port listened on (the one the system chose for port 0); 0 when
     // listening failed.
     quint16 listenPort() const;
+    // Listens when it does not yet: the port may have been taken at start
+    // (by another member's copy of the program on this computer) and be
+    // free now. True when it listens.
+    bool listenAgain();
     // The address the phone should be given (see TransferSettings).
     QString advertisedAddress() const { return m_settings.advertisedAddress(); }
 

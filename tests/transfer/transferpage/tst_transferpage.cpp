@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QScreen>
+#include <QTcpServer>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -266,6 +267,46 @@ private slots:
 
         QMetaObject::invokeMethod(&page, "refersh_button_Click");
         QCOMPARE(GlobalVariables::ip_address, QStringLiteral("127.0.0.1"));
+        QVERIFY(page.qrView()->isVisible());
+        QVERIFY(!page.noAddressNotice()->isVisible());
+    }
+
+    // A second member's copy on the same computer finds the phone link's
+    // port taken by the first. Its page must not show a QR picture: the
+    // phone would reach the first member's copy and hand it the tracks.
+    // It says why instead, and a refresh once the port is free listens and
+    // shows the picture.
+    void portTakenShowsNoPicture()
+    {
+        QTcpServer other;
+        QVERIFY(other.listen(QHostAddress::LocalHost, 0));
+        const QByteArray listenBefore = qgetenv("SONVI_TRANSFER_LISTEN");
+        qputenv("SONVI_TRANSFER_LISTEN", QByteArrayLiteral("127.0.0.1:") + QByteArray::number(other.serverPort()));
+        World world;
+        qputenv("SONVI_TRANSFER_LISTEN", listenBefore);
+        QCOMPARE(world.server->listenPort(), quint16(0));
+        GlobalVariables::ip_address = QStringLiteral("127.0.0.1");
+
+        M_Transfer_Widget page;
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QVERIFY(!page.qrView()->isVisible());
+        QVERIFY(page.noAddressNotice()->isVisible());
+        const QString notice = page.noAddressNotice()->text();
+        QVERIFY2(notice.contains(QString::number(other.serverPort())) && notice.contains(QStringLiteral("占用")),
+                 qPrintable(notice));
+        QVERIFY2(page.noAddressNotice()->height() >= page.noAddressNotice()->heightForWidth(page.noAddressNotice()->width()),
+                 qPrintable(QString::number(page.noAddressNotice()->heightForWidth(page.noAddressNotice()->width()))));
+
+        // Still taken: the refresh changes nothing.
+        QMetaObject::invokeMethod(&page, "refersh_button_Click");
+        QVERIFY(!page.qrView()->isVisible());
+        QCOMPARE(world.server->listenPort(), quint16(0));
+
+        const quint16 port = other.serverPort();
+        other.close();
+        QMetaObject::invokeMethod(&page, "refersh_button_Click");
+        QCOMPARE(world.server->listenPort(), port);
         QVERIFY(page.qrView()->isVisible());
         QVERIFY(!page.noAddressNotice()->isVisible());
     }
