@@ -21,6 +21,7 @@
 #include "utility/util.h"
 #include "widgets/pushbutton.h"
 #include "widgets/qlightboxwidget.h"
+#include "widgets/seeksteps.h"
 #include "utility/takerecords.h"
 #include "widgets/skinbackground.h"
 
@@ -99,6 +100,7 @@ High_SongTest_Dialog::High_SongTest_Dialog(QWidget *parent)
     m_slider = new QSlider(Qt::Horizontal, mask);
     m_slider->setObjectName(QStringLiteral("slider"));
     m_slider->setGeometry(42, 294, 266, 22);
+    SeekSteps::apply(m_slider);
 
     m_lblTime = new QLabel(QStringLiteral("00:01"), mask);
     m_lblTime->setObjectName(QStringLiteral("lblTime"));

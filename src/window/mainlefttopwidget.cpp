@@ -26,6 +26,7 @@
 #include "widgets/pushbutton.h"
 #include "widgets/qprogressindicator.h"
 #include "widgets/roundimageview.h"
+#include "widgets/seeksteps.h"
 #include "widgets/textscroller.h"
 #include "widgets/timeindicator.h"
 #include "dialogs/chunshao_dialog.h"
@@ -252,6 +253,7 @@ void MainLeftTopWidget::createCountsAndSliders()
     m_positionSlider->setStyleSheet(QLatin1String(kPositionSliderStyle));
     // A click on the bar seeks there; the handle can still be dragged.
     ClickSeekStyle::apply(m_positionSlider);
+    SeekSteps::apply(m_positionSlider);
     m_positionSlider->setRange(0, 0);
     connect(m_positionSlider, &QSlider::valueChanged, this, &MainLeftTopWidget::updatePosition);
     connect(m_positionSlider, &QSlider::sliderReleased, this, &MainLeftTopWidget::slot_SliderReleased);

@@ -32,6 +32,7 @@ private slots:
     void seekRule();
     void sampleResetsSizesAndPlays();
     void seekOnThrottledSample();
+    void keysMoveTheSampleBySeconds();
     void muteTurns();
     void sliderHoldSilences();
     void upgradeEmitsThenCloses();
@@ -179,6 +180,30 @@ void tst_HighSongTest::seekOnThrottledSample()
     QVERIFY(near > m_core->elapsed() + 3000);
     m_dialog->positionSlider()->setValue(near);
     QTRY_VERIFY_WITH_TIMEOUT(m_core->elapsed() >= near - 1000, 30000);
+}
+
+void tst_HighSongTest::keysMoveTheSampleBySeconds()
+{
+    FakeRadio::serveTone(m_env->service(), QStringLiteral("/sample/long.wav"), 60.0, 550.0);
+    const QString address = m_env->service().baseUrl() + QStringLiteral("/sample/long.wav");
+    Entity_HighSong sample{QStringLiteral("长"), address, address, QStringLiteral("01:00")};
+    m_dialog->fillRows({&sample});
+    m_dialog->show();
+    m_dialog->sampleList()->itemWidget(m_dialog->sampleList()->item(0))->findChildren<QPushButton *>().at(0)->click();
+    QTRY_COMPARE_WITH_TIMEOUT(m_core->state(), Qmmp::Playing, 30000);
+    QSlider *slider = m_dialog->positionSlider();
+    QTRY_VERIFY_WITH_TIMEOUT(slider->maximum() > 50000, 30000);
+    // All of it in, so that no seek waits for bytes.
+    QTRY_VERIFY_WITH_TIMEOUT(m_dialog->totalSize() > 0 && m_dialog->downloadedSize() == m_dialog->totalSize(), 30000);
+    slider->setValue(20000);
+
+    // In milliseconds, as the slider counts: seconds per key, not one step.
+    const QList<QPair<Qt::Key, int>> presses{{Qt::Key_Right, 25000}, {Qt::Key_Left, 20000}, {Qt::Key_PageUp, 50000}};
+    for (const auto &press : presses) {
+        QTest::keyClick(slider, press.first);
+        QCOMPARE(slider->value(), press.second);
+        QCOMPARE(m_core->elapsed(), qint64(press.second));
+    }
 }
 
 void tst_HighSongTest::muteTurns()

@@ -195,6 +195,44 @@ private slots:
         core->stop();
     }
 
+    // The position bar counts milliseconds: a key on it moves the track by
+    // seconds, not by a millisecond per press (a held key then only kept
+    // restarting the sound where it was).
+    void keysMoveTheTrackBySeconds_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("moveMs");
+        QTest::newRow("right") << int(Qt::Key_Right) << 5000;
+        QTest::newRow("left") << int(Qt::Key_Left) << -5000;
+        QTest::newRow("page up") << int(Qt::Key_PageUp) << 30000;
+        QTest::newRow("page down") << int(Qt::Key_PageDown) << -30000;
+    }
+    void keysMoveTheTrackBySeconds()
+    {
+        QFETCH(int, key);
+        QFETCH(int, moveMs);
+        QTemporaryDir files;
+        const QString tone = files.filePath(QStringLiteral("long.wav"));
+        QVERIFY(ToneFiles::writeWav(tone, 90.0, 440.0, 0.5, 22050, 1));
+        Window w;
+        w.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        auto *slider = w.bar->findChild<QSlider *>(QStringLiteral("positionSlider"));
+        SoundCore *core = SoundCore::instance();
+        QVERIFY(core->play(tone));
+        QTRY_COMPARE_WITH_TIMEOUT(core->state(), Qmmp::Playing, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(slider->maximum() >= 89000, 20000);
+        slider->setValue(45000);
+        const int before = slider->value();
+
+        slider->setFocus();
+        QTest::keyClick(slider, Qt::Key(key));
+        QCOMPARE(slider->value(), before + moveMs);
+        // The engine was sent there.
+        QCOMPARE(core->elapsed(), qint64(before + moveMs));
+        core->stop();
+    }
+
     void holdingTheHandleSilences_data()
     {
         QTest::addColumn<int>("mute");
