@@ -96,10 +96,11 @@ void RadioPictures::fetch(const QString &file, const QString &address)
 {
     if (m_pending.contains(file))
         return;
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    if (m_retryAfter.value(file, 0) > now)
+    const qint64 at = now();
+    const auto failed = m_failedAt.constFind(file);
+    if (failed != m_failedAt.constEnd() && at >= *failed && at < *failed + m_retryDelayMs)
         return;
-    m_retryAfter.remove(file);
+    m_failedAt.remove(file);
     QNetworkAccessManager *manager = GlobalVariables::networkManager();
 
     QDir().mkpath(QFileInfo(file).absolutePath());
@@ -107,7 +108,7 @@ void RadioPictures::fetch(const QString &file, const QString &address)
     if (!out->open(QIODevice::WriteOnly)) {
         qWarning("RadioPictures: cannot write %s", qPrintable(file));
         delete out;
-        m_retryAfter.insert(file, now + m_retryDelayMs);
+        m_failedAt.insert(file, at);
         return;
     }
     Pending pending;
@@ -132,6 +133,11 @@ void RadioPictures::fetch(const QString &file, const QString &address)
     });
 }
 
+qint64 RadioPictures::now() const
+{
+    return m_clock ? m_clock() : QDateTime::currentMSecsSinceEpoch();
+}
+
 void RadioPictures::finish(const QString &file)
 {
     Pending done = m_pending.take(file);
@@ -149,7 +155,7 @@ void RadioPictures::finish(const QString &file)
     delete done.file;   // uncommitted: the temporary file goes with it
     if (!ok) {
         qWarning("RadioPictures: no picture from %s", qPrintable(reply->url().toString()));
-        m_retryAfter.insert(file, QDateTime::currentMSecsSinceEpoch() + m_retryDelayMs);
+        m_failedAt.insert(file, now());
         return;
     }
     emit pictureArrived();

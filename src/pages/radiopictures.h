@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 class QNetworkReply;
 class QSaveFile;
 
@@ -26,7 +28,9 @@ class QSaveFile;
 // a picture; otherwise no file stays. One request per file at a time. After
 // a failure, or when the temporary file cannot be created, the name is not
 // asked for again for retryDelayMs (60 s); the next paint after that tries
-// again.
+// again. A clock set back past the failure ends the wait at once: a fetch
+// that failed while the clock ran far ahead (a common cause of failed
+// secure requests) would otherwise wait out the whole correction.
 //
 // GUI thread only; the downloads run in the shared network manager.
 class RadioPictures : public QObject
@@ -50,6 +54,9 @@ public:
 
     // Test seam: the back-off after a failed fetch.
     void setRetryDelay(int ms) { m_retryDelayMs = ms; }
+    // Test seam: the wall clock in milliseconds since the epoch; an empty
+    // function returns to the system clock.
+    void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
     int pendingCount() const { return m_pending.count(); }
 
 signals:
@@ -66,8 +73,10 @@ private:
     QPixmap picture(const QString &file, const QString &address, const QString &fallback);
     void fetch(const QString &file, const QString &address);
     void finish(const QString &file);
+    qint64 now() const;
 
     QHash<QString, Pending> m_pending;
-    QHash<QString, qint64> m_retryAfter;   // file -> msecs since epoch
+    QHash<QString, qint64> m_failedAt;   // file -> msecs since epoch
+    std::function<qint64()> m_clock;
     int m_retryDelayMs = 60000;
 };

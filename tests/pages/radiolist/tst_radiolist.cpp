@@ -35,6 +35,8 @@ private slots:
     void missingPictureFetchedOnce();
     void badAnswersLeaveNoFile_data();
     void badAnswersLeaveNoFile();
+    void clockSetBackEndsBackOff_data();
+    void clockSetBackEndsBackOff();
     void unwritableFolderAsksNothing();
     void refusedNamesAskNothing_data();
     void refusedNamesAskNothing();
@@ -412,6 +414,40 @@ void tst_RadioList::badAnswersLeaveNoFile()
     QTRY_COMPARE_WITH_TIMEOUT(pictures.pendingCount(), 0, 30000);
     QCOMPARE(pictureRequests(served), 2);
     QVERIFY(!QFile::exists(file));
+}
+
+void tst_RadioList::clockSetBackEndsBackOff_data()
+{
+    QTest::addColumn<qint64>("step");   // ms the clock moves after the failure
+    QTest::addColumn<int>("requests");  // asked for in all, after the next paint
+    QTest::newRow("a minute on: still waiting") << qint64(60 * 1000) << 1;
+    QTest::newRow("three hours on: asked again") << qint64(3 * 3600 * 1000) << 2;
+    QTest::newRow("back an hour: asked again") << qint64(-3600 * 1000) << 2;
+    QTest::newRow("back a year: asked again") << qint64(-365LL * 24 * 3600 * 1000) << 2;
+}
+
+void tst_RadioList::clockSetBackEndsBackOff()
+{
+    QFETCH(qint64, step);
+    QFETCH(int, requests);
+    // The fetch fails while the clock runs far ahead; the clock is then put
+    // right (or runs on). Only a wait that has not yet run out holds back
+    // the next request.
+    const QString path = QStringLiteral("radio/clock.png");
+    const QString served = FakeRadio::picturePath(path);
+    m_env->service().setRoute(served, "missing", 404, "text/plain");
+    RadioPictures pictures;
+    pictures.setRetryDelay(2 * 3600 * 1000);
+    qint64 clock = QDateTime(QDate(2031, 6, 1), QTime(12, 0)).toMSecsSinceEpoch();
+    pictures.setClock([&clock] { return clock; });
+    pictures.channelPicture(path, QStringLiteral(":/sysButton/dj"));
+    QTRY_COMPARE_WITH_TIMEOUT(pictures.pendingCount(), 0, 30000);
+    QCOMPARE(pictureRequests(served), 1);
+
+    clock += step;
+    pictures.channelPicture(path, QStringLiteral(":/sysButton/dj"));
+    QTRY_COMPARE_WITH_TIMEOUT(pictures.pendingCount(), 0, 30000);
+    QCOMPARE(pictureRequests(served), requests);
 }
 
 void tst_RadioList::unwritableFolderAsksNothing()
