@@ -187,20 +187,29 @@ struct ListViewState
             return;
         if (block && bottom == model->count() - 1 && scrollDirection == Down)
             return;
+        // The pressed row follows the grabbed track and only moves when the
+        // whole block does: the release selects it and the next drag step
+        // moves the block from it.
         if (scrollDirection == Up) {
             if (firstRow > 0) {
                 --firstRow;
-                model->moveItems(pressedRow, firstRow);
-                pressedRow = firstRow;
+                if (top + (firstRow - pressedRow) >= 0) {
+                    model->moveItems(pressedRow, firstRow);
+                    pressedRow = firstRow;
+                }
             }
         } else if (scrollDirection == Down) {
+            const int count = model->count();
             const int target = firstRow + rowCount;
-            if (target < model->count())
+            if (target < count)
                 ++firstRow;
-            model->moveItems(pressedRow, target);
-            // The last row at most, so that the next step asks the model
-            // about a row it has.
-            pressedRow = qMin(target, model->count() - 1);
+            // Below the last row, the block creeps one row a step to the end
+            // of the list.
+            const int to = target < count ? target : pressedRow + 1;
+            if (bottom + (to - pressedRow) < count) {
+                model->moveItems(pressedRow, to);
+                pressedRow = to;
+            }
         }
     }
 };

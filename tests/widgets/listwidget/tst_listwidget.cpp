@@ -221,6 +221,7 @@ private slots:
     void dragReorders();
     void blockDragStopsAtTheFirstRow();
     void autoscrollAboveTheView();
+    void autoscrollBelowAShortList();
     void dropsFilesAndAddresses();
     void contextMenu_data();
     void contextMenu();
@@ -721,6 +722,23 @@ void tst_ListWidget::autoscrollAboveTheView()
     QTRY_COMPARE_WITH_TIMEOUT(m_model->item(19)->value(PlayListItem::Name), QStringLiteral("Track 11"), 30000);
     QTest::mouseRelease(m_view, Qt::LeftButton, Qt::NoModifier, QPoint(60, 200));
     QCOMPARE(m_view->firstRow(), 15);
+}
+
+void tst_ListWidget::autoscrollBelowAShortList()
+{
+    // Five tracks in a view with room for eight: the row below the view is
+    // past the list's end.
+    makeView(5, 26 * 8);
+    m_model->setSelected(1, true);
+    // A press on the selected row, then the pointer held below the view.
+    QTest::mousePress(m_view, Qt::LeftButton, Qt::NoModifier, rowPoint(1));
+    moveTwice(m_view, QPoint(60, 26 * 8 + 20), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(m_model->item(4)->value(PlayListItem::Name), QStringLiteral("Track 1"), 30000);
+    QTest::mouseRelease(m_view, Qt::LeftButton, Qt::NoModifier, QPoint(60, 26 * 8 + 20));
+    QCOMPARE(names(*m_model), (QStringList{"Track 0", "Track 2", "Track 3", "Track 4", "Track 1"}));
+    // The release selects the dragged track and no other.
+    QCOMPARE(selected(*m_model), QList<int>{4});
+    QCOMPARE(m_view->firstRow(), 0);
 }
 
 void tst_ListWidget::dropsFilesAndAddresses()
