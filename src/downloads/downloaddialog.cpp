@@ -512,10 +512,14 @@ bool DownloadDialog::freeQuotaAllows()
         }
         return true;
     }
+    // A new day: the date and its count are stored together. The count is
+    // otherwise stored only when a download is queued, and a queue that
+    // fails to take this one would leave yesterday's count under today's
+    // date for the next start.
     setting->downloadeddate = today;
-    if (store())
-        store()->updateSetting_Field(QStringLiteral("downloadeddate"), today);
     setting->downloaded64kcount = 0;
+    if (store())
+        store()->updateScript({{QStringLiteral("downloadeddate"), today}, {QStringLiteral("downloaded64kcount"), 0}});
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QSqlQuery>
 #include <QTimer>
 #include <QtTest>
 
@@ -118,6 +119,7 @@ private slots:
     void freeQuota_data();
     void freeQuota();
     void quotaSurvivesRestart();
+    void newDayWhoseQueueFailsKeepsTheQuota();
     void vipGate_data();
     void vipGate();
     void reDownloadOnEveryPath_data();
@@ -452,6 +454,38 @@ void tst_SingleDialog::quotaSurvivesRestart()
     click(dialog);
     QCOMPARE(toast(), QStringLiteral("每天只可以下载10首免费低音质歌曲."));
     QCOMPARE(queue()->count(), 10);
+}
+
+void tst_SingleDialog::newDayWhoseQueueFailsKeepsTheQuota()
+{
+    // Yesterday's ten free downloads are used; today's first one fails to
+    // be queued (the store refuses the row). After a restart, today still
+    // has its ten.
+    Entity_Setting *s = GlobalVariables::systemSetting;
+    s->downloadeddate = QStringLiteral("2026-12-13");
+    s->downloaded64kcount = 10;
+    QVERIFY(m_env.store()->updateScript({{QStringLiteral("downloadeddate"), s->downloadeddate},
+                                         {QStringLiteral("downloaded64kcount"), 10}}));
+    QSqlQuery refuse(m_env.store()->connection());
+    QVERIFY2(refuse.exec(QStringLiteral("CREATE TEMP TRIGGER refuse_queue BEFORE INSERT ON musicdownlog "
+                                        "BEGIN SELECT RAISE(ABORT, 'disk full'); END")),
+             qPrintable(refuse.lastError().text()));
+    DownloadDialog *dialog = open({offer("down64")});
+    click(dialog);
+    QCOMPARE(toast(), QStringLiteral("添加音乐下载失败."));
+    QCOMPARE(queue()->count(), 0);
+    QVERIFY(refuse.exec(QStringLiteral("DROP TRIGGER refuse_queue")));
+
+    const QString folder = s->download_folder;
+    m_env.store()->getSystemSetting();
+    s = GlobalVariables::systemSetting;
+    s->download_folder = folder;
+    QCOMPARE(s->downloadeddate, QStringLiteral("2026-12-14"));
+    QCOMPARE(s->downloaded64kcount, 0);
+    dialog = open({offer("down64")});
+    click(dialog);
+    QCOMPARE(toast(), QStringLiteral("成功添加音乐下载."));
+    QCOMPARE(queue()->count(), 1);
 }
 
 void tst_SingleDialog::vipGate_data()
