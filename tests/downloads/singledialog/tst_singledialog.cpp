@@ -855,7 +855,9 @@ void tst_SingleDialog::changeFolderOpensAtTheFolderShown()
     QFETCH(bool, atShown);
     const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
     QVERIFY(QDir().mkpath(music));
-    shown.replace(QStringLiteral("work"), m_env.workFolder());
+    const QString work = QFileInfo(m_env.workFolder()).path();
+    QVERIFY(QFileInfo(work).isDir());
+    shown.replace(QStringLiteral("work"), work);
     DownloadDialog *dialog = open({offer("down64")});
     dialog->folderBox()->setEditText(shown);
     QString opened;
@@ -864,7 +866,7 @@ void tst_SingleDialog::changeFolderOpensAtTheFolderShown()
         return QString();
     };
     QTest::mouseClick(dialog->changeFolderButton(), Qt::LeftButton);
-    QCOMPARE(opened, atShown ? QDir::cleanPath(m_env.workFolder()) : music);
+    QCOMPARE(opened, atShown ? work : music);
     QCOMPARE(dialog->folderBox()->currentText(), shown);
 }
 
