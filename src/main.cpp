@@ -6,6 +6,7 @@
 
 #include "enginewarmup.h"
 #include "startup/afterfirstpaint.h"
+#include "startup/qttranslation.h"
 #include "startup/singleapplication.h"
 #include "startup/startupsteps.h"
 #include "startup/terminationsignals.h"
@@ -76,6 +77,9 @@ int main(int argc, char **argv)
 
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("System"));
 
+    // Qt's own texts first, so that the program's translation, installed
+    // after it and so asked first, has the last word on any text both hold.
+    QTranslator *qtTranslator = QtTranslation::install();
     auto *translator = new QTranslator;
     translator->load(QStringLiteral(":/qm/sonvi_zh"));
     app.installTranslator(translator);
@@ -114,5 +118,6 @@ int main(int argc, char **argv)
     delete window;
     GlobalVariables::closeDatabase();
     delete translator;
+    delete qtTranslator;
     return code;
 }

@@ -24,6 +24,7 @@
 #include "database/entity_skin.h"
 #include "filedialog/filedialog.h"
 #include "utility/entity_setting.h"
+#include "utility/fileutils.h"
 #include "utility/globalvariables.h"
 #include "widgets/globalwidgets.h"
 #include "widgets/popupwidget.h"
@@ -248,7 +249,8 @@ void ChangeSkin_Dialog::importPicture()
     const QPointer<ChangeSkin_Dialog> self(this);
     const QStringList files =
         dialogs->openFileNames(this, QStringLiteral("请选择图片"),
-                               QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
+                               FileUtils::dialogStartFolder(
+                                   QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)),
                                QStringLiteral("图片文件(*png *jpg)"), nullptr);
     if (!self || files.isEmpty())
         return;

@@ -20,6 +20,7 @@
 #include "dialogs/autostart.h"
 #include "filedialog/filedialog.h"
 #include "utility/entity_setting.h"
+#include "utility/fileutils.h"
 #include "utility/globalvariables.h"
 #include "widgets/globalwidgets.h"
 #include "widgets/popupwidget.h"
@@ -264,7 +265,10 @@ void SettingDialog::chooseFolder(QLineEdit *field)
     FileDialog *dialogs = FileDialog::instance();
     if (!dialogs)
         return;
-    const QString chosen = dialogs->existingDirectory(this, QStringLiteral("请选择文件夹"), QString());
+    // It opens at the folder the field names, so the member starts from the
+    // folder in use rather than the working folder.
+    const QString chosen =
+        dialogs->existingDirectory(this, QStringLiteral("请选择文件夹"), FileUtils::dialogStartFolder(field->text()));
     if (!chosen.isEmpty() && guard)
         guard->setText(chosen);
 }

@@ -35,6 +35,7 @@
 #include "service/servicequery.h"
 #include "utility/entity_setting.h"
 #include "utility/entity_userinfo.h"
+#include "utility/fileutils.h"
 #include "utility/globalvariables.h"
 #include "utility/membersession.h"
 #include "utility/watchedjob.h"
@@ -97,10 +98,11 @@ QLabel *PurchaseShared::styled(const QString &text, const char *style)
     return label;
 }
 
-std::function<QString(QWidget *)> PurchaseDialog::directoryChooser = [](QWidget *parent) {
-    return QFileDialog::getExistingDirectory(parent, QStringLiteral("请选择文件夹"), QString(),
-                                             QFileDialog::ShowDirsOnly);
-};
+std::function<QString(QWidget *, const QString &)> PurchaseDialog::directoryChooser =
+    [](QWidget *parent, const QString &startFolder) {
+        return QFileDialog::getExistingDirectory(parent, QStringLiteral("请选择文件夹"), startFolder,
+                                                 QFileDialog::ShowDirsOnly);
+    };
 
 PurchaseDialog::PurchaseDialog(QWidget *parent)
     : DropShadowDialog(parent)
@@ -385,7 +387,9 @@ void PurchaseDialog::bntDownloadSetting_Click()
 
 void PurchaseDialog::bntChangeFolder_Click()
 {
-    const QString chosen = directoryChooser ? directoryChooser(this) : QString();
+    // The chooser opens at the folder shown, not in the working folder.
+    const QString start = FileUtils::dialogStartFolder(m_folderBox->currentText());
+    const QString chosen = directoryChooser ? directoryChooser(this, start) : QString();
     if (chosen.isEmpty())
         return;
     m_folderBox->setEditText(chosen);

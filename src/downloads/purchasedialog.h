@@ -108,9 +108,9 @@ public:
     // notifications are delivered. False if one was still running.
     static bool settleCharges(int timeoutMs);
 
-    // Asks for the folder of "更改目录"; the program's own directory
-    // chooser unless a test puts another here.
-    static std::function<QString(QWidget *parent)> directoryChooser;
+    // Asks for the folder of "更改目录", opening at startFolder; the
+    // program's own directory chooser unless a test puts another here.
+    static std::function<QString(QWidget *parent, const QString &startFolder)> directoryChooser;
 
     // "2" to "9", "12", "13": only VIP members may download the work.
     static bool isVipOnly(const QString &code);

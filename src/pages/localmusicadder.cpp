@@ -11,6 +11,7 @@
 #include "player/playlistmanager.h"
 #include "player/playlistmodel.h"
 #include "utility/configfile.h"
+#include "utility/fileutils.h"
 #include "utility/globalvariables.h"
 #include "widgets/globalwidgets.h"
 #include "widgets/popupwidget.h"
@@ -39,10 +40,16 @@ void storeLastFolder(const QString &folder)
 void popupAtLastFolder(FileDialog::Mode mode, const QString &caption, const QString &filters)
 {
     static QString lastDir;
-    lastDir = LocalMusicAdder::lastFolder();
+    // With nothing stored yet, or the stored folder gone, the dialog opens
+    // in the member's music folder, not in the working folder.
+    const QString start = FileUtils::dialogStartFolder(LocalMusicAdder::lastFolder());
+    lastDir = start;
     FileDialog::popup(QApplication::activeWindow(), mode, &lastDir, PlayListManager::instance()->selectedPlayList(),
                       &PlayListModel::add, caption, filters);
-    storeLastFolder(lastDir);
+    // A cancelled dialog leaves the start folder, which is not the
+    // member's choice and is not stored.
+    if (lastDir != start)
+        storeLastFolder(lastDir);
     // The registry drops every connection of its dialog at the next popup.
     if (FileDialog *dialog = FileDialog::instance()) {
         QObject::connect(dialog, &FileDialog::filesAdded, dialog,

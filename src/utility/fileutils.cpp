@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTextStream>
 
 FileUtils::FileUtils()
@@ -231,4 +232,14 @@ bool FileUtils::createFile(const QString &path, qint64 size, bool makeParent)
         return false;
     }
     return true;
+}
+
+QString FileUtils::dialogStartFolder(const QString &preferred)
+{
+    const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+    for (const QString &folder : {preferred, music}) {
+        if (!folder.isEmpty() && QDir::isAbsolutePath(folder) && QFileInfo(folder).isDir())
+            return QDir::cleanPath(folder);
+    }
+    return QDir::homePath();
 }

@@ -43,4 +43,10 @@ public:
     static bool rmFile(const QString &path);
     static bool renameFile(const QString &from, const QString &to);
     static bool createFile(const QString &path, qint64 size, bool makeParent);
+    // Where a file or folder dialog opens: the folder the choice is about
+    // when it is an existing absolute folder, else the member's music
+    // folder, else their home. Qt's dialogs open an empty or missing start
+    // folder in the working folder, which is wherever the program was
+    // started from.
+    static QString dialogStartFolder(const QString &preferred = QString());
 };

@@ -59,6 +59,8 @@ private slots:
     void outputKeysUntouched();
     void folderChooser_data();
     void folderChooser();
+    void folderChooserOpensAtTheFieldsFolder_data();
+    void folderChooserOpensAtTheFieldsFolder();
     void folderTreeMadeUnderTheNewFolder();
 
 private:
@@ -552,6 +554,39 @@ void tst_Options::folderChooser()
     // Nothing is stored until a save.
     QCOMPARE(settingColumn(download ? QStringLiteral("download_folder") : QStringLiteral("cache_folder")).toString(),
              QString());
+}
+
+void tst_Options::folderChooserOpensAtTheFieldsFolder_data()
+{
+    QTest::addColumn<bool>("download");
+    QTest::addColumn<QString>("field");   // "scratch" stands for the test's folder
+    QTest::addColumn<bool>("atField");    // else the music folder
+    QTest::newRow("download, folder in use") << true << "scratch/in use" << true;
+    QTest::newRow("cache, folder in use") << false << "scratch/in use" << true;
+    QTest::newRow("download, empty") << true << "" << false;
+    QTest::newRow("download, folder missing") << true << "scratch/never made" << false;
+    QTest::newRow("cache, relative") << false << "in use" << false;
+}
+
+void tst_Options::folderChooserOpensAtTheFieldsFolder()
+{
+    QFETCH(bool, download);
+    QFETCH(QString, field);
+    QFETCH(bool, atField);
+    QVERIFY(QDir().mkpath(m_scratch + QStringLiteral("/in use")));
+    const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+    QVERIFY(QDir().mkpath(music));
+    field.replace(QStringLiteral("scratch"), m_scratch);
+    SettingDialog dialog;
+    (download ? dialog.downloadFolderEdit() : dialog.cacheFolderEdit())->setText(field);
+    QString opened;
+    QVERIFY(answerModal<QFileDialog>(
+        [&]() { QTest::mouseClick(download ? dialog.downloadFolderButton() : dialog.cacheFolderButton(), Qt::LeftButton); },
+        [&](QFileDialog *files) {
+            opened = files->directory().absolutePath();
+            files->reject();
+        }));
+    QCOMPARE(opened, atField ? field : music);
 }
 
 void tst_Options::folderTreeMadeUnderTheNewFolder()

@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <utility>
 
 #include "../support/dialogtestsupport.h"
 #include "readability.h"
@@ -44,6 +45,8 @@ private slots:
     void importScales_data();
     void importScales();
     void importSameNameTwice();
+    void importOpensWhereThereArePictures_data();
+    void importOpensWhereThereArePictures();
     void unusablePictureRefused_data();
     void unusablePictureRefused();
     void deleteOfferedOnlyForOwnSkins();
@@ -296,6 +299,33 @@ void tst_Skins::importScales()
     QCOMPARE(stored.at(8).skin_path, thumbPath);
     QVERIFY(stored.at(8).skin_name.startsWith(QLatin1String("local_")));
     QCOMPARE(stored.at(8).skin_name.size(), int(qstrlen("local_yyyy-MM-dd hh:mm:ss")));
+}
+
+void tst_Skins::importOpensWhereThereArePictures_data()
+{
+    QTest::addColumn<bool>("picturesFolder");
+    QTest::addColumn<bool>("musicFolder");
+    QTest::newRow("pictures folder") << true << true;
+    QTest::newRow("no pictures folder") << false << true;
+    QTest::newRow("neither") << false << false;
+}
+
+void tst_Skins::importOpensWhereThereArePictures()
+{
+    QFETCH(bool, picturesFolder);
+    QFETCH(bool, musicFolder);
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+    QVERIFY(pictures.startsWith(QDir::homePath()) && music.startsWith(QDir::homePath()));
+    for (const auto &folder : {std::make_pair(pictures, picturesFolder), std::make_pair(music, musicFolder)})
+        QVERIFY(folder.second ? QDir().mkpath(folder.first) : QDir(folder.first).removeRecursively());
+    ChangeSkin_Dialog chooser;
+    const QString opened = import(chooser, QString());
+    // The other tests import from the pictures folder.
+    QVERIFY(QDir().mkpath(pictures));
+    // Not the working folder, which is wherever the program was started
+    // from.
+    QCOMPARE(opened, picturesFolder ? pictures : musicFolder ? music : QDir::homePath());
 }
 
 void tst_Skins::importSameNameTwice()

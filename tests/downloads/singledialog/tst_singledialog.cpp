@@ -139,6 +139,8 @@ private slots:
     void folderRules_data();
     void folderRules();
     void folderRows();
+    void changeFolderOpensAtTheFolderShown_data();
+    void changeFolderOpensAtTheFolderShown();
     void fileNames_data();
     void fileNames();
     void spectrumPicture();
@@ -849,7 +851,7 @@ void tst_SingleDialog::folderRules()
 
     // "更改目录": in memory and in the table; remembered as chosen.
     DownloadDialog *second = open({offer("down64")}, 222);
-    PurchaseDialog::directoryChooser = [typed](QWidget *) { return typed; };
+    PurchaseDialog::directoryChooser = [typed](QWidget *, const QString &) { return typed; };
     QTest::mouseClick(second->changeFolderButton(), Qt::LeftButton);
     QCOMPARE(second->folderBox()->currentText(), typed);
     QCOMPARE(GlobalVariables::systemSetting->download_folder, stored);
@@ -862,7 +864,7 @@ void tst_SingleDialog::folderRules()
     delete folders;
     QVERIFY(remembered.contains(typed));
     // A cancelled chooser changes nothing.
-    PurchaseDialog::directoryChooser = [](QWidget *) { return QString(); };
+    PurchaseDialog::directoryChooser = [](QWidget *, const QString &) { return QString(); };
     QTest::mouseClick(second->changeFolderButton(), Qt::LeftButton);
     QCOMPARE(second->folderBox()->currentText(), typed);
 
@@ -870,6 +872,36 @@ void tst_SingleDialog::folderRules()
     second->folderBox()->setEditText(QString());
     click(second);
     QCOMPARE(toast(), QStringLiteral("请选择下载目录."));
+}
+
+void tst_SingleDialog::changeFolderOpensAtTheFolderShown_data()
+{
+    QTest::addColumn<QString>("shown");   // "work" stands for the test's folder
+    QTest::addColumn<bool>("atShown");    // else the music folder
+    QTest::newRow("folder in use") << "work" << true;
+    QTest::newRow("folder missing") << "work/never made" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void tst_SingleDialog::changeFolderOpensAtTheFolderShown()
+{
+    QFETCH(QString, shown);
+    QFETCH(bool, atShown);
+    const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+    QVERIFY(QDir().mkpath(music));
+    const QString work = QFileInfo(m_env.workFolder()).path();
+    QVERIFY(QFileInfo(work).isDir());
+    shown.replace(QStringLiteral("work"), work);
+    DownloadDialog *dialog = open({offer("down64")});
+    dialog->folderBox()->setEditText(shown);
+    QString opened;
+    PurchaseDialog::directoryChooser = [&opened](QWidget *, const QString &startFolder) {
+        opened = startFolder;
+        return QString();
+    };
+    QTest::mouseClick(dialog->changeFolderButton(), Qt::LeftButton);
+    QCOMPARE(opened, atShown ? work : music);
+    QCOMPARE(dialog->folderBox()->currentText(), shown);
 }
 
 void tst_SingleDialog::folderRows()

@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStandardPaths>
 #include <QtTest>
 
 #include "../windowtestsupport.h"
@@ -64,6 +65,8 @@ private slots:
     void addFolderThroughDialog();
     void addingTellsWhatCameOfIt();
     void dialogsOpenWhereTheMemberLastAddedFrom();
+    void dialogsOpenInTheMusicFolderAtFirst_data();
+    void dialogsOpenInTheMusicFolderAtFirst();
     void addRefusedWhileRecentPlaysShown();
 
 private:
@@ -631,6 +634,58 @@ void tst_TabStrip::dialogsOpenWhereTheMemberLastAddedFrom()
     WindowTest::whenModal([&](QWidget *dialog) { chooseInFileDialog(dialog, folder, {}); });
     strip()->act_addDir();
     QCOMPARE(LocalMusicAdder::lastFolder(), QFileInfo(folder).absolutePath());
+}
+
+void tst_TabStrip::dialogsOpenInTheMusicFolderAtFirst_data()
+{
+    QTest::addColumn<bool>("stored");       // a folder is stored, and gone since
+    QTest::addColumn<bool>("musicFolder");  // the member has a music folder
+    QTest::addColumn<bool>("folderDialog"); // add a folder, not files
+    QTest::newRow("nothing stored, files") << false << true << false;
+    QTest::newRow("nothing stored, folder") << false << true << true;
+    QTest::newRow("stored folder gone, folder") << true << true << true;
+    QTest::newRow("no music folder, files") << false << false << false;
+    QTest::newRow("no music folder, folder") << false << false << true;
+}
+
+void tst_TabStrip::dialogsOpenInTheMusicFolderAtFirst()
+{
+    QFETCH(bool, stored);
+    QFETCH(bool, musicFolder);
+    QFETCH(bool, folderDialog);
+    // Not the working folder, which is wherever the program was started
+    // from: the member's music folder, else their home.
+    const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+    QVERIFY(music.startsWith(QDir::homePath()));
+    if (musicFolder)
+        QVERIFY(QDir().mkpath(music));
+    else
+        QVERIFY(QDir(music).removeRecursively());
+    QSettings ini(ConfigFile::path(), QSettings::IniFormat);
+    if (stored)
+        ini.setValue(QStringLiteral("PlayList/last_add_dir"), m_env->path() + QStringLiteral("/gone since"));
+    else
+        ini.remove(QStringLiteral("PlayList/last_add_dir"));
+    ini.sync();
+    ownListId(QStringLiteral("起点"));
+    m_window.reset();
+    m_window = WindowTest::makeWindow();
+    clickEntry(QStringLiteral("起点"));
+
+    QString opened;
+    WindowTest::whenModal([&](QWidget *dialog) {
+        if (auto *chooser = qobject_cast<QFileDialog *>(dialog))
+            opened = chooser->directory().absolutePath();
+        qobject_cast<QDialog *>(dialog)->reject();
+    });
+    if (folderDialog)
+        strip()->act_addDir();
+    else
+        strip()->act_addFile();
+    QCOMPARE(opened, musicFolder ? music : QDir::homePath());
+    // Where it opened is not the member's choice: nothing new is stored.
+    ini.sync();
+    QCOMPARE(LocalMusicAdder::lastFolder(), stored ? m_env->path() + QStringLiteral("/gone since") : QString());
 }
 
 void tst_TabStrip::addRefusedWhileRecentPlaysShown()
