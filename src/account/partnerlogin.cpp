@@ -1,5 +1,8 @@
 #include "account/partnerlogin.h"
 
+#include <QPointer>
+#include <QTimer>
+
 #include "webview/dorevapi.h"
 #include "webview/linkpolicy.h"
 #include "webview/servicehosts.h"
@@ -27,7 +30,26 @@ PartnerLogin::~PartnerLogin() = default;
 
 void PartnerLogin::load(const QUrl &address)
 {
+    m_stopped = false;
+    m_loaded = true;
     m_view->load(address);
+}
+
+void PartnerLogin::stop()
+{
+    if (m_stopped)
+        return;
+    m_stopped = true;
+    if (!m_loaded)
+        return;
+    // Often called from inside the page's own script (its hand-over closes
+    // the dialog): the page is replaced once that script has returned.
+    QTimer::singleShot(0, this, [this, view = QPointer<WebView>(m_view)] {
+        if (view && m_stopped) {
+            view->triggerAction(WebEngine::Action::Stop);
+            view->load(QUrl(QStringLiteral("about:blank")));
+        }
+    });
 }
 
 bool PartnerLogin::showsMemberPage() const
@@ -44,6 +66,12 @@ void PartnerLogin::attachBridge()
 
 void PartnerLogin::bridgeLogin(QString json)
 {
+    // A closed dialog takes nobody in: its page may still hold a second
+    // report in the same script, or one on a timer.
+    if (m_stopped) {
+        qWarning("PartnerLogin: a member report after the dialog closed is ignored");
+        return;
+    }
     // A script of an earlier page may still run after the frame moved on.
     if (!showsMemberPage()) {
         qWarning("PartnerLogin: a member report from a page outside the member host is ignored");

@@ -18,6 +18,12 @@ class QWidget;
 // http(s) links and not the internet provider's portal; anything else is
 // dropped.
 //
+// The dialogs are kept, closed, until the next one is opened, and a page
+// left running in a closed dialog would go on with its timers and dialogs
+// and could still hand a member over long after the member gave up on it.
+// Once its dialog closes (stop()), the page is put away and any member it
+// still reports is ignored.
+//
 // GUI thread only.
 class PartnerLogin : public QObject
 {
@@ -31,6 +37,10 @@ public:
     WebView *view() const { return m_view; }
     DorevApi *bridge() const { return m_bridge; }
     void load(const QUrl &address);
+    // The dialog closed: the page is dropped and no member is taken from
+    // it any more, until the next load().
+    void stop();
+    bool stopped() const { return m_stopped; }
 
     // The main frame shows a page of the member host now.
     bool showsMemberPage() const;
@@ -46,4 +56,6 @@ private:
 
     WebView *m_view;
     DorevApi *m_bridge;
+    bool m_stopped = false;
+    bool m_loaded = false;
 };

@@ -334,6 +334,9 @@ void Register_Dialog::hideEvent(QHideEvent *event)
         ++m_request;
         endRequest();
     }
+    // Closed, not minimised with its window: the partner page goes with it.
+    if (!event->spontaneous())
+        m_partner->stop();
     DropShadowDialog::hideEvent(event);
 }
 

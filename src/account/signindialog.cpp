@@ -338,6 +338,9 @@ void SigninDialog::hideEvent(QHideEvent *event)
         ++m_request;
         endRequest();
     }
+    // Closed, not minimised with its window: the partner page goes with it.
+    if (!event->spontaneous())
+        m_partner->stop();
     DropShadowDialog::hideEvent(event);
 }
 

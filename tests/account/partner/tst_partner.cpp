@@ -28,6 +28,7 @@ using WebTest::named;
 namespace {
 
 const char kMember[] = R"({"HYname":"q%26q","HYpwd":"x","list":[1,2]})";
+const char kSecondMember[] = R"({"HYname":"other","HYpwd":"y"})";
 
 // Tells in its title whether it found the bridge; with hand set, hands a
 // member over at once.
@@ -61,6 +62,8 @@ private slots:
     void enterOnThePartnerPageSendsNoForm();
     void aPageThatDidNotLoadShowsAReadableNotice_data();
     void aPageThatDidNotLoadShowsAReadableNotice();
+    void aClosedDialogTakesNoMemberFromItsPage_data();
+    void aClosedDialogTakesNoMemberFromItsPage();
 
 private:
     QTemporaryDir m_home;
@@ -99,8 +102,12 @@ void tst_Partner::signinMemberPageHandsTheMemberOver()
     QFETCH(bool, weixin);
     SigninDialog dialog;
     QStringList events;
+    // The closed dialog puts its page away afterwards: the page that handed
+    // the member over is the one shown at that moment.
+    QUrl handedFrom;
     connect(&dialog, &SigninDialog::signal_userQQLogin, this, [&](const QString &json) {
         events << QStringLiteral("%1 visible=%2").arg(json).arg(dialog.isVisible());
+        handedFrom = dialog.webView()->url();
     });
     QSignalSpy logined(&dialog, &SigninDialog::signal_userLogined);
     dialog.show();
@@ -113,7 +120,7 @@ void tst_Partner::signinMemberPageHandsTheMemberOver()
     QVERIFY(!dialog.webView()->isHidden());
     QTRY_COMPARE_WITH_TIMEOUT(events.size(), 1, 60000);
     QCOMPARE(events.first(), QLatin1String(kMember) + QStringLiteral(" visible=0"));
-    QCOMPARE(dialog.webView()->url(), QUrl(named("member") + (weixin ? "/HY_logon_wx.asp" : "/HY_logon_qq.asp")));
+    QCOMPARE(handedFrom, QUrl(named("member") + (weixin ? "/HY_logon_wx.asp" : "/HY_logon_qq.asp")));
     QCOMPARE(logined.count(), 0);
     // The page is only forwarded: the dialog signs nobody in itself.
     QVERIFY(GlobalVariables::currentUserInfo->HYname.isEmpty());
@@ -254,6 +261,98 @@ void tst_Partner::aPageThatDidNotLoadShowsAReadableNotice()
 
     const double best = Readability::captionContrast(retry);
     QVERIFY2(best >= 3.0, qPrintable(QStringLiteral("caption contrast %1").arg(best)));
+}
+
+void tst_Partner::aClosedDialogTakesNoMemberFromItsPage_data()
+{
+    QTest::addColumn<bool>("registration");
+    QTest::addColumn<QString>("moment");
+    for (const bool registration : {false, true}) {
+        const char *dialog = registration ? "registration" : "sign-in";
+        // The page hands one member over and at once another.
+        QTest::addRow("%s: page reports twice", dialog) << registration << QStringLiteral("twice");
+        // The member gives up on a page that has loaded; its script reports
+        // later (a timer, a late answer of the partner).
+        QTest::addRow("%s: report after close", dialog) << registration << QStringLiteral("after close");
+        QTest::addRow("%s: report after Esc", dialog) << registration << QStringLiteral("after Esc");
+        // The member gives up while the page is still on its way.
+        QTest::addRow("%s: closed while loading", dialog) << registration << QStringLiteral("while loading");
+    }
+}
+
+// The dialogs are kept, closed, until the next one is opened: a partner
+// page left running in one must not sign anybody in after the member closed
+// it, nor a second member after its own hand-over closed it.
+void tst_Partner::aClosedDialogTakesNoMemberFromItsPage()
+{
+    QFETCH(bool, registration);
+    QFETCH(QString, moment);
+    const QString path = QStringLiteral("/HY_logon_qq.asp");
+    if (moment == QLatin1String("twice")) {
+        const QByteArray page = "<html><body><script>api.signal_loginUser("
+                                + WebTest::literal(QLatin1String(kMember)).toUtf8() + ");api.signal_loginUser("
+                                + WebTest::literal(QLatin1String(kSecondMember)).toUtf8()
+                                + ");</script></body></html>";
+        m_service.setRoute(path, page, 200, "text/html; charset=utf-8");
+    } else if (moment == QLatin1String("while loading")) {
+        m_service.setFailure(path, FakeService::Delay, 300);
+    } else {
+        m_service.setRoute(path, partnerPage(false), 200, "text/html; charset=utf-8");
+    }
+    const auto restore = qScopeGuard([this, path] {
+        m_service.clearFailures();
+        m_service.setRoute(path, partnerPage(true), 200, "text/html; charset=utf-8");
+    });
+
+    std::unique_ptr<QDialog> dialog;
+    WebView *view = nullptr;
+    QPushButton *qq = nullptr;
+    QStringList forwarded;
+    const auto record = [&forwarded](const QString &json) { forwarded << json; };
+    if (registration) {
+        auto *d = new Register_Dialog;
+        dialog.reset(d);
+        view = d->webView();
+        qq = d->qqButton();
+        connect(d, &Register_Dialog::signal_userQQLogin, this, record);
+    } else {
+        auto *d = new SigninDialog;
+        dialog.reset(d);
+        view = d->webView();
+        qq = d->qqButton();
+        connect(d, &SigninDialog::signal_userQQLogin, this, record);
+    }
+    QWebView *engine = WebTest::engineView(view);
+    dialog->show();
+    QSignalSpy loaded(view, &WebView::loadFinished);
+    QTest::mouseClick(qq, Qt::LeftButton);
+
+    if (moment == QLatin1String("twice")) {
+        QTRY_VERIFY_WITH_TIMEOUT(!forwarded.isEmpty(), 60000);
+        QVERIFY(!dialog->isVisible());
+    } else if (moment == QLatin1String("while loading")) {
+        dialog->close();
+    } else {
+        QVERIFY(loaded.wait(60000));
+        QCOMPARE(engine->title(), QStringLiteral("object"));
+        if (moment == QLatin1String("after Esc"))
+            QTest::keyClick(dialog.get(), Qt::Key_Escape);
+        else
+            dialog->close();
+        QVERIFY(!dialog->isVisible());
+        // The page is still there until the loop turns: its script reports.
+        WebTest::run(engine, QStringLiteral("api.signal_loginUser(%1);").arg(WebTest::literal(QLatin1String(kMember))));
+    }
+
+    // The closed dialog's page is put away, scripts, timers and all; until
+    // then a member it reports would show here.
+    const QStringList expected =
+        moment == QLatin1String("twice") ? QStringList{QLatin1String(kMember)} : QStringList();
+    const QUrl blank(QStringLiteral("about:blank"));
+    QTRY_VERIFY_WITH_TIMEOUT(forwarded.size() > expected.size() || engine->url() == blank, 60000);
+    QCOMPARE(forwarded, expected);
+    QCOMPARE(engine->url(), blank);
+    QVERIFY(!dialog->isVisible());
 }
 
 QTEST_MAIN(tst_Partner)
