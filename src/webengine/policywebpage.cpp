@@ -1,5 +1,6 @@
 #include "webengine/policywebpage.h"
 
+#include <QEvent>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -50,11 +51,6 @@ PolicyWebPage::PolicyWebPage(WebEngine::Client *client, QObject *parent)
     : QWebPage(parent)
     , m_client(client)
 {
-    // The dialogs a page may raise are counted per load of its main frame.
-    connect(mainFrame(), &QWebFrame::loadStarted, this, [this] {
-        m_dialogsThisLoad = 0;
-        m_dialogRefusalLogged = false;
-    });
     // The manager's report comes before the engine's own handling of the
     // reply, so the failure is known when the load finishes.
     m_statusReports =
@@ -66,6 +62,27 @@ PolicyWebPage::~PolicyWebPage()
     // The engine's page aborts its loads as it is destroyed, after this
     // part of it is gone, and the manager reports each of them.
     disconnect(m_statusReports);
+}
+
+void PolicyWebPage::grantDialogs()
+{
+    m_dialogsGranted = 0;
+    m_dialogRefusalLogged = false;
+}
+
+bool PolicyWebPage::event(QEvent *event)
+{
+    // The view hands the member's input in the page to it here.
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+        grantDialogs();
+        break;
+    default:
+        break;
+    }
+    return QWebPage::event(event);
 }
 
 QWebPage *PolicyWebPage::createWindow(WebWindowType type)
@@ -129,14 +146,14 @@ bool PolicyWebPage::extension(Extension extension, const ExtensionOption *option
 
 bool PolicyWebPage::takeDialog()
 {
-    if (m_dialogOpen || m_dialogsThisLoad >= kMaxScriptDialogs) {
-        // Once per load: a page asking in a loop would fill the log.
+    if (m_dialogOpen || m_dialogsGranted >= kMaxScriptDialogs) {
+        // Once per share: a page asking in a loop would fill the log.
         if (!m_dialogRefusalLogged)
             qWarning("PolicyWebPage: script dialogs of %s are not shown", qPrintable(mainFrame()->url().toString()));
         m_dialogRefusalLogged = true;
         return false;
     }
-    ++m_dialogsThisLoad;
+    ++m_dialogsGranted;
     return true;
 }
 

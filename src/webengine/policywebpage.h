@@ -23,8 +23,12 @@
 //   the answer carries a text of its own, which the engine would show; it
 //   is not kept for a later visit through the history either.
 // - A page shows at most kMaxScriptDialogs alert, confirm or prompt
-//   dialogs per load, and never one while another is open; the others are
-//   answered as cancelled.
+//   dialogs, and never one while another is open; the others are answered
+//   as cancelled. The share is given again by a load the program starts
+//   (grantDialogs()) and by the member's own click or key in the page, not
+//   by a load the page starts itself: a page that alerts and reloads in a
+//   loop would otherwise raise a new dialog after every answer, and the
+//   member could never reach the window's own buttons.
 //
 // GUI thread only.
 class PolicyWebPage : public QWebPage
@@ -38,11 +42,15 @@ public:
 
     // Nothing reaches the client after this; the main frame goes nowhere.
     void detachClient() { m_client = nullptr; }
+    // The program or the member asked for what comes next: the page may
+    // show its share of script dialogs again.
+    void grantDialogs();
 
 signals:
     void windowRequested(const QUrl &url);
 
 protected:
+    bool event(QEvent *event) override;
     QWebPage *createWindow(WebWindowType type) override;
     bool acceptNavigationRequest(QWebFrame *frame, const QNetworkRequest &request, NavigationType type) override;
     bool supportsExtension(Extension extension) const override;
@@ -68,7 +76,7 @@ private:
     // included): the document whose status counts.
     QUrl m_document;
     QMetaObject::Connection m_statusReports;
-    int m_dialogsThisLoad = 0;
+    int m_dialogsGranted = 0;
     bool m_dialogOpen = false;
     bool m_dialogRefusalLogged = false;
 };

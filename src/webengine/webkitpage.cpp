@@ -73,7 +73,11 @@ public:
     }
 
     QWidget *widget() const override { return m_view; }
-    void load(const QUrl &url) override { m_view->load(url); }
+    void load(const QUrl &url) override
+    {
+        m_page->grantDialogs();
+        m_view->load(url);
+    }
     QUrl url() const override { return m_view->page()->mainFrame()->url(); }
 
     QUrl currentFrameUrl() const override
@@ -101,7 +105,14 @@ public:
         m_view->page()->mainFrame()->addToJavaScriptWindowObject(name, object, QWebFrame::QtOwnership);
     }
 
-    void trigger(WebEngine::Action action) override { m_view->page()->triggerAction(webAction(action)); }
+    void trigger(WebEngine::Action action) override
+    {
+        // Back, forward and reload are the member's buttons.
+        if (action == WebEngine::Action::Back || action == WebEngine::Action::Forward
+            || action == WebEngine::Action::Reload)
+            m_page->grantDialogs();
+        m_view->page()->triggerAction(webAction(action));
+    }
     QAction *action(WebEngine::Action action) const override { return m_view->page()->action(webAction(action)); }
 
     void setScrollBarsShown(bool shown) override

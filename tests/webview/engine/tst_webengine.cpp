@@ -33,6 +33,7 @@ private slots:
     void aFailedPageFailsAgainFromTheHistory();
     void tabReachesWhatTheViewShows();
     void scriptDialogsAreBounded();
+    void aReloadingPageGetsNoNewDialogs();
     void scriptWindowsLeaveNoPage();
 
 private:
@@ -390,6 +391,47 @@ void tst_WebEngine::scriptDialogsAreBounded()
     QVERIFY(WebTest::loadAndWait(&view, address));
     WebTest::run(engine, QStringLiteral("alert('again'); alert('and again');"));
     QCOMPARE(closer.seen.size(), 5);
+}
+
+// A page that alerts and reloads itself, again and again, gets no new
+// share of dialogs from its own loads: after its three it reloads on
+// without one, and the member can reach the window's own buttons. A load
+// of the program's and the member's click in the page give a new share.
+void tst_WebEngine::aReloadingPageGetsNoNewDialogs()
+{
+    const int kShare = 3;
+    FakeService service;
+    QVERIFY(service.start());
+    service.setRoute(QStringLiteral("/loop.htm"),
+                     QByteArrayLiteral("<html><body><script>alert('again'); location.reload();</script></body></html>"),
+                     200, "text/html; charset=utf-8");
+    const QUrl loop(service.baseUrl() + QStringLiteral("/loop.htm"));
+    const QUrl plain = pageFile("<html><body>dialogs</body></html>");
+    WebView view;
+    view.resize(400, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QWebView *engine = WebTest::engineView(&view);
+    QSignalSpy loads(engine, &QWebView::loadStarted);
+    WebTest::ModalCloser closer;
+    view.load(loop);
+    // Well past its share: every load after the third alert is one without.
+    QTRY_VERIFY_WITH_TIMEOUT(loads.count() >= 8, 60000);
+    QCOMPARE(closer.seen.size(), kShare);
+
+    // The program's own load ends the loop (the reload it cuts short
+    // reports its end first) and gives a new share.
+    QSignalSpy finished(&view, &WebView::loadFinished);
+    view.load(plain);
+    QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty() && finished.last().first().toBool(), 60000);
+    QCOMPARE(engine->url(), plain);
+    WebTest::run(engine, QStringLiteral("for (var i = 0; i < 5; ++i) alert('more');"));
+    QCOMPARE(closer.seen.size(), 2 * kShare);
+
+    // The member's click in the page gives one too.
+    WebTest::memberClick(&view);
+    WebTest::run(engine, QStringLiteral("alert('after a click');"));
+    QCOMPARE(closer.seen.size(), 2 * kShare + 1);
 }
 
 // A window a script opens without an address gives it nothing that runs:
