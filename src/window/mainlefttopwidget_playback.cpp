@@ -247,8 +247,19 @@ bool MainLeftTopWidget::isWithinReceived(qint64 value, qint64 maximum, qint64 fi
 void MainLeftTopWidget::seekTo(qint64 ms)
 {
     m_textScroller->clear();
-    if (m_core)
-        m_core->seek(ms);
+    if (!m_core)
+        return;
+    m_core->seek(ms);
+    const Qmmp::State state = m_core->state();
+    if (state != Qmmp::Playing && state != Qmmp::Paused && state != Qmmp::Buffering)
+        return;
+    // The engine reports the position only as sound plays: a paused track
+    // would show its old place until it resumes, and a playing one until
+    // its next report, a second of sound later.
+    m_positionSlider->blockSignals(true);
+    m_positionSlider->setValue(int(ms));
+    m_positionSlider->blockSignals(false);
+    m_timeIndicator->setTime(int(ms / 1000));
 }
 
 void MainLeftTopWidget::updatePosition()

@@ -233,6 +233,53 @@ private slots:
         core->stop();
     }
 
+    // A seek while paused shows the new place at once: the engine reports
+    // the position only as sound plays. The segment list seeks without the
+    // slider, so the handle follows too.
+    void pausedSeekShowsTheNewPlace_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("slider") << "slider";
+        QTest::newRow("key") << "key";
+        QTest::newRow("segment list") << "segment";
+    }
+    void pausedSeekShowsTheNewPlace()
+    {
+        QFETCH(QString, how);
+        QTemporaryDir files;
+        const QString tone = files.filePath(QStringLiteral("long.wav"));
+        QVERIFY(ToneFiles::writeWav(tone, 30.0, 440.0, 0.5, 22050, 1));
+        Window w;
+        w.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        auto *slider = w.bar->findChild<QSlider *>(QStringLiteral("positionSlider"));
+        auto *digits = w.bar->findChild<TimeIndicator *>();
+        SoundCore *core = SoundCore::instance();
+        QSignalSpy reports(core, &SoundCore::elapsedChanged);
+        QVERIFY(core->play(tone));
+        QTRY_COMPARE_WITH_TIMEOUT(core->state(), Qmmp::Playing, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(slider->maximum() >= 29000, 20000);
+        QVERIFY(reports.wait(20000));
+        core->pause();
+        QCOMPARE(core->state(), Qmmp::Paused);
+        QCOMPARE(digits->time(), 1);
+
+        if (how == QLatin1String("slider")) {
+            slider->setValue(22800);
+        } else if (how == QLatin1String("key")) {
+            slider->setValue(17800);
+            slider->setFocus();
+            QTest::keyClick(slider, Qt::Key_Right);
+        } else {
+            QVERIFY(QMetaObject::invokeMethod(w.bar, "slot_Seeking", Q_ARG(qint64, 22800), Q_ARG(int, 0)));
+        }
+        QCOMPARE(core->elapsed(), qint64(22800));
+        QCOMPARE(digits->time(), 22);
+        QCOMPARE(slider->value(), 22800);
+        QCOMPARE(core->state(), Qmmp::Paused);
+        core->stop();
+    }
+
     void holdingTheHandleSilences_data()
     {
         QTest::addColumn<int>("mute");
