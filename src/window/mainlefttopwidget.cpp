@@ -397,6 +397,17 @@ PlayListItem *MainLeftTopWidget::currentItem() const
     return list ? list->currentItem() : nullptr;
 }
 
+PlayListItem *MainLeftTopWidget::startedItem() const
+{
+    PlayListItem *item = currentItem();
+    // Removing the playing row makes the next row current while the removed
+    // track plays on, its statistics still shown: the buttons would then buy,
+    // collect or uncollect a track the member did not choose.
+    if (item && !m_currentTrackId.isEmpty() && item->value(PlayListItem::MusicId) != m_currentTrackId)
+        return nullptr;
+    return item;
+}
+
 bool MainLeftTopWidget::isServiceTrack(const QString &musicId)
 {
     return musicId.size() >= 5 && musicId.size() <= 10;

@@ -189,6 +189,7 @@ private:
     void createCountsAndSliders();
     void buildLayout();
     PlayListItem *currentItem() const;
+    PlayListItem *startedItem() const;
 
     // Playback (mainlefttopwidget_playback.cpp).
     void seekTo(qint64 ms);

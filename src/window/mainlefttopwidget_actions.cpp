@@ -64,7 +64,7 @@ void MainLeftTopWidget::bntCollect_Click()
         openSignin();
         return;
     }
-    PlayListItem *item = currentItem();
+    PlayListItem *item = startedItem();
     if (!item)
         return;
     m_collectMusicId = item->value(PlayListItem::MusicId);
@@ -208,6 +208,8 @@ void MainLeftTopWidget::bntDownload_Click()
         openSignin();
         return;
     }
+    if (!startedItem())
+        return;
     PlayListManager *manager = PlayListManager::instance();
     PlayListModel *list = manager ? manager->currentPlayList() : nullptr;
     std::unique_ptr<Entity_Music> record(list ? list->itemMusic(list->currentIndex()) : nullptr);
@@ -224,7 +226,7 @@ void MainLeftTopWidget::bntDownload_Click()
 
 void MainLeftTopWidget::bntComment_Click()
 {
-    PlayListItem *item = currentItem();
+    PlayListItem *item = startedItem();
     if (!item || !m_dialogs)
         return;
     m_dialogs->open(DialogOwner::Comment, this,
@@ -233,7 +235,7 @@ void MainLeftTopWidget::bntComment_Click()
 
 void MainLeftTopWidget::bntShare_Click()
 {
-    PlayListItem *item = currentItem();
+    PlayListItem *item = startedItem();
     if (!item || !m_dialogs)
         return;
     m_dialogs->open(DialogOwner::Share, this,

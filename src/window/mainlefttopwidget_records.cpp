@@ -181,7 +181,7 @@ void MainLeftTopWidget::slot_openTingList()
 {
     if (!m_statistics || m_statistics->homeID->isEmpty())
         return;
-    PlayListItem *item = currentItem();
+    PlayListItem *item = startedItem();
     if (!item)
         return;
     const qint64 id = item->value(PlayListItem::MusicId).toLongLong();

@@ -353,6 +353,55 @@ private slots:
                  (QStringList{QStringLiteral("slot_ChangeToDownloadTab()"), QStringLiteral("slot_ChongJi()")}));
     }
 
+    // The member deletes the playing track from its list: the next row
+    // becomes current while the deleted track plays on with its statistics
+    // shown. The buttons must not act on that next track: no purchase, no
+    // favourites change, no page of a track the member did not choose.
+    void playingTrackRemovedFromItsList_data()
+    {
+        QTest::addColumn<QString>("buttonName");
+        QTest::newRow("favourites (the track shown as collected)") << "bntCollect";
+        QTest::newRow("download") << "bntDownload";
+        QTest::newRow("comment") << "bntComment";
+        QTest::newRow("share") << "bntShare";
+        QTest::newRow("listeners page") << "lblTingWord";
+    }
+    void playingTrackRemovedFromItsList()
+    {
+        QFETCH(QString, buttonName);
+        signIn(QStringLiteral("alice"));
+        m_service.setRoute(statisticsPath(), statistics(QStringLiteral("3"), QStringLiteral("1"), QStringLiteral("1"),
+                                                        {QStringLiteral("1")}));
+        Window w;
+        PlayListModel *list = play({track(QStringLiteral("12345"), QStringLiteral("Mix")),
+                                    track(QStringLiteral("67890"), QStringLiteral("Next"))});
+        QVERIFY(list);
+        w.bar->slot_playMusic(QString());
+        QVERIFY(PoolWait::drained());
+        QVERIFY(w.bar->statisticsRecord());
+        list->removeAt(0);
+        QCOMPARE(list->currentItem()->value(PlayListItem::MusicId), QStringLiteral("67890"));
+        m_service.clearRequests();
+
+        ModalCloser closer([](QWidget *modal) {
+            if (auto *box = qobject_cast<MsgBox *>(modal)) {
+                box->okButton()->click();
+                return;
+            }
+            modal->close();
+        });
+        w.bar->findChild<QAbstractButton *>(buttonName)->click();
+        QVERIFY(PoolWait::drained());
+        QStringList shown = closer.seen;
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (top->isVisible() && qobject_cast<QDialog *>(top))
+                shown << QLatin1String(top->metaObject()->className());
+        }
+        QCOMPARE(shown, QStringList());
+        QCOMPARE(m_service.requestsFor(removePath()).size(), 0);
+        QCOMPARE(m_service.requestsFor(addPath()).size(), 0);
+    }
+
     // Service ids run past 32 bits: the pages open for the whole id.
     void pageIdsKeepSixtyFourBits_data()
     {
