@@ -262,7 +262,9 @@ private slots:
         QVERIFY(reports.wait(20000));
         core->pause();
         QCOMPARE(core->state(), Qmmp::Paused);
-        QCOMPARE(digits->time(), 1);
+        // The first report comes after a second of sound, or later on a busy
+        // machine: the digits show a place near the start, far from the seek.
+        QVERIFY2(digits->time() >= 1 && digits->time() < 10, qPrintable(QString::number(digits->time())));
 
         if (how == QLatin1String("slider")) {
             slider->setValue(22800);
