@@ -191,12 +191,15 @@ struct ListViewState
         // whole block does: the release selects it and the next drag step
         // moves the block from it.
         if (scrollDirection == Up) {
-            if (firstRow > 0) {
+            const bool scrolled = firstRow > 0;
+            if (scrolled)
                 --firstRow;
-                if (top + (firstRow - pressedRow) >= 0) {
-                    model->moveItems(pressedRow, firstRow);
-                    pressedRow = firstRow;
-                }
+            // Above the first row, the block creeps one row a step to the
+            // top of the list.
+            const int to = scrolled ? firstRow : pressedRow - 1;
+            if (top + (to - pressedRow) >= 0) {
+                model->moveItems(pressedRow, to);
+                pressedRow = to;
             }
         } else if (scrollDirection == Down) {
             const int count = model->count();

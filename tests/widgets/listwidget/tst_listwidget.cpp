@@ -221,7 +221,8 @@ private slots:
     void dragReorders();
     void blockDragStopsAtTheFirstRow();
     void autoscrollAboveTheView();
-    void autoscrollBelowAShortList();
+    void autoscrollPastAShortList_data();
+    void autoscrollPastAShortList();
     void dropsFilesAndAddresses();
     void contextMenu_data();
     void contextMenu();
@@ -724,20 +725,38 @@ void tst_ListWidget::autoscrollAboveTheView()
     QCOMPARE(m_view->firstRow(), 15);
 }
 
-void tst_ListWidget::autoscrollBelowAShortList()
+void tst_ListWidget::autoscrollPastAShortList_data()
 {
-    // Five tracks in a view with room for eight: the row below the view is
-    // past the list's end.
+    QTest::addColumn<int>("pressed");
+    QTest::addColumn<bool>("below");
+    QTest::addColumn<QStringList>("order");
+    QTest::addColumn<int>("lands");
+    QTest::newRow("below: to the end")
+        << 1 << true << QStringList{"Track 0", "Track 2", "Track 3", "Track 4", "Track 1"} << 4;
+    QTest::newRow("above: to the top")
+        << 3 << false << QStringList{"Track 3", "Track 0", "Track 1", "Track 2", "Track 4"} << 0;
+}
+
+void tst_ListWidget::autoscrollPastAShortList()
+{
+    // Five tracks in a view with room for eight: the row past the view is
+    // past the list's end, or before its start.
+    QFETCH(int, pressed);
+    QFETCH(bool, below);
+    QFETCH(QStringList, order);
+    QFETCH(int, lands);
     makeView(5, 26 * 8);
-    m_model->setSelected(1, true);
-    // A press on the selected row, then the pointer held below the view.
-    QTest::mousePress(m_view, Qt::LeftButton, Qt::NoModifier, rowPoint(1));
-    moveTwice(m_view, QPoint(60, 26 * 8 + 20), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(m_model->item(4)->value(PlayListItem::Name), QStringLiteral("Track 1"), 30000);
-    QTest::mouseRelease(m_view, Qt::LeftButton, Qt::NoModifier, QPoint(60, 26 * 8 + 20));
-    QCOMPARE(names(*m_model), (QStringList{"Track 0", "Track 2", "Track 3", "Track 4", "Track 1"}));
+    m_model->setSelected(pressed, true);
+    const QString dragged = m_model->item(pressed)->value(PlayListItem::Name);
+    // A press on the selected row, then the pointer held past the view.
+    const QPoint outside(60, below ? 26 * 8 + 20 : -20);
+    QTest::mousePress(m_view, Qt::LeftButton, Qt::NoModifier, rowPoint(pressed));
+    moveTwice(m_view, outside, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(m_model->item(lands)->value(PlayListItem::Name), dragged, 30000);
+    QTest::mouseRelease(m_view, Qt::LeftButton, Qt::NoModifier, outside);
+    QCOMPARE(names(*m_model), order);
     // The release selects the dragged track and no other.
-    QCOMPARE(selected(*m_model), QList<int>{4});
+    QCOMPARE(selected(*m_model), QList<int>{lands});
     QCOMPARE(m_view->firstRow(), 0);
 }
 
