@@ -153,44 +153,6 @@ private slots:
         QVERIFY(m_service.requestsFor(listenPath()).isEmpty());
     }
 
-    // Paused, the member deletes the playing row and then plays on: the
-    // player announces the resume like a start while the engine resumes the
-    // removed track. The bar keeps to that track for its records.
-    void resumeAfterThePlayingRowIsRemoved()
-    {
-        QTemporaryDir dir;
-        const QString tone = dir.filePath(QStringLiteral("tone.wav"));
-        QVERIFY(ToneFiles::writeWav(tone, 30.0));
-        Window w;
-        PlayListItem *own = track(QStringLiteral("12345"), QStringLiteral("Own"), 1);
-        own->setValue(PlayListItem::Url, tone);
-        own->setValue(PlayListItem::UploadUrl, tone);
-        PlayListModel *list = play({own, track(QStringLiteral("67890"), QStringLiteral("Next"))});
-        QVERIFY(list);
-        SoundCore *core = SoundCore::instance();
-        player()->play();
-        QTRY_COMPARE_WITH_TIMEOUT(core->state(), Qmmp::Playing, 30000);
-        core->pause();
-        QTRY_COMPARE(core->state(), Qmmp::Paused);
-        QCOMPARE(w.bar->currentTrackId(), QStringLiteral("12345"));
-        list->removeAt(0);
-
-        player()->play();
-        QTRY_COMPARE_WITH_TIMEOUT(core->state(), Qmmp::Playing, 30000);
-        QCOMPARE(core->url(), tone);
-        core->pause();
-        QTRY_COMPARE(core->state(), Qmmp::Paused);
-        QCOMPARE(w.bar->currentTrackId(), QStringLiteral("12345"));
-
-        ticks(w.bar, 330);
-        QVERIFY(m_service.waitForRequests(1, 30000, popularityPath()));
-        QVERIFY(m_service.waitForRequests(1, 30000, listenPath()));
-        QCOMPARE(m_service.requestsFor(popularityPath()).first().queryValue(QStringLiteral("id")),
-                 QStringLiteral("12345"));
-        QCOMPARE(m_service.requestsFor(listenPath()).first().queryValue(QStringLiteral("musicID")),
-                 QStringLiteral("12345"));
-    }
-
     void listenAtTick90ForAKnownShortTrack()
     {
         // A real tone gives the engine a length of 3 s; it is paused so that
@@ -273,6 +235,44 @@ private slots:
         QCOMPARE(m_service.requestsFor(listenPath()).first().queryValue(QStringLiteral("musicID")),
                  QStringLiteral("24680"));
         QVERIFY(w.bar->isWeeklyRecorded());
+    }
+
+    // Paused, the member deletes the playing row and then plays on: the
+    // player announces the resume like a start while the engine resumes the
+    // removed track. The bar keeps to that track for its records.
+    void resumeAfterThePlayingRowIsRemoved()
+    {
+        QTemporaryDir dir;
+        const QString tone = dir.filePath(QStringLiteral("tone.wav"));
+        QVERIFY(ToneFiles::writeWav(tone, 30.0));
+        Window w;
+        PlayListItem *own = track(QStringLiteral("12345"), QStringLiteral("Own"), 1);
+        own->setValue(PlayListItem::Url, tone);
+        own->setValue(PlayListItem::UploadUrl, tone);
+        PlayListModel *list = play({own, track(QStringLiteral("67890"), QStringLiteral("Next"))});
+        QVERIFY(list);
+        SoundCore *core = SoundCore::instance();
+        player()->play();
+        QTRY_COMPARE_WITH_TIMEOUT(core->state(), Qmmp::Playing, 30000);
+        core->pause();
+        QTRY_COMPARE(core->state(), Qmmp::Paused);
+        QCOMPARE(w.bar->currentTrackId(), QStringLiteral("12345"));
+        list->removeAt(0);
+
+        player()->play();
+        QTRY_COMPARE_WITH_TIMEOUT(core->state(), Qmmp::Playing, 30000);
+        QCOMPARE(core->url(), tone);
+        core->pause();
+        QTRY_COMPARE(core->state(), Qmmp::Paused);
+        QCOMPARE(w.bar->currentTrackId(), QStringLiteral("12345"));
+
+        ticks(w.bar, 330);
+        QVERIFY(m_service.waitForRequests(1, 30000, popularityPath()));
+        QVERIFY(m_service.waitForRequests(1, 30000, listenPath()));
+        QCOMPARE(m_service.requestsFor(popularityPath()).first().queryValue(QStringLiteral("id")),
+                 QStringLiteral("12345"));
+        QCOMPARE(m_service.requestsFor(listenPath()).first().queryValue(QStringLiteral("musicID")),
+                 QStringLiteral("12345"));
     }
 
     void countResets_data()
