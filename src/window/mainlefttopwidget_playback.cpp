@@ -55,6 +55,13 @@ void MainLeftTopWidget::slot_playMusic(QString)
     PlayListItem *item = currentItem();
     if (!item)
         return;
+    // The player announces a resume like a start, but the engine goes on
+    // with the paused track. When that track's row was removed meanwhile, a
+    // neighbour is current: taking it would show its author and statistics
+    // and credit it with the records and the buttons of the track that plays.
+    if (m_core && m_core->state() == Qmmp::Paused && !m_currentTrackId.isEmpty()
+        && item->value(PlayListItem::MusicId) != m_currentTrackId)
+        return;
     m_currentTrackId = item->value(PlayListItem::MusicId);
 
     const QString homeId = item->value(PlayListItem::HYhomeID);

@@ -35,11 +35,16 @@
 
 namespace {
 
-// The id the records name: the track's music id when it is a decimal
-// number, else nothing (such a record would name no track of the service).
-QString recordId(const PlayListItem *item)
+// The id the listen and popularity records name. Removing the playing row
+// makes a neighbour current while the removed track plays on: the records
+// then still credit the track the bar started (startedId), not that
+// neighbour. Nothing without a current item, and nothing for an id that is
+// not a decimal number (such a record would name no track of the service).
+QString recordId(const PlayListItem *current, const QString &startedId)
 {
-    const QString text = item ? item->value(PlayListItem::MusicId) : QString();
+    if (!current)
+        return QString();
+    const QString text = startedId.isEmpty() ? current->value(PlayListItem::MusicId) : startedId;
     return ServiceQuery::isDecimalId(text) ? QString::number(text.toLongLong()) : QString();
 }
 
@@ -137,21 +142,21 @@ void MainLeftTopWidget::addWeekSongAndRenQi()
 {
     if (GlobalVariables::g_databaseManager)
         GlobalVariables::g_databaseManager->insertWeekSong(m_currentTrackId);
-    PlayListItem *item = currentItem();
-    if (!item)
+    const QString id = recordId(currentItem(), m_currentTrackId);
+    if (id.isEmpty())
         return;
-    const QString url = ServiceQuery::upRenQi(recordId(item));
+    const QString url = ServiceQuery::upRenQi(id);
     startWatchedJob(this, [url]() { sendRecord(url); }, [] {});
 }
 
 void MainLeftTopWidget::startUpdateTing()
 {
-    PlayListItem *item = currentItem();
-    if (!item)
+    const QString id = recordId(currentItem(), m_currentTrackId);
+    if (id.isEmpty())
         return;
     const Entity_Userinfo *member = GlobalVariables::currentUserInfo;
     const bool signedIn = !member->HYname.isEmpty();
-    const QString url = ServiceQuery::upTing(recordId(item), signedIn ? member->HYname : QString(),
+    const QString url = ServiceQuery::upTing(id, signedIn ? member->HYname : QString(),
                                              signedIn ? member->homeID : QString());
     QtConcurrent::run([url]() { sendRecord(url); });
 }

@@ -88,6 +88,71 @@ private slots:
         QCOMPARE(w.bar->tickCount(), qint64(720));
     }
 
+    // The member deletes a row of the playing list while its track plays
+    // on. The list then makes another row current, but the listen and
+    // popularity records still credit the track the bar started; with no
+    // row left to be current, none is sent.
+    void recordsCreditThePlayingTrackAfterARowIsRemoved_data()
+    {
+        QTest::addColumn<int>("startedRow");
+        QTest::addColumn<int>("removedRow");
+        QTest::addColumn<QString>("nowCurrent");
+        QTest::addColumn<QString>("credited");
+        QTest::newRow("the playing row: the next becomes current") << 0 << 0 << "67890" << "12345";
+        QTest::newRow("the playing last row: the one before becomes current") << 2 << 2 << "67890" << "24680";
+        QTest::newRow("a row above the playing one") << 1 << 0 << "67890" << "67890";
+        QTest::newRow("a row below the playing one") << 0 << 1 << "12345" << "12345";
+    }
+    void recordsCreditThePlayingTrackAfterARowIsRemoved()
+    {
+        QFETCH(int, startedRow);
+        QFETCH(int, removedRow);
+        QFETCH(QString, nowCurrent);
+        QFETCH(QString, credited);
+        signIn(QStringLiteral("member"));
+        Window w;
+        PlayListModel *list = play({track(QStringLiteral("12345"), QStringLiteral("One")),
+                                    track(QStringLiteral("67890"), QStringLiteral("Two")),
+                                    track(QStringLiteral("24680"), QStringLiteral("Three"))});
+        QVERIFY(list);
+        list->setCurrent(startedRow);
+        w.bar->slot_playMusic(QString());
+        QVERIFY(PoolWait::drained());
+        list->removeAt(removedRow);
+        QVERIFY(list->currentItem());
+        QCOMPARE(list->currentItem()->value(PlayListItem::MusicId), nowCurrent);
+
+        ticks(w.bar, 320);
+        QVERIFY(m_service.waitForRequests(1, 30000, popularityPath()));
+        QVERIFY(m_service.waitForRequests(1, 30000, listenPath()));
+        QVERIFY(PoolWait::drained());
+        QCOMPARE(m_service.requestsFor(popularityPath()).size(), 1);
+        QCOMPARE(m_service.requestsFor(popularityPath()).first().queryValue(QStringLiteral("id")), credited);
+        QCOMPARE(m_service.requestsFor(listenPath()).size(), 1);
+        const RecordedRequest listen = m_service.requestsFor(listenPath()).first();
+        QCOMPARE(listen.queryValue(QStringLiteral("musicID")), credited);
+        QCOMPARE(listen.queryValue(QStringLiteral("HYname")), QStringLiteral("member"));
+    }
+
+    void noRecordsOnceThePlayingListIsEmpty()
+    {
+        Window w;
+        PlayListModel *list = play({track(QStringLiteral("12345"), QStringLiteral("Only"))});
+        QVERIFY(list);
+        w.bar->slot_playMusic(QString());
+        QVERIFY(PoolWait::drained());
+        const int weekRows = GlobalVariables::g_databaseManager->getWeekSongs();
+        list->removeAt(0);
+        QVERIFY(!list->currentItem());
+
+        ticks(w.bar, 330);
+        QVERIFY(PoolWait::drained());
+        QVERIFY(w.bar->isWeeklyRecorded());
+        QCOMPARE(GlobalVariables::g_databaseManager->getWeekSongs(), weekRows + 1);
+        QVERIFY(m_service.requestsFor(popularityPath()).isEmpty());
+        QVERIFY(m_service.requestsFor(listenPath()).isEmpty());
+    }
+
     void listenAtTick90ForAKnownShortTrack()
     {
         // A real tone gives the engine a length of 3 s; it is paused so that
@@ -170,6 +235,44 @@ private slots:
         QCOMPARE(m_service.requestsFor(listenPath()).first().queryValue(QStringLiteral("musicID")),
                  QStringLiteral("24680"));
         QVERIFY(w.bar->isWeeklyRecorded());
+    }
+
+    // Paused, the member deletes the playing row and then plays on: the
+    // player announces the resume like a start while the engine resumes the
+    // removed track. The bar keeps to that track for its records.
+    void resumeAfterThePlayingRowIsRemoved()
+    {
+        QTemporaryDir dir;
+        const QString tone = dir.filePath(QStringLiteral("tone.wav"));
+        QVERIFY(ToneFiles::writeWav(tone, 30.0));
+        Window w;
+        PlayListItem *own = track(QStringLiteral("12345"), QStringLiteral("Own"), 1);
+        own->setValue(PlayListItem::Url, tone);
+        own->setValue(PlayListItem::UploadUrl, tone);
+        PlayListModel *list = play({own, track(QStringLiteral("67890"), QStringLiteral("Next"))});
+        QVERIFY(list);
+        SoundCore *core = SoundCore::instance();
+        player()->play();
+        QTRY_COMPARE_WITH_TIMEOUT(core->state(), Qmmp::Playing, 30000);
+        core->pause();
+        QTRY_COMPARE(core->state(), Qmmp::Paused);
+        QCOMPARE(w.bar->currentTrackId(), QStringLiteral("12345"));
+        list->removeAt(0);
+
+        player()->play();
+        QTRY_COMPARE_WITH_TIMEOUT(core->state(), Qmmp::Playing, 30000);
+        QCOMPARE(core->url(), tone);
+        core->pause();
+        QTRY_COMPARE(core->state(), Qmmp::Paused);
+        QCOMPARE(w.bar->currentTrackId(), QStringLiteral("12345"));
+
+        ticks(w.bar, 330);
+        QVERIFY(m_service.waitForRequests(1, 30000, popularityPath()));
+        QVERIFY(m_service.waitForRequests(1, 30000, listenPath()));
+        QCOMPARE(m_service.requestsFor(popularityPath()).first().queryValue(QStringLiteral("id")),
+                 QStringLiteral("12345"));
+        QCOMPARE(m_service.requestsFor(listenPath()).first().queryValue(QStringLiteral("musicID")),
+                 QStringLiteral("12345"));
     }
 
     void countResets_data()
