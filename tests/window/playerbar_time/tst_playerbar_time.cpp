@@ -168,17 +168,11 @@ private slots:
     void clickOnTheBarSeeksThere()
     {
         QTemporaryDir files;
-        const QString tone = files.filePath(QStringLiteral("long.wav"));
-        QVERIFY(ToneFiles::writeWav(tone, 60.0, 440.0, 0.5, 22050, 1));
         Window w;
         w.window->resize(400, 300);
-        w.window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        QVERIFY(playTone(w, files, 60.0));
         auto *slider = w.bar->findChild<QSlider *>(QStringLiteral("positionSlider"));
         SoundCore *core = SoundCore::instance();
-        QVERIFY(core->play(tone));
-        QTRY_COMPARE_WITH_TIMEOUT(core->state(), Qmmp::Playing, 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(slider->maximum() >= 59000, 20000);
 
         qint64 furthest = 0;
         const QMetaObject::Connection reports = QObject::connect(
@@ -212,16 +206,10 @@ private slots:
         QFETCH(int, key);
         QFETCH(int, moveMs);
         QTemporaryDir files;
-        const QString tone = files.filePath(QStringLiteral("long.wav"));
-        QVERIFY(ToneFiles::writeWav(tone, 90.0, 440.0, 0.5, 22050, 1));
         Window w;
-        w.window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        QVERIFY(playTone(w, files, 90.0));
         auto *slider = w.bar->findChild<QSlider *>(QStringLiteral("positionSlider"));
         SoundCore *core = SoundCore::instance();
-        QVERIFY(core->play(tone));
-        QTRY_COMPARE_WITH_TIMEOUT(core->state(), Qmmp::Playing, 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(slider->maximum() >= 89000, 20000);
         slider->setValue(45000);
         const int before = slider->value();
 
@@ -247,19 +235,13 @@ private slots:
     {
         QFETCH(QString, how);
         QTemporaryDir files;
-        const QString tone = files.filePath(QStringLiteral("long.wav"));
-        QVERIFY(ToneFiles::writeWav(tone, 30.0, 440.0, 0.5, 22050, 1));
         Window w;
-        w.window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
-        auto *slider = w.bar->findChild<QSlider *>(QStringLiteral("positionSlider"));
-        auto *digits = w.bar->findChild<TimeIndicator *>();
         SoundCore *core = SoundCore::instance();
         QSignalSpy reports(core, &SoundCore::elapsedChanged);
-        QVERIFY(core->play(tone));
-        QTRY_COMPARE_WITH_TIMEOUT(core->state(), Qmmp::Playing, 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(slider->maximum() >= 29000, 20000);
-        QVERIFY(reports.wait(20000));
+        QVERIFY(playTone(w, files, 30.0));
+        auto *slider = w.bar->findChild<QSlider *>(QStringLiteral("positionSlider"));
+        auto *digits = w.bar->findChild<TimeIndicator *>();
+        QVERIFY(!reports.isEmpty() || reports.wait(20000));
         core->pause();
         QCOMPARE(core->state(), Qmmp::Paused);
         // The first report comes after a second of sound, or later on a busy
@@ -489,6 +471,23 @@ private slots:
     }
 
 private:
+    // Plays a tone of the given length in the window, shown, until the
+    // sound has started and its whole length is on the position bar.
+    static bool playTone(Window &w, const QTemporaryDir &files, double seconds)
+    {
+        const QString tone = files.filePath(QStringLiteral("long.wav"));
+        if (!ToneFiles::writeWav(tone, seconds, 440.0, 0.5, 22050, 1))
+            return false;
+        w.window->show();
+        SoundCore *core = SoundCore::instance();
+        if (!QTest::qWaitForWindowExposed(w.window.get()) || !core->play(tone))
+            return false;
+        const auto *slider = w.bar->findChild<QSlider *>(QStringLiteral("positionSlider"));
+        return slider && QTest::qWaitFor([&] {
+            return core->state() == Qmmp::Playing && slider->maximum() >= (seconds - 1) * 1000;
+        }, 20000);
+    }
+
     QTemporaryDir m_home;
     FakeService m_service;
 };
