@@ -142,6 +142,9 @@ void MainWidget::connectMiniWidget(MiniWidget *mini)
     connect(mini, &MiniWidget::closeWanted, this, &MainWidget::commomClose);
     // The player bar shows the volume the member left in the mini window.
     connect(mini, &MiniWidget::volumeChanged, m_leftWidget->topWidget(), &MainLeftTopWidget::showVolume);
+    mini->setStartedTrack([bar = QPointer<MainLeftTopWidget>(m_leftWidget->topWidget())] {
+        return bar ? bar->currentTrackId() : QString();
+    });
 }
 
 void MainWidget::showShareDialog(qint64 musicId, QString name)

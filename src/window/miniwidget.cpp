@@ -381,6 +381,18 @@ void MiniWidget::openSigninDialog()
         m_dialogs->open(DialogOwner::Signin, this);
 }
 
+int MiniWidget::playingRow() const
+{
+    PlayListModel *list = playingList();
+    const PlayListItem *item = list ? list->currentItem() : nullptr;
+    if (!item)
+        return -1;
+    const QString started = m_startedTrackId ? m_startedTrackId() : QString();
+    if (!started.isEmpty() && item->value(PlayListItem::MusicId) != started)
+        return -1;
+    return list->currentIndex();
+}
+
 void MiniWidget::mini_Download_Click()
 {
     if (GlobalVariables::currentUserInfo->HYname.isEmpty()) {
@@ -388,7 +400,8 @@ void MiniWidget::mini_Download_Click()
         return;
     }
     PlayListModel *list = playingList();
-    Entity_Music *track = list ? list->itemMusic(list->currentIndex()) : nullptr;
+    const int row = playingRow();
+    Entity_Music *track = row >= 0 ? list->itemMusic(row) : nullptr;
     if (!track)
         return;
     std::unique_ptr<Entity_Music> record(track);
@@ -405,8 +418,8 @@ void MiniWidget::mini_Collect_Click()
         openSigninDialog();
         return;
     }
-    PlayListModel *list = playingList();
-    const PlayListItem *item = list ? list->currentItem() : nullptr;
+    const int row = playingRow();
+    const PlayListItem *item = row >= 0 ? playingList()->item(row) : nullptr;
     if (!item)
         return;
     const QList<Entity_Folder *> *folders = GlobalVariables::g_CollectFolderList;

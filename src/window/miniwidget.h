@@ -11,6 +11,8 @@
 #include "utility/pooljobs.h"
 #include "widgets/dropshadowdialog.h"
 
+#include <functional>
+
 class DialogOwner;
 class DownloadDialog;
 class PushButton;
@@ -44,6 +46,11 @@ public:
     ~MiniWidget() override;
     // The window's owner of the shared dialogs; the part asks it for them.
     void setDialogOwner(DialogOwner *dialogs);
+    // The music id of the track the player bar started (empty before any).
+    // Removing the playing row makes the next row current while the removed
+    // track plays on; the favourites and download buttons keep to the
+    // track that plays.
+    void setStartedTrack(std::function<QString()> startedTrackId) { m_startedTrackId = std::move(startedTrackId); }
 
     // The menu that createMenu() runs, without running it; the caller owns
     // it.
@@ -133,6 +140,9 @@ protected:
 
 private:
     void openSigninDialog();
+    // The playing list's current row while it is the track that plays; -1
+    // otherwise.
+    int playingRow() const;
     void showFolderMenu(const QString &musicId);
 
     QLabel *m_timeLabel = nullptr;
@@ -165,4 +175,5 @@ private:
     QString m_folderMember;
     bool m_folderAnswerReady = false;
     QPointer<DialogOwner> m_dialogs;
+    std::function<QString()> m_startedTrackId;
 };

@@ -66,6 +66,8 @@ private slots:
     void favouriteTrackIds();
     void closedWhileItsFolderMenuIsOpen();
     void downloadOpensItsDialog();
+    void playingTrackRemovedFromItsList_data();
+    void playingTrackRemovedFromItsList();
     void dragDocksToTheMainWindow();
 
 private:
@@ -591,6 +593,44 @@ void tst_MiniWindowControls::downloadOpensItsDialog()
     playList({});
     QTest::mouseClick(m_mini->downloadButton(), Qt::LeftButton);
     QCOMPARE(closer.seen.size(), 1);
+}
+
+// The playing row deleted, the next row is current while the deleted
+// track plays on: the favourites and download buttons act on no other
+// track than the one that plays.
+void tst_MiniWindowControls::playingTrackRemovedFromItsList_data()
+{
+    QTest::addColumn<bool>("download");
+    QTest::newRow("favourites") << false;
+    QTest::newRow("download") << true;
+}
+
+void tst_MiniWindowControls::playingTrackRemovedFromItsList()
+{
+    QFETCH(bool, download);
+    signIn(QStringLiteral("bob"));
+    GlobalVariables::g_CollectFolderList = new QList<Entity_Folder *>({new Entity_Folder{11, QStringLiteral("默认歌单")}});
+    PlayListModel *list = playList({track(QStringLiteral("12345"), QStringLiteral("Mix")),
+                                    track(QStringLiteral("67890"), QStringLiteral("Next"))});
+    m_mini->setStartedTrack([] { return QStringLiteral("12345"); });
+    list->removeAt(0);
+    QCOMPARE(list->currentItem()->value(PlayListItem::MusicId), QStringLiteral("67890"));
+
+    MenuDriver driver(QStringLiteral("默认歌单"));
+    ModalCloser closer;
+    QTest::mouseClick(download ? m_mini->downloadButton() : m_mini->collectButton(), Qt::LeftButton);
+    QVERIFY(PoolWait::drained());
+    QVERIFY(!driver.opened);
+    QCOMPARE(closer.seen, QStringList());
+    QCOMPARE(service().requestsFor(addPath()).size(), 0);
+
+    // The track that plays still has its buttons.
+    m_mini->setStartedTrack([] { return QStringLiteral("67890"); });
+    QTest::mouseClick(download ? m_mini->downloadButton() : m_mini->collectButton(), Qt::LeftButton);
+    if (download)
+        QTRY_COMPARE_WITH_TIMEOUT(closer.seen, QStringList({"DownloadDialog"}), 20000);
+    else
+        QVERIFY(driver.opened);
 }
 
 void tst_MiniWindowControls::dragDocksToTheMainWindow()
