@@ -28,6 +28,7 @@
 #include "widgets/popupwidget.h"
 #include "widgets/pushbutton.h"
 #include "widgets/roundimageview.h"
+#include "dialogs/chunshao_dialog.h"
 #include "dialogs/dingcai_dialog.h"
 #include "utility/watchedjob.h"
 #include "widgets/dialogowner.h"
@@ -67,6 +68,14 @@ void MainLeftTopWidget::startStatistics(const QString &trackId)
     m_lastStatisticsId = trackId;
     m_statistics.reset();
     m_segments.clear();
+    // The mix button and an open piece popup belong to the track before:
+    // a click on a piece would seek this track to that one's second.
+    m_bntChunShao->hide();
+    if (m_segmentDialog)
+        m_segmentDialog->hide();
+    // Likewise the listeners card shown while hovering the count.
+    if (m_listenersCard)
+        m_listenersCard->hide();
 
     const Entity_Userinfo *member = GlobalVariables::currentUserInfo;
     const bool signedIn = !member->HYname.isEmpty();
@@ -165,19 +174,20 @@ bool MainLeftTopWidget::eventFilter(QObject *o, QEvent *e)
 {
     // Only the two count buttons (the picture buttons are PushButtons).
     const bool countButton = qstrcmp(o->metaObject()->className(), "QPushButton") == 0;
-    if (countButton && m_statistics && !m_statistics->homeID->isEmpty()) {
-        auto *button = static_cast<QWidget *>(o);
-        if (e->type() == QEvent::Enter) {
-            if (currentItem() && !(m_listenersCard && m_listenersCard->isVisible())) {
-                Dingcai_Dialog *card = listenersCard();
-                card->move(button->mapToGlobal(QPoint(-3, 25)));
-                card->loadData(m_statistics.get());
-                card->show();
-                card->setFocus(Qt::OtherFocusReason);
-            }
-        } else if (e->type() == QEvent::Leave && m_listenersCard) {
-            m_listenersCard->hide();
+    if (countButton && e->type() == QEvent::Enter && m_statistics && !m_statistics->homeID->isEmpty()) {
+        if (currentItem() && !(m_listenersCard && m_listenersCard->isVisible())) {
+            auto *button = static_cast<QWidget *>(o);
+            Dingcai_Dialog *card = listenersCard();
+            card->move(button->mapToGlobal(QPoint(-3, 25)));
+            card->loadData(m_statistics.get());
+            card->show();
+            card->setFocus(Qt::OtherFocusReason);
         }
+    } else if (countButton && e->type() == QEvent::Leave && m_listenersCard) {
+        // Whatever the statistics are by now: the card shown on entering
+        // may be of a track whose answer has since been replaced by one
+        // without listeners, and would otherwise stay up.
+        m_listenersCard->hide();
     }
     return PixmapWidget::eventFilter(o, e);
 }

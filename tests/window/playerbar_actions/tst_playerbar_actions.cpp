@@ -488,6 +488,45 @@ private slots:
         QCOMPARE(pageId, 12345);
     }
 
+    // The card shows the listeners of the track it was opened for: it goes
+    // when the next track starts, and leaving the count closes it even when
+    // the statistics now in hand name no listener.
+    void listenersCardGoesWithItsTrack()
+    {
+        m_service.setRoute(statisticsPath(), statistics(QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("0"),
+                                                        {QStringLiteral("1"), QStringLiteral("2")}));
+        Window w;
+        w.window->show();
+        PlayListModel *list =
+            play({track(QStringLiteral("12345"), QStringLiteral("Mix")), track(QStringLiteral("23456"), QStringLiteral("Next"))});
+        w.bar->slot_playMusic(QString());
+        QTRY_VERIFY_WITH_TIMEOUT(w.bar->statisticsRecord(), 30000);
+        auto *count = w.bar->findChild<QPushButton *>(QStringLiteral("lblTingCount"));
+        QEvent enter(QEvent::Enter);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(count, &enter);
+        auto *card = w.bar->findChild<Dingcai_Dialog *>();
+        QVERIFY(card && card->isVisible());
+
+        m_service.setRoute(statisticsPath(), statistics(QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")));
+        QVERIFY(list->setCurrent(1));
+        w.bar->slot_playMusic(QString());
+        QVERIFY(!card->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(w.bar->statisticsRecord(), 30000);
+        QApplication::sendEvent(count, &enter);
+        QVERIFY(!card->isVisible());
+
+        // The answer for the same track replaced while the card is up.
+        auto *listeners = new Entity_MusicIfo;
+        *listeners->homeID << QStringLiteral("7");
+        w.bar->handleDownloadMusicInfo(listeners);
+        QApplication::sendEvent(count, &enter);
+        QVERIFY(card->isVisible());
+        w.bar->handleDownloadMusicInfo(new Entity_MusicIfo);
+        QApplication::sendEvent(count, &leave);
+        QVERIFY(!card->isVisible());
+    }
+
     void authorPictureAddress_data()
     {
         QTest::addColumn<QString>("homeId");

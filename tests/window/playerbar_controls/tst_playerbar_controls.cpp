@@ -397,6 +397,37 @@ private slots:
         QCOMPARE(seeks.first().at(0).toLongLong(), qint64(600000));
     }
 
+    // A new track takes the pieces of the one before off the bar at once:
+    // neither the button nor an open popup is left to seek the new track to
+    // a second of the old mix while its own list is on the way.
+    void piecesOfTheTrackBeforeGoWithIt()
+    {
+        Window w;
+        w.window->show();
+        PlayListModel *list =
+            play({track(QStringLiteral("12345"), QStringLiteral("Mix")), track(QStringLiteral("23456"), QStringLiteral("Next"))});
+        w.bar->slot_playMusic(QString());
+        w.bar->setDuration(900000);
+        w.bar->handleDownloadChunShaoInfo(PlaybackTest::mixPieces({0, 300, 600}));
+        auto *mix = w.bar->findChild<QPushButton *>(QStringLiteral("bntChunShao"));
+        mix->click();
+        auto *dialog = w.bar->findChild<ChunShao_Dialog *>();
+        QVERIFY(dialog->isVisible());
+
+        m_service.setRoute(segmentsPath(), segments({{QStringLiteral("0"), QStringLiteral("Intro")},
+                                                      {QStringLiteral("240"), QStringLiteral("Drop")}}));
+        QVERIFY(list->setCurrent(1));
+        w.bar->slot_playMusic(QString());
+        QVERIFY(!mix->isVisible());
+        QVERIFY(!dialog->isVisible());
+
+        // The new track's own pieces bring the button back; the popup waits
+        // for a click.
+        QTRY_VERIFY_WITH_TIMEOUT(mix->isVisible(), 30000);
+        QCOMPARE(mix->text(), QStringLiteral("串曲2"));
+        QVERIFY(!dialog->isVisible());
+    }
+
     void pieceListSeeks()
     {
         Window w;
