@@ -12,6 +12,7 @@
 #include "webview/webview.h"
 #include "service/servicequery.h"
 #include "utility/globalvariables.h"
+#include "utility/membersession.h"
 #include "utility/watchedjob.h"
 #include "widgets/dialogplacement.h"
 #include "widgets/imageview.h"
@@ -46,6 +47,14 @@ Register_Dialog::Register_Dialog(QWidget *parent)
 
     m_partner = new PartnerLogin(m_panel, this);
     connect(m_partner, &PartnerLogin::loginUser, this, &Register_Dialog::slot_loginUser);
+
+    // The page that opened the dialog may sign a member in through the
+    // bridge, or the automatic sign-in may come through, while the form is
+    // open. An accepted registration answering after that would sign its
+    // new member in over that one, so the form closes as the sign-in prompt
+    // does; the account the service made, if it did, stays made and can be
+    // signed in to later.
+    connect(MemberSession::instance(), &MemberSession::signedIn, this, &Register_Dialog::closeOnSignInElsewhere);
 }
 
 Register_Dialog::~Register_Dialog() = default;
@@ -195,6 +204,7 @@ void Register_Dialog::handleAnswer(quint64 request, const QString &name, const Q
     Entity_Userinfo member = *answer;
     member.HYname = name;
     member.HYpwd = password;
+    m_registered = true;
     MemberAnswer::signIn(member, true);
     m_formDone = true;
     emit signal_userLogined(name);
@@ -326,6 +336,20 @@ void Register_Dialog::slot_loginUser(QString json)
 {
     close();
     emit signal_userQQLogin(json);
+}
+
+void Register_Dialog::closeOnSignInElsewhere()
+{
+    // The congratulation panel belongs to a registration that went through:
+    // it stays whoever signs in afterwards.
+    if (m_registered)
+        return;
+    if (m_requestRunning) {
+        ++m_request;
+        endRequest();
+    }
+    if (isVisible())
+        close();
 }
 
 void Register_Dialog::hideEvent(QHideEvent *event)

@@ -28,6 +28,10 @@ struct Entity_Userinfo;
 // while it runs the register button is disabled and Enter does nothing; a
 // dialog closed before the answer drops it. The dialog never accepts.
 //
+// A member signed in any other way while the form (or a partner page) is
+// open closes the dialog, dropping an answer still out; once its own
+// registration went through, the congratulation panel stays.
+//
 // GUI thread only.
 class Register_Dialog : public DropShadowDialog
 {
@@ -64,6 +68,7 @@ private slots:
     void bntQQ_Click();
     void bntWeixin_Click();
     void slot_loginUser(QString json);
+    void closeOnSignInElsewhere();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -97,5 +102,8 @@ private:
     QPushButton *m_updateInfo = nullptr;
     bool m_requestRunning = false;
     bool m_formDone = false;
+    // Set when this dialog's own registration signs its member in, before
+    // the session announces it.
+    bool m_registered = false;
     quint64 m_request = 0;
 };

@@ -12,6 +12,7 @@
 
 #include "../support/accounttestsupport.h"
 #include "account/register_dialog.h"
+#include "utility/membersession.h"
 #include "widgets/pushbutton.h"
 #include "widgets/qprogressindicator.h"
 
@@ -34,6 +35,8 @@ private slots:
     void failureLeavesTheFormUsable_data();
     void failureLeavesTheFormUsable();
     void closedBeforeTheAnswer();
+    void signInElsewhere_data();
+    void signInElsewhere();
 
 private:
     FakeService &service() { return m_env->service(); }
@@ -250,6 +253,68 @@ void tst_Registration::closedBeforeTheAnswer()
     QVERIFY(GlobalVariables::currentUserInfo->HYname.isEmpty());
     QVERIFY(rememberedNames().isEmpty());
     delete dialog;
+}
+
+void tst_Registration::signInElsewhere_data()
+{
+    QTest::addColumn<int>("stage");   // 0 form shown, 1 own request out, 2 own registration done
+    QTest::addColumn<bool>("elsewhere");
+    QTest::addColumn<bool>("staysOpen");
+    QTest::newRow("form shown: a sign-in elsewhere closes it") << 0 << true << false;
+    QTest::newRow("request out: closes, the new account signs nobody over") << 1 << true << false;
+    QTest::newRow("congratulation after its own success stays") << 2 << true << true;
+    QTest::newRow("new details of nobody: no sign-in, the form stays") << 0 << false << true;
+}
+
+void tst_Registration::signInElsewhere()
+{
+    // The page that opened the dialog signs a member in through the bridge,
+    // or the automatic sign-in comes through, while the dialog is open.
+    QFETCH(int, stage);
+    QFETCH(bool, elsewhere);
+    QFETCH(bool, staysOpen);
+
+    Register_Dialog dialog;
+    QSignalSpy logined(&dialog, &Register_Dialog::signal_userLogined);
+    if (stage == 2) {
+        registerNewbie(dialog);
+        logined.clear();
+    } else {
+        service().setFailure(registerPath(), FakeService::Delay, 700);
+        dialog.show();
+        fill(dialog, QStringLiteral("newbie"), QStringLiteral("abcd"), QStringLiteral("abcd"));
+        if (stage == 1) {
+            QTest::mouseClick(dialog.registerButton(), Qt::LeftButton);
+            QVERIFY(dialog.requestRunning());
+            QVERIFY(service().waitForRequests(1, 30000, registerPath()));
+        }
+    }
+
+    Entity_Userinfo carol;
+    carol.HYname = elsewhere ? QStringLiteral("carol") : QString();
+    carol.DJbi = QStringLiteral("5");
+    if (elsewhere)
+        MemberSession::instance()->signIn(carol);
+    else
+        MemberSession::instance()->update(carol);
+
+    const bool shown = dialog.isVisible();
+    QVERIFY(PoolWait::drained());
+    QCoreApplication::processEvents();
+    QCOMPARE(logined.count(), 0);
+    if (stage == 2) {
+        // Its own member was signed in and remembered before; the panel stays.
+        QVERIFY(dialog.panel()->isVisible());
+        QVERIFY(dialog.shownNameLabel());
+        QCOMPARE(rememberedNames(), QStringList({"newbie"}));
+    } else {
+        QCOMPARE(GlobalVariables::currentUserInfo->HYname, carol.HYname);
+        QVERIFY(GlobalVariables::systemSetting->currentuser_name.isEmpty());
+        QVERIFY(rememberedNames().isEmpty());
+        QVERIFY(!dialog.panel()->isVisible());
+    }
+    QCOMPARE(shown, staysOpen);
+    QVERIFY(!dialog.requestRunning());
 }
 
 QTEST_MAIN(tst_Registration)
