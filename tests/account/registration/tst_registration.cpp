@@ -290,13 +290,7 @@ void tst_Registration::signInElsewhere()
         }
     }
 
-    Entity_Userinfo carol;
-    carol.HYname = elsewhere ? QStringLiteral("carol") : QString();
-    carol.DJbi = QStringLiteral("5");
-    if (elsewhere)
-        MemberSession::instance()->signIn(carol);
-    else
-        MemberSession::instance()->update(carol);
+    const QString signedIn = signInAnotherWay(elsewhere);
 
     const bool shown = dialog.isVisible();
     QVERIFY(PoolWait::drained());
@@ -308,7 +302,7 @@ void tst_Registration::signInElsewhere()
         QVERIFY(dialog.shownNameLabel());
         QCOMPARE(rememberedNames(), QStringList({"newbie"}));
     } else {
-        QCOMPARE(GlobalVariables::currentUserInfo->HYname, carol.HYname);
+        QCOMPARE(GlobalVariables::currentUserInfo->HYname, signedIn);
         QVERIFY(GlobalVariables::systemSetting->currentuser_name.isEmpty());
         QVERIFY(rememberedNames().isEmpty());
         QVERIFY(!dialog.panel()->isVisible());

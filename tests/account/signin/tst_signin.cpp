@@ -495,19 +495,13 @@ void tst_Signin::signInElsewhereClosesThePrompt()
         QVERIFY(service().waitForRequests(1, 30000, loginPath()));
     }
 
-    Entity_Userinfo carol;
-    carol.HYname = elsewhere ? QStringLiteral("carol") : QString();
-    carol.DJbi = QStringLiteral("5");
-    if (elsewhere)
-        MemberSession::instance()->signIn(carol);
-    else
-        MemberSession::instance()->update(carol);
+    const QString signedIn = signInAnotherWay(elsewhere);
 
     QCOMPARE(dialog.isVisible(), staysOpen);
     QVERIFY(!dialog.requestRunning());
     QVERIFY(PoolWait::drained());
     QCoreApplication::processEvents();
-    QCOMPARE(GlobalVariables::currentUserInfo->HYname, carol.HYname);
+    QCOMPARE(GlobalVariables::currentUserInfo->HYname, signedIn);
     QVERIFY(GlobalVariables::systemSetting->currentuser_name.isEmpty());
     QVERIFY(rememberedNames().isEmpty());
     QCOMPARE(logined.count(), 0);

@@ -20,6 +20,7 @@
 #include "utility/entity_setting.h"
 #include "utility/entity_userinfo.h"
 #include "utility/globalvariables.h"
+#include "utility/membersession.h"
 #include "widgets/popupwidget.h"
 
 namespace AccountTest {
@@ -58,6 +59,21 @@ inline QStringList rememberedNames()
         names << account->user_name;
     qDeleteAll(*list);
     return names;
+}
+
+// Another path than the dialog under test (a page through the bridge, the
+// automatic sign-in) signs "carol" in; or, when not elsewhere, only new
+// details of nobody arrive. The name now signed in.
+inline QString signInAnotherWay(bool elsewhere)
+{
+    Entity_Userinfo carol;
+    carol.HYname = elsewhere ? QStringLiteral("carol") : QString();
+    carol.DJbi = QStringLiteral("5");
+    if (elsewhere)
+        MemberSession::instance()->signIn(carol);
+    else
+        MemberSession::instance()->update(carol);
+    return carol.HYname;
 }
 
 inline void forgetAccounts()
