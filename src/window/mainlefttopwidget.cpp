@@ -27,6 +27,7 @@
 #include "widgets/qprogressindicator.h"
 #include "widgets/roundimageview.h"
 #include "widgets/seeksteps.h"
+#include "window/startedtrack.h"
 #include "widgets/textscroller.h"
 #include "widgets/timeindicator.h"
 #include "dialogs/chunshao_dialog.h"
@@ -399,13 +400,10 @@ PlayListItem *MainLeftTopWidget::currentItem() const
 
 PlayListItem *MainLeftTopWidget::startedItem() const
 {
+    // Else the buttons would buy, collect or uncollect a track the member
+    // did not choose, its statistics still shown.
     PlayListItem *item = currentItem();
-    // Removing the playing row makes the next row current while the removed
-    // track plays on, its statistics still shown: the buttons would then buy,
-    // collect or uncollect a track the member did not choose.
-    if (item && !m_currentTrackId.isEmpty() && item->value(PlayListItem::MusicId) != m_currentTrackId)
-        return nullptr;
-    return item;
+    return StartedTrack::isCurrentRow(item, m_currentTrackId) ? item : nullptr;
 }
 
 bool MainLeftTopWidget::isServiceTrack(const QString &musicId)

@@ -193,6 +193,8 @@ private:
 
     // Playback (mainlefttopwidget_playback.cpp).
     void seekTo(qint64 ms);
+    // The handle and the digits at ms, the slider's signals held.
+    void showPlace(qint64 ms);
     void showComments();
 
     // Controls (mainlefttopwidget_controls.cpp).

@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QTimer>
 #include <QUrl>
@@ -19,6 +20,7 @@
 #include "player/mediaplayer.h"
 #include "player/playbackerrortext.h"
 #include "playback/playlistitem.h"
+#include "window/startedtrack.h"
 #include "service/entity_comment.h"
 #include "service/servicequery.h"
 #include "soundcore.h"
@@ -59,8 +61,7 @@ void MainLeftTopWidget::slot_playMusic(QString)
     // with the paused track. When that track's row was removed meanwhile, a
     // neighbour is current: taking it would show its author and statistics
     // and credit it with the records and the buttons of the track that plays.
-    if (m_core && m_core->state() == Qmmp::Paused && !m_currentTrackId.isEmpty()
-        && item->value(PlayListItem::MusicId) != m_currentTrackId)
+    if (m_core && m_core->state() == Qmmp::Paused && !StartedTrack::isCurrentRow(item, m_currentTrackId))
         return;
     m_currentTrackId = item->value(PlayListItem::MusicId);
 
@@ -165,18 +166,17 @@ void MainLeftTopWidget::setTime(qint64 ms)
     if (due.listen)
         startUpdateTing();
 
-    m_positionSlider->blockSignals(true);
     // The engine may learn the track's length, or learn it better, only as
     // the track plays: an MP3 of varying bitrate without a length header is
     // timed from the frames read so far, and a stream's size can come late.
     // The bar follows it rather than keep the first figure, which would hold
     // the handle at the end of a track that goes on. With the slider's
     // signals held, a shorter length cannot seek by itself.
-    if (length > 0 && length / 1000 != m_duration / 1000 && m_core->state() == Qmmp::Playing)
+    if (length > 0 && length / 1000 != m_duration / 1000 && m_core->state() == Qmmp::Playing) {
+        const QSignalBlocker quiet(m_positionSlider);
         setDuration(length);
-    m_positionSlider->setValue(int(ms));
-    m_positionSlider->blockSignals(false);
-    m_timeIndicator->setTime(int(ms / 1000));
+    }
+    showPlace(ms);
     highlightSegment(int(ms / 1000));
 }
 
@@ -263,9 +263,16 @@ void MainLeftTopWidget::seekTo(qint64 ms)
     // The engine reports the position only as sound plays: a paused track
     // would show its old place until it resumes, and a playing one until
     // its next report, a second of sound later.
-    m_positionSlider->blockSignals(true);
-    m_positionSlider->setValue(int(ms));
-    m_positionSlider->blockSignals(false);
+    showPlace(ms);
+}
+
+void MainLeftTopWidget::showPlace(qint64 ms)
+{
+    {
+        // Showing the place is no seek.
+        const QSignalBlocker quiet(m_positionSlider);
+        m_positionSlider->setValue(int(ms));
+    }
     m_timeIndicator->setTime(int(ms / 1000));
 }
 

@@ -39,6 +39,7 @@
 #include "widgets/dialogplacement.h"
 #include "widgets/skinbackground.h"
 #include "widgets/menutext.h"
+#include "window/startedtrack.h"
 
 namespace {
 
@@ -385,12 +386,8 @@ int MiniWidget::playingRow() const
 {
     PlayListModel *list = playingList();
     const PlayListItem *item = list ? list->currentItem() : nullptr;
-    if (!item)
-        return -1;
     const QString started = m_startedTrackId ? m_startedTrackId() : QString();
-    if (!started.isEmpty() && item->value(PlayListItem::MusicId) != started)
-        return -1;
-    return list->currentIndex();
+    return StartedTrack::isCurrentRow(item, started) ? list->currentIndex() : -1;
 }
 
 void MiniWidget::mini_Download_Click()
