@@ -414,6 +414,7 @@ void SoundCore::seek(qint64 ms)
     ms = qMax<qint64>(0, ms);
     if (!m_pipeline || !m_prerolled || m_pendingSeek >= 0) {
         m_pendingSeek = ms;
+        emit seeked(ms);
         return;
     }
     // What played since the position was last read counts before the jump
@@ -425,6 +426,7 @@ void SoundCore::seek(qint64 ms)
     m_pipeline->seek(ms);
     if (m_tick.isActive())
         scheduleTick();
+    emit seeked(ms);
 }
 
 void SoundCore::setVolume(int left, int right)

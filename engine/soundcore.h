@@ -136,6 +136,10 @@ signals:
     void finished();
     void metaDataChanged();
     void elapsedChanged(qint64 ms);
+    // A seek taken: the place it goes to. Reported at once, since the
+    // position itself is reported only as sound plays (a paused track
+    // would show its old place until it resumes). It counts no sound.
+    void seeked(qint64 ms);
     void bufferingProgress(int percent);
     // Streamed file: its total bytes, bytes received so far, and the end of
     // its download. A track replayed from the cache reports all three at once.

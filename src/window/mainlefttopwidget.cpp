@@ -152,6 +152,7 @@ MainLeftTopWidget::MainLeftTopWidget(QWidget *parent)
 
     if (m_core) {
         connect(m_core, &SoundCore::elapsedChanged, this, &MainLeftTopWidget::setTime);
+        connect(m_core, &SoundCore::seeked, this, &MainLeftTopWidget::showPlace);
         connect(m_core, &SoundCore::stateChanged, this, &MainLeftTopWidget::setState);
         connect(m_core, &SoundCore::metaDataChanged, this, &MainLeftTopWidget::processMetaData);
         connect(m_core, &SoundCore::signal_getFileSize, this, &MainLeftTopWidget::slot_getFileSize);

@@ -256,14 +256,9 @@ void MainLeftTopWidget::seekTo(qint64 ms)
     m_textScroller->clear();
     if (!m_core)
         return;
+    // The engine tells where the seek went (seeked), which the digits and
+    // the handle show at once.
     m_core->seek(ms);
-    const Qmmp::State state = m_core->state();
-    if (state != Qmmp::Playing && state != Qmmp::Paused && state != Qmmp::Buffering)
-        return;
-    // The engine reports the position only as sound plays: a paused track
-    // would show its old place until it resumes, and a playing one until
-    // its next report, a second of sound later.
-    showPlace(ms);
 }
 
 void MainLeftTopWidget::showPlace(qint64 ms)

@@ -113,8 +113,11 @@ MainRightBottomWidget2::MainRightBottomWidget2(QWidget *parent)
     outer->addStretch();
     outer->addLayout(right);
 
-    if (m_core)
+    if (m_core) {
+        // A comment is sent at the second shown, a paused seek's too.
         connect(m_core, &SoundCore::elapsedChanged, this, &MainRightBottomWidget2::setTime);
+        connect(m_core, &SoundCore::seeked, this, &MainRightBottomWidget2::setTime);
+    }
 
     resize(609, 28);
     setLayout(outer);

@@ -171,6 +171,7 @@ MiniWidget::MiniWidget(QWidget *parent)
     if (m_core) {
         connect(m_core, &SoundCore::stateChanged, this, &MiniWidget::setState);
         connect(m_core, &SoundCore::elapsedChanged, this, &MiniWidget::setTime);
+        connect(m_core, &SoundCore::seeked, this, &MiniWidget::setTime);
         m_title->updateText();
         setState(m_core->state());
     }

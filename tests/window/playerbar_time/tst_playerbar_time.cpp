@@ -5,6 +5,8 @@
 
 #include <QHostAddress>
 #include <QHostInfo>
+#include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QSlider>
 #include <QTimer>
@@ -17,6 +19,8 @@
 #include "widgets/qprogressindicator.h"
 #include "widgets/textscroller.h"
 #include "widgets/timeindicator.h"
+#include "window/mainrightbottomwidget2.h"
+#include "window/miniwidget.h"
 #include "utility/olderedition.h"
 #include "account/alert_dialog.h"
 
@@ -223,7 +227,8 @@ private slots:
 
     // A seek while paused shows the new place at once: the engine reports
     // the position only as sound plays. The segment list seeks without the
-    // slider, so the handle follows too.
+    // slider, so the handle follows too. The mini window's time and the place
+    // a comment is sent at follow as well.
     void pausedSeekShowsTheNewPlace_data()
     {
         QTest::addColumn<QString>("how");
@@ -236,6 +241,8 @@ private slots:
         QFETCH(QString, how);
         QTemporaryDir files;
         Window w;
+        MiniWidget mini;
+        MainRightBottomWidget2 bottomBar;
         SoundCore *core = SoundCore::instance();
         QSignalSpy reports(core, &SoundCore::elapsedChanged);
         QVERIFY(playTone(w, files, 30.0));
@@ -260,6 +267,8 @@ private slots:
         QCOMPARE(core->elapsed(), qint64(22800));
         QCOMPARE(digits->time(), 22);
         QCOMPARE(slider->value(), 22800);
+        QCOMPARE(mini.timeLabel()->text(), QStringLiteral("00:22"));
+        QCOMPARE(bottomBar.messageEdit()->placeholderText(), QStringLiteral("在 0分22秒 处发一弹"));
         QCOMPARE(core->state(), Qmmp::Paused);
         core->stop();
     }
