@@ -174,6 +174,12 @@ MiniWidget::MiniWidget(QWidget *parent)
         connect(m_core, &SoundCore::seeked, this, &MiniWidget::setTime);
         m_title->updateText();
         setState(m_core->state());
+        // A track already under way shows where it is: a paused one reports
+        // no time until it resumes. A stopped one keeps "00:00".
+        const Qmmp::State state = m_core->state();
+        const qint64 elapsed = m_core->elapsed();
+        if ((state == Qmmp::Playing || state == Qmmp::Paused || state == Qmmp::Buffering) && elapsed >= 1000)
+            setTime(elapsed);
     }
 
     const QRect desktop = QApplication::desktop()->geometry();

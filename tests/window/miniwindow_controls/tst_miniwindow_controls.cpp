@@ -44,8 +44,8 @@ private slots:
     void stateFollowsTheEngine();
     void timeFollowsTheEngine_data();
     void timeFollowsTheEngine();
-    void titleOfTheTrackAlreadyPlaying_data();
-    void titleOfTheTrackAlreadyPlaying();
+    void trackAlreadyPlaying_data();
+    void trackAlreadyPlaying();
     void volumePopupSetsAndStores();
     void transparencyEntries_data();
     void transparencyEntries();
@@ -192,22 +192,25 @@ void tst_MiniWindowControls::timeFollowsTheEngine()
     QCOMPARE(m_mini->timeLabel()->text(), text);
 }
 
-void tst_MiniWindowControls::titleOfTheTrackAlreadyPlaying_data()
+void tst_MiniWindowControls::trackAlreadyPlaying_data()
 {
     QTest::addColumn<Qmmp::State>("state");
     QTest::addColumn<bool>("titled");
-    QTest::newRow("playing") << Qmmp::Playing << true;
-    QTest::newRow("paused") << Qmmp::Paused << true;
-    QTest::newRow("stopped") << Qmmp::Stopped << false;
+    QTest::addColumn<QString>("time");
+    QTest::newRow("playing") << Qmmp::Playing << true << "00:2\\d";
+    QTest::newRow("paused") << Qmmp::Paused << true << "00:22";
+    QTest::newRow("stopped") << Qmmp::Stopped << false << "00:00";
 }
 
 // A mini window opened while a track plays (or waits paused) names it at
-// once: the engine told the name before the window existed. After a stop
-// it greets, as the player bar does.
-void tst_MiniWindowControls::titleOfTheTrackAlreadyPlaying()
+// once, and shows where it is: the engine told both before the window
+// existed, and a paused track reports no time until it resumes. After a
+// stop it greets, as the player bar does.
+void tst_MiniWindowControls::trackAlreadyPlaying()
 {
     QFETCH(Qmmp::State, state);
     QFETCH(bool, titled);
+    QFETCH(QString, time);
     const QString tone = m_env->path() + QStringLiteral("/mini.wav");
     QVERIFY(ToneFiles::writeWav(tone, 30.0, 440.0, 0.2, 8000, 1));
     const QString name = QStringLiteral("夜色舞曲 - DJ 小明");
@@ -217,6 +220,7 @@ void tst_MiniWindowControls::titleOfTheTrackAlreadyPlaying()
     m_core->setMetaData(name, QStringLiteral("00:30"), 1, tone);
     QVERIFY(m_core->play(tone));
     QTRY_COMPARE_WITH_TIMEOUT(m_core->state(), Qmmp::Playing, 30000);
+    m_core->seek(22800);
     if (state == Qmmp::Paused)
         m_core->pause();
     else if (state == Qmmp::Stopped)
@@ -225,8 +229,11 @@ void tst_MiniWindowControls::titleOfTheTrackAlreadyPlaying()
 
     m_mini = makeMini();
     const QString shown = m_mini->title()->shownText();
+    const QString shownTime = m_mini->timeLabel()->text();
     m_core->stop();
     QCOMPARE(shown, titled ? name : QStringLiteral("欢迎使用Sonvi。"));
+    QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(time)).match(shownTime).hasMatch(),
+             qPrintable(shownTime));
 }
 
 void tst_MiniWindowControls::volumePopupSetsAndStores()
