@@ -73,9 +73,16 @@ void MainLeftTopWidget::startStatistics(const QString &trackId)
     m_bntChunShao->hide();
     if (m_segmentDialog)
         m_segmentDialog->hide();
-    // Likewise the listeners card shown while hovering the count.
+    // Likewise the listeners card shown while hovering the count, and the
+    // counts and the favourites mark until this track's answer comes: a slow
+    // answer would leave the track before's figures, and its filled heart,
+    // on this one.
     if (m_listenersCard)
         m_listenersCard->hide();
+    m_lblTingCount->hide();
+    m_lblTingWord->hide();
+    m_lblCommentCount->hide();
+    m_bntCollect->setPicName(QStringLiteral(":/sysButton/player_collect"));
 
     const Entity_Userinfo *member = GlobalVariables::currentUserInfo;
     const bool signedIn = !member->HYname.isEmpty();

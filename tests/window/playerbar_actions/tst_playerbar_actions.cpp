@@ -527,6 +527,42 @@ private slots:
         QVERIFY(!card->isVisible());
     }
 
+    // Until a new track's statistics come, the bar shows none of the track
+    // before's: its listener and comment counts, or its filled heart, on a
+    // track the member never filed.
+    void statisticsOfTheTrackBeforeGoWithIt()
+    {
+        m_service.setRoute(statisticsPath(), statistics(QStringLiteral("128"), QStringLiteral("1"), QStringLiteral("5")));
+        Window w;
+        w.window->show();
+        PlayListModel *list =
+            play({track(QStringLiteral("12345"), QStringLiteral("Mix")), track(QStringLiteral("23456"), QStringLiteral("Next"))});
+        w.bar->slot_playMusic(QString());
+        auto *listeners = w.bar->findChild<QPushButton *>(QStringLiteral("lblTingCount"));
+        auto *comments = w.bar->findChild<QLabel *>(QStringLiteral("lblCommentCount"));
+        auto *collect = button(w, "bntCollect");
+        QTRY_COMPARE_WITH_TIMEOUT(listeners->text(), QStringLiteral("128人"), 30000);
+        QVERIFY(listeners->isVisible());
+        QVERIFY(comments->isVisible());
+        QCOMPARE(collect->picName(), QStringLiteral(":/sysButton/player_collectted"));
+
+        m_service.setRoute(statisticsPath(), statistics(QStringLiteral("3"), QStringLiteral("0"), QStringLiteral("2")));
+        m_service.holdNext(statisticsPath());
+        m_service.clearRequests();
+        QVERIFY(list->setCurrent(1));
+        w.bar->slot_playMusic(QString());
+        QVERIFY(m_service.waitForRequests(1, 30000, statisticsPath()));
+        QVERIFY(!listeners->isVisible());
+        QVERIFY(!comments->isVisible());
+        QCOMPARE(collect->picName(), QStringLiteral(":/sysButton/player_collect"));
+
+        m_service.releaseHeld();
+        QTRY_COMPARE_WITH_TIMEOUT(listeners->text(), QStringLiteral("3人"), 30000);
+        QVERIFY(listeners->isVisible());
+        QCOMPARE(comments->text(), QStringLiteral("2"));
+        QVERIFY(comments->isVisible());
+    }
+
     void authorPictureAddress_data()
     {
         QTest::addColumn<QString>("homeId");
