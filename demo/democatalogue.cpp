@@ -23,20 +23,49 @@ QString accountPassword()
     return QStringLiteral("demo");
 }
 
+const QList<Account> &accounts()
+{
+    static const QList<Account> list{
+        {accountName(), accountPassword(), true, 100, 50},
+        {QStringLiteral("guest"), QStringLiteral("guest"), false, 30, 5},
+        {QStringLiteral("broke"), QStringLiteral("broke"), false, 1, 0},
+    };
+    return list;
+}
+
+const Account *account(const QString &name, const QString &password)
+{
+    for (const Account &a : accounts()) {
+        if (a.name == name && a.password == password)
+            return &a;
+    }
+    return nullptr;
+}
+
 const QList<Track> &tracks()
 {
+    // Lossless files come with three tracks; the two of work class "2" are
+    // for VIP members only, the first of them in lossless too.
     // The program takes a music id of 5 to 10 digits for a track of the
     // service; a shorter one is a local file, which the favourites and
     // download buttons refuse.
     static const QList<Track> list{
-        {90001, QStringLiteral("晨光序曲 (演示混音)"), QStringLiteral("DJ 小宇"), QStringLiteral("301"), 48, 2, 126},
-        {90002, QStringLiteral("霓虹心跳"), QStringLiteral("DJ 阿福"), QStringLiteral("302"), 42, 2, 88},
-        {90003, QStringLiteral("午夜车载串烧"), QStringLiteral("DJ 小宇"), QStringLiteral("301"), 56, 3, 240},
-        {90004, QStringLiteral("慢摇时光"), QStringLiteral("DJ 晴天"), QStringLiteral("303"), 45, 2, 61},
-        {90005, QStringLiteral("海风 House"), QStringLiteral("DJ 阿福"), QStringLiteral("302"), 50, 2, 97},
-        {90006, QStringLiteral("雨夜 Deep"), QStringLiteral("DJ 晴天"), QStringLiteral("303"), 40, 1, 35},
-        {90007, QStringLiteral("派对进行曲"), QStringLiteral("DJ 小宇"), QStringLiteral("301"), 52, 3, 180},
-        {90008, QStringLiteral("节拍练习曲"), QStringLiteral("DJ 晴天"), QStringLiteral("303"), 36, 1, 12},
+        {90001, QStringLiteral("晨光序曲 (演示混音)"), QStringLiteral("DJ 小宇"), QStringLiteral("301"), 48, 2, 126, 0,
+         QStringLiteral("1")},
+        {90002, QStringLiteral("霓虹心跳"), QStringLiteral("DJ 阿福"), QStringLiteral("302"), 42, 2, 88, 0,
+         QStringLiteral("1")},
+        {90003, QStringLiteral("午夜车载串烧"), QStringLiteral("DJ 小宇"), QStringLiteral("301"), 56, 3, 240, 6,
+         QStringLiteral("2")},
+        {90004, QStringLiteral("慢摇时光"), QStringLiteral("DJ 晴天"), QStringLiteral("303"), 45, 2, 61, 5,
+         QStringLiteral("1")},
+        {90005, QStringLiteral("海风 House"), QStringLiteral("DJ 阿福"), QStringLiteral("302"), 50, 2, 97, 4,
+         QStringLiteral("1")},
+        {90006, QStringLiteral("雨夜 Deep"), QStringLiteral("DJ 晴天"), QStringLiteral("303"), 40, 1, 35, 0,
+         QStringLiteral("1")},
+        {90007, QStringLiteral("派对进行曲"), QStringLiteral("DJ 小宇"), QStringLiteral("301"), 52, 3, 180, 0,
+         QStringLiteral("2")},
+        {90008, QStringLiteral("节拍练习曲"), QStringLiteral("DJ 晴天"), QStringLiteral("303"), 36, 1, 12, 0,
+         QStringLiteral("1")},
     };
     return list;
 }
@@ -79,6 +108,11 @@ QString downloadPath(const Track &track)
     return QStringLiteral("demo/320k/sonvi-demo-%1.wav").arg(track.id);
 }
 
+QString flacPath(const Track &track)
+{
+    return QStringLiteral("demo/flac/sonvi-demo-%1.wav").arg(track.id);
+}
+
 QString stationPicture(const Station &station)
 {
     return QStringLiteral("radio/%1.png").arg(station.id);
@@ -96,6 +130,11 @@ QString fileSize(const Track &track)
     return QString::number(track.seconds * kBytesPerSecond / (1024.0 * 1024.0), 'f', 1);
 }
 
+QString flacFileSize(const Track &track)
+{
+    return QString::number(3 * track.seconds * kBytesPerSecond / (1024.0 * 1024.0), 'f', 1);
+}
+
 QByteArray pageData()
 {
     QJsonArray trackList;
@@ -107,7 +146,7 @@ QByteArray pageData()
                                      {QStringLiteral("size"), fileSize(t)},
                                      {QStringLiteral("uploader"), t.uploader},
                                      {QStringLiteral("homeId"), t.homeId},
-                                     {QStringLiteral("tuiJian"), QStringLiteral("1")},
+                                     {QStringLiteral("tuiJian"), t.tuiJian},
                                      {QStringLiteral("likes"), t.likes},
                                      {QStringLiteral("price"), t.price}});
     }

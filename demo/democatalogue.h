@@ -18,6 +18,8 @@ struct Track
     int seconds;
     int price;           // DJ coins for the 320K download; 64K is free
     int likes;
+    int flacPrice;       // DJ coins for the lossless download; 0: none offered
+    QString tuiJian;     // the work class of the price records ("2": VIP members only)
 };
 
 struct Station
@@ -35,9 +37,25 @@ struct Folder
     QList<int> tracks;
 };
 
+// A member the demo knows, with the balances it starts with.
+struct Account
+{
+    QString name;
+    QString password;
+    bool vip;
+    int djCoins;
+    int gold;
+};
+
 // The account of the demo: name and password a newcomer types.
 QString accountName();       // "demo"
 QString accountPassword();   // "demo"
+
+// Every member the demo knows: the VIP demo account first, then "guest"
+// (not a VIP) and "broke" (not a VIP, one DJ coin), passwords as names.
+const QList<Account> &accounts();
+// The member of name and password; null when the demo has none.
+const Account *account(const QString &name, const QString &password);
 
 const QList<Track> &tracks();
 const QList<Station> &stations();
@@ -48,9 +66,11 @@ const Track *track(int id);
 // Paths as the service writes them, below the media hosts.
 QString playPath(const Track &track);        // "demo/<id>.wav"
 QString downloadPath(const Track &track);    // "demo/320k/sonvi-demo-<id>.wav"
+QString flacPath(const Track &track);        // "demo/flac/sonvi-demo-<id>.wav"
 QString stationPicture(const Station &station);   // "radio/<id>.png", below the image host
 QString playTime(const Track &track);        // "mm:ss"
 QString fileSize(const Track &track);        // megabytes, one decimal
+QString flacFileSize(const Track &track);    // megabytes the lossless file would take
 
 // The script the demo pages read the catalogue from ("var DEMO = {...};").
 QByteArray pageData();

@@ -110,6 +110,8 @@ void DemoService::serveMedia()
         const QByteArray tune = DemoTones::tune(track.id, track.seconds);
         m_service.setFile(QLatin1Char('/') + DemoCatalogue::playPath(track), tune, "audio/x-wav");
         m_service.setFile(QLatin1Char('/') + DemoCatalogue::downloadPath(track), tune, "audio/x-wav");
+        if (track.flacPrice > 0)
+            m_service.setFile(QLatin1Char('/') + DemoCatalogue::flacPath(track), tune, "audio/x-wav");
     }
     // The sound-quality test: one tune, thin (8 kHz) and full (44.1 kHz).
     const QString base = m_service.baseUrl();

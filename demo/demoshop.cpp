@@ -7,7 +7,20 @@
 
 namespace {
 
-const QString kVip = QStringLiteral("1");
+QString vipText(const DemoCatalogue::Account &account)
+{
+    return account.vip ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+// Work classes a member who is not a VIP may not buy.
+bool vipOnly(const QString &tuiJian)
+{
+    static const QStringList codes{QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
+                                   QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"),
+                                   QStringLiteral("8"), QStringLiteral("9"), QStringLiteral("12"),
+                                   QStringLiteral("13")};
+    return codes.contains(tuiJian);
+}
 
 QList<const DemoCatalogue::Track *> tracksOf(const QString &ids)
 {
@@ -25,6 +38,8 @@ QList<const DemoCatalogue::Track *> tracksOf(const QString &ids)
 DemoShop::DemoShop(FakeService &service, const QString &base)
     : m_service(service), m_base(base)
 {
+    for (const DemoCatalogue::Account &account : DemoCatalogue::accounts())
+        m_balances.insert(account.name, Balance{account.djCoins, account.gold});
 }
 
 void DemoShop::install()
@@ -47,15 +62,16 @@ void DemoShop::install()
     });
 }
 
-bool DemoShop::isAccount(const RecordedRequest &request)
+const DemoCatalogue::Account *DemoShop::accountOf(const RecordedRequest &request)
 {
-    return request.queryValue(QStringLiteral("HYname")) == DemoCatalogue::accountName()
-        && request.queryValue(QStringLiteral("HYpwd")) == DemoCatalogue::accountPassword();
+    return DemoCatalogue::account(request.queryValue(QStringLiteral("HYname")),
+                                  request.queryValue(QStringLiteral("HYpwd")));
 }
 
 bool DemoShop::signIn(const RecordedRequest &request, FakeReply *reply)
 {
-    if (!isAccount(request)) {
+    const DemoCatalogue::Account *account = accountOf(request);
+    if (!account) {
         reply->body = FakeAnswers::catalog(
             {{QStringLiteral("backValue"), QStringLiteral("0")},
              {QStringLiteral("backInfo"), QStringLiteral("用户名或密码不对。演示账号是 %1，密码 %2。")
@@ -63,14 +79,16 @@ bool DemoShop::signIn(const RecordedRequest &request, FakeReply *reply)
         return true;
     }
     std::lock_guard<std::mutex> lock(m_mutex);
+    const Balance balance = m_balances.value(account->name);
     reply->body = FakeAnswers::catalog({{QStringLiteral("backValue"), QStringLiteral("1")},
                                         {QStringLiteral("backInfo"), QStringLiteral("登录成功。")},
-                                        {QStringLiteral("HYname"), DemoCatalogue::accountName()},
-                                        {QStringLiteral("HYpwd"), DemoCatalogue::accountPassword()},
-                                        {QStringLiteral("HYVIP"), kVip},
-                                        {QStringLiteral("VIPdate"), QStringLiteral("2099-12-31")},
-                                        {QStringLiteral("DJbi"), QString::number(m_djCoins)},
-                                        {QStringLiteral("JinBi"), QString::number(m_gold)},
+                                        {QStringLiteral("HYname"), account->name},
+                                        {QStringLiteral("HYpwd"), account->password},
+                                        {QStringLiteral("HYVIP"), vipText(*account)},
+                                        {QStringLiteral("VIPdate"),
+                                         account->vip ? QStringLiteral("2099-12-31") : QString()},
+                                        {QStringLiteral("DJbi"), QString::number(balance.djCoins)},
+                                        {QStringLiteral("JinBi"), QString::number(balance.gold)},
                                         {QStringLiteral("homeImg"), m_base + QStringLiteral("/Pic120/300.jpg")},
                                         {QStringLiteral("homeID"), QStringLiteral("300")},
                                         {QStringLiteral("HYzhuchedate"), QStringLiteral("2024-01-01")}});
@@ -81,7 +99,7 @@ bool DemoShop::prices(const RecordedRequest &request, FakeReply *reply, bool bat
 {
     QList<FakeDownloads::Offer> offers;
     for (const DemoCatalogue::Track *track : tracksOf(request.queryValue(QStringLiteral("id")))) {
-        FakeDownloads::Price price = FakeDownloads::price(track->id, track->name, QStringLiteral("1"),
+        FakeDownloads::Price price = FakeDownloads::price(track->id, track->name, track->tuiJian,
                                                           QString::number(track->price), DemoCatalogue::fileSize(*track));
         price.downCount = QString::number(track->likes * 3);
         price.pingPuTu.clear();
@@ -90,6 +108,14 @@ bool DemoShop::prices(const RecordedRequest &request, FakeReply *reply, bool bat
         // its own: a 64K record would list the track twice.
         if (batch)
             continue;
+        if (track->flacPrice > 0) {
+            FakeDownloads::Price flac = price;
+            flac.downBi = QString::number(track->flacPrice);
+            flac.fileSize = DemoCatalogue::flacFileSize(*track);
+            offers << FakeDownloads::Offer{QStringLiteral("downSQ"), flac};
+        }
+        // The free grade keeps the work class, which names the badge, and
+        // is open to every member all the same.
         price.downBi = QStringLiteral("0");
         offers << FakeDownloads::Offer{QStringLiteral("down64"), price};
     }
@@ -99,25 +125,48 @@ bool DemoShop::prices(const RecordedRequest &request, FakeReply *reply, bool bat
 
 bool DemoShop::purchase(const RecordedRequest &request, FakeReply *reply)
 {
-    if (!isAccount(request)) {
+    const DemoCatalogue::Account *account = accountOf(request);
+    if (!account) {
         reply->body = FakeDownloads::addressAnswer(FakeDownloads::LoginError, {}, QStringLiteral("-1"),
                                                    QStringLiteral("-1"), QStringLiteral("-1"));
         return true;
     }
+    // "sq" asks for the lossless files; anything else (the batch dialog
+    // sends nothing) for 320K.
+    const bool lossless = request.queryValue(QStringLiteral("yz")) == QLatin1String("sq");
     const QList<const DemoCatalogue::Track *> bought = tracksOf(request.queryValue(QStringLiteral("id")));
+    QString refusal;
     int cost = 0;
     QList<FakeDownloads::Bought> addresses;
     for (const DemoCatalogue::Track *track : bought) {
-        cost += track->price;
-        FakeDownloads::Bought entry = FakeDownloads::bought(track->id, DemoCatalogue::downloadPath(*track), track->name);
-        entry.fileSize = DemoCatalogue::fileSize(*track);
+        if (!account->vip && vipOnly(track->tuiJian))
+            refusal = QStringLiteral("您还不是VIP会员，不能下载精品、原创、大赛的作品，请先升级VIP会员后再下载。");
+        else if (lossless && track->flacPrice <= 0)
+            refusal = QStringLiteral("这首音乐没有无损音质。");
+        cost += lossless ? track->flacPrice : track->price;
+        FakeDownloads::Bought entry = FakeDownloads::bought(
+            track->id, lossless ? DemoCatalogue::flacPath(*track) : DemoCatalogue::downloadPath(*track), track->name);
+        entry.fileSize = lossless ? DemoCatalogue::flacFileSize(*track) : DemoCatalogue::fileSize(*track);
         addresses << entry;
     }
     std::lock_guard<std::mutex> lock(m_mutex);
-    const bool enough = cost <= m_djCoins;
-    if (enough)
-        m_djCoins -= cost;
-    reply->body = FakeDownloads::addressAnswer(enough ? FakeDownloads::Accepted : FakeDownloads::Refused, addresses,
-                                               QString::number(m_djCoins), QString::number(m_gold), kVip);
+    Balance &balance = m_balances[account->name];
+    if (refusal.isEmpty() && cost > balance.djCoins)
+        refusal = QStringLiteral("DJ币不足，请充值。");
+    if (refusal.isEmpty())
+        balance.djCoins -= cost;
+    const QString djCoins = QString::number(balance.djCoins);
+    const QString gold = QString::number(balance.gold);
+    if (!refusal.isEmpty()) {
+        reply->body = FakeAnswers::document(FakeAnswers::element(QStringLiteral("backValue"), QStringLiteral("0"))
+                                                + FakeAnswers::element(QStringLiteral("backInfo"), refusal)
+                                                + FakeAnswers::element(QStringLiteral("HYVIP"), vipText(*account))
+                                                + FakeAnswers::element(QStringLiteral("DJbi"), djCoins)
+                                                + FakeAnswers::element(QStringLiteral("JinBi"), gold),
+                                            QStringLiteral("root"));
+        return true;
+    }
+    reply->body =
+        FakeDownloads::addressAnswer(FakeDownloads::Accepted, addresses, djCoins, gold, vipText(*account));
     return true;
 }

@@ -1,20 +1,26 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 #include <mutex>
 
+namespace DemoCatalogue {
+struct Account;
+}
 class FakeService;
 struct FakeReply;
 struct RecordedRequest;
 
-// The demo account and what it spends. It answers the sign-in (the demo
-// account only; registration is closed), the price questions of one track
-// (320K and 64K) and of several (320K only, the one grade the batch
-// dialog buys, one record a track), and the purchases: a purchase of 320K tracks takes their
-// price in DJ coins from the account's balance and hands out the download
-// addresses of the demo's files, or is refused when the coins run short.
-// The balance lives as long as the demo service.
+// The demo's members and what they spend. It answers the sign-in (the
+// demo's accounts only; registration is closed), the price questions of one
+// track (320K, lossless where the track has it, and 64K) and of several
+// (320K only, the one grade the batch dialog buys, one record a track), and
+// the purchases: a purchase of 320K or lossless tracks takes their price in
+// DJ coins from the member's balance and hands out the download addresses
+// of the demo's files, or is refused when the coins run short, when a
+// member who is not a VIP asks for a VIP-only track, or when the track has
+// no lossless file. The balances live as long as the demo service.
 //
 // Threads: made and installed on the main thread; the answers run on the
 // service thread and take m_mutex for the balance.
@@ -32,11 +38,16 @@ private:
     bool signIn(const RecordedRequest &request, FakeReply *reply);
     bool prices(const RecordedRequest &request, FakeReply *reply, bool batch);
     bool purchase(const RecordedRequest &request, FakeReply *reply);
-    static bool isAccount(const RecordedRequest &request);
+    static const DemoCatalogue::Account *accountOf(const RecordedRequest &request);
+
+    struct Balance
+    {
+        int djCoins = 0;
+        int gold = 0;
+    };
 
     FakeService &m_service;
     QString m_base;
-    std::mutex m_mutex;   // guards the balances
-    int m_djCoins = 100;
-    int m_gold = 50;
+    std::mutex m_mutex;              // guards the balances
+    QHash<QString, Balance> m_balances;   // by member name
 };

@@ -39,6 +39,7 @@ int main(int argc, char **argv)
     std::printf("%s\n", qPrintable(service.baseUrl()));
     std::printf("demo account: %s, password %s\n", qPrintable(DemoCatalogue::accountName()),
                 qPrintable(DemoCatalogue::accountPassword()));
+    std::printf("not VIP members: guest (password guest), broke (password broke, one DJ coin)\n");
     std::fflush(stdout);
     return app.exec();
 }

@@ -63,6 +63,8 @@ private slots:
     void signingOutLeadsHome();
     void favouritesNameEachTracksDj();
     void deletedFolderKeepsTracksOfOtherFolders();
+    void membersWhoAreNotVipsBuyWhatTheyMay_data();
+    void membersWhoAreNotVipsBuyWhatTheyMay();
 
 private:
     DemoWorld m_demo;
@@ -220,6 +222,47 @@ void tst_DemoService::deletedFolderKeepsTracksOfOtherFolders()
     QVERIFY2(!latest.contains("<ID>90007</ID>"), latest.constData());
     const QByteArray kept = m_demo.fetch(QStringLiteral("/qiv_load_DJ.asp") + member + QStringLiteral("&folderID=1&page=1"));
     QVERIFY2(kept.contains("<ID>90001</ID>"), kept.constData());
+}
+
+void tst_DemoService::membersWhoAreNotVipsBuyWhatTheyMay_data()
+{
+    // In order: each row spends from the balance the rows before it left.
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("djCoins");
+    QTest::addColumn<QString>("file");
+
+    const QString guest = QStringLiteral("&HYname=guest&HYpwd=guest&PCid=1");
+    QTest::newRow("lossless") << QStringLiteral("?id=90005") + guest + QStringLiteral("&yz=sq") << true
+                              << QStringLiteral("26") << QStringLiteral("demo/flac/sonvi-demo-90005.wav");
+    QTest::newRow("320k") << QStringLiteral("?id=90002") + guest + QStringLiteral("&yz=320k") << true
+                          << QStringLiteral("24") << QStringLiteral("demo/320k/sonvi-demo-90002.wav");
+    QTest::newRow("VIP only") << QStringLiteral("?id=90003") + guest + QStringLiteral("&yz=sq") << false
+                              << QStringLiteral("24") << QString();
+    QTest::newRow("VIP only in a batch") << QStringLiteral("?id=90001,90007") + guest << false << QStringLiteral("24")
+                                         << QString();
+    QTest::newRow("no lossless file") << QStringLiteral("?id=90002") + guest + QStringLiteral("&yz=sq") << false
+                                      << QStringLiteral("24") << QString();
+    QTest::newRow("too few coins") << QStringLiteral("?id=90002&HYname=broke&HYpwd=broke&PCid=1&yz=320k") << false
+                                   << QStringLiteral("1") << QString();
+}
+
+void tst_DemoService::membersWhoAreNotVipsBuyWhatTheyMay()
+{
+    QFETCH(QString, query);
+    QFETCH(bool, accepted);
+    QFETCH(QString, djCoins);
+    QFETCH(QString, file);
+
+    const QByteArray answer = m_demo.fetch(FakeDownloads::addressPath() + query);
+    QVERIFY2(answer.contains(accepted ? "<backValue>1</backValue>" : "<backValue>0</backValue>"), answer.constData());
+    QVERIFY2(answer.contains("<HYVIP>0</HYVIP>"), answer.constData());
+    QVERIFY2(answer.contains("<DJbi>" + djCoins.toUtf8() + "</DJbi>"), answer.constData());
+    QCOMPARE(answer.count("<PLANT>"), accepted ? 1 : 0);
+    if (accepted) {
+        QVERIFY2(answer.contains(file.toUtf8()), answer.constData());
+        QVERIFY(m_demo.fetch(QLatin1Char('/') + file).startsWith("RIFF"));
+    }
 }
 
 QTEST_MAIN(tst_DemoService)
