@@ -170,6 +170,7 @@ High_SongTest_Dialog::High_SongTest_Dialog(QWidget *parent)
     if (m_core) {
         connect(m_core, &SoundCore::signal_downloadedFileSize, this, &High_SongTest_Dialog::slot_downloadedFileSize);
         connect(m_core, &SoundCore::elapsedChanged, this, &High_SongTest_Dialog::setTime);
+        connect(m_core, &SoundCore::seeked, this, &High_SongTest_Dialog::setTime);
         connect(m_core, &SoundCore::stateChanged, this, &High_SongTest_Dialog::setState);
     }
     connect(m_slider, &QSlider::valueChanged, this, &High_SongTest_Dialog::updatePosition);

@@ -204,6 +204,14 @@ void tst_HighSongTest::keysMoveTheSampleBySeconds()
         QCOMPARE(slider->value(), press.second);
         QCOMPARE(m_core->elapsed(), qint64(press.second));
     }
+
+    // Paused, the time shows where a key went at once: the engine reports
+    // the position only as sound plays.
+    m_dialog->playButton()->click();
+    QTRY_COMPARE_WITH_TIMEOUT(m_core->state(), Qmmp::Paused, 30000);
+    QTest::keyClick(slider, Qt::Key_Right);
+    QCOMPARE(m_core->elapsed(), qint64(55000));
+    QCOMPARE(m_dialog->timeLabel()->text(), QStringLiteral("00:55"));
 }
 
 void tst_HighSongTest::muteTurns()
