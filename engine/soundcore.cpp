@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QRegularExpression>
@@ -39,6 +40,16 @@ bool isStreamAddress(const QString &url)
 {
     return url.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
         || url.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+}
+
+// GStreamer opens the bytes that the address spells, as they are. A name is
+// kept on disk in the system's encoding (GB18030 on a Chinese system that
+// is not set to UTF-8), which QUrl, spelling every name in UTF-8, would
+// miss: so the address spells the name's bytes on disk.
+QString localFileAddress(const QString &path)
+{
+    const QByteArray bytes = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    return QStringLiteral("file://") + QString::fromLatin1(bytes.toPercentEncoding("/"));
 }
 
 } // namespace
@@ -224,7 +235,7 @@ bool SoundCore::play(const QString &url, bool queue, qint64 offset)
         if (cached.isFile() && cached.size() > 0) {
             m_source = Source::CachedStream;
             m_startBounded = true;
-            if (!startPipeline(QString::fromUtf8(QUrl::fromLocalFile(m_cachePath).toEncoded()), nullptr, &error)) {
+            if (!startPipeline(localFileAddress(m_cachePath), nullptr, &error)) {
                 postFailure(Qmmp::FatalError, error);
                 return true;
             }
@@ -279,8 +290,7 @@ bool SoundCore::play(const QString &url, bool queue, qint64 offset)
     }
     m_source = Source::LocalFile;
     m_startBounded = true;
-    if (!startPipeline(QString::fromUtf8(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded()),
-                       nullptr, &error))
+    if (!startPipeline(localFileAddress(path), nullptr, &error))
         postFailure(Qmmp::FatalError, error);
     return true;
 }

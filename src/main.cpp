@@ -1,13 +1,13 @@
 #include <QResource>
 #include <QFontDatabase>
 #include <QGuiApplication>
-#include <QTextCodec>
 #include <QTranslator>
 
 #include "enginewarmup.h"
 #include "startup/afterfirstpaint.h"
 #include "startup/qttranslation.h"
 #include "startup/singleapplication.h"
+#include "startup/systemcodec.h"
 #include "startup/startupsteps.h"
 #include "startup/terminationsignals.h"
 #include "utility/globalvariables.h"
@@ -75,7 +75,7 @@ int main(int argc, char **argv)
     addSymbolFont();
     StartupClock::mark("font added");
 
-    QTextCodec::setCodecForLocale(QTextCodec::codecForName("System"));
+    SystemCodec::apply();
 
     // Qt's own texts first, so that the program's translation, installed
     // after it and so asked first, has the last word on any text both hold.

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTextCodec>
 #include <QThread>
 #include <QtTest>
 
@@ -64,6 +65,8 @@ private slots:
     void pauseTogglesAndHoldsTheSeconds();
     void pausedReplayResumesOrAsksTheProgram();
     void stopReportsStoppedAtOnceAndNoEnd();
+    void playsAFileNamedInTheSystemsEncoding_data();
+    void playsAFileNamedInTheSystemsEncoding();
     void secondPlayReplacesTheFirst();
     void tracksLeaveNoOpenFilesBehind_data();
     void tracksLeaveNoOpenFilesBehind();
@@ -220,6 +223,36 @@ void tst_SoundCore::pauseTogglesAndHoldsTheSeconds()
     // The count resumes from where it stopped: the position did not run on
     // while paused.
     QVERIFY(elapsed.last().at(0).toLongLong() < 3300);
+}
+
+void tst_SoundCore::playsAFileNamedInTheSystemsEncoding_data()
+{
+    QTest::addColumn<QByteArray>("codec");
+    QTest::addColumn<QString>("name");
+    // A Chinese system not set to UTF-8 keeps its names in GB18030.
+    QTest::newRow("GB18030") << QByteArray("GB18030") << QStringLiteral("凤凰传奇 - 最炫民族风.wav");
+    QTest::newRow("UTF-8, signs an address reserves")
+        << QByteArray("UTF-8") << QStringLiteral("100%纯DJ #1 [Remix] ?.wav");
+}
+
+void tst_SoundCore::playsAFileNamedInTheSystemsEncoding()
+{
+    QFETCH(QByteArray, codec);
+    QFETCH(QString, name);
+    QTextCodec *system = QTextCodec::codecForName(codec);
+    QVERIFY(system);
+    QTextCodec::setCodecForLocale(system);
+    const auto restore = qScopeGuard([] { QTextCodec::setCodecForLocale(nullptr); });
+
+    const QString path = file(name);
+    QFile::remove(path);
+    QVERIFY(QFile::copy(file("tone.wav"), path));
+    QVERIFY(QDir(m_home->path()).entryList(QDir::Files).contains(name));
+
+    QSignalSpy states(m_core, &SoundCore::stateChanged);
+    m_core->play(path, false, -1);
+    QVERIFY(waitForState(states, Qmmp::Playing));
+    m_core->stop();
 }
 
 void tst_SoundCore::pausedReplayResumesOrAsksTheProgram()
