@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "democatalogue.h"
+#include "democomments.h"
 #include "demoshop.h"
 #include "demotones.h"
 #include "fakeanswers.h"
@@ -59,6 +60,7 @@ QColor colourOf(int n)
 
 DemoService::DemoService(FakeService &service)
     : m_service(service), m_shop(new DemoShop(service, service.baseUrl())), m_favourites(new FakeFavourites(service))
+    , m_comments(new DemoComments(service))
 {
 }
 
@@ -163,17 +165,21 @@ void DemoService::serveFavourites()
 
 void DemoService::serveTrackInfo()
 {
-    // Every track has listeners; none has comments or mix segments.
-    const QByteArray listeners = FakeAnswers::document(
-        FakeAnswers::element(QStringLiteral("TingCount"), QStringLiteral("128"))
-            + FakeAnswers::element(QStringLiteral("SCgequ"), QStringLiteral("0"))
-            + FakeAnswers::element(QStringLiteral("PLcount"), QStringLiteral("0"))
-            + FakeAnswers::element(QStringLiteral("CQcount"), QStringLiteral("0"))
-            + FakeAnswers::plants({{{QStringLiteral("homeID"), QStringLiteral("301")}},
-                                   {{QStringLiteral("homeID"), QStringLiteral("302")}},
-                                   {{QStringLiteral("homeID"), QStringLiteral("303")}}}),
-        QStringLiteral("root"));
-    m_service.setRoute(QStringLiteral("/load_play.asp"), listeners);
-    m_service.setRoute(QStringLiteral("/play_QSmusicList.asp"), FakeAnswers::list({}));
-    m_service.setRoute(QStringLiteral("/loadPLxml.asp"), FakeAnswers::list({}));
+    // Every track has listeners; the comment count is the track's own.
+    const DemoComments *comments = m_comments.get();
+    m_service.setResponder(QStringLiteral("/load_play.asp"), [comments](const RecordedRequest &request, FakeReply *reply) {
+        const QString count = QString::number(comments->countOf(request.queryValue(QStringLiteral("musicID"))));
+        reply->body = FakeAnswers::document(
+            FakeAnswers::element(QStringLiteral("TingCount"), QStringLiteral("128"))
+                + FakeAnswers::element(QStringLiteral("SCgequ"), QStringLiteral("0"))
+                + FakeAnswers::element(QStringLiteral("PLcount"), count)
+                + FakeAnswers::element(QStringLiteral("CQcount"), QStringLiteral("0"))
+                + FakeAnswers::plants({{{QStringLiteral("homeID"), QStringLiteral("301")}},
+                                       {{QStringLiteral("homeID"), QStringLiteral("302")}},
+                                       {{QStringLiteral("homeID"), QStringLiteral("303")}}}),
+            QStringLiteral("root"));
+        return true;
+    });
+    // Comments, their pages, the share page and the mix's pieces.
+    m_comments->install();
 }

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class DemoComments;
 class DemoShop;
 class FakeFavourites;
 class FakeService;
@@ -12,7 +13,8 @@ class FakeService;
 // program with (make demo): the pages of the catalogue, the radio stations
 // and the member centre, the tracks and their downloads (tunes made in
 // code), the demo member's favourites, the sign-in and the shop (DemoShop),
-// the listener counts and the reports the player sends.
+// the listener counts, the listeners' comments (DemoComments) and the
+// reports the player sends.
 //
 // Made and installed on the main thread once the service listens; the
 // service thread answers from then on.
@@ -36,4 +38,5 @@ private:
     FakeService &m_service;
     std::unique_ptr<DemoShop> m_shop;
     std::unique_ptr<FakeFavourites> m_favourites;
+    std::unique_ptr<DemoComments> m_comments;
 };

@@ -216,8 +216,11 @@ void MediaPlayer::play(qint64 offset)
     m_core->setMetaData(name, playTime, musicType, m_plainUrl);
     m_core->m_localFileSize = source.localSize;
 
+    // Whatever this track's comments are, those of the track before are
+    // not: also with comments off, or switching them on during this track
+    // would show the other track's comments at this track's seconds.
+    const bool cleared = emptyCommentList();
     if (GlobalVariables::g_ispop_message) {
-        emptyCommentList();
         // Only catalogue tracks have comments on the service; a local file's
         // key does not fit the id and would ask for track 0.
         if (musicType == 0 && musicId > 0)
@@ -229,6 +232,8 @@ void MediaPlayer::play(qint64 offset)
         // not install that track's comments.
         m_commentTrack.clear();
     }
+    if (cleared)
+        emit commentsCleared();
 
     qDebug() << "playUrl " << source.address;
     m_startedUrl = source.address;
@@ -240,15 +245,18 @@ void MediaPlayer::play()
     play(-1);
 }
 
-void MediaPlayer::emptyCommentList()
+bool MediaPlayer::emptyCommentList()
 {
     if (!GlobalVariables::g_CommentList) {
         GlobalVariables::g_CommentList = new parser_music_comment::CommentMap;
-        return;
+        return false;
     }
+    if (GlobalVariables::g_CommentList->isEmpty())
+        return false;
     parser_music_comment::CommentMap *old = new parser_music_comment::CommentMap;
     old->swap(*GlobalVariables::g_CommentList);
     parser_music_comment::deleteComments(old);
+    return true;
 }
 
 void MediaPlayer::startCommentFetch(qint64 musicId)

@@ -78,6 +78,9 @@ signals:
     // comes, before the player moves on to the next track.
     void signal_trackFailed(Qmmp::State state, QString address, QString name);
     void signal_downloadedPopMessage();
+    // A track start took the comments of the track before off the comment
+    // map: what counts them shows the empty map.
+    void commentsCleared();
     void buffering(int percent);
     void repeatableChanged(bool on);
     void noPlaylistAdvanceChanged(bool on);
@@ -90,7 +93,7 @@ private slots:
 private:
     PlayListModel *playingList() const;
     void startCommentFetch(qint64 musicId);
-    static void emptyCommentList();
+    static bool emptyCommentList();
 
     static MediaPlayer *m_instance;
 

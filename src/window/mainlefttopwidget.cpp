@@ -120,6 +120,7 @@ MainLeftTopWidget::MainLeftTopWidget(QWidget *parent)
         connect(m_player, &MediaPlayer::signal_playMusic, this, &MainLeftTopWidget::slot_playMusic);
         connect(m_player, &MediaPlayer::signal_downloadedPopMessage, this,
                 &MainLeftTopWidget::slot_downloadedPopMessage);
+        connect(m_player, &MediaPlayer::commentsCleared, this, &MainLeftTopWidget::slot_downloadedPopMessage);
         connect(m_player, &MediaPlayer::signal_trackFailed, this, &MainLeftTopWidget::showFailure);
     }
 

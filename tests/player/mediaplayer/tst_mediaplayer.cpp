@@ -418,6 +418,49 @@ private slots:
         QVERIFY(!GlobalVariables::g_CommentList || GlobalVariables::g_CommentList->isEmpty());
     }
 
+    // The next track never inherits the comments of the one before: with
+    // comments off it fetches none, and switching them on during it must
+    // not show the other track's comments at its seconds; the count is told.
+    void commentsOfTheTrackBeforeGo_data()
+    {
+        QTest::addColumn<bool>("onForNext");
+        QTest::addColumn<bool>("nextIsLocal");
+        QTest::newRow("comments off, catalogue track") << false << false;
+        QTest::newRow("comments off, local file") << false << true;
+        QTest::newRow("comments on, local file") << true << true;
+    }
+    void commentsOfTheTrackBeforeGo()
+    {
+        QFETCH(bool, onForNext);
+        QFETCH(bool, nextIsLocal);
+        m_service.setRoute(QStringLiteral("/loadPLxml.asp"),
+                           "<?xml version=\"1.0\" encoding=\"utf-8\"?><root>"
+                           "<PLANT><HYID>7</HYID><PLTXT>first</PLTXT><playTime>3</playTime></PLANT></root>");
+        GlobalVariables::g_ispop_message = true;
+        QSignalSpy downloaded(m_player, &MediaPlayer::signal_downloadedPopMessage);
+        QSignalSpy cleared(m_player, &MediaPlayer::commentsCleared);
+
+        PlayListItem *next = nextIsLocal ? track(QStringLiteral("local"), m_files.filePath(QStringLiteral("long.wav")), 1,
+                                                 QStringLiteral("2026121395745"))
+                                         : track(QStringLiteral("b"), QStringLiteral("media/a.wav"), 0,
+                                                 QString::number(kInRange + 1));
+        playList({track(QStringLiteral("a"), QStringLiteral("media/a.wav"), 0, QString::number(kInRange)), next});
+        m_player->play(-1);
+        QTRY_COMPARE_WITH_TIMEOUT(downloaded.count(), 1, 30000);
+        QCOMPARE(GlobalVariables::g_CommentList->size(), 1);
+        // What an earlier test left in the map went with this first start.
+        const int clearedBefore = cleared.count();
+
+        GlobalVariables::g_ispop_message = onForNext;
+        m_player->stop();
+        m_player->next();
+        m_player->play(-1);
+        QCOMPARE(playing()->currentIndex(), 1);
+        QVERIFY(GlobalVariables::g_CommentList->isEmpty());
+        QCOMPARE(cleared.count(), clearedBefore + 1);
+        QCOMPARE(downloaded.count(), 1);
+    }
+
 private:
     PlayListModel *playing() const
     {

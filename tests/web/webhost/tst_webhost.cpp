@@ -592,6 +592,45 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(first.isNull(), 30000);
     }
 
+    // Bubbles land all over a wide area, and a long one still shows whole:
+    // only what a bubble shows counts against the right edge, not the clear
+    // space a new bubble starts with.
+    void bubblesSpreadOverTheArea_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("short") << QStringLiteral("好听");
+        QTest::newRow("long") << QString(60, QChar(0x957f));
+    }
+    void bubblesSpreadOverTheArea()
+    {
+        QFETCH(QString, text);
+        m_window->show();
+        m_column->resize(1200, 500);
+        m_host->resize(1200, 500);
+        QCoreApplication::processEvents();
+        QCOMPARE(GlobalVariables::g_PopMessageWidth, 1200);
+        qDeleteAll(m_column->findChildren<BarrageItem *>(QString(), Qt::FindDirectChildrenOnly));
+        GlobalVariables::g_ispop_message = true;
+
+        for (int i = 0; i < 40; ++i)
+            m_host->sendMessage(text, QString());
+        const auto bubbles = m_column->findChildren<BarrageItem *>(QString(), Qt::FindDirectChildrenOnly);
+        QCOMPARE(bubbles.size(), 40);
+        const int shown = bubbles.first()->sizeHint().width();
+        QVERIFY2(shown < 1100, qPrintable(QString::number(shown)));
+        const int rightmost = qMin(1149, 1200 - shown);
+        int farthest = 0;
+        for (BarrageItem *bubble : bubbles) {
+            QVERIFY2(bubble->x() >= 50 && bubble->x() <= rightmost, qPrintable(QString::number(bubble->x())));
+            farthest = qMax(farthest, bubble->x());
+        }
+        // 40 draws over the span: one past its middle is all but certain.
+        QVERIFY2(farthest > (50 + rightmost) / 2, qPrintable(QStringLiteral("%1 of %2").arg(farthest).arg(rightmost)));
+
+        qDeleteAll(bubbles);
+        GlobalVariables::g_ispop_message = false;
+    }
+
     void bubblesBeforeAnyResizeOrParent()
     {
         GlobalVariables::g_ispop_message = true;
