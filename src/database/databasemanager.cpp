@@ -12,8 +12,11 @@
 #include <QThread>
 #include <QThreadStorage>
 
+#include <sqlite3.h>
+
 #include "database/databasefile.h"
 #include "database/databaseschema.h"
+#include "database/sqlitehandle.h"
 #include "database/storetransaction.h"
 #include "playback/trackkey.h"
 #include "utility/globalvariables.h"
@@ -352,6 +355,13 @@ bool DatabaseManager::openFile(const QString &dbPath, const QString &bkPath, boo
     database.setConnectOptions(QLatin1String(kConnectOptions));
     if (!database.open())
         return refuseOpen(StoreProblem::CannotOpen, database.lastError().text());
+    // SQLite quietly falls back to reading a file it may not write (another
+    // user's, or one marked unchangeable). Every change of the run would then
+    // fail unseen and be gone at the next start; the member is told instead,
+    // as for a folder that cannot be written.
+    sqlite3 *handle = SqliteHandle::of(database);
+    if (handle && sqlite3_db_readonly(handle, "main") == 1)
+        return refuseOpen(StoreProblem::CannotOpen, QStringLiteral("the file can only be read"));
     // Before the first write: the write-ahead log and the shared memory
     // SQLite makes beside the file take the file's own mode.
     PrivateFiles::narrowFile(dbPath);

@@ -12,8 +12,11 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "../dbtestsupport.h"
 #include "database/databasebackup.h"
@@ -74,6 +77,44 @@ private:
     rlimit m_old{};
 };
 
+// Marks a file unchangeable, even for root, while it lives: the way to have
+// a store this process cannot write however it is run. Where the file
+// system or the process's rights refuse the mark, isSet() is false.
+class UnchangeableFile
+{
+public:
+    explicit UnchangeableFile(const QString &path)
+        : m_path(path)
+    {
+        m_set = setMark(true);
+    }
+    ~UnchangeableFile()
+    {
+        if (m_set)
+            setMark(false);
+    }
+    bool isSet() const { return m_set; }
+
+private:
+    bool setMark(bool on)
+    {
+        const int fd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY);
+        if (fd < 0)
+            return false;
+        int flags = 0;
+        bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (ok) {
+            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ::close(fd);
+        return ok;
+    }
+
+    QString m_path;
+    bool m_set = false;
+};
+
 } // namespace
 
 class tst_Recovery : public QObject
@@ -111,6 +152,8 @@ private slots:
     void failedRestoreLeavesBackupAlone();
     void fullDiskIsNotDamage_data();
     void fullDiskIsNotDamage();
+    void storeThatCanOnlyBeReadIsNotUsed_data();
+    void storeThatCanOnlyBeReadIsNotUsed();
     void backupIsAtomic();
     void backupHoldsWhatWasJustWritten();
     void backupIsSnapshotWhileOthersWrite();
@@ -345,6 +388,57 @@ void tst_Recovery::fullDiskIsNotDamage()
     if (lastRun == QLatin1String("log"))
         QCOMPARE(Peek(DbTest::dbPath()).value(QStringLiteral("SELECT count(*) FROM users WHERE user_name = 'in the log'")),
                  QVariant(1));
+}
+
+// A store SQLite can only read: every change of the run would fail unseen
+// and be gone at the next start. The run goes on without the store and says
+// so; the file is not taken for damage, and nothing is written over it.
+void tst_Recovery::storeThatCanOnlyBeReadIsNotUsed_data()
+{
+    QTest::addColumn<bool>("closedCleanly");
+
+    QTest::newRow("closed cleanly") << true;
+    QTest::newRow("ended without a clean close") << false;
+}
+
+void tst_Recovery::storeThatCanOnlyBeReadIsNotUsed()
+{
+    QFETCH(bool, closedCleanly);
+
+    {
+        DatabaseManager manager;
+        QVERIFY(manager.start());
+        QVERIFY(manager.insertAccount(QStringLiteral("kept"), QStringLiteral("pw")));
+        QVERIFY(manager.writeBackup());
+        if (closedCleanly)
+            QVERIFY(manager.closeCleanly());
+    }
+    const QByteArray before = readAll(DbTest::dbPath());
+    const QByteArray backupBefore = readAll(DbTest::bkPath());
+
+    {
+        UnchangeableFile unchangeable(DbTest::dbPath());
+        if (!unchangeable.isSet())
+            QSKIP("this file system or process cannot mark a file unchangeable");
+        DatabaseManager manager;
+        QVERIFY(!manager.start());
+        QVERIFY(!manager.isOpen());
+        QCOMPARE(manager.storeProblem(), DatabaseManager::StoreProblem::CannotOpen);
+        QVERIFY(manager.storeProblemText().contains(QDir::toNativeSeparators(DbTest::dataFolder())));
+        QVERIFY(!manager.insertAccount(QStringLiteral("lost"), QStringLiteral("pw")));
+        QVERIFY(!manager.writeBackup());
+        QVERIFY(!manager.closeCleanly());
+    }
+    QVERIFY(readAll(DbTest::dbPath()) == before);
+    QVERIFY(readAll(DbTest::bkPath()) == backupBefore);
+    QVERIFY(filesMatching(QStringLiteral("*.corrupt-*")).isEmpty());
+
+    // Writable again, the store opens with what it held.
+    DatabaseManager manager;
+    QVERIFY(manager.start());
+    QCOMPARE(manager.storeProblem(), DatabaseManager::StoreProblem::None);
+    QCOMPARE(Peek(DbTest::dbPath()).value(QStringLiteral("SELECT count(*) FROM users WHERE user_name = 'kept'")),
+             QVariant(1));
 }
 
 void tst_Recovery::backupIsAtomic()
