@@ -1,9 +1,12 @@
 // The locale codec the program sets at start: the system's, so that names
 // on disk and the system's text files decode as the system wrote them.
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTextCodec>
 #include <QtTest>
 
 #include <clocale>
+#include <cstdlib>
 
 #include "startup/systemcodec.h"
 
@@ -12,9 +15,37 @@ class tst_SystemCodec : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void followsTheLocalesEncoding_data();
     void followsTheLocalesEncoding();
+
+private:
+    QTemporaryDir m_locales;
 };
+
+// Few systems have these locales made; the C library builds them from its
+// locale sources in seconds, into a folder of the test's own (LOCPATH, read
+// at every setlocale, then names the only place locales are looked for).
+void tst_SystemCodec::initTestCase()
+{
+    const QList<QStringList> wanted{{"zh_CN", "GB18030", "zh_CN.GB18030"}, {"fr_FR", "ISO-8859-1", "fr_FR.ISO-8859-1"}};
+    const QByteArray before = std::setlocale(LC_ALL, nullptr);
+    bool all = true;
+    for (const QStringList &locale : wanted)
+        all = all && std::setlocale(LC_ALL, locale.at(2).toLatin1().constData());
+    std::setlocale(LC_ALL, before.constData());
+    if (all || !QFile::exists(QStringLiteral("/usr/share/i18n/locales/zh_CN")) || !m_locales.isValid())
+        return;
+    for (const QStringList &locale : wanted) {
+        QProcess localedef;
+        localedef.start(QStringLiteral("localedef"),
+                        {QStringLiteral("-i"), locale.at(0), QStringLiteral("-f"), locale.at(1),
+                         m_locales.filePath(locale.at(2))});
+        if (!localedef.waitForFinished(300000) || !QDir(m_locales.filePath(locale.at(2))).exists())
+            return;
+    }
+    qputenv("LOCPATH", QFile::encodeName(m_locales.path()));
+}
 
 void tst_SystemCodec::followsTheLocalesEncoding_data()
 {
