@@ -352,4 +352,5 @@ void SettingDialog::updateConfig()
             QDir().mkpath(folder);
     }
     GlobalVariables::createFolders();
+    emit saved();
 }
