@@ -298,8 +298,18 @@ void SettingDialog::updateConfig()
 
     const QString downloadFolder = m_downloadFolder->text();
     const QString cacheFolder = m_cacheFolder->text();
-    for (const QString &folder : {downloadFolder, cacheFolder}) {
+    for (QLineEdit *field : {m_downloadFolder, m_cacheFolder}) {
+        const QString folder = field->text();
         if (!folder.isEmpty() && !isUsableFolder(folder)) {
+            // Saved from another tab (a folder on a drive that has gone
+            // while the member changed the closing behaviour), the message
+            // alone would not say which folder it means.
+            for (int i = 0; i < m_tabs->count(); ++i) {
+                if (m_tabs->widget(i)->isAncestorOf(field))
+                    m_tabs->setCurrentIndex(i);
+            }
+            field->setFocus();
+            field->selectAll();
             toast(QStringLiteral("目录不可用."));
             return;
         }
@@ -352,4 +362,5 @@ void SettingDialog::updateConfig()
             QDir().mkpath(folder);
     }
     GlobalVariables::createFolders();
+    emit saved();
 }

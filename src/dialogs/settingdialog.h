@@ -54,6 +54,10 @@ public:
 signals:
     // Kept for the openers that relay it; this dialog runs no update check.
     void signal_HasNewVersionUpdate();
+    // After a save the store took: the in-memory options are the new ones.
+    // An opener that shows one of them (the purchase dialogs' folder) takes
+    // it again here, or its next action would undo the member's choice.
+    void saved();
 
 public slots:
     void updateConfig();

@@ -380,9 +380,21 @@ void PurchaseDialog::runModal(QDialog *dialog)
 
 void PurchaseDialog::bntDownloadSetting_Click()
 {
-    // Over this dialog, which waits under it.
-    if (m_dialogs)
-        m_dialogs->open(DialogOwner::Setting, this);
+    // Over this dialog, which waits under it. A folder saved there is the
+    // one this dialog downloads into from then on: the download takes the
+    // folder shown, so the field follows every save.
+    if (!m_dialogs)
+        return;
+    m_dialogs->open(DialogOwner::Setting, this, {}, [this](QDialog *dialog) {
+        if (auto *settings = qobject_cast<SettingDialog *>(dialog))
+            connect(settings, &SettingDialog::saved, this, &PurchaseDialog::showSavedFolder, Qt::UniqueConnection);
+    });
+}
+
+void PurchaseDialog::showSavedFolder()
+{
+    if (GlobalVariables::systemSetting)
+        m_folderBox->setEditText(GlobalVariables::systemSetting->download_folder);
 }
 
 void PurchaseDialog::bntChangeFolder_Click()

@@ -210,6 +210,8 @@ protected:
 
 private:
     void addFolderRow(const QString &path, const QString &id);
+    // The download folder the options dialog has just saved.
+    void showSavedFolder();
     // After a job's handler: a dialog let go meanwhile goes now.
     void releaseIfLetGo();
 

@@ -380,6 +380,9 @@ void tst_Options::unusableFolderSavesNothing()
     QCOMPARE(setting()->download_thread_count, 2);
     QCOMPARE(setting()->download_folder, before);
     QVERIFY(!QFileInfo::exists(QDir::current().filePath(QStringLiteral("music/dl"))));
+    // Saved from the first tab, the refusal shows the folder it means.
+    QLineEdit *field = download ? dialog.downloadFolderEdit() : dialog.cacheFolderEdit();
+    QVERIFY(dialog.tabs()->currentWidget()->isAncestorOf(field));
 }
 
 void tst_Options::newsValue_data()

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QSqlQuery>
@@ -24,6 +25,8 @@
 #include "account/accountitem.h"
 #include "account/alert_dialog.h"
 #include "database/entity_folder.h"
+#include "dialogs/autostart.h"
+#include "dialogs/settingdialog.h"
 #include "downloads/downloaddialog.h"
 #include "downloads/engine/downloadmanager.h"
 #include "downloads/engine/downloadmodel.h"
@@ -139,6 +142,8 @@ private slots:
     void folderRules_data();
     void folderRules();
     void folderRows();
+    void folderSavedInTheOptions_data();
+    void folderSavedInTheOptions();
     void changeFolderOpensAtTheFolderShown_data();
     void changeFolderOpensAtTheFolderShown();
     void fileNames_data();
@@ -872,6 +877,48 @@ void tst_SingleDialog::folderRules()
     second->folderBox()->setEditText(QString());
     click(second);
     QCOMPARE(toast(), QStringLiteral("请选择下载目录."));
+}
+
+void tst_SingleDialog::folderSavedInTheOptions_data()
+{
+    QTest::addColumn<bool>("save");
+    QTest::newRow("saved") << true;
+    QTest::newRow("closed unsaved") << false;
+}
+
+// "下载设置" over the dialog: a folder saved there is the one the next
+// download goes to, and the one the options show the next time.
+void tst_SingleDialog::folderSavedInTheOptions()
+{
+    QFETCH(bool, save);
+    const QString before = GlobalVariables::systemSetting->download_folder;
+    const QString moved = QFileInfo(m_env.workFolder()).path() + QStringLiteral("/moved");
+    DownloadDialog *dialog = open({offer("down64")});
+    QCOMPARE(dialog->folderBox()->currentText(), before);
+
+    DialogOwner owner;
+    owner.setMaker(DialogOwner::Setting, [](QWidget *parent, const QStringList &) {
+        auto *settings = new SettingDialog(parent);
+        settings->setAutostart(nullptr);
+        return settings;
+    });
+    dialog->setDialogOwner(&owner);
+    QTest::mouseClick(dialog->settingButton(), Qt::LeftButton);
+    QPointer<SettingDialog> settings = owner.live<SettingDialog>(DialogOwner::Setting);
+    QVERIFY(settings);
+    settings->downloadFolderEdit()->setText(moved);
+    if (save)
+        QTest::mouseClick(settings->saveButton(), Qt::LeftButton);
+    QTest::mouseClick(settings->closeButton(), Qt::LeftButton);
+    QTRY_VERIFY(!settings || !settings->isVisible());
+
+    const QString expected = save ? moved : before;
+    QCOMPARE(dialog->folderBox()->currentText(), expected);
+    click(dialog);
+    QCOMPARE(GlobalVariables::systemSetting->download_folder, expected);
+    QTRY_COMPARE_WITH_TIMEOUT(queuedKeys().size(), 1, 20000);
+    QCOMPARE(queue()->item(0)->value(PlayListItem::LocalUrl), expected + QStringLiteral("/music/64k/play.mp3"));
+    dialog->setDialogOwner(nullptr);
 }
 
 void tst_SingleDialog::changeFolderOpensAtTheFolderShown_data()
