@@ -55,8 +55,16 @@ void MainLeftTopWidget::slot_playMusic(QString)
     m_textScroller->updateText();
 
     PlayListItem *item = currentItem();
-    if (!item)
+    if (!item) {
+        // Nothing to start (an empty playing list, the start-up restore of
+        // an empty last list): the player announces a start before it looks,
+        // and "music is about to start" would spin for the rest of the run.
+        m_textScroller->setBufferingText(QString());
+        m_textScroller->updateText();
+        m_spinner->stopAnimation();
+        m_spinner->hide();
         return;
+    }
     // The player announces a resume like a start, but the engine goes on
     // with the paused track. When that track's row was removed meanwhile, a
     // neighbour is current: taking it would show its author and statistics

@@ -358,6 +358,22 @@ private slots:
                  QStringLiteral(":/sysButton/player_play"));
     }
 
+    // Play with nothing to play (an empty list, or the start-up restore of an
+    // empty last list): the player announces a start all the same, and the
+    // bar must not promise music for the rest of the run.
+    void startWithNothingToPlayDoesNotSpin()
+    {
+        Window w;
+        w.window->show();
+        play({});
+        auto *spinner = w.bar->findChild<QProgressIndicator *>();
+        auto *strip = w.bar->findChild<TextScroller *>();
+        player()->play();
+        QVERIFY(!spinner->isAnimated());
+        QVERIFY(!spinner->isVisible());
+        QCOMPARE(strip->shownText(), QStringLiteral("欢迎使用Sonvi。"));
+    }
+
     void stopClearsThePosition()
     {
         Window w;
