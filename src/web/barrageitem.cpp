@@ -34,8 +34,11 @@ void BarrageItem::init(QString text)
     layout->addWidget(right, 0, Qt::AlignLeft);
     layout->addStretch();
 
-    resize(m_textLabel->width(), 23);
     setLayout(layout);
+    // As wide as what it shows: a new label's own width (hundreds of
+    // pixels) would leave a clear band over the page that takes the
+    // member's clicks for as long as the bubble stays.
+    resize(sizeHint().width(), 23);
 }
 
 QString BarrageItem::text() const

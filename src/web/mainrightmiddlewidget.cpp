@@ -393,10 +393,7 @@ void MainRightMiddleWidget::sendMessage(QString text, QString)
     const quint32 r2 = random.generate();
     QPoint at = barragePosition(GlobalVariables::g_PopMessageWidth, GlobalVariables::g_PopMessageHeight, r1, r2);
     // A long comment near the right edge is moved left so it shows whole.
-    // What shows is the bubble's content: the bubble itself is as wide as a
-    // new label (hundreds of pixels of clear space after a short comment),
-    // and measuring that would pin every bubble to the left edge.
-    const int room = qMax(GlobalVariables::g_PopMessageWidth, column->width()) - bubble->sizeHint().width();
+    const int room = qMax(GlobalVariables::g_PopMessageWidth, column->width()) - bubble->width();
     if (room >= 0 && at.x() > room)
         at.setX(room);
     bubble->move(at);

@@ -592,9 +592,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(first.isNull(), 30000);
     }
 
-    // Bubbles land all over a wide area, and a long one still shows whole:
-    // only what a bubble shows counts against the right edge, not the clear
-    // space a new bubble starts with.
+    // Bubbles land all over a wide area, and a long one still shows whole.
+    // A bubble is as wide as what it shows: no clear band of it lies over
+    // the page to take the member's clicks.
     void bubblesSpreadOverTheArea_data()
     {
         QTest::addColumn<QString>("text");
@@ -618,6 +618,9 @@ private slots:
         QCOMPARE(bubbles.size(), 40);
         const int shown = bubbles.first()->sizeHint().width();
         QVERIFY2(shown < 1100, qPrintable(QString::number(shown)));
+        QCOMPARE(bubbles.first()->width(), shown);
+        const QPoint pastTheText = bubbles.first()->geometry().topRight() + QPoint(2, 10);
+        QVERIFY(!qobject_cast<BarrageItem *>(m_column->childAt(pastTheText)));
         const int rightmost = qMin(1149, 1200 - shown);
         int farthest = 0;
         for (BarrageItem *bubble : bubbles) {
