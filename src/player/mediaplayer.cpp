@@ -209,7 +209,13 @@ void MediaPlayer::play(qint64 offset)
     if (GlobalVariables::systemSetting && !source.quality.isEmpty())
         GlobalVariables::systemSetting->current_music_type = source.quality;
 
-    if (DatabaseManager *store = GlobalVariables::g_databaseManager)
+    // A file that is not there is never heard: a library on a drive taken
+    // away would otherwise fill the recent plays with every track the player
+    // skips through.
+    const QFileInfo file(source.address);
+    const bool missingFile = file.isAbsolute() && !file.exists();
+    DatabaseManager *store = GlobalVariables::g_databaseManager;
+    if (store && !missingFile)
         store->insertMusicRecent(&track);
     Qmmp::setPlayingType(GlobalVariables::systemSetting ? GlobalVariables::systemSetting->current_music_type
                                                         : source.quality);

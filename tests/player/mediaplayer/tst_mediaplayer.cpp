@@ -98,35 +98,39 @@ private slots:
         QTest::addColumn<QString>("expectedAddress");   // "<flac>/a.wav" style, or a literal
         QTest::addColumn<QString>("quality");
         QTest::addColumn<bool>("plain");
+        // Among recent plays: a file that is not there is never played.
+        QTest::addColumn<bool>("recent");
 
         const QStringList none;
         QTest::newRow("flac copy first") << "media/a.wav" << 0 << kInRange << QStringList({"flac", "320k", "64k"})
-                                         << "64k" << "<flac>/a.wav" << "flac" << false;
+                                         << "64k" << "<flac>/a.wav" << "flac" << false << true;
         QTest::newRow("320k copy before 64k") << "media/a.wav" << 0 << kInRange << QStringList({"320k", "64k"})
-                                              << "64k" << "<320k>/a.wav" << "320k" << false;
+                                              << "64k" << "<320k>/a.wav" << "320k" << false << true;
         QTest::newRow("64k copy") << "media/a.wav" << 0 << kInRange << QStringList({"64k"}) << "320k"
-                                  << "<64k>/a.wav" << "64k" << false;
+                                  << "<64k>/a.wav" << "64k" << false << true;
         QTest::newRow("media server, 64k") << "media/a.wav" << 0 << kInRange << none << "64k"
-                                           << "<base>/media/a.wav" << "64k" << true;
+                                           << "<base>/media/a.wav" << "64k" << true << true;
         QTest::newRow("media server, 320k") << "media/a.wav" << 0 << kInRange << none << "320k"
-                                            << "<base>/high/media/a.wav" << "320k" << true;
+                                            << "<base>/high/media/a.wav" << "320k" << true << true;
         QTest::newRow("stored local file") << "<stored>" << 0 << kInRange << none << "64k" << "<stored>" << "320k"
-                                           << false;
+                                           << false << true;
         QTest::newRow("local file the store does not know") << "<stray>" << 0 << kInRange << none << "64k"
-                                                            << "<base>/<stray>" << "64k" << true;
+                                                            << "<base>/<stray>" << "64k" << true << true;
         QTest::newRow("direct path in a 320k folder") << "/x/Music/320k/a.wav" << 1 << 0 << none << "64k"
-                                                      << "/x/Music/320k/a.wav" << "320k" << false;
+                                                      << "/x/Music/320k/a.wav" << "320k" << false << false;
         QTest::newRow("direct path in a flac folder") << "/x/flac/a.wav" << 1 << 0 << none << "64k"
-                                                      << "/x/flac/a.wav" << "flac" << false;
+                                                      << "/x/flac/a.wav" << "flac" << false << false;
         QTest::newRow("direct path in a device folder") << "/x/device/a.wav" << 1 << 0 << none << "64k"
-                                                        << "/x/device/a.wav" << "320k" << false;
+                                                        << "/x/device/a.wav" << "320k" << false << false;
         QTest::newRow("direct path elsewhere") << "/x/a.wav" << 1 << 0 << none << "320k" << "/x/a.wav" << "64k"
-                                               << false;
+                                               << false << false;
+        QTest::newRow("direct path that is there") << "<stray>" << 1 << 0 << none << "320k" << "<stray>" << "64k"
+                                                   << false << true;
         QTest::newRow("drive prefix looks for copies") << "D://music/a.wav" << 1 << 0 << QStringList({"64k"})
-                                                       << "64k" << "<64k>/a.wav" << "64k" << false;
+                                                       << "64k" << "<64k>/a.wav" << "64k" << false << true;
         QTest::newRow("http address looks for copies") << "http://127.0.0.1:9/set/a.wav" << 1 << 0
                                                        << QStringList({"320k"}) << "64k" << "<320k>/a.wav" << "320k"
-                                                       << false;
+                                                       << false << true;
     }
     void sourceChoice()
     {
@@ -138,6 +142,7 @@ private slots:
         QFETCH(QString, expectedAddress);
         QFETCH(QString, quality);
         QFETCH(bool, plain);
+        QFETCH(bool, recent);
 
         const QString stored = m_files.filePath(QStringLiteral("local/stored.wav"));
         const QString stray = m_files.filePath(QStringLiteral("local/stray.wav"));
@@ -182,7 +187,7 @@ private slots:
         QCOMPARE(!m_core->mplainUrl().isEmpty(), plain);
         QCOMPARE(m_core->mname(), QStringLiteral("a"));
         QCOMPARE(m_core->m_localFileSize, address == QLatin1String("<stored>") ? QFileInfo(stored).size() : 0);
-        QCOMPARE(lastRecentRow(), recentBefore + 1);
+        QCOMPARE(lastRecentRow(), recentBefore + (recent ? 1 : 0));
     }
 
     // The media server's address is built with the event loop running; a
