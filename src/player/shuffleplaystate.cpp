@@ -1,5 +1,6 @@
 #include "player/shuffleplaystate.h"
 
+#include <QHash>
 #include <QtGlobal>
 
 #include "player/playlistmodel.h"
@@ -33,6 +34,20 @@ void ShufflePlayState::prepare()
         m_permutation.swapItemsAt(i, j);
     }
     m_permutation.prepend(current);
+}
+
+void ShufflePlayState::rowsReordered(const QList<PlayListItem *> &before)
+{
+    if (m_permutation.isEmpty())
+        return;
+    QHash<const PlayListItem *, int> rowOf;
+    rowOf.reserve(m_model->count());
+    for (int row = 0; row < m_model->count(); ++row)
+        rowOf.insert(m_model->item(row), row);
+    for (int &entry : m_permutation) {
+        if (entry >= 0 && entry < before.count())
+            entry = rowOf.value(before.at(entry), entry);
+    }
 }
 
 bool ShufflePlayState::next()

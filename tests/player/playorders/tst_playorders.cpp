@@ -183,6 +183,57 @@ private slots:
         QCOMPARE(order->permutation().first(), model->currentIndex());
     }
 
+    // Sorting or dragging rows while a shuffled round plays keeps the round:
+    // the tracks still to come are those not yet heard, whatever rows they
+    // now stand in.
+    void shuffleRoundSurvivesReordering_data()
+    {
+        QTest::addColumn<QString>("reorder");
+        QTest::newRow("sorted by name") << QStringLiteral("sort");
+        QTest::newRow("sorted by name twice") << QStringLiteral("sort twice");
+        QTest::newRow("the first row dragged down") << QStringLiteral("drag");
+        QTest::newRow("the playing row dragged up") << QStringLiteral("drag current");
+    }
+    void shuffleRoundSurvivesReordering()
+    {
+        QFETCH(QString, reorder);
+        const QStringList names = {"f", "b", "d", "a", "e", "c"};
+        QScopedPointer<PlayListModel> model(new PlayListModel(QStringLiteral("value")));
+        model->add(PlaybackTest::tracks(names));
+        seed(9);
+        model->prepareForShufflePlaying(true);
+        auto playing = [&model] { return model->currentItem()->value(PlayListItem::Name); };
+        QStringList heard = {playing()};
+        for (int i = 0; i < 2; ++i) {
+            QVERIFY(model->next());
+            heard << playing();
+        }
+
+        if (reorder.startsWith(QLatin1String("sort"))) {
+            model->sort(1);
+            if (reorder == QLatin1String("sort twice"))
+                model->sort(1);
+        } else if (reorder == QLatin1String("drag")) {
+            model->setSelected(0, true);
+            model->moveItems(0, 4);
+        } else {
+            const int row = model->currentIndex();
+            QVERIFY(row > 0);
+            model->setSelected(row, true);
+            model->moveItems(row, 0);
+        }
+        QCOMPARE(playing(), heard.last());
+
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(model->next());
+            heard << playing();
+        }
+        heard.sort();
+        QStringList all = names;
+        all.sort();
+        QCOMPARE(heard, all);
+    }
+
     void modelSwitchesOrders()
     {
         QScopedPointer<PlayListModel> model(rowsModel(3));
