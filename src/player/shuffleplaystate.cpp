@@ -36,6 +36,31 @@ void ShufflePlayState::prepare()
     m_permutation.prepend(current);
 }
 
+// The member may have started another row of the list since the last step
+// (a double click in the playing list). That row counts as heard where it was
+// started: it leaves the rest of the round, so it does not come again in it,
+// and a step back from it returns to the track heard before it. Before the
+// first step of a round its first row may never have played (a list drawn
+// when it was built): the round then starts at the chosen row.
+void ShufflePlayState::followChosenRow()
+{
+    const int current = m_model->currentIndex();
+    if (current < 0 || m_position >= m_permutation.count() || m_permutation.at(m_position) == current)
+        return;
+    if (m_position == 0) {
+        prepare();
+        return;
+    }
+    const int at = m_permutation.indexOf(current);
+    if (at >= 0) {
+        m_permutation.removeAt(at);
+        if (at < m_position)
+            --m_position;
+    }
+    ++m_position;
+    m_permutation.insert(m_position, current);
+}
+
 void ShufflePlayState::rowsReordered(const QList<PlayListItem *> &before)
 {
     if (m_permutation.isEmpty())
@@ -54,6 +79,7 @@ bool ShufflePlayState::next()
 {
     if (m_model->count() == 0)
         return false;
+    followChosenRow();
     if (m_position < m_permutation.count() - 1) {
         m_position = (m_position + 1) % m_permutation.count();
     } else {
@@ -69,6 +95,7 @@ bool ShufflePlayState::previous()
 {
     if (m_model->count() == 0)
         return false;
+    followChosenRow();
     if (m_position > 0) {
         if (m_model->count() > 1)
             --m_position;
@@ -88,6 +115,7 @@ int ShufflePlayState::nextIndex()
 {
     if (m_model->count() == 0)
         return -1;
+    followChosenRow();
     if (m_position < m_permutation.count() - 1)
         return m_permutation.at((m_position + 1) % m_permutation.count());
     if (!m_model->isRepeatableList())

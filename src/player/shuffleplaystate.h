@@ -30,6 +30,8 @@ public:
     int position() const;
 
 private:
+    void followChosenRow();
+
     int m_position = 0;
     QList<int> m_permutation;
 };
