@@ -370,6 +370,7 @@ void PlayListModel::sort(int mode)
     // takes it. Each text is turned into its collation key once, so that a
     // comparison is a comparison of bytes rather than a collation of two
     // texts: a list of 50,000 tracks sorts in a fraction of the time.
+    const QList<PlayListItem *> before = m_items;
     struct Row
     {
         QCollatorSortKey sortKey;
@@ -395,14 +396,17 @@ void PlayListModel::sort(int mode)
     for (int i = 0; i < int(rows.size()); ++i)
         m_items[i] = rows[size_t(i)].item;
     m_current = m_items.indexOf(m_currentItem);
+    m_playState->rowsReordered(before);
     emit listChanged();
 }
 
 void PlayListModel::moveItems(int from, int to)
 {
+    const QList<PlayListItem *> before = m_items;
     if (!RowSelection::moveSelected(m_items, from, to))
         return;
     m_current = m_items.indexOf(m_currentItem);
+    m_playState->rowsReordered(before);
     emit listChanged();
 }
 

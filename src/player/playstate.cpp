@@ -14,3 +14,7 @@ void PlayState::resetState()
 void PlayState::prepare()
 {
 }
+
+void PlayState::rowsReordered(const QList<PlayListItem *> &)
+{
+}

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QList>
+
+class PlayListItem;
 class PlayListModel;
 
 // A play order: which row of a list comes next or before when the player
@@ -24,6 +27,9 @@ public:
     virtual void resetState();
     // Builds the order's own state for the list as it now is.
     virtual void prepare();
+    // The model has put its rows in another order (sorted or dragged);
+    // before holds the items in their former order. Does nothing in the base.
+    virtual void rowsReordered(const QList<PlayListItem *> &before);
 
 protected:
     PlayListModel *m_model;

@@ -43,6 +43,9 @@ MainLeftWidget::MainLeftWidget(QWidget *parent)
     m_playerBar = new MainLeftTopWidget(this);
     m_playerBar->setPlaybackController(m_controller);
     connect(m_playerBar, &MainLeftTopWidget::changePlayMode, this, &MainLeftWidget::setPlayMode);
+    // The menus of the window, the account bar and the mini window change
+    // the order past the bar: its button follows every change.
+    connect(m_controller, &PlaybackController::playModeChanged, m_playerBar, &MainLeftTopWidget::setSequence);
 
     StartupClock::mark("left column: player bar made");
     m_tabStrip = new MainLeftMiddleWidget(this);

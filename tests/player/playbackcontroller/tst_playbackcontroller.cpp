@@ -285,11 +285,11 @@ void tst_PlaybackController::nextAndPreviousInEachOrder()
         QCOMPARE(after, 2);
         break;
     case 2: {
-        // The shuffled order, drawn when the order was chosen, plays every
-        // other row once.
+        // The round drawn when the order was chosen (on row 0, which never
+        // played) starts at the started row and plays every other row once.
         const QSet<int> rows = PlaybackTest::shuffledRows(
             after, [this] { m_controller->next(); }, [this] { return playing(); }, m_tones);
-        QCOMPARE(rows, QSet<int>({1, 2, 3}));
+        QCOMPARE(rows, QSet<int>({0, 2, 3}));
         return;
     }
     case 3: {

@@ -183,6 +183,120 @@ private slots:
         QCOMPARE(order->permutation().first(), model->currentIndex());
     }
 
+    // The member starts another row of the playing list in a shuffled round
+    // (a double click). The round goes on without that row: each row not yet
+    // heard comes once, and a step back from the chosen row returns to the
+    // track heard before it. Before the first step of a round the round
+    // starts at the chosen row: its first row may never have played.
+    void shuffleRoundAfterChoosingARow_data()
+    {
+        QTest::addColumn<int>("steps");    // steps taken in the round before
+        QTest::addColumn<int>("chosenAt"); // the chosen row's place in the round
+        QTest::addColumn<bool>("stepBack");
+        QTest::newRow("a row still to come") << 2 << 4 << false;
+        QTest::newRow("the last row of the round") << 2 << 5 << false;
+        QTest::newRow("a row still to come, back and on again") << 2 << 4 << true;
+        QTest::newRow("the row due next, back and on again") << 2 << 3 << true;
+        QTest::newRow("a row heard earlier in the round") << 2 << 1 << false;
+        QTest::newRow("a row heard earlier, back and on again") << 2 << 1 << true;
+        QTest::newRow("before the first step") << 0 << 3 << false;
+    }
+    void shuffleRoundAfterChoosingARow()
+    {
+        QFETCH(int, steps);
+        QFETCH(int, chosenAt);
+        QFETCH(bool, stepBack);
+        QScopedPointer<PlayListModel> model(rowsModel(6));
+        seed(5);
+        model->prepareForShufflePlaying(true);
+        auto *order = dynamic_cast<ShufflePlayState *>(model->playState());
+        QVERIFY(order);
+        const QList<int> round = order->permutation();
+        QList<int> heard;
+        if (steps > 0)
+            heard << model->currentIndex();
+        for (int i = 0; i < steps; ++i) {
+            QVERIFY(model->next());
+            heard << model->currentIndex();
+        }
+        QCOMPARE(heard, round.mid(0, heard.count()));
+
+        const int chosen = round.at(chosenAt);
+        QVERIFY(model->setCurrent(chosen));
+        if (stepBack) {
+            QVERIFY(model->previous());
+            QCOMPARE(model->currentIndex(), heard.last());
+            QVERIFY(model->next());
+            QCOMPARE(model->currentIndex(), chosen);
+        }
+
+        QSet<int> toCome = {0, 1, 2, 3, 4, 5};
+        for (int row : qAsConst(heard))
+            toCome.remove(row);
+        toCome.remove(chosen);
+        QList<int> rest;
+        for (int i = 0; i < toCome.count(); ++i) {
+            QVERIFY(model->next());
+            rest << model->currentIndex();
+        }
+        QCOMPARE(QSet<int>(rest.begin(), rest.end()), toCome);
+        // Then a new round, from the row heard last.
+        QVERIFY(model->next());
+        QCOMPARE(order->position(), 1);
+        QCOMPARE(order->permutation().first(), rest.isEmpty() ? chosen : rest.last());
+    }
+
+    // Sorting or dragging rows while a shuffled round plays keeps the round:
+    // the tracks still to come are those not yet heard, whatever rows they
+    // now stand in.
+    void shuffleRoundSurvivesReordering_data()
+    {
+        QTest::addColumn<QString>("reorder");
+        QTest::newRow("sorted by name") << QStringLiteral("sort");
+        QTest::newRow("sorted by name twice") << QStringLiteral("sort twice");
+        QTest::newRow("the first row dragged down") << QStringLiteral("drag");
+        QTest::newRow("the playing row dragged up") << QStringLiteral("drag current");
+    }
+    void shuffleRoundSurvivesReordering()
+    {
+        QFETCH(QString, reorder);
+        const QStringList names = {"f", "b", "d", "a", "e", "c"};
+        QScopedPointer<PlayListModel> model(new PlayListModel(QStringLiteral("value")));
+        model->add(PlaybackTest::tracks(names));
+        seed(9);
+        model->prepareForShufflePlaying(true);
+        auto playing = [&model] { return model->currentItem()->value(PlayListItem::Name); };
+        QStringList heard = {playing()};
+        for (int i = 0; i < 2; ++i) {
+            QVERIFY(model->next());
+            heard << playing();
+        }
+
+        if (reorder.startsWith(QLatin1String("sort"))) {
+            model->sort(1);
+            if (reorder == QLatin1String("sort twice"))
+                model->sort(1);
+        } else if (reorder == QLatin1String("drag")) {
+            model->setSelected(0, true);
+            model->moveItems(0, 4);
+        } else {
+            const int row = model->currentIndex();
+            QVERIFY(row > 0);
+            model->setSelected(row, true);
+            model->moveItems(row, 0);
+        }
+        QCOMPARE(playing(), heard.last());
+
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(model->next());
+            heard << playing();
+        }
+        heard.sort();
+        QStringList all = names;
+        all.sort();
+        QCOMPARE(heard, all);
+    }
+
     void modelSwitchesOrders()
     {
         QScopedPointer<PlayListModel> model(rowsModel(3));

@@ -155,12 +155,12 @@ void tst_LeftColumn::nextInEachPlayOrder()
         QCOMPARE(after, 2);
         break;
     case 2: {
-        // The shuffled order, drawn when the order was chosen (on row 0),
-        // plays every other row once.
+        // The round drawn when the order was chosen (on row 0, which never
+        // played) starts at the started row and plays every other row once.
         QCOMPARE(engine()->url(), m_files.at(after));
         const QSet<int> rows = PlaybackTest::shuffledRows(
             after, [this] { column()->next(); }, [this] { return playing(); }, m_files);
-        QCOMPARE(rows, QSet<int>({1, 2, 3}));
+        QCOMPARE(rows, QSet<int>({0, 2, 3}));
         return;
     }
     case 3:

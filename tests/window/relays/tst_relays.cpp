@@ -24,6 +24,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include "widgets/listwidget.h"
+#include "widgets/pushbutton.h"
 #include "account/high_songtest_dialog.h"
 #include "pages/m_music_widget3.h"
 #include "account/signindialog.h"
@@ -55,6 +56,8 @@ private slots:
     void soundQualityTestKeepsOnlyNewestConnected();
     void soundQualityTestAgainStopsTheSample();
     void leftColumnRelays();
+    void playModeMenusReachThePlayerBar_data();
+    void playModeMenusReachThePlayerBar();
     void viewRequestsReachTheWindow_data();
     void viewRequestsReachTheWindow();
 
@@ -411,6 +414,39 @@ void tst_Relays::leftColumnRelays()
     QCOMPARE(GlobalVariables::systemSetting->playmode, 2);
     m_window->setPlayMode_Sequence();
     QCOMPARE(GlobalVariables::systemSetting->playmode, 1);
+}
+
+// The menus change the play order past the player bar; its button shows the
+// order that plays.
+void tst_Relays::playModeMenusReachThePlayerBar_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<QString>("tip");
+    QTest::newRow("repeat one") << 3 << QStringLiteral(":/sysButton/player_circle2")
+                                << QStringLiteral("播放模式：单曲循环");
+    QTest::newRow("shuffle") << 2 << QStringLiteral(":/sysButton/player_circle3")
+                             << QStringLiteral("播放模式：随机播放");
+    QTest::newRow("in order") << 1 << QStringLiteral(":/sysButton/player_circle")
+                              << QStringLiteral("播放模式：顺序播放");
+}
+
+void tst_Relays::playModeMenusReachThePlayerBar()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, picture);
+    QFETCH(QString, tip);
+    auto *order = m_window->leftWidget()->topWidget()->findChild<PushButton *>(QStringLiteral("bntPlaySequence"));
+    QVERIFY(order);
+    // Start from another order than the one chosen.
+    m_window->setPlayMode(mode == 2 ? 1 : 2);
+    QVERIFY(order->picName() != picture);
+
+    m_window->setPlayMode(mode);
+    QCOMPARE(GlobalVariables::systemSetting->playmode, mode);
+    QCOMPARE(WindowTest::store()->getSystemSettingField(QStringLiteral("playmode")), QString::number(mode));
+    QCOMPARE(order->picName(), picture);
+    QCOMPARE(order->toolTip(), tip);
 }
 
 void tst_Relays::viewRequestsReachTheWindow_data()
