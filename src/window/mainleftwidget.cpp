@@ -43,6 +43,9 @@ MainLeftWidget::MainLeftWidget(QWidget *parent)
     m_playerBar = new MainLeftTopWidget(this);
     m_playerBar->setPlaybackController(m_controller);
     connect(m_playerBar, &MainLeftTopWidget::changePlayMode, this, &MainLeftWidget::setPlayMode);
+    // The menus of the bars and of the mini window change the order too,
+    // past this column: the button shows whichever order was chosen last.
+    connect(m_controller, &PlaybackController::playModeChanged, m_playerBar, &MainLeftTopWidget::setSequence);
 
     StartupClock::mark("left column: player bar made");
     m_tabStrip = new MainLeftMiddleWidget(this);

@@ -24,6 +24,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include "widgets/listwidget.h"
+#include "widgets/pushbutton.h"
 #include "account/high_songtest_dialog.h"
 #include "pages/m_music_widget3.h"
 #include "account/signindialog.h"
@@ -463,6 +464,16 @@ void tst_Relays::viewRequestsReachTheWindow()
         QVERIFY(m_env->service().waitForRequests(1, 30000, page));
     else
         QCOMPARE(GlobalVariables::systemSetting->playmode, playMode);
+
+    if (playMode != 0) {
+        // The player bar's order button shows the order chosen in a menu.
+        auto *order = m_window->leftWidget()->topWidget()->findChild<PushButton *>(QStringLiteral("bntPlaySequence"));
+        QVERIFY(order);
+        QCOMPARE(order->picName(), playMode == PlayShuffled ? QStringLiteral(":/sysButton/player_circle3")
+                                                            : QStringLiteral(":/sysButton/player_circle2"));
+        QCOMPARE(order->toolTip(), playMode == PlayShuffled ? QStringLiteral("播放模式：随机播放")
+                                                            : QStringLiteral("播放模式：单曲循环"));
+    }
 }
 
 QTEST_MAIN(tst_Relays)
