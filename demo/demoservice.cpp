@@ -96,6 +96,14 @@ void DemoService::servePages()
     const QByteArray pay = resource(QStringLiteral("pay.htm"));
     m_service.setRoute(QStringLiteral("/pay.asp"), pay, 200, kHtml);
     m_service.setRoute(QStringLiteral("/payJB.asp"), pay, 200, kHtml);
+    // The main menus' help pages (the help centre and the VIP questions) and
+    // the daily news window: one page each, so that no entry ends on the
+    // page that blames the network.
+    const QByteArray help = resource(QStringLiteral("help.htm"));
+    for (const char *path : {"/help2014/", "/help2014/1.htm", "/help2014/2.htm", "/help2014/3.htm",
+                             "/help2014/4.htm", "/help2014/6.htm"})
+        m_service.setRoute(QLatin1String(path), help, 200, kHtml);
+    m_service.setRoute(QStringLiteral("/miniweb/index.htm"), resource(QStringLiteral("news.htm")), 200, kHtml);
     m_service.setRoute(QStringLiteral("/txt/demo.js"), resource(QStringLiteral("demo.js")), 200,
                        "application/javascript; charset=utf-8");
     m_service.setRoute(QStringLiteral("/txt/demo.css"), resource(QStringLiteral("demo.css")), 200,

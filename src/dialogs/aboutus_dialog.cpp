@@ -12,6 +12,7 @@
 #include "utility/entity_setting.h"
 #include "utility/globalvariables.h"
 #include "webview/linkpolicy.h"
+#include "widgets/globalwidgets.h"
 
 namespace {
 QLabel *pictureLabel(const QString &name)
@@ -127,5 +128,7 @@ QStringList Aboutus_Dialog::contactTexts() const
 void Aboutus_Dialog::bntOpenSite_Click()
 {
     // Only a web address leaves for the browser; the box stays open.
-    LinkPolicy::openInBrowser(QUrl(m_siteAddress));
+    const QUrl address(m_siteAddress);
+    if (!LinkPolicy::openInBrowser(address) && LinkPolicy::isWebLink(address))
+        GlobalVariables::toast(QStringLiteral("无法打开浏览器，请手动访问：%1").arg(address.toString()));
 }

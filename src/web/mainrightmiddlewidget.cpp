@@ -17,6 +17,7 @@
 #include "service/entity_result.h"
 #include "utility/globalvariables.h"
 #include "web/barrageitem.h"
+#include "widgets/globalwidgets.h"
 #include "webview/dorevapi.h"
 #include "webview/linkpolicy.h"
 #include "webview/webview.h"
@@ -274,9 +275,13 @@ void MainRightMiddleWidget::loadURL(QString url)
 
 void MainRightMiddleWidget::loadURL(QString url, QString target)
 {
-    if (target == QLatin1String("blank"))
-        LinkPolicy::openInBrowser(QUrl(url, QUrl::TolerantMode));
-    else
+    if (target == QLatin1String("blank")) {
+        const QUrl address(url, QUrl::TolerantMode);
+        // A desktop without a browser opens nothing and says nothing: the
+        // member at least learns where the page is.
+        if (!LinkPolicy::openInBrowser(address) && LinkPolicy::isWebLink(address))
+            GlobalVariables::toast(QStringLiteral("无法打开浏览器，请手动访问：%1").arg(address.toString()));
+    } else
         loadURL(url);
 }
 

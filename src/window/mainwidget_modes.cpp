@@ -78,6 +78,11 @@ void MainWidget::clickExpend()
 {
     GlobalVariables::g_CurrentUIMode = GlobalVariables::Mode_Expanded;
     m_rightWidget->show();
+    // The account bar carries the window's buttons again. The header's own
+    // entries hide its copies before they leave the shrunk window, but the
+    // account menu (a right click on the header) goes to the mini window
+    // without them.
+    m_leftWidget->headerWidget()->expendedWidget(false);
     setMinimumSize(1010, 600);
     const QRect area = primaryAvailableArea();
     setMaximumSize(area.width(), area.height());

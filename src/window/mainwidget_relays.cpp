@@ -122,6 +122,18 @@ void MainWidget::connectBars()
     connect(accountBar, &MainRightTopWidget::miniModeWanted, this, &MainWidget::clickMini);
     connect(accountBar, &MainRightTopWidget::closeWanted, this, &MainWidget::commomClose);
     connect(accountBar, &MainRightTopWidget::playModeWanted, this, &MainWidget::setPlayMode);
+    // The account menu opens in the shrunk window too, by a right click on
+    // the left header; the help pages it offers go to the web view, which
+    // only the full window shows.
+    const auto showWebView = [this] {
+        if (GlobalVariables::g_CurrentUIMode == GlobalVariables::Mode_Shrunk)
+            clickExpend();
+    };
+    for (void (MainRightTopWidget::*request)() :
+         {&MainRightTopWidget::special1Requested, &MainRightTopWidget::special2Requested,
+          &MainRightTopWidget::special3Requested, &MainRightTopWidget::special4Requested,
+          &MainRightTopWidget::special5Requested, &MainRightTopWidget::helpCenterRequested})
+        connect(accountBar, request, this, showWebView);
     MainLeftHeaderWidget *header = m_leftWidget->headerWidget();
     connect(header, &MainLeftHeaderWidget::expandWanted, this, &MainWidget::clickExpend);
     connect(header, &MainLeftHeaderWidget::minimiseWanted, this, &MainWidget::showMinimized);

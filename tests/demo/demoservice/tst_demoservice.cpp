@@ -14,7 +14,10 @@
 #include "soundcore.h"
 #include "webview/pagenotice.h"
 #include "webview/webview.h"
+#include "utility/globalvariables.h"
+#include "web/mainrightmiddlewidget.h"
 #include "window/mainlefttopwidget.h"
+#include "window/mainrightwidget.h"
 
 namespace {
 
@@ -61,6 +64,8 @@ private slots:
     void boughtTrackIsDownloaded();
     void batchPricesListEachTrackOnce();
     void signingOutLeadsHome();
+    void menuPagesAreServed_data();
+    void menuPagesAreServed();
     void favouritesNameEachTracksDj();
     void deletedFolderKeepsTracksOfOtherFolders();
     void membersWhoAreNotVipsBuyWhatTheyMay_data();
@@ -188,6 +193,37 @@ void tst_DemoService::signingOutLeadsHome()
     QTRY_COMPARE_WITH_TIMEOUT(m_demo.run(QStringLiteral("location.pathname")).toString(),
                               QStringLiteral("/HY_exitLogon.asp"), 20000);
     QTRY_COMPARE_WITH_TIMEOUT(m_demo.run(QStringLiteral("document.title")).toString(), QStringLiteral("Sonvi 演示曲库"),
+                              20000);
+    auto *host = m_demo.window()->findChild<MainRightMiddleWidget *>();
+    QVERIFY(host && host->hasPageView());
+    QVERIFY(!host->pageView()->failureNotice() || !host->pageView()->failureNotice()->isVisible());
+}
+
+void tst_DemoService::menuPagesAreServed_data()
+{
+    // The right column's slot behind an entry of the main menus, and the
+    // page it shows; the news window's page is asked for by its own view.
+    QTest::addColumn<QString>("slot");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("help centre") << "slot_HelpCenter" << "/help2014/";
+    QTest::newRow("VIP and ordinary members") << "slot_Special1" << "/help2014/1.htm";
+    QTest::newRow("low and high quality") << "slot_Special5" << "/help2014/6.htm";
+    QTest::newRow("daily news") << QString() << QUrl(GlobalVariables::dj_dj_news_url).path();
+}
+
+void tst_DemoService::menuPagesAreServed()
+{
+    QFETCH(QString, slot);
+    QFETCH(QString, path);
+    if (slot.isEmpty()) {
+        QVERIFY(!m_demo.fetch(path).isEmpty());
+        return;
+    }
+    auto *column = m_demo.window()->findChild<MainRightWidget *>();
+    QVERIFY(column);
+    QVERIFY(QMetaObject::invokeMethod(column, slot.toLatin1().constData()));
+    QTRY_COMPARE_WITH_TIMEOUT(m_demo.run(QStringLiteral("location.pathname")).toString(), path, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_demo.run(QStringLiteral("document.title")).toString(), QStringLiteral("Sonvi 演示帮助"),
                               20000);
     auto *host = m_demo.window()->findChild<MainRightMiddleWidget *>();
     QVERIFY(host && host->hasPageView());

@@ -38,6 +38,7 @@ private slots:
     void textsComeFromTheSettings();
     void siteButtonOpensTheBrowser_data();
     void siteButtonOpensTheBrowser();
+    void withoutABrowserTheSiteIsShown();
 
 private:
     std::unique_ptr<WebTest::Environment> m_env;
@@ -137,6 +138,23 @@ void tst_About::siteButtonOpensTheBrowser()
         QVERIFY(m_browser.opened.isEmpty());
     else
         QCOMPARE(m_browser.opened, QList<QUrl>{QUrl(opened)});
+    QVERIFY(box.isVisible());
+}
+
+void tst_About::withoutABrowserTheSiteIsShown()
+{
+    // The test platform, like a desktop without one, has no browser to
+    // start: the member is told the site's address instead of nothing.
+    for (const char *scheme : {"http", "https"})
+        QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
+    Aboutus_Dialog box;
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QTest::mouseClick(box.siteButton(), Qt::LeftButton);
+    for (const char *scheme : {"http", "https"})
+        QDesktopServices::setUrlHandler(QLatin1String(scheme), &m_browser, "open");
+    QVERIFY2(WebTest::toastText().contains(QStringLiteral("https://www.sonvi.example/")),
+             qPrintable(WebTest::toastText()));
     QVERIFY(box.isVisible());
 }
 

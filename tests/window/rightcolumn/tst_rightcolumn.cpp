@@ -38,6 +38,8 @@ private slots:
     void pageShortcuts_data();
     void pageShortcuts();
     void browserShortcutsLeaveViewAlone();
+    void withoutABrowserTheAddressIsShown_data();
+    void withoutABrowserTheAddressIsShown();
     void onlyWebViewGrows();
 
 private:
@@ -136,6 +138,27 @@ void tst_RightColumn::browserShortcutsLeaveViewAlone()
     QCOMPARE(m_browser.opened.at(1).path(), QStringLiteral("/"));
     QCOMPARE(m_browser.opened.at(0).toString(), MainRightWidget::feedbackAddress());
     QTest::qWait(200);
+    QCOMPARE(viewPath(), QStringLiteral("/txt/index.htm"));
+}
+
+void tst_RightColumn::withoutABrowserTheAddressIsShown_data()
+{
+    QTest::addColumn<QString>("slot");
+    QTest::addColumn<QString>("address");
+    QTest::newRow("feedback") << "slot_Comment" << MainRightWidget::feedbackAddress();
+    QTest::newRow("mobile site") << "slot_Sonvi" << MainRightWidget::mobileSiteAddress();
+}
+
+void tst_RightColumn::withoutABrowserTheAddressIsShown()
+{
+    // The test platform, like a desktop without one, has no browser to
+    // start: the member is told the page's address instead of nothing.
+    QFETCH(QString, slot);
+    QFETCH(QString, address);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    QVERIFY(QMetaObject::invokeMethod(column(), slot.toLatin1().constData()));
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &m_browser, "open");
+    QVERIFY2(WebTest::toastText().contains(address), qPrintable(WebTest::toastText()));
     QCOMPARE(viewPath(), QStringLiteral("/txt/index.htm"));
 }
 

@@ -2,7 +2,9 @@
 
 #include "../windowtestsupport.h"
 #include <QScreen>
+#include <QMenu>
 #include <QSlider>
+#include <QTimer>
 
 #include "communite.h"
 #include "widgets/pushbutton.h"
@@ -34,6 +36,8 @@ private slots:
     void shrinkAndExpand();
     void expandingAtTheScreenEdgeStaysOnScreen();
     void miniWindowAndBack();
+    void accountMenuInTheShrunkWindow_data();
+    void accountMenuInTheShrunkWindow();
     void volumeOfTheMiniWindowShownBack();
     void closeHidesOrExits_data();
     void closeHidesOrExits();
@@ -169,6 +173,76 @@ void tst_WindowModes::miniWindowAndBack()
     QTRY_VERIFY_WITH_TIMEOUT(!second, 30000);
     QCOMPARE(Dock::instance()->windows().size(), docked - 1);
     QVERIFY(!m_window->miniWidget());
+}
+
+void tst_WindowModes::accountMenuInTheShrunkWindow_data()
+{
+    // An entry of the account menu, which a right click on the left header
+    // opens in the shrunk window too, and the help page it asks of the web
+    // view (none for the mini window).
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("page");
+    QTest::newRow("mini window and back") << QStringLiteral("迷你模式") << QString();
+    QTest::newRow("help centre") << QStringLiteral("帮助中心") << QStringLiteral("/help2014/");
+    QTest::newRow("VIP help") << QStringLiteral("VIP会员特权/DJ币和金币的区别") << QStringLiteral("/help2014/4.htm");
+}
+
+void tst_WindowModes::accountMenuInTheShrunkWindow()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, page);
+    MainLeftHeaderWidget *header = m_window->leftWidget()->headerWidget();
+    m_window->show();
+    m_window->clickShink();
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->size(), QSize(356, 600), 30000);
+    m_env->service().clearRequests();
+
+    // Chooses the entry in the menu the right click opens.
+    bool chosen = false;
+    QTimer driver;
+    connect(&driver, &QTimer::timeout, &driver, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        driver.stop();
+        QAction *found = nullptr;
+        QMenu *current = menu;
+        for (const QString &part : entry.split(QLatin1Char('/'))) {
+            found = nullptr;
+            for (QAction *action : current->actions()) {
+                if (action->text() == part)
+                    found = action;
+            }
+            if (!found)
+                break;
+            if (found->menu())
+                current = found->menu();
+        }
+        menu->close();
+        if (found) {
+            chosen = true;
+            found->trigger();
+        }
+    });
+    driver.start(10);
+    QTest::mouseClick(header, Qt::RightButton, Qt::NoModifier, QPoint(40, 10));
+    QTRY_VERIFY_WITH_TIMEOUT(chosen, 30000);
+
+    if (page.isEmpty()) {
+        QPointer<MiniWidget> mini = m_window->miniWidget();
+        QVERIFY(mini);
+        mini->expend();
+    } else {
+        // The page is shown: the window leaves the shrunk mode for it.
+        QVERIFY(m_env->service().waitForRequests(1, 30000, page));
+    }
+    QCOMPARE(GlobalVariables::g_CurrentUIMode, 1);
+    QVERIFY(m_window->rightWidget()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->width() >= 1010, 30000);
+    // The account bar has the window's buttons; the header shows none.
+    QVERIFY(header->shrinkBackButton()->isHidden());
+    QVERIFY(header->menuButton()->isHidden());
+    QVERIFY(header->closeButton()->isHidden());
 }
 
 // The volume the member sets in the mini window is what the player bar's
