@@ -12,7 +12,6 @@
 #include "utility/entity_setting.h"
 #include "utility/globalvariables.h"
 #include "webview/linkpolicy.h"
-#include "widgets/globalwidgets.h"
 
 namespace {
 QLabel *pictureLabel(const QString &name)
@@ -128,7 +127,5 @@ QStringList Aboutus_Dialog::contactTexts() const
 void Aboutus_Dialog::bntOpenSite_Click()
 {
     // Only a web address leaves for the browser; the box stays open.
-    const QUrl address(m_siteAddress);
-    if (!LinkPolicy::openInBrowser(address) && LinkPolicy::isWebLink(address))
-        GlobalVariables::toast(QStringLiteral("无法打开浏览器，请手动访问：%1").arg(address.toString()));
+    LinkPolicy::openInBrowserOrSay(QUrl(m_siteAddress));
 }

@@ -292,7 +292,7 @@ void M_Transfer_Widget::iphone_button_Click()
 
 void M_Transfer_Widget::help_button_Click()
 {
-    LinkPolicy::openInBrowser(ServiceHosts::address(ServiceHosts::Help, QStringLiteral("/help2014/10.htm")));
+    LinkPolicy::openInBrowserOrSay(ServiceHosts::address(ServiceHosts::Help, QStringLiteral("/help2014/10.htm")));
 }
 
 void M_Transfer_Widget::mousePressEvent(QMouseEvent *)

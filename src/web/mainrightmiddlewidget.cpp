@@ -17,7 +17,6 @@
 #include "service/entity_result.h"
 #include "utility/globalvariables.h"
 #include "web/barrageitem.h"
-#include "widgets/globalwidgets.h"
 #include "webview/dorevapi.h"
 #include "webview/linkpolicy.h"
 #include "webview/webview.h"
@@ -275,13 +274,9 @@ void MainRightMiddleWidget::loadURL(QString url)
 
 void MainRightMiddleWidget::loadURL(QString url, QString target)
 {
-    if (target == QLatin1String("blank")) {
-        const QUrl address(url, QUrl::TolerantMode);
-        // A desktop without a browser opens nothing and says nothing: the
-        // member at least learns where the page is.
-        if (!LinkPolicy::openInBrowser(address) && LinkPolicy::isWebLink(address))
-            GlobalVariables::toast(QStringLiteral("无法打开浏览器，请手动访问：%1").arg(address.toString()));
-    } else
+    if (target == QLatin1String("blank"))
+        LinkPolicy::openInBrowserOrSay(QUrl(url, QUrl::TolerantMode));
+    else
         loadURL(url);
 }
 

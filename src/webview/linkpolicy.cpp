@@ -4,6 +4,7 @@
 
 #include "webview/servicehosts.h"
 #include "webview/webview.h"
+#include "widgets/globalwidgets.h"
 
 bool LinkPolicy::isWebLink(const QUrl &url)
 {
@@ -44,6 +45,12 @@ bool LinkPolicy::openInBrowser(const QUrl &url)
     if (!isWebLink(url))
         return false;
     return QDesktopServices::openUrl(url);
+}
+
+void LinkPolicy::openInBrowserOrSay(const QUrl &url)
+{
+    if (!openInBrowser(url) && isWebLink(url))
+        GlobalVariables::toast(QStringLiteral("无法打开浏览器，请手动访问：%1").arg(url.toString()));
 }
 
 void LinkPolicy::follow(Action action, const QUrl &url, WebView *view)

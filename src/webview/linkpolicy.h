@@ -35,6 +35,9 @@ public:
     static bool isWebLink(const QUrl &url);
     // Hands an http(s) link to the desktop; refuses anything else.
     static bool openInBrowser(const QUrl &url);
+    // The same for a button of the program's own: where no browser opens
+    // the link, the member is told the address instead of seeing nothing.
+    static void openInBrowserOrSay(const QUrl &url);
     // Carries out a decision for a link of view: loads it there, hands it to
     // the system browser (only on the member's click in the view, once), or
     // does nothing.
