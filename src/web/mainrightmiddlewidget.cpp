@@ -117,6 +117,7 @@ MainRightMiddleWidget::~MainRightMiddleWidget()
 
 void MainRightMiddleWidget::load(ServiceHosts::Role role, const QString &pathAndQuery)
 {
+    emit pageRequested();
     loadAddress(ServiceHosts::address(role, pathAndQuery));
 }
 
@@ -136,12 +137,14 @@ QUrl MainRightMiddleWidget::homeAddress()
 
 void MainRightMiddleWidget::loadHome()
 {
+    emit pageRequested();
     loadAddress(homeAddress());
 }
 
 void MainRightMiddleWidget::loadLogout()
 {
-    load(ServiceHosts::Member, QStringLiteral("/HY_exitLogon.asp"));
+    // The program's own, at a sign-out: it leaves the window as it is.
+    loadAddress(ServiceHosts::address(ServiceHosts::Member, QStringLiteral("/HY_exitLogon.asp")));
 }
 
 void MainRightMiddleWidget::loadRadio()
@@ -268,8 +271,10 @@ void MainRightMiddleWidget::loadURL(QString url)
     // As every other load of the view: web pages only, never file: or a
     // scheme some other program on the desktop handles.
     const QUrl address(url, QUrl::TolerantMode);
-    if (LinkPolicy::isWebLink(address))
-        loadAddress(address);
+    if (!LinkPolicy::isWebLink(address))
+        return;
+    emit pageRequested();
+    loadAddress(address);
 }
 
 void MainRightMiddleWidget::loadURL(QString url, QString target)

@@ -102,6 +102,10 @@ public:
 signals:
     // The page view's loadFinished, for those that must not make the view.
     void pageLoadFinished(bool ok);
+    // A page the member asked for from outside the view (a button, a menu,
+    // the left column): the window shows the view where it is hidden. The
+    // sign-out page and the pages' own loads do not ask.
+    void pageRequested();
     void transferAddMusic(QString);
     void transferAddMusicWithFolder(QString);
     void transferAppenMusic(QString);

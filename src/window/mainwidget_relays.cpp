@@ -109,6 +109,12 @@ void MainWidget::connectBars()
     connect(accountBar, &MainRightTopWidget::redBagWanted, web, &MainRightMiddleWidget::loadRedbag);
     connect(accountBar, &MainRightTopWidget::pageWanted, web, qOverload<QString>(&MainRightMiddleWidget::loadURL));
     connect(bottomBar, &MainRightBottomWidget2::messageToShow, web, &MainRightMiddleWidget::sendMessage);
+    // The shrunk window hides the view: a page asked for from the left
+    // column, a menu or the tray would load unseen.
+    connect(web, &MainRightMiddleWidget::pageRequested, this, [this] {
+        if (GlobalVariables::g_CurrentUIMode == GlobalVariables::Mode_Shrunk)
+            clickExpend();
+    });
 
     // What the bars ask of the window itself.
     connect(playerBar, &MainLeftTopWidget::signal_logined, this, &MainWidget::slot_logIned);
@@ -122,18 +128,6 @@ void MainWidget::connectBars()
     connect(accountBar, &MainRightTopWidget::miniModeWanted, this, &MainWidget::clickMini);
     connect(accountBar, &MainRightTopWidget::closeWanted, this, &MainWidget::commomClose);
     connect(accountBar, &MainRightTopWidget::playModeWanted, this, &MainWidget::setPlayMode);
-    // The account menu opens in the shrunk window too, by a right click on
-    // the left header; the help pages it offers go to the web view, which
-    // only the full window shows.
-    const auto showWebView = [this] {
-        if (GlobalVariables::g_CurrentUIMode == GlobalVariables::Mode_Shrunk)
-            clickExpend();
-    };
-    for (void (MainRightTopWidget::*request)() :
-         {&MainRightTopWidget::special1Requested, &MainRightTopWidget::special2Requested,
-          &MainRightTopWidget::special3Requested, &MainRightTopWidget::special4Requested,
-          &MainRightTopWidget::special5Requested, &MainRightTopWidget::helpCenterRequested})
-        connect(accountBar, request, this, showWebView);
     MainLeftHeaderWidget *header = m_leftWidget->headerWidget();
     connect(header, &MainLeftHeaderWidget::expandWanted, this, &MainWidget::clickExpend);
     connect(header, &MainLeftHeaderWidget::minimiseWanted, this, &MainWidget::showMinimized);

@@ -18,6 +18,9 @@
 #include "window/mainrightwidget.h"
 #include "window/miniwidget.h"
 #include "pages/m_music_widget3.h"
+#include "pages/m_radio_widget3.h"
+#include "web/mainrightmiddlewidget.h"
+#include "window/mainlefttopwidget.h"
 #include "player/radiomanager.h"
 #include "player/radiomodel.h"
 
@@ -38,6 +41,8 @@ private slots:
     void miniWindowAndBack();
     void accountMenuInTheShrunkWindow_data();
     void accountMenuInTheShrunkWindow();
+    void pagesAskedForInTheShrunkWindow_data();
+    void pagesAskedForInTheShrunkWindow();
     void volumeOfTheMiniWindowShownBack();
     void closeHidesOrExits_data();
     void closeHidesOrExits();
@@ -249,6 +254,46 @@ void tst_WindowModes::accountMenuInTheShrunkWindow()
 // slider shows back in the main window: a slider left at the old volume
 // would show one level while another sounds, and its next small move would
 // jump the sound back there.
+// A page asked for from what the shrunk window shows (the player bar's
+// author picture, the left column's pages, the account popup) loads where
+// the member sees it; the sign-out page the program loads by itself leaves
+// the window as it is.
+void tst_WindowModes::pagesAskedForInTheShrunkWindow_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<bool>("expands");
+    QTest::newRow("author picture") << "author" << "/txt/zhouZhe/index.asp" << true;
+    QTest::newRow("radio index") << "radio" << "/txt/dianTai/index.htm" << true;
+    QTest::newRow("top-up") << "topup" << "/pay.asp" << true;
+    QTest::newRow("sign-out page") << "logout" << "/HY_exitLogon.asp" << false;
+}
+
+void tst_WindowModes::pagesAskedForInTheShrunkWindow()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, page);
+    QFETCH(bool, expands);
+    m_window->show();
+    m_window->clickShink();
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->size(), QSize(356, 600), 30000);
+    m_env->service().clearRequests();
+
+    MainRightMiddleWidget *web = m_window->rightWidget()->webHost();
+    if (how == QLatin1String("author"))
+        emit m_window->leftWidget()->topWidget()->authorWanted(QStringLiteral("777"), QStringLiteral("DJ"));
+    else if (how == QLatin1String("radio"))
+        emit m_window->leftWidget()->middleWidget()->radioPage()->radioIndexWanted();
+    else if (how == QLatin1String("topup"))
+        m_window->slot_ChongJi();
+    else
+        web->loadLogout();
+    QVERIFY(m_env->service().waitForRequests(1, 30000, page));
+    QCOMPARE(GlobalVariables::g_CurrentUIMode, expands ? 1 : 2);
+    if (expands)
+        QTRY_VERIFY_WITH_TIMEOUT(web->isVisible(), 30000);
+}
+
 void tst_WindowModes::volumeOfTheMiniWindowShownBack()
 {
     auto *barSlider = m_window->findChild<QSlider *>(QStringLiteral("prgbarVolumn"));
