@@ -383,6 +383,15 @@ bool MetaDataManager::supports(const QString &fileName) const
     return false;
 }
 
+qint64 MetaDataManager::countedMp3Length(const QString &localPath) const
+{
+    std::lock_guard<std::mutex> locker(m_tagLock);
+    TagLib::MPEG::File file(QFile::encodeName(localPath).constData(), true, TagLib::AudioProperties::Average);
+    if (!file.isValid() || !file.audioProperties() || file.audioProperties()->xingHeader())
+        return 0;
+    return variableBitrateLength(&file);
+}
+
 void MetaDataManager::prepareForAnotherThread()
 {
 }
