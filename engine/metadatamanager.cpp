@@ -114,10 +114,181 @@ bool holdsSound(const TagLib::FileRef &ref)
     return true;
 }
 
+// One MPEG audio frame header, as far as timing goes.
+struct FrameHeader {
+    int version = 0;     // 1 for MPEG-1, 2 for MPEG-2, 25 for MPEG-2.5
+    int layer = 0;
+    int bitrate = 0;     // kbit/s
+    int sampleRate = 0;
+    int bytes = 0;       // the whole frame, header included
+    int samples = 0;     // per channel
+    bool sameStream(const FrameHeader &other) const
+    {
+        return version == other.version && layer == other.layer && sampleRate == other.sampleRate;
+    }
+};
+
+// Reads the four header bytes at data; false for anything a decoder would
+// not take for a frame (free-format frames have no size to step by).
+bool readFrameHeader(const unsigned char *data, FrameHeader *header)
+{
+    if (data[0] != 0xff || (data[1] & 0xe0) != 0xe0)
+        return false;
+    const int versionBits = (data[1] >> 3) & 3;
+    const int layerBits = (data[1] >> 1) & 3;
+    const int bitrateIndex = data[2] >> 4;
+    const int rateIndex = (data[2] >> 2) & 3;
+    if (versionBits == 1 || layerBits == 0 || bitrateIndex == 0 || bitrateIndex == 15 || rateIndex == 3)
+        return false;
+    static const int bitrates[2][3][15] = {
+        {{0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448},
+         {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384},
+         {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320}},
+        {{0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256},
+         {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},
+         {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160}}};
+    static const int rates[3] = {44100, 48000, 32000};
+    header->version = versionBits == 3 ? 1 : versionBits == 2 ? 2 : 25;
+    header->layer = 4 - layerBits;
+    header->bitrate = bitrates[header->version == 1 ? 0 : 1][header->layer - 1][bitrateIndex];
+    header->sampleRate = rates[rateIndex] / (header->version == 1 ? 1 : header->version == 2 ? 2 : 4);
+    const int padding = (data[2] >> 1) & 1;
+    const int bitsPerSecond = header->bitrate * 1000;
+    if (header->layer == 1) {
+        header->samples = 384;
+        header->bytes = (12 * bitsPerSecond / header->sampleRate + padding) * 4;
+    } else if (header->layer == 2 || header->version == 1) {
+        header->samples = 1152;
+        header->bytes = 144 * bitsPerSecond / header->sampleRate + padding;
+    } else {
+        header->samples = 576;
+        header->bytes = 72 * bitsPerSecond / header->sampleRate + padding;
+    }
+    return header->bytes > 4;
+}
+
+// Where the sound of an MP3 ends: before an ID3v1 tag and an APE tag at the
+// end, whose bytes could otherwise pass for frames.
+qint64 soundEnd(TagLib::MPEG::File *file)
+{
+    qint64 end = file->length();
+    if (file->hasID3v1Tag() && end >= 128)
+        end -= 128;
+    if (file->hasAPETag() && end >= 32) {
+        file->seek(long(end - 32));
+        const TagLib::ByteVector footer = file->readBlock(32);
+        if (footer.size() == 32 && footer.startsWith("APETAGEX")) {
+            const qint64 size = footer.toUInt(12, false);
+            const bool hasHeader = footer.toUInt(20, false) & 0x80000000u;
+            end -= size + (hasHeader ? 32 : 0);
+        }
+    }
+    return end;
+}
+
+// A frame header that the next frame's header confirms (or the end of the
+// sound), at or after offset, and the bitrates of the two. The block holds
+// two of the largest frames.
+bool findFrame(TagLib::File *file, qint64 offset, qint64 end, const FrameHeader &first, int *bitrate,
+               int *nextBitrate)
+{
+    file->seek(long(offset));
+    const TagLib::ByteVector block = file->readBlock(3 * 1024);
+    const auto *data = reinterpret_cast<const unsigned char *>(block.data());
+    const int size = int(qMin<qint64>(block.size(), end - offset));
+    for (int i = 0; i + 4 <= size; ++i) {
+        FrameHeader header;
+        if (!readFrameHeader(data + i, &header) || !header.sameStream(first))
+            continue;
+        const int next = i + header.bytes;
+        FrameHeader following;
+        if (offset + next >= end) {
+            *bitrate = *nextBitrate = header.bitrate;
+            return true;
+        }
+        if (next + 4 <= size && readFrameHeader(data + next, &following) && following.sameStream(first)) {
+            *bitrate = header.bitrate;
+            *nextBitrate = following.bitrate;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether the frames of an MP3 without a length header differ in bitrate,
+// judged by pairs of frames at a few places spread through it: TagLib
+// times such a file by its first frame's bitrate, which is right only when
+// they all share it. An encoder that varies the bitrate does so from frame
+// to frame, so a few places tell it; a constant-bitrate file, the common
+// kind, costs no more than these few small reads.
+bool bitrateVaries(TagLib::File *file, qint64 start, qint64 end, const FrameHeader &first)
+{
+    const int places = 4;
+    for (int i = 1; i <= places; ++i) {
+        const qint64 at = start + (end - start) * i / (places + 1);
+        int bitrate = 0;
+        int nextBitrate = 0;
+        if (findFrame(file, at, end, first, &bitrate, &nextBitrate)
+            && (bitrate != first.bitrate || nextBitrate != first.bitrate))
+            return true;
+    }
+    return false;
+}
+
+// The length in milliseconds of the frames between start and end, counted
+// one by one. Bytes that are no frame (a damaged stretch) are skipped up to
+// the next frame of the same stream.
+qint64 countedLength(TagLib::File *file, qint64 start, qint64 end, const FrameHeader &first)
+{
+    const long blockSize = 1 << 20;
+    qint64 samples = 0;
+    qint64 position = start;
+    qint64 blockStart = -1;
+    TagLib::ByteVector block;
+    while (position + 4 <= end) {
+        if (blockStart < 0 || position + 4 > blockStart + qint64(block.size())) {
+            file->seek(long(position));
+            block = file->readBlock(blockSize);
+            blockStart = position;
+            if (block.size() < 4)
+                break;
+        }
+        const auto *data = reinterpret_cast<const unsigned char *>(block.data()) + (position - blockStart);
+        FrameHeader header;
+        if (readFrameHeader(data, &header) && header.sameStream(first)) {
+            samples += header.samples;
+            position += header.bytes;
+        } else {
+            ++position;
+        }
+    }
+    return samples * 1000 / first.sampleRate;
+}
+
+// The length of an MP3 whose bitrate varies and that has no Xing, Info or
+// VBRI header to give it; 0 when its bitrate does not vary or its frames
+// cannot be read, and TagLib's figure stands.
+qint64 variableBitrateLength(TagLib::MPEG::File *mpeg)
+{
+    const qint64 start = mpeg->firstFrameOffset();
+    if (start < 0)
+        return 0;
+    const qint64 end = soundEnd(mpeg);
+    mpeg->seek(long(start));
+    const TagLib::ByteVector bytes = mpeg->readBlock(4);
+    FrameHeader first;
+    if (bytes.size() < 4 || !readFrameHeader(reinterpret_cast<const unsigned char *>(bytes.data()), &first))
+        return 0;
+    if (!bitrateVaries(mpeg, start, end, first))
+        return 0;
+    return countedLength(mpeg, start, end, first);
+}
+
 // The length in milliseconds of the sound that the file holds. An MP3's
 // Xing or Info header gives the length of the whole stream as it was
 // written; a file cut short (a download that broke off, a copy still being
 // written) holds only part of it, the share of the bytes that are there.
+// Without such a header the frames themselves tell it.
 qint64 lengthHeld(const TagLib::FileRef &ref)
 {
     const qint64 whole = ref.audioProperties()->lengthInMilliseconds();
@@ -125,7 +296,11 @@ qint64 lengthHeld(const TagLib::FileRef &ref)
     if (!mpeg || !mpeg->audioProperties())
         return whole;
     const TagLib::MPEG::XingHeader *xing = mpeg->audioProperties()->xingHeader();
-    if (!xing || xing->totalSize() == 0)
+    if (!xing) {
+        const qint64 counted = variableBitrateLength(mpeg);
+        return counted > 0 ? counted : whole;
+    }
+    if (xing->totalSize() == 0)
         return whole;
     const qint64 announced = qint64(xing->totalSize());
     const qint64 first = mpeg->firstFrameOffset();
@@ -206,6 +381,15 @@ bool MetaDataManager::supports(const QString &fileName) const
             return true;
     }
     return false;
+}
+
+qint64 MetaDataManager::countedMp3Length(const QString &localPath) const
+{
+    std::lock_guard<std::mutex> locker(m_tagLock);
+    TagLib::MPEG::File file(QFile::encodeName(localPath).constData(), true, TagLib::AudioProperties::Average);
+    if (!file.isValid() || !file.audioProperties() || file.audioProperties()->xingHeader())
+        return 0;
+    return variableBitrateLength(&file);
 }
 
 void MetaDataManager::prepareForAnotherThread()

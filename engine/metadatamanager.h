@@ -33,6 +33,12 @@ public:
     // gives an empty list, as TagLib cannot open it.
     QList<FileInfo *> readListedFile(const QString &absolutePath, bool readTags) const;
 
+    // The length in milliseconds of an MP3 whose bitrate varies and that has
+    // no Xing, Info or VBRI header, counted from its frames; 0 for any other
+    // file. The decoder can only estimate the length of such a file until
+    // it has read it all.
+    qint64 countedMp3Length(const QString &localPath) const;
+
     // Wildcard patterns of every playable file type ("*.mp3", ...).
     QStringList nameFilters() const;
     // One dialog filter text per type ("MPEG Files (*.mp3)", ...).

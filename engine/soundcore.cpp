@@ -13,6 +13,7 @@
 #include <limits>
 
 #include "enginewarmup.h"
+#include "metadatamanager.h"
 #include "pipelinereaper.h"
 #include "playbackpipeline.h"
 #include "qmmpsettings.h"
@@ -99,6 +100,8 @@ qint64 SoundCore::totalTime() const
 {
     // Asked live: a stream's length grows more exact as its size becomes
     // known, and parsers do not always announce the change.
+    if (m_countedLength > 0)
+        return m_countedLength;
     if (m_pipeline && m_prerolled) {
         const qint64 duration = m_pipeline->duration();
         if (duration > 0)
@@ -212,6 +215,7 @@ bool SoundCore::play(const QString &url, bool queue, qint64 offset)
     m_metaDataSent = false;
     m_pendingSeek = offset > 0 ? offset : -1;
     m_totalTime = 0;
+    m_countedLength = 0;
     m_elapsed = 0;
     m_bufferMark = 0;
     m_lastBufferPercent = -1;
@@ -290,6 +294,9 @@ bool SoundCore::play(const QString &url, bool queue, qint64 offset)
     }
     m_source = Source::LocalFile;
     m_startBounded = true;
+    if (path.endsWith(QLatin1String(".mp3"), Qt::CaseInsensitive))
+        m_countedLength = MetaDataManager::instance()->countedMp3Length(path);
+    m_totalTime = m_countedLength;
     if (!startPipeline(localFileAddress(path), nullptr, &error))
         postFailure(Qmmp::FatalError, error);
     return true;
@@ -542,7 +549,7 @@ void SoundCore::updatePipelineTarget()
 
 void SoundCore::updateDuration()
 {
-    if (!m_pipeline)
+    if (!m_pipeline || m_countedLength > 0)
         return;
     const qint64 duration = m_pipeline->duration();
     if (duration > 0)

@@ -216,6 +216,10 @@ private:
     bool m_metaDataSent = false;
     qint64 m_pendingSeek = -1;
     qint64 m_totalTime = 0;
+    // The length of a local MP3 of varying bitrate without a length header,
+    // counted from its frames; else 0. The decoder's own figure for such a
+    // file is a guess from the frames read so far that changes as it plays.
+    qint64 m_countedLength = 0;
     qint64 m_elapsed = 0;
     qint64 m_bufferMark = 0;       // bytes received when the current buffering began
     int m_lastBufferPercent = -1;

@@ -84,6 +84,17 @@ void tst_MetaDataManager::initTestCase()
         QVERIFY(part.open(QIODevice::WriteOnly));
         QCOMPARE(part.write(bytes.left(cut.second)), qint64(cut.second));
     }
+    // 9.52 s and 8.52 s of sound (whole buffers of 1024 samples).
+    QVERIFY(ToneFiles::writeVbrMp3(file("vbr.mp3"), 9.5, false));
+    QVERIFY(ToneFiles::writeVbrMp3(file("vbr xing.mp3"), 9.5, true));
+    QVERIFY(ToneFiles::writeUnevenMp3(file("vbr silence first.mp3"), 8.5));
+    QVERIFY(ToneFiles::writeTone(file("cbr.mp3"), "mp3", 9.5));
+    QFile vbr(file("vbr.mp3"));
+    QVERIFY(vbr.open(QIODevice::ReadOnly));
+    const QByteArray vbrBytes = vbr.readAll();
+    QFile vbrPart(file("vbr cut to a half.mp3"));
+    QVERIFY(vbrPart.open(QIODevice::WriteOnly));
+    QCOMPARE(vbrPart.write(vbrBytes.left(vbrBytes.size() / 2)), qint64(vbrBytes.size() / 2));
 }
 
 void tst_MetaDataManager::readsLengthAndTags_data()
@@ -193,6 +204,14 @@ void tst_MetaDataManager::readsWhatTheFileHolds_data()
     // The header announces 20 s; the bytes hold about 5 s and 2 s.
     QTest::newRow("MP3 cut to a quarter") << "xing cut to a quarter.mp3" << qint64(4) << qint64(5);
     QTest::newRow("MP3 cut to a tenth") << "xing cut to a tenth.mp3" << qint64(1) << qint64(2);
+    // Without a length header TagLib times an MP3 by its first frame's
+    // bitrate: a tone's first frames are smaller than the rest, silence's
+    // far smaller than the noise after it.
+    QTest::newRow("VBR MP3 without a length header") << "vbr.mp3" << qint64(9) << qint64(9);
+    QTest::newRow("VBR MP3 starting with silence") << "vbr silence first.mp3" << qint64(8) << qint64(8);
+    QTest::newRow("VBR MP3 without a header cut to a half") << "vbr cut to a half.mp3" << qint64(4) << qint64(5);
+    QTest::newRow("VBR MP3 with a Xing header") << "vbr xing.mp3" << qint64(9) << qint64(9);
+    QTest::newRow("CBR MP3 without a length header") << "cbr.mp3" << qint64(9) << qint64(9);
 }
 
 // The length is that of the sound the file holds, and the type is the one

@@ -368,6 +368,24 @@ bool writeUnevenMp3(const QString &path, double seconds)
     return runToEnd(description, 30) && QFileInfo(path).size() > 0;
 }
 
+bool writeVbrMp3(const QString &path, double seconds, bool lengthHeader)
+{
+    if (!gst_is_initialized())
+        gst_init(nullptr, nullptr);
+    const int rate = 44100;
+    const int perBuffer = 1024;
+    const QString description =
+        QStringLiteral("audiotestsrc num-buffers=%2 samplesperbuffer=%3 "
+                       "! audio/x-raw,format=S16LE,rate=%4,channels=2 ! audioconvert ! lamemp3enc %5"
+                       "! id3v2mux ! filesink location=\"%1\"")
+            .arg(path)
+            .arg(qMax(1, int(qCeil(seconds * rate / perBuffer))))
+            .arg(perBuffer)
+            .arg(rate)
+            .arg(lengthHeader ? QStringLiteral("! xingmux ") : QString());
+    return runToEnd(description, 30) && QFileInfo(path).size() > 0;
+}
+
 bool writeXingMp3(const QString &path, double seconds)
 {
     if (!gst_is_initialized())

@@ -72,6 +72,11 @@ bool writeVideo(const QString &path, double seconds, bool sound, bool subtitles 
 // a length many times too long; the real one shows only as it is read.
 bool writeUnevenMp3(const QString &path, double seconds);
 
+// An MP3 of a tone as LAME writes it by default, of varying bitrate, at
+// 44.1 kHz, after an ID3v2 tag; with lengthHeader its first frame is a Xing
+// header, else nothing gives its length but its frames.
+bool writeVbrMp3(const QString &path, double seconds, bool lengthHeader);
+
 // A constant-bitrate MP3 of a tone (128 kbps) whose first frame is a Xing
 // header giving the stream's frame count and size, as most encoders write.
 bool writeXingMp3(const QString &path, double seconds);

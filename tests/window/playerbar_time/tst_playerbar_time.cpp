@@ -15,6 +15,9 @@
 #include "playerbartestsupport.h"
 #include "tonefiles.h"
 #include "soundcore.h"
+#include "fileinfo.h"
+#include "metadatamanager.h"
+#include "utility/util.h"
 #include "widgets/pushbutton.h"
 #include "widgets/qprogressindicator.h"
 #include "widgets/textscroller.h"
@@ -113,6 +116,52 @@ private slots:
                                   qPrintable(QString::number(slider->maximum())), 20000);
         QCOMPARE(w.bar->findChild<TimeIndicator *>()->songDuration(), slider->maximum() / 1000);
         core->stop();
+    }
+
+    // An MP3 of varying bitrate without a length header: the engine has no
+    // length for it when it starts playing, so the bar takes the list's
+    // play time, which the file reader gives; the bar shows the true length
+    // from the start and keeps it while the engine learns its own.
+    void lengthFromTheStartOfPlay()
+    {
+        QTemporaryDir files;
+        const QString path = files.filePath(QStringLiteral("uneven.mp3"));
+        QVERIFY(ToneFiles::writeUnevenMp3(path, 8.5)); // 8.52 s
+        const QList<FileInfo *> read = MetaDataManager::instance()->createPlayList(path);
+        QCOMPARE(read.size(), 1);
+        const QString playTime = Util::formatSecondTime(double(read.first()->length()));
+        qDeleteAll(read);
+        Window w;
+        w.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        auto *slider = w.bar->findChild<QSlider *>(QStringLiteral("positionSlider"));
+        SoundCore *core = SoundCore::instance();
+        QList<int> maxima;
+        qint64 furthest = 0;
+        // Queued, so that the bar has taken each report first.
+        const QMetaObject::Connection started = QObject::connect(
+            core, &SoundCore::stateChanged, w.bar,
+            [&](Qmmp::State state) {
+                if (state == Qmmp::Playing)
+                    maxima << slider->maximum();
+            },
+            Qt::QueuedConnection);
+        const QMetaObject::Connection ticks = QObject::connect(
+            core, &SoundCore::elapsedChanged, w.bar,
+            [&](qint64 ms) {
+                furthest = qMax(furthest, ms);
+                maxima << slider->maximum();
+            },
+            Qt::QueuedConnection);
+        core->setMetaData(QStringLiteral("uneven"), playTime, 1, path);
+        QVERIFY(core->play(path));
+        QTRY_VERIFY_WITH_TIMEOUT(furthest >= 3000, 20000);
+        QObject::disconnect(started);
+        QObject::disconnect(ticks);
+        core->stop();
+        QVERIFY(!maxima.isEmpty());
+        for (const int maximum : qAsConst(maxima))
+            QVERIFY2(maximum >= 8000 && maximum < 9000, qPrintable(QString::number(maximum)));
     }
 
     // --- seeking ---------------------------------------------------------------------
