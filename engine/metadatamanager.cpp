@@ -273,7 +273,11 @@ qint64 variableBitrateLength(TagLib::MPEG::File *mpeg)
     const qint64 start = mpeg->firstFrameOffset();
     if (start < 0)
         return 0;
+    // A tag at the end that claims more bytes than the file holds leaves
+    // no sound to count.
     const qint64 end = soundEnd(mpeg);
+    if (end <= start)
+        return 0;
     mpeg->seek(long(start));
     const TagLib::ByteVector bytes = mpeg->readBlock(4);
     FrameHeader first;

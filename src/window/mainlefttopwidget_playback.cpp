@@ -175,8 +175,9 @@ void MainLeftTopWidget::setTime(qint64 ms)
         startUpdateTing();
 
     // The engine may learn the track's length, or learn it better, only as
-    // the track plays: an MP3 of varying bitrate without a length header is
-    // timed from the frames read so far, and a stream's size can come late.
+    // the track plays: a streamed MP3 of varying bitrate without a length
+    // header is timed from the frames read so far, and a stream's size can
+    // come late.
     // The bar follows it rather than keep the first figure, which would hold
     // the handle at the end of a track that goes on. With the slider's
     // signals held, a shorter length cannot seek by itself.
