@@ -250,10 +250,6 @@ void tst_WindowModes::accountMenuInTheShrunkWindow()
     QVERIFY(header->closeButton()->isHidden());
 }
 
-// The volume the member sets in the mini window is what the player bar's
-// slider shows back in the main window: a slider left at the old volume
-// would show one level while another sounds, and its next small move would
-// jump the sound back there.
 // A page asked for from what the shrunk window shows (the player bar's
 // author picture, the left column's pages, the account popup) loads where
 // the member sees it; the sign-out page the program loads by itself leaves
@@ -294,6 +290,10 @@ void tst_WindowModes::pagesAskedForInTheShrunkWindow()
         QTRY_VERIFY_WITH_TIMEOUT(web->isVisible(), 30000);
 }
 
+// The volume the member sets in the mini window is what the player bar's
+// slider shows back in the main window: a slider left at the old volume
+// would show one level while another sounds, and its next small move would
+// jump the sound back there.
 void tst_WindowModes::volumeOfTheMiniWindowShownBack()
 {
     auto *barSlider = m_window->findChild<QSlider *>(QStringLiteral("prgbarVolumn"));
