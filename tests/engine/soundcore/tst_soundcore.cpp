@@ -246,7 +246,9 @@ void tst_SoundCore::playsAFileNamedInTheSystemsEncoding()
 
     const QString path = file(name);
     QFile::remove(path);
-    QVERIFY(QFile::copy(file("tone.wav"), path));
+    // A file system that keeps names in UTF-8 only refuses the GB18030 bytes.
+    if (!QFile::copy(file("tone.wav"), path))
+        QSKIP("this file system takes no such name");
     QVERIFY(QDir(m_home->path()).entryList(QDir::Files).contains(name));
 
     QSignalSpy states(m_core, &SoundCore::stateChanged);
