@@ -204,10 +204,12 @@ void StreamDownloader::abortReply()
     // Not aborted on the spot: this may run inside one of the reply's own
     // signals, where an abort makes the reply report its end twice.
     QMetaObject::invokeMethod(
-        reply,
-        [reply]() {
-            reply->abort();
-            reply->deleteLater();
-        },
-        Qt::QueuedConnection);
+        reply, [reply]() { reply->abort(); }, Qt::QueuedConnection);
+    // Its deletion is asked for here, not from the queued call: a failure
+    // handler further up may run a local event loop while the reply's own
+    // signal is still on the stack (the player fetching the next track's
+    // address does), and a deletion asked for inside that loop would run
+    // there and free the reply while Qt is still delivering its signal.
+    // Asked for now, it waits for the loop this signal came from.
+    reply->deleteLater();
 }

@@ -7,12 +7,16 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QtTest>
 
 #include "fakeservice.h"
 #include "soundcore.h"
+#include "streamdownloader.h"
 #include "tonefiles.h"
 
 namespace {
@@ -44,6 +48,8 @@ private slots:
     void failedAddressEndsInNormalError_data();
     void failedAddressEndsInNormalError();
     void stopAndReplaceSilenceTheOldStream();
+    void failedStreamOutlivesALoopInItsHandler_data();
+    void failedStreamOutlivesALoopInItsHandler();
 
 private:
     QString url(const QString &path) const { return m_service.baseUrl() + path; }
@@ -401,6 +407,55 @@ void tst_SoundCoreStream::stopAndReplaceSilenceTheOldStream()
     QCOMPARE(problems.count(), 0);
     QCOMPARE(m_core->state(), Qmmp::Stopped);
     QCOMPARE(cacheEntries(), QStringList());
+}
+
+void tst_SoundCoreStream::failedStreamOutlivesALoopInItsHandler_data()
+{
+    QTest::addColumn<int>("failure");
+    QTest::addColumn<int>("param");
+    QTest::newRow("500") << int(FakeService::Status) << 500;
+    QTest::newRow("refused") << int(FakeService::Refuse) << 0;
+    QTest::newRow("cut short") << int(FakeService::Truncate) << 16000;
+}
+
+// The failure is reported from inside the reply's own signal, and the player
+// answers it by moving to the next track, which may run a local event loop
+// (the next track's address is fetched so). The reply must still exist when
+// that loop has ended and control goes back into Qt's delivery of the signal.
+void tst_SoundCoreStream::failedStreamOutlivesALoopInItsHandler()
+{
+    QFETCH(int, failure);
+    QFETCH(int, param);
+    const QString path = QStringLiteral("/media/nested-%1.mp3").arg(QTest::currentDataTag()).replace(' ', '-');
+    m_service.setFile(path, m_mp3, "audio/mpeg");
+    m_service.setFailure(path, FakeService::Failure(failure), param);
+
+    QNetworkAccessManager network;
+    StreamDownloader downloader(&network, QUrl(url(path)), m_home->filePath("nested.mp3"));
+    QPointer<QNetworkReply> reply;
+    bool handled = false;
+    bool aliveAfterLoop = false;
+    connect(&downloader, &StreamDownloader::failed, this, [&]() {
+        QEventLoop loop;
+        int turns = 0;
+        QTimer pump;
+        pump.setInterval(0);
+        connect(&pump, &QTimer::timeout, &loop, [&]() {
+            if (++turns == 20)
+                loop.quit();
+        });
+        pump.start();
+        loop.exec();
+        aliveAfterLoop = !reply.isNull();
+        handled = true;
+    });
+    QVERIFY(downloader.start());
+    reply = network.findChild<QNetworkReply *>();
+    QVERIFY(reply);
+    QTRY_VERIFY_WITH_TIMEOUT(handled, 20000);
+    QVERIFY(aliveAfterLoop);
+    // Once back in the loop the signal came from, it goes.
+    QTRY_VERIFY(reply.isNull());
 }
 
 QTEST_GUILESS_MAIN(tst_SoundCoreStream)
