@@ -1,5 +1,7 @@
 #include "webengine/policywebpage.h"
 
+#include "webengine/pageaccessmanager.h"
+
 #include <QEvent>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -47,10 +49,13 @@ private:
 
 } // namespace
 
-PolicyWebPage::PolicyWebPage(WebEngine::Client *client, QObject *parent)
+PolicyWebPage::PolicyWebPage(WebEngine::Client *client, int stallTimeoutMs, QObject *parent)
     : QWebPage(parent)
     , m_client(client)
 {
+    auto *manager = new PageAccessManager(stallTimeoutMs, this);
+    setNetworkAccessManager(manager);
+    connect(manager, &PageAccessManager::replyStalled, this, &PolicyWebPage::reportStall);
     // The manager's report comes before the engine's own handling of the
     // reply, so the failure is known when the load finishes.
     m_statusReports =
@@ -107,8 +112,7 @@ void PolicyWebPage::checkStatus(QNetworkReply *reply)
 {
     // Only the main frame's document: pictures, scripts and frames inside
     // the page that the server lacks leave the page as it is.
-    if (!m_client || reply->request().originatingObject() != mainFrame()
-        || reply->url().adjusted(QUrl::RemoveFragment) != m_document.adjusted(QUrl::RemoveFragment))
+    if (!isDocument(reply))
         return;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status >= 400) {
@@ -120,6 +124,18 @@ void PolicyWebPage::checkStatus(QNetworkReply *reply)
         QWebSettings::clearMemoryCaches();
         m_client->pageLoadFailed(reply->url());
     }
+}
+
+void PolicyWebPage::reportStall(QNetworkReply *reply)
+{
+    if (isDocument(reply))
+        m_client->pageLoadFailed(reply->url());
+}
+
+bool PolicyWebPage::isDocument(QNetworkReply *reply) const
+{
+    return m_client && reply->request().originatingObject() == mainFrame()
+           && reply->url().adjusted(QUrl::RemoveFragment) == m_document.adjusted(QUrl::RemoveFragment);
 }
 
 bool PolicyWebPage::supportsExtension(Extension extension) const

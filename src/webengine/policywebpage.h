@@ -21,7 +21,10 @@
 //   engine's own error page is never made. A document the server answers
 //   with an error status (404, 500, ...) is such a failure too, even when
 //   the answer carries a text of its own, which the engine would show; it
-//   is not kept for a later visit through the history either.
+//   is not kept for a later visit through the history either. So is a
+//   document whose request made no progress for the stall time-out (see
+//   PageAccessManager); the page's other requests are given up the same
+//   way, and the page then finishes without them.
 // - A page shows at most kMaxScriptDialogs alert, confirm or prompt
 //   dialogs, and never one while another is open; the others are answered
 //   as cancelled. The share is given again by a load the program starts
@@ -37,7 +40,7 @@ class PolicyWebPage : public QWebPage
 public:
     static constexpr int kMaxScriptDialogs = 3;
 
-    PolicyWebPage(WebEngine::Client *client, QObject *parent = nullptr);
+    PolicyWebPage(WebEngine::Client *client, int stallTimeoutMs, QObject *parent = nullptr);
     ~PolicyWebPage() override;
 
     // Nothing reaches the client after this; the main frame goes nowhere.
@@ -70,6 +73,10 @@ private:
 
     // Reports an error status of the main frame's document as a failed load.
     void checkStatus(QNetworkReply *reply);
+    // Reports the main frame's document given up for making no progress as
+    // a failed load: its end alone would look like a load cut short.
+    void reportStall(QNetworkReply *reply);
+    bool isDocument(QNetworkReply *reply) const;
 
     WebEngine::Client *m_client;
     // The address the main frame was last allowed to load (redirects

@@ -37,7 +37,7 @@ class WebKitPage final : public WebEngine::Page
 public:
     WebKitPage(WebEngine::Client *client, QWidget *parent, const WebEngine::Options &options)
         : m_view(new QWebView(parent))
-        , m_page(new PolicyWebPage(client, m_view))
+        , m_page(new PolicyWebPage(client, options.stallTimeoutMs, m_view))
     {
         PolicyWebPage *page = m_page;
         m_view->setPage(page);

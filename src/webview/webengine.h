@@ -18,7 +18,7 @@ class QWidget;
 // against a module left over from another build.
 namespace WebEngine {
 
-constexpr int kInterfaceVersion = 2;
+constexpr int kInterfaceVersion = 3;
 
 enum class Action { Back, Forward, Reload, Stop, Cut, Copy, Paste };
 
@@ -27,6 +27,11 @@ struct Options
     // window.open() and links with a target become Client::windowRequested
     // (the owner's link policy decides); off, a script cannot ask at all.
     bool scriptsMayOpenWindows = true;
+    // A request of the page that makes no progress (no answer, no byte)
+    // for this long is given up, as the program's own requests are after
+    // their reply time-out; a main-frame document given up so is a failed
+    // load. Slow transfers that keep moving are never cut. 0: never.
+    int stallTimeoutMs = 10000;
     // The engine's inspector: in debug builds only.
 #ifdef QT_DEBUG
     bool developerTools = true;

@@ -31,6 +31,9 @@ private slots:
     void failedLoadShowsTheNotice();
     void aLoadCutShortIsNoFailure();
     void aFailedPageFailsAgainFromTheHistory();
+    void stalledRequestsAreGivenUp_data();
+    void stalledRequestsAreGivenUp();
+    void aSlowPageThatKeepsComingLoads();
     void tabReachesWhatTheViewShows();
     void scriptDialogsAreBounded();
     void aReloadingPageGetsNoNewDialogs();
@@ -281,6 +284,109 @@ void tst_WebEngine::aFailedPageFailsAgainFromTheHistory()
     QVERIFY(view.showsLoadFailure());
     QCOMPARE(view.failedUrl(), bad);
     QCOMPARE(service.requestsFor(bad.path()).size(), 2);
+}
+
+void tst_WebEngine::stalledRequestsAreGivenUp_data()
+{
+    QTest::addColumn<QString>("stall");
+    QTest::newRow("page held") << "page held";
+    QTest::newRow("page stops mid-way") << "page stops mid-way";
+    QTest::newRow("pictures held") << "pictures held";
+}
+
+// A host that takes the request and never answers (a network that swallows
+// everything): the page is given up after the stall time-out, so the view
+// shows its notice instead of hanging on what it showed, and pictures that
+// never come stop holding the load and the connections to the host. Once
+// the host answers again, a retry or the next page loads.
+void tst_WebEngine::stalledRequestsAreGivenUp()
+{
+    QFETCH(QString, stall);
+    FakeService service;
+    QVERIFY(service.start());
+    const QString page = QStringLiteral("/page.htm");
+    const QUrl pageUrl(service.baseUrl() + page);
+    QUrl first = pageUrl;
+    if (stall == QLatin1String("page held")) {
+        service.setRoute(page, WebTest::probePage(), 200, "text/html; charset=utf-8");
+        service.holdNext(page);
+    } else if (stall == QLatin1String("page stops mid-way")) {
+        QByteArray html = WebTest::probePage();
+        html.append("<!--").append(QByteArray(4000, 'x')).append("-->");
+        service.setFile(page, html, "text/html; charset=utf-8");
+        FakeFileQuirks quirks;
+        quirks.stallAfter = 1000;
+        service.setFileQuirks(page, quirks);
+    } else {
+        // More pictures than the engine opens connections to one host.
+        QByteArray html("<html><body>");
+        for (int i = 0; i < 8; ++i) {
+            const QString picture = QStringLiteral("/picture%1.png").arg(i);
+            service.setFailure(picture, FakeService::Hang);
+            html.append("<img src=\"").append(picture.toLatin1()).append("\">");
+        }
+        html.append("</body></html>");
+        service.setRoute(QStringLiteral("/pictures.htm"), html, 200, "text/html; charset=utf-8");
+        service.setRoute(page, WebTest::probePage(), 200, "text/html; charset=utf-8");
+        first = QUrl(service.baseUrl() + QStringLiteral("/pictures.htm"));
+    }
+
+    WebEngine::Options options;
+    options.stallTimeoutMs = 2000;
+    WebView view(nullptr, options);
+    view.resize(500, 400);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QSignalSpy finished(&view, &WebView::loadFinished);
+    view.load(first);
+    QVERIFY(finished.wait(60000));
+
+    if (stall == QLatin1String("pictures held")) {
+        QCOMPARE(finished.last().first().toBool(), true);
+        QVERIFY(!view.showsLoadFailure());
+        QVERIFY(WebTest::loadAndWait(&view, pageUrl));
+        QCOMPARE(WebTest::engineView(&view)->title(), QStringLiteral("undefined"));
+        return;
+    }
+
+    QCOMPARE(finished.last().first().toBool(), false);
+    QVERIFY(view.showsLoadFailure());
+    QCOMPARE(view.failedUrl(), pageUrl);
+    PageNotice *notice = view.failureNotice();
+    QVERIFY(notice && notice->isVisible());
+    QCOMPARE(notice->retryButton()->text(), QStringLiteral("重试"));
+
+    service.releaseHeld();
+    service.clearFailures();
+    finished.clear();
+    QTest::mouseClick(notice->retryButton(), Qt::LeftButton);
+    QVERIFY(finished.wait(60000));
+    QCOMPARE(finished.last().first().toBool(), true);
+    QVERIFY(!view.showsLoadFailure());
+    QCOMPARE(view.url(), pageUrl);
+    QCOMPARE(WebTest::engineView(&view)->title(), QStringLiteral("undefined"));
+}
+
+// The stall time-out is for a request that stopped moving, not for a long
+// one: a page that comes slowly, a little at a time, for longer than the
+// time-out in all, loads whole.
+void tst_WebEngine::aSlowPageThatKeepsComingLoads()
+{
+    FakeService service;
+    QVERIFY(service.start());
+    QByteArray html = WebTest::probePage();
+    html.append("<!--").append(QByteArray(3000, 'x')).append("-->");
+    service.setFile(QStringLiteral("/slow.htm"), html, "text/html; charset=utf-8", 600);
+
+    WebEngine::Options options;
+    options.stallTimeoutMs = 2000;
+    WebView view(nullptr, options);
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(WebTest::loadAndWait(&view, QUrl(service.baseUrl() + QStringLiteral("/slow.htm"))));
+    QVERIFY2(clock.elapsed() > options.stallTimeoutMs, "the page came faster than the test needs");
+    QVERIFY(!view.showsLoadFailure());
+    QCOMPARE(WebTest::engineView(&view)->title(), QStringLiteral("undefined"));
 }
 
 void tst_WebEngine::aLoadCutShortIsNoFailure()
