@@ -394,7 +394,7 @@ void DownloadBatchDialog::bntDownload_Click()
         if (!check->isChecked() || id.isEmpty())
             continue;
         const QString key = id + QStringLiteral("_320k");
-        if ((store() && store()->findMusicDownloadLog(key)) || queuedInModel(key)) {
+        if (!m_replacing.contains(key) && ((store() && store()->findMusicDownloadLog(key)) || queuedInModel(key))) {
             m_downloadedKeys << key;
             ++count;
         } else {
@@ -429,11 +429,30 @@ void DownloadBatchDialog::bntDownload_Click()
 
 void DownloadBatchDialog::bntReDownload_Click()
 {
-    const QStringList keys = m_downloadedKeys;
+    // Their rows go only once the service has sold them again: a purchase
+    // refused or never answered leaves the member's downloads as they were.
+    for (const QString &key : qAsConst(m_downloadedKeys)) {
+        if (!m_replacing.contains(key))
+            m_replacing << key;
+    }
+    bntDownload_Click();
+}
+
+void DownloadBatchDialog::dropReplaced(const PurchaseAnswer &answer)
+{
+    QStringList keys;
+    for (const Entity_Download_Url &bought : answer.urls) {
+        const Entity_Music *music = findMusic(bought.ID);
+        const QString key = music ? QStringLiteral("%1_%2").arg(music->musicid).arg(kFormat) : QString();
+        if (!key.isEmpty() && m_replacing.removeAll(key) > 0)
+            keys << key;
+    }
+    if (keys.isEmpty())
+        return;
     // A queued row goes the way the page's delete takes it; files of
     // finished downloads stay.
     if (DownloadScheduler *scheduler = DownloadScheduler::instance()) {
-        for (const QString &key : keys)
+        for (const QString &key : qAsConst(keys))
             scheduler->removeQueuedKey(key);
     } else if (DownloadModel *queue = queueModel()) {
         for (PlayListItem *row : queue->items()) {
@@ -441,11 +460,10 @@ void DownloadBatchDialog::bntReDownload_Click()
                 queue->removeItem(row);
         }
     }
-    if (store() && !keys.isEmpty()) {
+    if (store()) {
         store()->deleteMusicDownloadLog3(keys);
         store()->deleteMusicDownloaded3(keys);
     }
-    bntDownload_Click();
 }
 
 void DownloadBatchDialog::bntSkipDownload_Click()
@@ -468,6 +486,7 @@ void DownloadBatchDialog::handleReqDownloadInfo(const PurchaseAnswer &answer)
     DatabaseManager *db = store();
     if (!db)
         return;
+    dropReplaced(answer);
     // Copies as inserted: a track listed twice must not change its row.
     std::vector<Entity_Music> inserted;
     {

@@ -70,11 +70,16 @@ private:
     void addRow(const Entity_Download_Info &info);
     void calculateCount();
     Entity_Music *findMusic(qint64 musicid) const;
+    // The old rows of the tracks the member chose to download again and
+    // the answer has sold, removed before the new rows go in.
+    void dropReplaced(const PurchaseAnswer &answer);
 
     bool m_skip = false;
     QString m_priceIds;
     QString m_purchaseIds;
     QStringList m_downloadedKeys;
+    // Keys "确定重新下载" was chosen for; their old rows stay until bought.
+    QStringList m_replacing;
     std::vector<std::unique_ptr<Entity_Music>> m_tracks;
     QListWidget *m_trackList = nullptr;
     QCheckBox *m_chkAll = nullptr;

@@ -434,7 +434,7 @@ void DownloadDialog::bntDownload_Click()
         target.format = QStringLiteral("64k");
         target.musickey = QStringLiteral("%1_64k").arg(musicid);
         target.folder = GlobalVariables::folder_root_music_64k;
-        if (alreadyHave(target.musickey)) {
+        if (target.musickey != m_replacing && alreadyHave(target.musickey)) {
             askReDownload(target.musickey);
             return;
         }
@@ -458,7 +458,7 @@ void DownloadDialog::bntDownload_Click()
     target.format = high ? QStringLiteral("320k") : QStringLiteral("flac");
     target.musickey = QStringLiteral("%1_%2").arg(musicid).arg(target.format);
     target.folder = high ? GlobalVariables::folder_root_music_320k : GlobalVariables::folder_root_music_flac;
-    if (alreadyHave(target.musickey)) {
+    if (target.musickey != m_replacing && alreadyHave(target.musickey)) {
         askReDownload(target.musickey);
         return;
     }
@@ -479,24 +479,34 @@ void DownloadDialog::askReDownload(const QString &musickey)
 
 void DownloadDialog::bntReDownload_Click()
 {
-    const QString key = m_reDownloadKey;
-    if (key.isEmpty())
+    if (m_reDownloadKey.isEmpty())
         return;
+    // The rows go only once the new download is queued: a purchase the
+    // service refuses, or never answers, leaves the member's download as
+    // it was.
+    m_replacing = m_reDownloadKey;
+    bntDownload_Click();
+}
+
+void DownloadDialog::dropReplaced(const QString &musickey)
+{
+    if (musickey.isEmpty() || musickey != m_replacing)
+        return;
+    m_replacing.clear();
     // A queued row goes the way the page's delete takes it (task stopped,
     // work files and row gone); the file of a finished download stays.
     if (DownloadScheduler *scheduler = DownloadScheduler::instance()) {
-        scheduler->removeQueuedKey(key);
+        scheduler->removeQueuedKey(musickey);
     } else if (DownloadModel *queue = queueModel()) {
         for (PlayListItem *row : queue->items()) {
-            if (row->value(PlayListItem::MusicKey) == key)
+            if (row->value(PlayListItem::MusicKey) == musickey)
                 queue->removeItem(row);
         }
     }
     if (store()) {
-        store()->deleteMusicDownloadLog2(key);
-        store()->deleteMusicDownloaded2(key);
+        store()->deleteMusicDownloadLog2(musickey);
+        store()->deleteMusicDownloaded2(musickey);
     }
-    bntDownload_Click();
 }
 
 bool DownloadDialog::freeQuotaAllows()
@@ -552,6 +562,7 @@ void DownloadDialog::enqueue(const Target &target, bool paid, const QString &bac
     music->status = DownloadStatus::Waiting;
     Entity_Setting *setting = GlobalVariables::systemSetting;
     music->thread_count = setting ? setting->download_thread_count : 0;
+    dropReplaced(target.musickey);
     if (!store() || !store()->insertMusicDownloadLog(music)) {
         toast(QStringLiteral("添加音乐下载失败."));
         return;

@@ -91,6 +91,9 @@ private:
     // True when the key is in the queue or among the finished downloads.
     bool alreadyHave(const QString &musickey) const;
     void askReDownload(const QString &musickey);
+    // The queue and finished rows of a key the member chose to download
+    // again, removed just before its new row goes in.
+    void dropReplaced(const QString &musickey);
     bool freeQuotaAllows();
     void enqueue(const Target &target, bool paid, const QString &backInfo);
 
@@ -104,4 +107,7 @@ private:
     QLabel *m_spectrumLabel = nullptr;
     QNetworkAccessManager *m_pictures = nullptr;
     QString m_reDownloadKey;
+    // The key "确定重新下载" was chosen for; its old rows stay until the
+    // new download is queued.
+    QString m_replacing;
 };

@@ -107,6 +107,8 @@ private slots:
     void vipAlert();
     void skipAndReDownload_data();
     void skipAndReDownload();
+    void reDownloadKeepsTheRowsUntilBought_data();
+    void reDownloadKeepsTheRowsUntilBought();
     void queueingInOneTransaction();
     void failedAnswerKeepsBalances();
     void bandFollowsTheMember();
@@ -393,8 +395,57 @@ void tst_BatchDialog::skipAndReDownload()
     }
     QTRY_COMPARE_WITH_TIMEOUT(purchases().size(), 1, 30000);
     QCOMPARE(purchases().first().queryValue(QStringLiteral("id")), bought);
-    QCOMPARE(m_env.store()->getMusicDownloadedCount(), button == 0 ? 0 : finished.size());
     QTRY_VERIFY_WITH_TIMEOUT(!dialog->isBusy(), 30000);
+    // The service refused: the finished rows are all still there.
+    QCOMPARE(m_env.store()->getMusicDownloadedCount(), finished.size());
+}
+
+void tst_BatchDialog::reDownloadKeepsTheRowsUntilBought_data()
+{
+    QTest::addColumn<FakeDownloads::Mode>("mode");
+    QTest::newRow("refused") << FakeDownloads::Refused;
+    QTest::newRow("server error") << FakeDownloads::ServerError;
+    QTest::newRow("no answer in time") << FakeDownloads::Late;
+}
+
+void tst_BatchDialog::reDownloadKeepsTheRowsUntilBought()
+{
+    // "确定重新下载" for 1 (finished) and 3 (queued), and the purchase
+    // does not go through: both stay as they were until one does.
+    QFETCH(FakeDownloads::Mode, mode);
+    finishedRow(1);
+    Entity_Music queued = m_env.music(QStringLiteral("three"));
+    queued.musicid = 3;
+    queued.musickey = QStringLiteral("3_320k");
+    QVERIFY(m_env.store()->insertMusicDownloadLog(&queued));
+    m_manager->readPlayLists();
+    const QList<FakeDownloads::Bought> sold{FakeDownloads::bought(3, QStringLiteral("2016/n3.mp3")),
+                                            FakeDownloads::bought(2, QStringLiteral("2016/n2.mp3")),
+                                            FakeDownloads::bought(1, QStringLiteral("2016/n1.mp3"))};
+    FakeDownloads::serveAddress(m_env.service(), mode, sold, 2500);
+    DownloadBatchDialog *dialog = open({row320(1), row320(2), row320(3)}, json({1, 2, 3}));
+    // Confirms the question; a refusal's alert is then closed.
+    answerAlerts({0, 2});
+    click(dialog);
+    QTRY_COMPARE_WITH_TIMEOUT(purchases().size(), 1, 30000);
+    QCOMPARE(purchases().first().queryValue(QStringLiteral("id")), QStringLiteral("3,2,1"));
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->isBusy(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!qobject_cast<Alert_Dialog *>(QApplication::activeModalWidget()), 20000);
+    QCOMPARE(m_env.store()->getMusicDownloadedCount(), 1);
+    QVERIFY(m_env.store()->findMusicDownloadLog(QStringLiteral("3_320k")));
+    QCOMPARE(queuedKeys(), QStringList{QStringLiteral("3_320k")});
+
+    // Sold this time: the old rows give way to the new ones, without
+    // asking again.
+    FakeDownloads::serveAddress(m_env.service(), FakeDownloads::Accepted, sold);
+    click(dialog);
+    QTRY_COMPARE_WITH_TIMEOUT(purchases().size(), 2, 30000);
+    QCOMPARE(purchases().last().queryValue(QStringLiteral("id")), QStringLiteral("3,2,1"));
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->isBusy(), 30000);
+    QCOMPARE(m_env.store()->getMusicDownloadedCount(), 0);
+    QStringList keys = queuedKeys();
+    keys.sort();
+    QCOMPARE(keys, (QStringList{QStringLiteral("1_320k"), QStringLiteral("2_320k"), QStringLiteral("3_320k")}));
 }
 
 void tst_BatchDialog::queueingInOneTransaction()

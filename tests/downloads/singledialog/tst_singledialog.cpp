@@ -128,6 +128,8 @@ private slots:
     void reDownloadOnEveryPath_data();
     void reDownloadOnEveryPath();
     void reDownloadStopsTheQueuedTask();
+    void reDownloadKeepsTheRowsUntilBought_data();
+    void reDownloadKeepsTheRowsUntilBought();
     void answers_data();
     void answers();
     void lowThenHighDownloadsBoth();
@@ -596,6 +598,56 @@ void tst_SingleDialog::reDownloadStopsTheQueuedTask()
     QVERIFY(!QFileInfo::exists(queued.local_folder + QStringLiteral("_mata")));
     QTRY_COMPARE_WITH_TIMEOUT(queuedKeys(), QStringList{key}, 30000);
     QCOMPARE(queue()->item(0)->value(PlayListItem::UploadUrl), QStringLiteral("2016/fresh.mp3"));
+}
+
+void tst_SingleDialog::reDownloadKeepsTheRowsUntilBought_data()
+{
+    QTest::addColumn<FakeDownloads::Mode>("mode");
+    QTest::addColumn<QString>("toastText");
+    QTest::newRow("refused") << FakeDownloads::Refused << QString();
+    QTest::newRow("server error") << FakeDownloads::ServerError << QStringLiteral("添加下载失败，请稍后再试.");
+    QTest::newRow("no answer in time") << FakeDownloads::Late << QStringLiteral("添加下载失败，请稍后再试.");
+}
+
+void tst_SingleDialog::reDownloadKeepsTheRowsUntilBought()
+{
+    // "确定重新下载" on a download the member has, and the purchase does
+    // not go through: what they had stays, queued and finished.
+    QFETCH(FakeDownloads::Mode, mode);
+    QFETCH(QString, toastText);
+    const QString key = QStringLiteral("12345_320k");
+    finishedRow(key);
+    Entity_Music queued = m_env.music(QStringLiteral("waiting"));
+    queued.musicid = kId;
+    queued.musickey = key;
+    QVERIFY(m_env.store()->insertMusicDownloadLog(&queued));
+    m_manager->readPlayLists();
+    QCOMPARE(queuedKeys(), QStringList{key});
+    FakeDownloads::serveAddress(m_env.service(), mode, {FakeDownloads::bought(kId, QStringLiteral("2016/again.mp3"))},
+                                2500);
+    DownloadDialog *dialog = open({offer("down320"), offer("down64")});
+    QVERIFY(dialog->checkButton(DownloadDialog::High)->isChecked());
+    // Confirms the question; a refusal's alert is then closed.
+    m_answerer->answer({0, 2});
+    click(dialog);
+    QTRY_COMPARE_WITH_TIMEOUT(addressRequests(), 1, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->isBusy(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!qobject_cast<Alert_Dialog *>(QApplication::activeModalWidget()), 20000);
+    if (!toastText.isEmpty())
+        QCOMPARE(toast(), toastText);
+    QCOMPARE(m_env.store()->getMusicDownloadedCount(), 1);
+    QVERIFY(m_env.store()->findMusicDownloadLog(key));
+    QCOMPARE(queuedKeys(), QStringList{key});
+
+    // Asked again and served this time: the old rows give way to the new one.
+    FakeDownloads::serveAddress(m_env.service(), FakeDownloads::Accepted,
+                                {FakeDownloads::bought(kId, QStringLiteral("2016/again.mp3"))});
+    QTest::mouseClick(dialog->downloadButton(), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(addressRequests(), 2, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->isBusy(), 30000);
+    QCOMPARE(m_env.store()->getMusicDownloadedCount(), 0);
+    QCOMPARE(queuedKeys(), QStringList{key});
+    QVERIFY(queue()->items().first()->value(PlayListItem::UploadUrl).endsWith(QStringLiteral("2016/again.mp3")));
 }
 
 void tst_SingleDialog::answers_data()
