@@ -1,10 +1,9 @@
 #include <QtTest>
 
 #include "../windowtestsupport.h"
+#include "accountbartestsupport.h"
 #include <QScreen>
-#include <QMenu>
 #include <QSlider>
-#include <QTimer>
 
 #include "communite.h"
 #include "widgets/pushbutton.h"
@@ -203,35 +202,9 @@ void tst_WindowModes::accountMenuInTheShrunkWindow()
     m_env->service().clearRequests();
 
     // Chooses the entry in the menu the right click opens.
-    bool chosen = false;
-    QTimer driver;
-    connect(&driver, &QTimer::timeout, &driver, [&] {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        driver.stop();
-        QAction *found = nullptr;
-        QMenu *current = menu;
-        for (const QString &part : entry.split(QLatin1Char('/'))) {
-            found = nullptr;
-            for (QAction *action : current->actions()) {
-                if (action->text() == part)
-                    found = action;
-            }
-            if (!found)
-                break;
-            if (found->menu())
-                current = found->menu();
-        }
-        menu->close();
-        if (found) {
-            chosen = true;
-            found->trigger();
-        }
-    });
-    driver.start(10);
+    AccountBarTest::MenuDriver driver(entry);
     QTest::mouseClick(header, Qt::RightButton, Qt::NoModifier, QPoint(40, 10));
-    QTRY_VERIFY_WITH_TIMEOUT(chosen, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(driver.triggered, 30000);
 
     if (page.isEmpty()) {
         QPointer<MiniWidget> mini = m_window->miniWidget();
