@@ -109,11 +109,14 @@ void MainWidget::connectBars()
     connect(accountBar, &MainRightTopWidget::redBagWanted, web, &MainRightMiddleWidget::loadRedbag);
     connect(accountBar, &MainRightTopWidget::pageWanted, web, qOverload<QString>(&MainRightMiddleWidget::loadURL));
     connect(bottomBar, &MainRightBottomWidget2::messageToShow, web, &MainRightMiddleWidget::sendMessage);
-    // The shrunk window hides the view: a page asked for from the left
-    // column, a menu or the tray would load unseen.
+    // The shrunk window hides the view, and the mini window the whole main
+    // window: a page asked for from the left column, a menu or a dialog (the
+    // purchase dialogs' top-up) would load unseen.
     connect(web, &MainRightMiddleWidget::pageRequested, this, [this] {
         if (GlobalVariables::g_CurrentUIMode == GlobalVariables::Mode_Shrunk)
             clickExpend();
+        else if (GlobalVariables::g_CurrentUIMode == GlobalVariables::Mode_Mini && m_miniWidget)
+            m_miniWidget->expend();
     });
 
     // What the bars ask of the window itself.

@@ -40,8 +40,8 @@ private slots:
     void miniWindowAndBack();
     void accountMenuInTheShrunkWindow_data();
     void accountMenuInTheShrunkWindow();
-    void pagesAskedForInTheShrunkWindow_data();
-    void pagesAskedForInTheShrunkWindow();
+    void pagesAskedForOutOfTheFullWindow_data();
+    void pagesAskedForOutOfTheFullWindow();
     void volumeOfTheMiniWindowShownBack();
     void closeHidesOrExits_data();
     void closeHidesOrExits();
@@ -224,28 +224,37 @@ void tst_WindowModes::accountMenuInTheShrunkWindow()
 }
 
 // A page asked for from what the shrunk window shows (the player bar's
-// author picture, the left column's pages, the account popup) loads where
-// the member sees it; the sign-out page the program loads by itself leaves
-// the window as it is.
-void tst_WindowModes::pagesAskedForInTheShrunkWindow_data()
+// author picture, the left column's pages, the account popup), or from a
+// dialog over the mini window (a purchase dialog's top-up), loads where the
+// member sees it; the sign-out page the program loads by itself leaves the
+// window as it is.
+void tst_WindowModes::pagesAskedForOutOfTheFullWindow_data()
 {
+    QTest::addColumn<bool>("mini");
     QTest::addColumn<QString>("how");
     QTest::addColumn<QString>("page");
     QTest::addColumn<bool>("expands");
-    QTest::newRow("author picture") << "author" << "/txt/zhouZhe/index.asp" << true;
-    QTest::newRow("radio index") << "radio" << "/txt/dianTai/index.htm" << true;
-    QTest::newRow("top-up") << "topup" << "/pay.asp" << true;
-    QTest::newRow("sign-out page") << "logout" << "/HY_exitLogon.asp" << false;
+    QTest::newRow("author picture") << false << "author" << "/txt/zhouZhe/index.asp" << true;
+    QTest::newRow("radio index") << false << "radio" << "/txt/dianTai/index.htm" << true;
+    QTest::newRow("top-up") << false << "topup" << "/pay.asp" << true;
+    QTest::newRow("sign-out page") << false << "logout" << "/HY_exitLogon.asp" << false;
+    QTest::newRow("top-up, mini window") << true << "topup" << "/pay.asp" << true;
+    QTest::newRow("sign-out page, mini window") << true << "logout" << "/HY_exitLogon.asp" << false;
 }
 
-void tst_WindowModes::pagesAskedForInTheShrunkWindow()
+void tst_WindowModes::pagesAskedForOutOfTheFullWindow()
 {
+    QFETCH(bool, mini);
     QFETCH(QString, how);
     QFETCH(QString, page);
     QFETCH(bool, expands);
     m_window->show();
     m_window->clickShink();
     QTRY_COMPARE_WITH_TIMEOUT(m_window->size(), QSize(356, 600), 30000);
+    const int mode = mini ? 3 : 2;
+    if (mini)
+        m_window->clickMini();
+    QPointer<MiniWidget> miniWindow = m_window->miniWidget();
     m_env->service().clearRequests();
 
     MainRightMiddleWidget *web = m_window->rightWidget()->webHost();
@@ -258,9 +267,14 @@ void tst_WindowModes::pagesAskedForInTheShrunkWindow()
     else
         web->loadLogout();
     QVERIFY(m_env->service().waitForRequests(1, 30000, page));
-    QCOMPARE(GlobalVariables::g_CurrentUIMode, expands ? 1 : 2);
-    if (expands)
+    QCOMPARE(GlobalVariables::g_CurrentUIMode, expands ? 1 : mode);
+    if (expands) {
         QTRY_VERIFY_WITH_TIMEOUT(web->isVisible(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!miniWindow, 30000);
+    } else {
+        QCOMPARE(m_window->isVisible(), !mini);
+        QCOMPARE(miniWindow && miniWindow->isVisible(), mini);
+    }
 }
 
 // The volume the member sets in the mini window is what the player bar's
