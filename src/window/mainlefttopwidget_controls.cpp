@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStyle>
@@ -286,7 +287,14 @@ void MainLeftTopWidget::bntChunShao_Click()
     if (!currentItem() || !m_segments.segments())
         return;
     ChunShao_Dialog *dialog = segmentDialog();
-    dialog->move(m_bntChunShao->mapToGlobal(QPoint(80, 0)));
+    // The list opens to the right of the button, past the narrow shrunk
+    // window; with that window at the screen's right edge it would open
+    // off the screen, so it is moved back inside.
+    QPoint place = m_bntChunShao->mapToGlobal(QPoint(80, 0));
+    if (const QScreen *screen = m_bntChunShao->screen())
+        place = keptInside(QRect(place, dialog->size().expandedTo(dialog->minimumSizeHint())),
+                           screen->availableGeometry());
+    dialog->move(place);
     dialog->loadData(m_segments.segmentsForDisplay());
     dialog->show();
     dialog->raise();

@@ -4,10 +4,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDesktopWidget>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -351,6 +353,30 @@ void MiniWidget::closeWin()
 void MiniWidget::act_Exit()
 {
     emit closeWanted();
+}
+
+// The main window is hidden while this one stands in for it, and nothing
+// but this window brings it back (a tray may be missing). A dialog's
+// Escape, or the window system's close (Alt+F4), would hide it and leave
+// the member with no window at all: Escape does nothing here, and the
+// window system's close is the close button's.
+void MiniWidget::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    DropShadowDialog::keyPressEvent(event);
+}
+
+void MiniWidget::closeEvent(QCloseEvent *event)
+{
+    if (event->spontaneous()) {
+        event->ignore();
+        closeWin();
+        return;
+    }
+    DropShadowDialog::closeEvent(event);
 }
 
 // --- moving ---------------------------------------------------------------------------

@@ -55,6 +55,8 @@ private slots:
     void controlsStandOutWithoutTheirPicture_data();
     void controlsStandOutWithoutTheirPicture();
     void buttonsReachTheMainWindow();
+    void staysUpWhenADialogWouldClose_data();
+    void staysUpWhenADialogWouldClose();
     void menuEntries();
     void menuOpensAtItsPoint();
     void favouritesAskForSignin();
@@ -374,6 +376,41 @@ void tst_MiniWindowControls::buttonsReachTheMainWindow()
     QSignalSpy closed(m_mini.get(), SIGNAL(closeMini()));
     QTest::mouseClick(m_mini->normalButton(), Qt::LeftButton);
     QCOMPARE(closed.count(), 1);
+    QVERIFY(!m_mini->isVisible());
+}
+
+void tst_MiniWindowControls::staysUpWhenADialogWouldClose_data()
+{
+    // How a dialog is dismissed, and what the main window then hears: the
+    // main window is hidden, so a mini window that simply went away would
+    // leave the member with nothing on the screen.
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QStringList>("mainHears");
+    QTest::newRow("Escape") << QStringLiteral("escape") << QStringList();
+    QTest::newRow("window system's close") << QStringLiteral("system close") << QStringList({"commomClose()"});
+}
+
+void tst_MiniWindowControls::staysUpWhenADialogWouldClose()
+{
+    QFETCH(QString, how);
+    QFETCH(QStringList, mainHears);
+    QTRY_VERIFY_WITH_TIMEOUT(m_mini->windowHandle() && m_mini->isVisible(), 30000);
+    QSignalSpy closed(m_mini.get(), SIGNAL(closeMini()));
+
+    if (how == QLatin1String("escape")) {
+        QTest::keyClick(m_mini.get(), Qt::Key_Escape);
+    } else {
+        // As the window manager's close reaches the window: a spontaneous
+        // close event.
+        m_mini->windowHandle()->close();
+    }
+
+    QVERIFY(m_mini->isVisible());
+    QCOMPARE(m_main.calls, mainHears);
+    QCOMPARE(closed.count(), 0);
+
+    // The program's own close still closes it.
+    QVERIFY(m_mini->close());
     QVERIFY(!m_mini->isVisible());
 }
 

@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QWheelEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QSlider>
 #include <QtTest>
 
@@ -426,6 +427,55 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(mix->isVisible(), 30000);
         QCOMPARE(mix->text(), QStringLiteral("串曲2"));
         QVERIFY(!dialog->isVisible());
+    }
+
+    // Where the window stands when the member opens the piece list: the
+    // list opens beside the button, and stays on the screen.
+    void pieceListOpensOnTheScreen_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("free space on the right") << QStringLiteral("left");
+        QTest::newRow("window at the right edge") << QStringLiteral("right");
+        QTest::newRow("window at the bottom-right corner") << QStringLiteral("corner");
+    }
+
+    void pieceListOpensOnTheScreen()
+    {
+        QFETCH(QString, where);
+        Window w;
+        w.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        play({track(QStringLiteral("12345"), QStringLiteral("Mix"))});
+        w.bar->handleDownloadChunShaoInfo(PlaybackTest::mixPieces({0, 300, 600}));
+        auto *mix = w.bar->findChild<QPushButton *>(QStringLiteral("bntChunShao"));
+        const QRect area = w.window->screen()->availableGeometry();
+        // The bar's right edge is the narrow window's: against the screen's
+        // right edge, or with room on its right.
+        const QRect bar(w.bar->mapTo(w.window.get(), QPoint(0, 0)), w.bar->size());
+        QPoint target(area.left() - bar.left(), area.top());
+        if (where != QLatin1String("left"))
+            target.setX(area.right() + 1 - bar.right() - 1);
+        if (where == QLatin1String("corner"))
+            target.setY(area.bottom() + 1 - bar.bottom() - 1 - 40);
+        w.window->move(target);
+        QTRY_COMPARE_WITH_TIMEOUT(w.window->pos(), target, 30000);
+
+        mix->click();
+        auto *dialog = w.bar->findChild<ChunShao_Dialog *>();
+        QVERIFY(dialog);
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->isVisible(), 30000);
+        QTRY_VERIFY2_WITH_TIMEOUT(area.contains(dialog->geometry()),
+                                  qPrintable(QStringLiteral("%1,%2 %3x%4 outside %5x%6")
+                                                 .arg(dialog->x())
+                                                 .arg(dialog->y())
+                                                 .arg(dialog->width())
+                                                 .arg(dialog->height())
+                                                 .arg(area.width())
+                                                 .arg(area.height())),
+                                  30000);
+        if (where == QLatin1String("left"))
+            QCOMPARE(dialog->pos(), mix->mapToGlobal(QPoint(80, 0)));
+        dialog->hide();
     }
 
     void pieceListSeeks()
