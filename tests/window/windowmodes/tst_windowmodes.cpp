@@ -46,6 +46,7 @@ private slots:
     void closeHidesOrExits_data();
     void closeHidesOrExits();
     void relayCloseTogglesVisibility();
+    void secondStartBringsWindowBack_data();
     void secondStartBringsWindowBack();
     void dragMovesAndResizes_data();
     void dragMovesAndResizes();
@@ -352,16 +353,46 @@ void tst_WindowModes::relayCloseTogglesVisibility()
     QVERIFY(m_window->isHidden());
 }
 
+void tst_WindowModes::secondStartBringsWindowBack_data()
+{
+    // The mode the window was left in (1 expanded, 2 shrunk, 3 mini), all
+    // its windows hidden by a close to the tray.
+    QTest::addColumn<int>("mode");
+    QTest::newRow("expanded") << 1;
+    QTest::newRow("shrunk") << 2;
+    QTest::newRow("mini from the expanded window") << 3;
+    QTest::newRow("mini from the shrunk window") << 4;
+}
+
 void tst_WindowModes::secondStartBringsWindowBack()
 {
-    m_window->clickMini();
-    QVERIFY(m_window->isHidden());
+    QFETCH(int, mode);
+    m_window->show();
+    if (mode == 2 || mode == 4)
+        m_window->clickShink();
+    if (mode >= 3)
+        m_window->clickMini();
+    const QPointer<MiniWidget> mini = m_window->miniWidget();
+    m_window->hide();
+    if (mini)
+        mini->hide();
+
     m_window->handleMessage(QStringLiteral("BZXBB_hjtppj_dzcw"));
     QVERIFY(m_window->isHidden());
+    QVERIFY(!mini || mini->isHidden());
     m_window->handleMessage(QStringLiteral("bzxbb_hjtppj_dzcw"));
-    QVERIFY(m_window->isVisible());
-    // The mode is left as it was.
-    QCOMPARE(GlobalVariables::g_CurrentUIMode, 3);
+    // The mode is left as it was, and its window is the one that comes
+    // back: in the mini mode the mini window, not the main window in the
+    // mini mode's state beside it.
+    QCOMPARE(GlobalVariables::g_CurrentUIMode, qMin(mode, 3));
+    if (mode >= 3) {
+        QVERIFY(mini);
+        QCOMPARE(m_window->miniWidget(), mini.data());
+        QVERIFY(mini->isVisible());
+        QVERIFY(m_window->isHidden());
+    } else {
+        QVERIFY(m_window->isVisible());
+    }
 }
 
 void tst_WindowModes::dragMovesAndResizes_data()
