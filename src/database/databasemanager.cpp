@@ -137,6 +137,21 @@ using Health = DatabaseFile::Health;
 
 } // namespace
 
+// A store that lost a table or a column while it ran is not copied over the
+// backup, which may be the last copy of what was lost.
+bool DatabaseManager::snapshotHoldsSchema(const QString &path)
+{
+    sqlite3 *handle = nullptr;
+    const QByteArray name = QFile::encodeName(path);
+    bool holds = false;
+    if (sqlite3_open_v2(name.constData(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
+        holds = !lacksSchema(handle);
+    sqlite3_close(handle);
+    if (!holds)
+        qWarning() << "DatabaseManager: the store lacks tables or columns; the backup is left as it is";
+    return holds;
+}
+
 DatabaseManager::DatabaseManager()
     : m_serial(++s_managerSerial)
     , m_connectionName(QStringLiteral("sonvi_db_%1").arg(m_serial))
@@ -248,8 +263,20 @@ bool DatabaseManager::start(bool *tablesExisted)
 {
     if (!openDB())
         return false;
-    const bool existed = createSonviTables();
+    bool existed = createSonviTables();
     updateDatabase();
+    if (m_schemaUnusable) {
+        if (!replaceUnusableFile())
+            return false;
+        existed = createSonviTables();
+        updateDatabase();
+        if (m_schemaUnusable) {
+            // The backup is no better; it stays where it is for the member.
+            refuseOpen(StoreProblem::CannotRestore, QStringLiteral("the backup lacks what cannot be added to it"));
+            closeStore();
+            return false;
+        }
+    }
     if (!holdsSchema()) {
         // A store without its tables (a disk that filled up as they were
         // made) would show the member empty lists and keep nothing.
@@ -259,6 +286,22 @@ bool DatabaseManager::start(bool *tablesExisted)
     }
     if (tablesExisted)
         *tablesExisted = existed;
+    return true;
+}
+
+bool DatabaseManager::replaceUnusableFile()
+{
+    waitForKeyReservation();
+    const QString path = closeStore();
+    const QString kept = DatabaseFile::setAside(path, QStringLiteral("corrupt"));
+    if (kept.isEmpty())
+        return refuseOpen(StoreProblem::CannotOpen, QStringLiteral("the unusable file cannot be moved aside"));
+    qWarning() << "DatabaseManager: the file it cannot use is kept as" << kept;
+    if (!openDB())
+        return false;
+    // The file held the member's data, and no backup brought it back.
+    if (!m_restored && m_storeProblem == StoreProblem::None)
+        m_storeProblem = StoreProblem::StartedEmpty;
     return true;
 }
 
@@ -302,6 +345,7 @@ bool DatabaseManager::openDB()
     m_restored = false;
     m_keepBackup = false;
     m_startBackupDue = false;
+    m_schemaUnusable = false;
     m_storeProblem = StoreProblem::None;
     database = QSqlDatabase::addDatabase(QLatin1String(kDriver), m_connectionName);
 
@@ -563,7 +607,8 @@ bool DatabaseManager::writeBackup()
         q.addBindValue(temporary);
         ok = ok && q.exec();
     }
-    ok = ok && DatabaseFile::isReadableDatabase(temporary) && DatabaseFile::commitReplacing(temporary, target);
+    ok = ok && DatabaseFile::isReadableDatabase(temporary) && snapshotHoldsSchema(temporary)
+         && DatabaseFile::commitReplacing(temporary, target);
     if (!ok)
         QFile::remove(temporary);
     return ok;
