@@ -119,6 +119,15 @@ public:
     bool writeStartBackup();
     bool startBackupDue() const { return m_startBackupDue.load(); }
 
+    // Another program holding the file's write lock: a write of the owning
+    // thread waits the busy time-out and then fails. The first such failure
+    // of a run calls notice once, later, from the owning thread's event
+    // loop. Until a write of the owning thread lands again, its writes give
+    // up after a short wait instead, so that the window keeps answering and
+    // the exit does not take minutes. Other threads keep the full wait.
+    void setLockedNotice(std::function<void()> notice);
+    bool lockedOut() const { return m_lockedOut.load(); }
+
     static QString dataFolder();
     static QString databaseFilePath();
     static QString backupFilePath();
@@ -434,6 +443,13 @@ private:
     // Set by createSonviTables when this run's file should be backed up;
     // cleared by writeStartBackup().
     std::atomic<bool> m_startBackupDue{false};
+    // See setLockedNotice(); the busy wait is the owning connection's.
+    static int waitWhileBusy(void *manager, int count);
+    static int writeLanded(void *manager);
+    std::function<void()> m_lockedNotice;
+    std::atomic<bool> m_lockedOut{false};
+    bool m_lockedTold = false;
+    qint64 m_busySinceMs = 0;
     // Held for the whole of a backup (see writeBackup()).
     std::mutex m_backupLock;
     // See skinsRevision().
