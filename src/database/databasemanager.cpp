@@ -488,6 +488,18 @@ bool DatabaseManager::restoreBackup(const QString &dbPath, const QString &bkPath
 void DatabaseManager::setLockedNotice(std::function<void()> notice)
 {
     m_lockedNotice = std::move(notice);
+    // A write of the start may have been turned away before anyone could
+    // be told.
+    if (m_lockedOut && !m_lockedTold)
+        tellLockedOut();
+}
+
+void DatabaseManager::tellLockedOut()
+{
+    if (m_lockedTold || !m_lockedNotice || !QCoreApplication::instance())
+        return;
+    m_lockedTold = true;
+    QMetaObject::invokeMethod(QCoreApplication::instance(), m_lockedNotice, Qt::QueuedConnection);
 }
 
 namespace {
@@ -515,10 +527,7 @@ int DatabaseManager::waitWhileBusy(void *manager, int count)
     if (!lockedOut) {
         self->m_lockedOut = true;
         qWarning() << "DatabaseManager: another program holds the store; this write is not saved";
-        if (!self->m_lockedTold && self->m_lockedNotice && QCoreApplication::instance()) {
-            self->m_lockedTold = true;
-            QMetaObject::invokeMethod(QCoreApplication::instance(), self->m_lockedNotice, Qt::QueuedConnection);
-        }
+        self->tellLockedOut();
     }
     return 0;
 }

@@ -446,6 +446,8 @@ private:
     // See setLockedNotice(); the busy wait is the owning connection's.
     static int waitWhileBusy(void *manager, int count);
     static int writeLanded(void *manager);
+    // Queues the notice, once a run.
+    void tellLockedOut();
     std::function<void()> m_lockedNotice;
     std::atomic<bool> m_lockedOut{false};
     bool m_lockedTold = false;

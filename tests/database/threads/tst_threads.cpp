@@ -272,17 +272,29 @@ private slots:
     // GUI thread waits the whole busy time and the member is told, once;
     // later writes give up soon, so the window keeps answering and the
     // exit's writes do not take minutes. The first write that lands again
-    // ends that.
+    // ends that. The program can only listen once its window is up, after
+    // the start's own writes.
+    void lockOfAnotherProgramIsToldOnce_data()
+    {
+        QTest::addColumn<bool>("listeningFirst");
+        QTest::newRow("listening before the write") << true;
+        QTest::newRow("listening after the write") << false;
+    }
     void lockOfAnotherProgramIsToldOnce()
     {
+        QFETCH(bool, listeningFirst);
         DatabaseManager manager;
         QVERIFY(manager.start());
         int notices = 0;
-        manager.setLockedNotice([&notices] { ++notices; });
+        const auto listen = [&manager, &notices] { manager.setLockedNotice([&notices] { ++notices; }); };
+        if (listeningFirst)
+            listen();
         Peek other(DbTest::dbPath());
         QVERIFY(other.exec(QStringLiteral("BEGIN EXCLUSIVE")));
 
         QVERIFY(!manager.insertAccount(QStringLiteral("first"), QStringLiteral("pw")));
+        if (!listeningFirst)
+            listen();
         QTRY_COMPARE(notices, 1);
 
         QElapsedTimer clock;
