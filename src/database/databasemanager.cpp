@@ -1,11 +1,13 @@
 #include "database/databasemanager.h"
 
 #include <QAtomicInteger>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QMetaObject>
 #include <QSet>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -13,6 +15,8 @@
 #include <QThreadStorage>
 
 #include <sqlite3.h>
+
+#include <chrono>
 
 #include "database/databasefile.h"
 #include "database/databaseschema.h"
@@ -29,6 +33,10 @@ const char kDriver[] = "QSQLITE";
 // Writers on other threads' connections wait this long for the file lock
 // instead of failing at once.
 const char kConnectOptions[] = "QSQLITE_BUSY_TIMEOUT=10000";
+constexpr qint64 kBusyWaitMs = 10000;
+// The owning thread's wait once another program has been seen holding the
+// file: long enough for a write of this program's own workers to land.
+constexpr qint64 kLockedOutWaitMs = 300;
 // Pages a connection may keep (16 MiB, taken only as used). With SQLite's
 // default of 2 MiB a batch of a few hundred songs and their index entries
 // no longer fits once a library holds some thousands: the transaction then
@@ -136,6 +144,21 @@ void narrowStoreFiles(const QString &folder)
 using Health = DatabaseFile::Health;
 
 } // namespace
+
+// A store that lost a table or a column while it ran is not copied over the
+// backup, which may be the last copy of what was lost.
+bool DatabaseManager::snapshotHoldsSchema(const QString &path)
+{
+    sqlite3 *handle = nullptr;
+    const QByteArray name = QFile::encodeName(path);
+    bool holds = false;
+    if (sqlite3_open_v2(name.constData(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
+        holds = !lacksSchema(handle);
+    sqlite3_close(handle);
+    if (!holds)
+        qWarning() << "DatabaseManager: the store lacks tables or columns; the backup is left as it is";
+    return holds;
+}
 
 DatabaseManager::DatabaseManager()
     : m_serial(++s_managerSerial)
@@ -248,8 +271,20 @@ bool DatabaseManager::start(bool *tablesExisted)
 {
     if (!openDB())
         return false;
-    const bool existed = createSonviTables();
+    bool existed = createSonviTables();
     updateDatabase();
+    if (m_schemaUnusable) {
+        if (!replaceUnusableFile())
+            return false;
+        existed = createSonviTables();
+        updateDatabase();
+        if (m_schemaUnusable) {
+            // The backup is no better; it stays where it is for the member.
+            refuseOpen(StoreProblem::CannotRestore, QStringLiteral("the backup lacks what cannot be added to it"));
+            closeStore();
+            return false;
+        }
+    }
     if (!holdsSchema()) {
         // A store without its tables (a disk that filled up as they were
         // made) would show the member empty lists and keep nothing.
@@ -259,6 +294,22 @@ bool DatabaseManager::start(bool *tablesExisted)
     }
     if (tablesExisted)
         *tablesExisted = existed;
+    return true;
+}
+
+bool DatabaseManager::replaceUnusableFile()
+{
+    waitForKeyReservation();
+    const QString path = closeStore();
+    const QString kept = DatabaseFile::setAside(path, QStringLiteral("corrupt"));
+    if (kept.isEmpty())
+        return refuseOpen(StoreProblem::CannotOpen, QStringLiteral("the unusable file cannot be moved aside"));
+    qWarning() << "DatabaseManager: the file it cannot use is kept as" << kept;
+    if (!openDB())
+        return false;
+    // The file held the member's data, and no backup brought it back.
+    if (!m_restored && m_storeProblem == StoreProblem::None)
+        m_storeProblem = StoreProblem::StartedEmpty;
     return true;
 }
 
@@ -302,6 +353,7 @@ bool DatabaseManager::openDB()
     m_restored = false;
     m_keepBackup = false;
     m_startBackupDue = false;
+    m_schemaUnusable = false;
     m_storeProblem = StoreProblem::None;
     database = QSqlDatabase::addDatabase(QLatin1String(kDriver), m_connectionName);
 
@@ -362,6 +414,11 @@ bool DatabaseManager::openFile(const QString &dbPath, const QString &bkPath, boo
     sqlite3 *handle = SqliteHandle::of(database);
     if (handle && sqlite3_db_readonly(handle, "main") == 1)
         return refuseOpen(StoreProblem::CannotOpen, QStringLiteral("the file can only be read"));
+    if (handle) {
+        m_busySinceMs = 0;
+        sqlite3_busy_handler(handle, &DatabaseManager::waitWhileBusy, this);
+        sqlite3_commit_hook(handle, &DatabaseManager::writeLanded, this);
+    }
     // Before the first write: the write-ahead log and the shared memory
     // SQLite makes beside the file take the file's own mode.
     PrivateFiles::narrowFile(dbPath);
@@ -426,6 +483,61 @@ bool DatabaseManager::restoreBackup(const QString &dbPath, const QString &bkPath
     // The backup may well be whole: a new store made now would stand in its
     // way at every later start.
     return refuseOpen(StoreProblem::CannotRestore, QStringLiteral("the backup cannot be read now"));
+}
+
+void DatabaseManager::setLockedNotice(std::function<void()> notice)
+{
+    m_lockedNotice = std::move(notice);
+    // A write of the start may have been turned away before anyone could
+    // be told.
+    if (m_lockedOut && !m_lockedTold)
+        tellLockedOut();
+}
+
+void DatabaseManager::tellLockedOut()
+{
+    if (m_lockedTold || !m_lockedNotice || !QCoreApplication::instance())
+        return;
+    m_lockedTold = true;
+    QMetaObject::invokeMethod(QCoreApplication::instance(), m_lockedNotice, Qt::QueuedConnection);
+}
+
+namespace {
+qint64 monotonicMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+} // namespace
+
+// SQLite's busy handler of the owning connection, on the owning thread.
+// Nothing here may touch the store or run an event loop: the statement that
+// waits is still running.
+int DatabaseManager::waitWhileBusy(void *manager, int count)
+{
+    auto *self = static_cast<DatabaseManager *>(manager);
+    const qint64 now = monotonicMs();
+    if (count == 0)
+        self->m_busySinceMs = now;
+    const bool lockedOut = self->m_lockedOut.load();
+    if (now - self->m_busySinceMs < (lockedOut ? kLockedOutWaitMs : kBusyWaitMs)) {
+        sqlite3_sleep(count < 5 ? 2 : count < 20 ? 10 : 25);
+        return 1;
+    }
+    if (!lockedOut) {
+        self->m_lockedOut = true;
+        qWarning() << "DatabaseManager: another program holds the store; this write is not saved";
+        self->tellLockedOut();
+    }
+    return 0;
+}
+
+// SQLite's commit hook of the owning connection: a write landed, so the
+// file is free again.
+int DatabaseManager::writeLanded(void *manager)
+{
+    static_cast<DatabaseManager *>(manager)->m_lockedOut = false;
+    return 0;
 }
 
 bool DatabaseManager::closeCleanly()
@@ -563,7 +675,8 @@ bool DatabaseManager::writeBackup()
         q.addBindValue(temporary);
         ok = ok && q.exec();
     }
-    ok = ok && DatabaseFile::isReadableDatabase(temporary) && DatabaseFile::commitReplacing(temporary, target);
+    ok = ok && DatabaseFile::isReadableDatabase(temporary) && snapshotHoldsSchema(temporary)
+         && DatabaseFile::commitReplacing(temporary, target);
     if (!ok)
         QFile::remove(temporary);
     return ok;

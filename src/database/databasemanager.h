@@ -20,6 +20,7 @@
 
 class PlayListItem;
 class QThread;
+struct sqlite3;
 struct SqlStatement;
 struct Entity_Account;
 struct Entity_EQ;
@@ -117,6 +118,15 @@ public:
     // it failed.
     bool writeStartBackup();
     bool startBackupDue() const { return m_startBackupDue.load(); }
+
+    // Another program holding the file's write lock: a write of the owning
+    // thread waits the busy time-out and then fails. The first such failure
+    // of a run calls notice once, later, from the owning thread's event
+    // loop. Until a write of the owning thread lands again, its writes give
+    // up after a short wait instead, so that the window keeps answering and
+    // the exit does not take minutes. Other threads keep the full wait.
+    void setLockedNotice(std::function<void()> notice);
+    bool lockedOut() const { return m_lockedOut.load(); }
 
     static QString dataFolder();
     static QString databaseFilePath();
@@ -375,6 +385,18 @@ private:
     // Records why the store stays closed, for the member and the log.
     bool refuseOpen(StoreProblem problem, const QString &why);
     bool holdsSchema();
+    // Makes again each table and column of a new file that the open file
+    // lacks (dropped by hand, or never made by an earlier version), keeping
+    // every row there; sets m_schemaUnusable when a key column is missing,
+    // which nothing can add.
+    void makeMissingSchema();
+    // The file open on handle lacks a table or column of a new file, or its
+    // catalogue cannot be read.
+    static bool lacksSchema(sqlite3 *handle);
+    static bool snapshotHoldsSchema(const QString &path);
+    // start()'s way out of a file the program cannot use: it is kept aside
+    // and the store opened again, from the backup when there is one.
+    bool replaceUnusableFile();
     // Marks the store closed for every thread (their connections go at their
     // next use), closes the owning thread's connection and returns the file
     // that was open (empty when none was).
@@ -416,9 +438,20 @@ private:
     // be copied aside: that backup is then the only copy of the earlier data
     // and no backup of this run may replace it.
     std::atomic<bool> m_keepBackup{false};
+    // Set by updateDatabase() when the file lacks a key column of a table.
+    std::atomic<bool> m_schemaUnusable{false};
     // Set by createSonviTables when this run's file should be backed up;
     // cleared by writeStartBackup().
     std::atomic<bool> m_startBackupDue{false};
+    // See setLockedNotice(); the busy wait is the owning connection's.
+    static int waitWhileBusy(void *manager, int count);
+    static int writeLanded(void *manager);
+    // Queues the notice, once a run.
+    void tellLockedOut();
+    std::function<void()> m_lockedNotice;
+    std::atomic<bool> m_lockedOut{false};
+    bool m_lockedTold = false;
+    qint64 m_busySinceMs = 0;
     // Held for the whole of a backup (see writeBackup()).
     std::mutex m_backupLock;
     // See skinsRevision().

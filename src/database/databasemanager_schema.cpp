@@ -2,10 +2,12 @@
 
 #include <QDebug>
 #include <QFileInfo>
+#include <QStringList>
 #include <QSqlQuery>
 
 #include "database/databasefile.h"
 #include "database/databaseschema.h"
+#include "database/sqlitehandle.h"
 #include "utility/globalvariables.h"
 
 namespace {
@@ -146,6 +148,8 @@ void DatabaseManager::updateDatabase()
             runStatements({indexes.at(i)});
     }
 
+    makeMissingSchema();
+
     // Without a row every later write of a setting would change nothing and
     // still report success; give such a file the row a new file starts with.
     if (absent(answer(QStringLiteral("SELECT count(*) FROM setting"), {})))
@@ -154,4 +158,48 @@ void DatabaseManager::updateDatabase()
 
     if (inTransaction && !endTransaction(db))
         qWarning() << "DatabaseManager: upgrading the schema failed:" << db.lastError().text();
+}
+
+void DatabaseManager::makeMissingSchema()
+{
+    bool read = false;
+    const QList<DatabaseSchema::Gap> gaps = DatabaseSchema::gapsIn(SqliteHandle::of(connection()), &read);
+    if (!read || gaps.isEmpty())
+        return;
+    QStringList names;
+    for (const DatabaseSchema::Gap &gap : gaps) {
+        names << (gap.column.isEmpty() ? gap.table : gap.table + QLatin1Char('.') + gap.column);
+        if (!gap.canAdd)
+            m_schemaUnusable = true;
+    }
+    if (m_schemaUnusable) {
+        qWarning() << "DatabaseManager: the file lacks what cannot be added to it:" << names.join(QLatin1String(", "));
+        return;
+    }
+
+    // The backup may still hold the rows of what the file lost, and every
+    // backup of this run would replace it with the mended file; keep a copy
+    // that nothing replaces. After a restore the backup lacks the same.
+    const QString bkPath = QFileInfo(connection().databaseName()).absolutePath() + QStringLiteral("/my.db.bk");
+    if (!m_restored && DatabaseFile::isReadableDatabase(bkPath)) {
+        const QString kept = DatabaseFile::keepCopy(bkPath, QStringLiteral("kept"));
+        if (kept.isEmpty())
+            m_keepBackup = true;
+        else
+            qWarning() << "DatabaseManager: the backup from before the mend is kept as" << kept;
+    }
+    for (const DatabaseSchema::Gap &gap : gaps) {
+        if (gap.column.isEmpty())
+            runStatements(DatabaseSchema::tableStatements(gap.table));
+        else
+            runStatements({DatabaseSchema::addColumn(gap)});
+    }
+    qWarning() << "DatabaseManager: made again what the file lacked:" << names.join(QLatin1String(", "));
+}
+
+bool DatabaseManager::lacksSchema(sqlite3 *handle)
+{
+    bool read = false;
+    const QList<DatabaseSchema::Gap> gaps = DatabaseSchema::gapsIn(handle, &read);
+    return !read || !gaps.isEmpty();
 }

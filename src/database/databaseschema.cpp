@@ -1,5 +1,12 @@
 #include "database/databaseschema.h"
 
+#include <QHash>
+#include <QSet>
+
+#include <sqlite3.h>
+
+#include "database/sqlitehandle.h"
+
 namespace {
 
 struct ColumnDef
@@ -363,4 +370,133 @@ const QStringList &DatabaseSchema::musicRowColumns()
 QString DatabaseSchema::deviceFolderName()
 {
     return QStringLiteral("我的设备");
+}
+
+namespace {
+
+struct TableColumn
+{
+    QString name;
+    QString declaration;
+    bool key = false;
+};
+
+// The columns of a table as SQLite reports them; ok is false when the
+// statement fails.
+QList<TableColumn> columnsOf(sqlite3 *handle, const QString &table, bool *ok)
+{
+    QList<TableColumn> out;
+    QString quoted = table;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    const QByteArray sql = QStringLiteral("PRAGMA table_info(\"%1\")").arg(quoted).toUtf8();
+    sqlite3_stmt *statement = SqliteHandle::prepare(handle, sql.constData());
+    if (!statement) {
+        *ok = false;
+        return out;
+    }
+    int step;
+    while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
+        TableColumn c;
+        c.name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 1)));
+        QString declaration = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 2)));
+        if (sqlite3_column_type(statement, 4) != SQLITE_NULL)
+            declaration += QStringLiteral(" DEFAULT ")
+                           + QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 4)));
+        if (sqlite3_column_int(statement, 3))
+            declaration += QStringLiteral(" NOT NULL");
+        c.declaration = declaration;
+        c.key = sqlite3_column_int(statement, 5) > 0;
+        out << c;
+    }
+    *ok = step == SQLITE_DONE;
+    sqlite3_finalize(statement);
+    return out;
+}
+
+struct MadeTable
+{
+    QString name;
+    QList<TableColumn> columns;
+    QList<SqlStatement> statements;   // the table, its indexes, its seed rows
+};
+
+// The tables as a new file holds them, read back from the creation
+// statements themselves run on a database in memory: one description of the
+// format, so this can never disagree with what a new file gets.
+const QList<MadeTable> &madeTables()
+{
+    static const QList<MadeTable> tables = [] {
+        QList<MadeTable> out;
+        for (const SqlStatement &s : DatabaseSchema::creationStatements()) {
+            if (s.sql.startsWith(QLatin1String("CREATE TABLE ")))
+                out << MadeTable{s.sql.section(QLatin1Char(' '), 2, 2), {}, {}};
+            if (!out.isEmpty())
+                out.last().statements << s;
+        }
+        sqlite3 *memory = nullptr;
+        if (sqlite3_open(":memory:", &memory) == SQLITE_OK) {
+            for (MadeTable &t : out) {
+                bool ok = false;
+                if (sqlite3_exec(memory, t.statements.first().sql.toUtf8().constData(), nullptr, nullptr, nullptr)
+                    == SQLITE_OK)
+                    t.columns = columnsOf(memory, t.name, &ok);
+            }
+        }
+        sqlite3_close(memory);
+        return out;
+    }();
+    return tables;
+}
+
+} // namespace
+
+QList<DatabaseSchema::Gap> DatabaseSchema::gapsIn(sqlite3 *handle, bool *ok)
+{
+    *ok = false;
+    if (!handle)
+        return {};
+    QSet<QString> present;
+    sqlite3_stmt *statement = SqliteHandle::prepare(handle, "SELECT name FROM sqlite_master WHERE type = 'table'");
+    if (!statement)
+        return {};
+    int step;
+    while ((step = sqlite3_step(statement)) == SQLITE_ROW)
+        present << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0))).toLower();
+    sqlite3_finalize(statement);
+    if (step != SQLITE_DONE)
+        return {};
+
+    QList<Gap> gaps;
+    for (const MadeTable &t : madeTables()) {
+        if (!present.contains(t.name.toLower())) {
+            gaps << Gap{t.name, QString(), QString(), true};
+            continue;
+        }
+        bool read = false;
+        QSet<QString> columns;
+        for (const TableColumn &c : columnsOf(handle, t.name, &read))
+            columns << c.name.toLower();
+        if (!read)
+            return {};
+        for (const TableColumn &c : t.columns) {
+            if (!columns.contains(c.name.toLower()))
+                gaps << Gap{t.name, c.name, c.declaration, !c.key};
+        }
+    }
+    *ok = true;
+    return gaps;
+}
+
+QList<SqlStatement> DatabaseSchema::tableStatements(const QString &table)
+{
+    for (const MadeTable &t : madeTables()) {
+        if (t.name == table)
+            return t.statements;
+    }
+    return {};
+}
+
+SqlStatement DatabaseSchema::addColumn(const Gap &gap)
+{
+    return plain(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(gap.table, gap.column, gap.declaration));
 }

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+struct sqlite3;
+
 // One statement of the schema with the values bound to its placeholders.
 struct SqlStatement
 {
@@ -48,4 +50,23 @@ public:
     static const QStringList &musicRowColumns();
 
     static QString deviceFolderName();
+
+    // A table, or a column of one, that a new file has and another lacks.
+    struct Gap
+    {
+        QString table;
+        QString column;        // empty: the whole table is missing
+        QString declaration;   // the column's type, default and constraint
+        bool canAdd = true;    // false: a key column, which no ALTER TABLE adds
+    };
+    // What the file open on handle lacks of the tables and columns a new
+    // file holds; extra tables and columns are the file's own business.
+    // ok is false, and nothing is returned, when the catalogue cannot be
+    // read. Names compare as SQLite compares them, without case.
+    static QList<Gap> gapsIn(sqlite3 *handle, bool *ok);
+    // What makes a missing table again as a new file has it: the table, its
+    // indexes and its seed rows. Run only where the table is missing, so
+    // the seed rows never come twice.
+    static QList<SqlStatement> tableStatements(const QString &table);
+    static SqlStatement addColumn(const Gap &gap);
 };

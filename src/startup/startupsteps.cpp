@@ -1,6 +1,7 @@
 #include "startup/startupsteps.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLayout>
 #include <QScreen>
@@ -95,11 +96,10 @@ bool GlobalVariables::initDatabase(PicturePreload *pictures)
     return existed;
 }
 
-bool GlobalVariables::showStoreProblem()
+namespace {
+
+void showStoreNotice(const QString &text)
 {
-    const QString text = g_databaseManager ? g_databaseManager->storeProblemText() : QString();
-    if (text.isEmpty())
-        return false;
     // A box of its own: the notice is longer than a question, and the shared
     // box keeps the size its questions were laid out for.
     auto *box = new MsgBox;
@@ -109,7 +109,32 @@ bool GlobalVariables::showStoreProblem()
     const int width = 380;
     box->setFixedSize(width, qMax(box->height(), box->layout()->totalHeightForWidth(width)));
     box->open();
+}
+
+} // namespace
+
+bool GlobalVariables::showStoreProblem()
+{
+    const QString text = g_databaseManager ? g_databaseManager->storeProblemText() : QString();
+    if (text.isEmpty())
+        return false;
+    showStoreNotice(text);
     return true;
+}
+
+void GlobalVariables::watchStoreLock(const std::shared_ptr<bool> &ending)
+{
+    if (!g_databaseManager)
+        return;
+    g_databaseManager->setLockedNotice([ending] {
+        // The exit's own writes may be the ones turned away; its windows
+        // are gone by then.
+        if (*ending)
+            return;
+        showStoreNotice(QStringLiteral("音乐库数据正被其他程序占用，刚才的更改没有保存。请关闭正在使用文件夹“%1”中"
+                                       "音乐库文件的程序；在此之前，列表和设置的更改都不会保存。")
+                            .arg(QDir::toNativeSeparators(DatabaseManager::dataFolder())));
+    });
 }
 
 void GlobalVariables::closeDatabase()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 // The steps that bring the process-wide state (utility/globalvariables.h,
 // widgets/globalwidgets.h) up, on the GUI thread, before the main window
 // exists and before any worker thread that reads that state is started.
@@ -29,6 +31,10 @@ bool initDatabase(PicturePreload *pictures = nullptr);
 // dialog opens without blocking the start. False when there is nothing to
 // tell.
 bool showStoreProblem();
+// Once the window shows: the first write that another program's lock on the
+// store turns away is told to the member in a notice box, once a run, unless
+// the run is ending by then (*ending true).
+void watchStoreLock(const std::shared_ptr<bool> &ending);
 // The run's last step, once the window and its workers are gone: closes the
 // store cleanly (DatabaseManager::closeCleanly()).
 void closeDatabase();

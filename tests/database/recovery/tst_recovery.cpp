@@ -21,8 +21,10 @@
 #include "../dbtestsupport.h"
 #include "database/databasebackup.h"
 #include "database/databasefile.h"
+#include "database/databaseschema.h"
 #include "database/databasemanager.h"
 #include "database/entity_account.h"
+#include "database/sqlitehandle.h"
 #include "fakeservice.h"
 #include "utility/entity_server.h"
 #include "utility/entity_setting.h"
@@ -51,6 +53,17 @@ void writeAll(const QString &path, const QByteArray &bytes)
 QStringList filesMatching(const QString &pattern)
 {
     return QDir(DbTest::dataFolder()).entryList({pattern}, QDir::Files, QDir::Name);
+}
+
+// The file at path holds every table and column a new file has.
+bool holdsWholeSchema(const QString &path)
+{
+    Peek peek(path);
+    bool read = false;
+    const QList<DatabaseSchema::Gap> gaps = DatabaseSchema::gapsIn(SqliteHandle::of(peek.db()), &read);
+    for (const DatabaseSchema::Gap &gap : gaps)
+        qWarning() << "lacks" << gap.table << gap.column;
+    return read && gaps.isEmpty();
 }
 
 bool hasFolderNamed(const QString &path, const QString &name)
@@ -157,6 +170,10 @@ private slots:
     void backupIsAtomic();
     void backupHoldsWhatWasJustWritten();
     void backupIsSnapshotWhileOthersWrite();
+    void tamperedStoreIsMendedOrReplaced_data();
+    void tamperedStoreIsMendedOrReplaced();
+    void backupLeavesOutStoreThatLostSchema_data();
+    void backupLeavesOutStoreThatLostSchema();
     void closedStoreGivesEmptyResults();
     void deleteDBClosesTheStore();
     void cleanCloseSparesOnlyAnUntouchedFile_data();
@@ -506,6 +523,111 @@ void tst_Recovery::backupIsSnapshotWhileOthersWrite()
     const int written = writer.result();
     QVERIFY(written > 0);
     QVERIFY(lastCount <= written);
+}
+
+// Another program (or the member, by hand) took a table or a column out of
+// a store whose version still reads current.
+void tst_Recovery::tamperedStoreIsMendedOrReplaced_data()
+{
+    QTest::addColumn<QStringList>("tampering");
+    QTest::addColumn<QString>("check");      // a statement that must run on the store afterwards
+    QTest::addColumn<QVariant>("expected");  // its answer
+    QTest::addColumn<bool>("replaced");      // set aside and restored from the backup
+
+    QTest::newRow("song table dropped")
+        << QStringList{QStringLiteral("DROP TABLE local_music_list")}
+        << "SELECT count(*) FROM local_music_list" << QVariant(0) << false;
+    QTest::newRow("seeded table dropped")
+        << QStringList{QStringLiteral("DROP TABLE eq_info")}
+        << "SELECT count(*) FROM eq_info WHERE is_system_eq = 1" << QVariant(17) << false;
+    QTest::newRow("column dropped")
+        << QStringList{QStringLiteral("ALTER TABLE folder DROP COLUMN sortid")}
+        << "SELECT count(*) FROM folder WHERE sortid IS NULL" << QVariant(3) << false;
+    QTest::newRow("key column missing")
+        << QStringList{QStringLiteral("CREATE TABLE users_new (user_name varchar(200), password varchar(200))"),
+                       QStringLiteral("INSERT INTO users_new SELECT user_name, password FROM users"),
+                       QStringLiteral("DROP TABLE users"), QStringLiteral("ALTER TABLE users_new RENAME TO users")}
+        << "SELECT count(*) FROM users WHERE user_name = 'live only'" << QVariant(0) << true;
+}
+
+void tst_Recovery::tamperedStoreIsMendedOrReplaced()
+{
+    QFETCH(QStringList, tampering);
+    QFETCH(QString, check);
+    QFETCH(QVariant, expected);
+    QFETCH(bool, replaced);
+
+    QVERIFY(QDir().mkpath(DbTest::dataFolder()));
+    writeAll(DbTest::dbPath(), m_goodBackup);
+    writeAll(DbTest::bkPath(), m_goodBackup);
+    {
+        Peek file(DbTest::dbPath());
+        QVERIFY(file.exec(QStringLiteral("INSERT INTO users (user_name, password) VALUES ('live only', '')")));
+        QVERIFY(file.execAll(tampering));
+        QCOMPARE(file.value(QStringLiteral("SELECT version FROM setting")), QVariant(17));
+    }
+
+    {
+        DatabaseManager manager;
+        QVERIFY(manager.start());
+        QCOMPARE(manager.storeProblem(), DatabaseManager::StoreProblem::None);
+        // The backups of the run: the one the start owes and the exit's.
+        manager.writeStartBackup();
+        manager.writeBackup();
+        QVERIFY(manager.insertAccount(QStringLiteral("after start"), QStringLiteral("pw")));
+        QCOMPARE(manager.getAccountPassword(QStringLiteral("after start")), QStringLiteral("pw"));
+    }
+
+    QVERIFY(holdsWholeSchema(DbTest::dbPath()));
+    Peek store(DbTest::dbPath());
+    QCOMPARE(store.value(check), expected);
+    // Whatever the file held stays, in the store or in the file kept aside.
+    QVERIFY(hasFolderNamed(DbTest::dbPath(), QStringLiteral("saved list")));
+    const QStringList aside = filesMatching(QStringLiteral("my.db.sqlite.corrupt-*"));
+    if (replaced) {
+        QCOMPARE(aside.size(), 1);
+        QCOMPARE(Peek(DbTest::dataFolder() + QLatin1Char('/') + aside.first())
+                     .value(QStringLiteral("SELECT count(*) FROM users WHERE user_name = 'live only'")),
+                 QVariant(1));
+    } else {
+        QVERIFY2(aside.isEmpty(), qPrintable(aside.join(QLatin1Char(' '))));
+        QCOMPARE(store.value(QStringLiteral("SELECT count(*) FROM users WHERE user_name = 'live only'")), QVariant(1));
+    }
+    QCOMPARE(reports(kRestored), replaced ? 1 : 0);
+    QCOMPARE(reports(kRecreated), 0);
+
+    // The good backup is never lost: it was restored, it is still the
+    // backup, or a copy of it is kept where no backup replaces it.
+    QVERIFY(holdsWholeSchema(DbTest::bkPath()));
+    bool goodBackupKept = replaced;
+    goodBackupKept = goodBackupKept || readAll(DbTest::bkPath()) == m_goodBackup;
+    for (const QString &kept : filesMatching(QStringLiteral("my.db.bk.kept-*")))
+        goodBackupKept = goodBackupKept || readAll(DbTest::dataFolder() + QLatin1Char('/') + kept) == m_goodBackup;
+    QVERIFY(goodBackupKept);
+}
+
+// A table or a column lost while the program runs: no backup of the run
+// replaces the last good copy.
+void tst_Recovery::backupLeavesOutStoreThatLostSchema_data()
+{
+    QTest::addColumn<QString>("tampering");
+    QTest::newRow("table dropped") << "DROP TABLE radio";
+    QTest::newRow("column dropped") << "ALTER TABLE users DROP COLUMN password";
+}
+
+void tst_Recovery::backupLeavesOutStoreThatLostSchema()
+{
+    QFETCH(QString, tampering);
+    DatabaseManager manager;
+    QVERIFY(manager.start());
+    QVERIFY(manager.writeBackup());
+    const QByteArray good = readAll(DbTest::bkPath());
+
+    QVERIFY(Peek(DbTest::dbPath()).exec(tampering));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("the backup is left as it is")));
+    QVERIFY(!manager.writeBackup());
+    QVERIFY(readAll(DbTest::bkPath()) == good);
+    QVERIFY(filesMatching(QStringLiteral("*.tmp-*")).isEmpty());
 }
 
 void tst_Recovery::closedStoreGivesEmptyResults()

@@ -201,9 +201,14 @@ private slots:
                                                       "WHERE upload_url = 'x'")).join(QLatin1Char('\n'));
         QVERIFY2(plan.contains(QLatin1String("local_music_list_upload_url")), qPrintable(plan));
 
-        // Only those pieces: a table the old file never had is not made here.
-        QVERIFY(schemaOf(schema, QStringLiteral("skin")).isEmpty());
-        QVERIFY(schemaOf(schema, QStringLiteral("eq_info")).isEmpty());
+        // Every other table and column the file lacks is made as a new file
+        // has it, seed rows and all; the settings row keeps its values.
+        for (const QString &table : {QStringLiteral("skin"), QStringLiteral("eq_info"), QStringLiteral("psyfolder")})
+            QVERIFY(sameLines(schemaOf(schema, table), schemaOf(expectedSchema, table)));
+        QCOMPARE(peek.count(QStringLiteral("skin")), 8);
+        QCOMPARE(peek.count(QStringLiteral("eq_info")), 17);
+        QCOMPARE(peek.rows(QStringLiteral("SELECT version, skin_name, voice_volumn, downloaded64kcount, lasttab FROM setting")),
+                 QStringList{QStringLiteral("17|skin_5|100|0|NULL")});
     }
 
     void secondUpgradeChangesNothing()

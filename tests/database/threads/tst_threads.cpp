@@ -2,6 +2,7 @@
 // the file loader and the GUI thread do: every write lands, and no thread
 // ever touches a connection another thread made.
 
+#include <QElapsedTimer>
 #include <QMutex>
 #include <QSemaphore>
 #include <QSqlDriver>
@@ -19,6 +20,7 @@
 #include "database/databasemanager.h"
 #include "playback/trackkey.h"
 #include "database/entity_account.h"
+#include "database/entity_folder.h"
 #include "utility/entity_server.h"
 #include "utility/entity_setting.h"
 #include "utility/globalvariables.h"
@@ -264,6 +266,55 @@ private slots:
         QVERIFY(manager.database.commit());
         QVERIFY(worker.result());
         QCOMPARE(Peek(DbTest::dbPath()).count(QStringLiteral("users")), 2);
+    }
+
+    // Another program holds the file's write lock: the first write of the
+    // GUI thread waits the whole busy time and the member is told, once;
+    // later writes give up soon, so the window keeps answering and the
+    // exit's writes do not take minutes. The first write that lands again
+    // ends that. The program can only listen once its window is up, after
+    // the start's own writes.
+    void lockOfAnotherProgramIsToldOnce_data()
+    {
+        QTest::addColumn<bool>("listeningFirst");
+        QTest::newRow("listening before the write") << true;
+        QTest::newRow("listening after the write") << false;
+    }
+    void lockOfAnotherProgramIsToldOnce()
+    {
+        QFETCH(bool, listeningFirst);
+        DatabaseManager manager;
+        QVERIFY(manager.start());
+        int notices = 0;
+        const auto listen = [&manager, &notices] { manager.setLockedNotice([&notices] { ++notices; }); };
+        if (listeningFirst)
+            listen();
+        Peek other(DbTest::dbPath());
+        QVERIFY(other.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+
+        QVERIFY(!manager.insertAccount(QStringLiteral("first"), QStringLiteral("pw")));
+        if (!listeningFirst)
+            listen();
+        QTRY_COMPARE(notices, 1);
+
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(!manager.updateSetting_Field(QStringLiteral("pid"), QString::number(i)));
+        Entity_Folder folder;
+        folder.folder_name = QStringLiteral("locked out");
+        QCOMPARE(manager.insertFolder(&folder), 0);
+        // Each waited the full ten seconds before.
+        QVERIFY2(clock.elapsed() < 8000, qPrintable(QString::number(clock.elapsed())));
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(notices, 1);
+
+        QVERIFY(other.exec(QStringLiteral("ROLLBACK")));
+        QVERIFY(manager.insertAccount(QStringLiteral("after"), QStringLiteral("pw")));
+        QVERIFY(!manager.lockedOut());
+        QVERIFY(manager.updateSetting_Field(QStringLiteral("pid"), QStringLiteral("landed")));
+        QCOMPARE(Peek(DbTest::dbPath()).rows(QStringLiteral("SELECT user_name FROM users")),
+                 QStringList{QStringLiteral("after")});
     }
 
     void connectionGoesWithItsThread()
