@@ -133,7 +133,7 @@ QByteArray playScript(const QList<PlayListItem *> &items)
 }
 
 // Milliseconds for sqlite3 to run the script on the file; -1 on failure.
-double sqlite3(const QString &file, const QByteArray &script)
+double sqlite3Cli(const QString &file, const QByteArray &script)
 {
     QProcess p;
     p.setStandardOutputFile(QProcess::nullDevice());
@@ -217,9 +217,9 @@ int main(int argc, char *argv[])
             db.database.commit();
             playOneTxMs << timer.nsecsElapsed() / 1e6;
         }
-        floorAdd << sqlite3(floorFile, add);
-        floorRead << sqlite3(floorFile, readScript());
-        floorPlay << sqlite3(floorFile, plays);
+        floorAdd << sqlite3Cli(floorFile, add);
+        floorRead << sqlite3Cli(floorFile, readScript());
+        floorPlay << sqlite3Cli(floorFile, plays);
     }
 
     print("store_add_10000_tracks_to_list", median(addMs));
