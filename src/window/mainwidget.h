@@ -206,6 +206,7 @@ protected:
     void resizeEvent(QResizeEvent *event);
     void changeEvent(QEvent *event);
     void showEvent(QShowEvent *event);
+    void closeEvent(QCloseEvent *event) override;
 
 private slots:
     void handleInitData();
@@ -290,5 +291,6 @@ private:
     QPoint m_pressGlobalPos;
     QPoint m_dragOffset;
     bool m_shownOnce = false;
+    bool m_exitBegun = false;
     PoolJobs m_jobs;
 };

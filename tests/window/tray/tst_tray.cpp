@@ -25,6 +25,8 @@ private slots:
     void iconShownAtStart();
     void closeHidesOnlyWithATray_data();
     void closeHidesOnlyWithATray();
+    void desktopCloseActsAsTheCloseButton_data();
+    void desktopCloseActsAsTheCloseButton();
     void clickTogglesTheWindow();
     void menuPlaysPausesAndMovesOn();
     void menuShowsTheWindow_data();
@@ -126,6 +128,46 @@ void tst_Tray::closeHidesOnlyWithATray()
     }
     // Closing never ends the program here.
     QCOMPARE(GlobalVariables::g_CurrentUIMode, fromMini ? 3 : 1);
+}
+
+void tst_Tray::desktopCloseActsAsTheCloseButton_data()
+{
+    QTest::addColumn<bool>("trayAvailable");
+    QTest::addColumn<bool>("closeExits");
+    QTest::newRow("tray") << true << false;
+    QTest::newRow("no tray") << false << false;
+    QTest::newRow("tray, close exits") << true << true;
+    QTest::newRow("no tray, close exits") << false << true;
+}
+
+// The window manager's close (Alt+F4, the task bar's entry) arrives as a
+// close event: it must do what the close button does, not just hide the
+// window where nothing brings it back, nor end the program without storing.
+void tst_Tray::desktopCloseActsAsTheCloseButton()
+{
+    QFETCH(bool, trayAvailable);
+    QFETCH(bool, closeExits);
+    FakeTray::available() = trayAvailable;
+    GlobalVariables::systemSetting->close_exit = closeExits;
+    QVERIFY(m_window->isVisible());
+    QSignalSpy hideIcon(m_window->communite(), SIGNAL(clickHideIcon()));
+
+    m_window->close();
+    if (closeExits) {
+        QTRY_COMPARE(hideIcon.count(), 1);
+        WindowTest::clearQuit();
+        QVERIFY(m_window->isHidden());
+        QVERIFY(!WindowTest::store()->getSystemSettingField(QStringLiteral("lasttab")).isEmpty());
+        return;
+    }
+    if (trayAvailable) {
+        QTRY_VERIFY(m_window->isHidden());
+    } else {
+        // Still there to be found: in the task bar.
+        QTRY_VERIFY(m_window->isMinimized());
+        QVERIFY(m_window->isVisible());
+    }
+    QCOMPARE(hideIcon.count(), 0);
 }
 
 void tst_Tray::clickTogglesTheWindow()
