@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDesktopWidget>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -351,6 +352,20 @@ void MiniWidget::closeWin()
 void MiniWidget::act_Exit()
 {
     emit closeWanted();
+}
+
+void MiniWidget::closeEvent(QCloseEvent *event)
+{
+    // The desktop's close (the window manager's close key or entry) is the
+    // close button: accepted, it would only hide this window, and with the
+    // main one hidden too the program would play on with nothing to show.
+    // The program's own closes of the mini window are not spontaneous.
+    if (event->spontaneous()) {
+        event->ignore();
+        QMetaObject::invokeMethod(this, &MiniWidget::closeWanted, Qt::QueuedConnection);
+        return;
+    }
+    DropShadowDialog::closeEvent(event);
 }
 
 // --- moving ---------------------------------------------------------------------------
