@@ -134,6 +134,10 @@ public slots:
     void commomClose();
     void clickClose();
     void clickExitApp();
+    // What the exit sequence keeps for the next start: the page, the
+    // playing list and its track, after a backup of the store. Also run
+    // when the program is ending without its exit sequence.
+    void storeLastState();
     void slot_HasNewVersionUpdate();
 
     // --- tray (mainwidget_tray.cpp) -----------------------------------------

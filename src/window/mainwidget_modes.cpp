@@ -239,6 +239,15 @@ void MainWidget::clickExitApp()
     // outlive the window that started it.
     closeJobs();
 
+    storeLastState();
+
+    m_communite->Event_ClickHideIcon();
+    QApplication::closeAllWindows();
+    QCoreApplication::quit();
+}
+
+void MainWidget::storeLastState()
+{
     GlobalVariables::backupDatabase();
 
     const int page = GlobalVariables::g_CurrentPage;
@@ -282,10 +291,6 @@ void MainWidget::clickExitApp()
         if (GlobalVariables::systemSetting)
             GlobalVariables::systemSetting->lasttab_musicid = playing->currentIndex();
     }
-
-    m_communite->Event_ClickHideIcon();
-    QApplication::closeAllWindows();
-    QCoreApplication::quit();
 }
 
 void MainWidget::slot_HasNewVersionUpdate()
