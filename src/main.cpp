@@ -3,8 +3,11 @@
 #include <QGuiApplication>
 #include <QTranslator>
 
+#include <memory>
+
 #include "enginewarmup.h"
 #include "startup/afterfirstpaint.h"
+#include "startup/displayloss.h"
 #include "startup/qttranslation.h"
 #include "startup/singleapplication.h"
 #include "startup/systemcodec.h"
@@ -104,6 +107,14 @@ int main(int argc, char **argv)
     // The session ending or a terminal's Ctrl-C leaves as the exit menu does.
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::requested, window, &MainWidget::clickExitApp);
+    // The display gone (the X server ended under the program) leaves no
+    // event loop to exit through: what the exit keeps is stored at once and
+    // the store closed before Qt ends the process.
+    auto displayLoss = std::make_unique<DisplayLoss>([window, &app] {
+        app.stopListening();
+        window->storeLastState();
+        GlobalVariables::closeDatabase();
+    });
     window->showWidget();
     StartupClock::mark("window asked to show");
     GlobalVariables::showStoreProblem();
@@ -118,6 +129,7 @@ int main(int argc, char **argv)
     AfterFirstPaint::run(window, kEngineWarmUpDelayMs, [] { EngineWarmUp::start(); });
 
     const int code = app.exec();
+    displayLoss.reset();
     delete window;
     GlobalVariables::closeDatabase();
     delete translator;

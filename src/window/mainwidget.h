@@ -134,6 +134,10 @@ public slots:
     void commomClose();
     void clickClose();
     void clickExitApp();
+    // What the exit sequence keeps for the next start: the page, the
+    // playing list and its track, after a backup of the store. Also run
+    // when the program is ending without its exit sequence.
+    void storeLastState();
     void slot_HasNewVersionUpdate();
 
     // --- tray (mainwidget_tray.cpp) -----------------------------------------
@@ -206,6 +210,7 @@ protected:
     void resizeEvent(QResizeEvent *event);
     void changeEvent(QEvent *event);
     void showEvent(QShowEvent *event);
+    void closeEvent(QCloseEvent *event) override;
 
 private slots:
     void handleInitData();
@@ -290,5 +295,6 @@ private:
     QPoint m_pressGlobalPos;
     QPoint m_dragOffset;
     bool m_shownOnce = false;
+    bool m_exitBegun = false;
     PoolJobs m_jobs;
 };

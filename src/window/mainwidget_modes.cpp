@@ -4,6 +4,7 @@
 #include "window/mainwidget.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPointer>
@@ -211,8 +212,24 @@ void MainWidget::clickClose()
     QCoreApplication::processEvents();
 }
 
+void MainWidget::closeEvent(QCloseEvent *event)
+{
+    if (m_exitBegun) {
+        QWidget::closeEvent(event);
+        return;
+    }
+    // The desktop's close (the window manager's close key or entry, the task
+    // bar's) is the member's close button: accepted, it would only hide the
+    // window, and without a tray nothing would bring it back while the
+    // program plays on unseen. The close button's rule runs once this event
+    // is over, since it may run the exit sequence, which closes the windows.
+    event->ignore();
+    QMetaObject::invokeMethod(this, &MainWidget::commomClose, Qt::QueuedConnection);
+}
+
 void MainWidget::clickExitApp()
 {
+    m_exitBegun = true;
     emit exitBegun();
     // The windows leave the screen first: the wait below may take its whole
     // bound with an unanswering service, and a window still drawn then
@@ -236,6 +253,15 @@ void MainWidget::clickExitApp()
     // outlive the window that started it.
     closeJobs();
 
+    storeLastState();
+
+    m_communite->Event_ClickHideIcon();
+    QApplication::closeAllWindows();
+    QCoreApplication::quit();
+}
+
+void MainWidget::storeLastState()
+{
     GlobalVariables::backupDatabase();
 
     const int page = GlobalVariables::g_CurrentPage;
@@ -279,10 +305,6 @@ void MainWidget::clickExitApp()
         if (GlobalVariables::systemSetting)
             GlobalVariables::systemSetting->lasttab_musicid = playing->currentIndex();
     }
-
-    m_communite->Event_ClickHideIcon();
-    QApplication::closeAllWindows();
-    QCoreApplication::quit();
 }
 
 void MainWidget::slot_HasNewVersionUpdate()

@@ -357,9 +357,8 @@ void MiniWidget::act_Exit()
 
 // The main window is hidden while this one stands in for it, and nothing
 // but this window brings it back (a tray may be missing). A dialog's
-// Escape, or the window system's close (Alt+F4), would hide it and leave
-// the member with no window at all: Escape does nothing here, and the
-// window system's close is the close button's.
+// Escape would hide it and leave the member with no window at all: it does
+// nothing here.
 void MiniWidget::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
@@ -371,9 +370,15 @@ void MiniWidget::keyPressEvent(QKeyEvent *event)
 
 void MiniWidget::closeEvent(QCloseEvent *event)
 {
+    // The desktop's close (the window manager's close key or entry) is the
+    // close button: accepted, it would only hide this window, and with the
+    // main one hidden too the program would play on with nothing to show.
+    // The program's own closes of the mini window are not spontaneous. The
+    // close button's rule runs once this event is over: it may run the exit
+    // sequence, which closes the windows.
     if (event->spontaneous()) {
         event->ignore();
-        closeWin();
+        QMetaObject::invokeMethod(this, &MiniWidget::closeWanted, Qt::QueuedConnection);
         return;
     }
     DropShadowDialog::closeEvent(event);

@@ -26,6 +26,7 @@ private slots:
     void secondStartHandsOverAndLeavesDataAlone();
     void killedCopyDoesNotBlockNextStart();
     void terminatedCopyLeavesThroughItsExit();
+    void lostDisplayStoresWhatTheExitKeeps();
     void startWhileTheRunningCopyEndsTakesItsPlace();
     void startWithAnotherTmpdirFindsTheRunningCopy();
     void backupOnlyIsRestoredAndReported();
@@ -33,7 +34,7 @@ private slots:
     void newProfileGetsTheAudioRegistryWithoutAPlay();
 
 private:
-    QProcess *startCopy(const QString &tmpdir = QString());
+    QProcess *startCopy(const QString &tmpdir = QString(), const QString &display = QString());
     bool waitForOutput(QProcess *process, const QByteArray &text, int timeoutMs);
     // Sends message to the running copy as a second start does, and says
     // whether it was acknowledged.
@@ -74,7 +75,7 @@ void tst_Startup::cleanup()
     m_home = nullptr;
 }
 
-QProcess *tst_Startup::startCopy(const QString &tmpdir)
+QProcess *tst_Startup::startCopy(const QString &tmpdir, const QString &display)
 {
     auto *process = new QProcess;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -82,7 +83,12 @@ QProcess *tst_Startup::startCopy(const QString &tmpdir)
     env.insert("XDG_DATA_HOME", m_home->path() + "/data");
     env.insert("XDG_CONFIG_HOME", m_home->path() + "/config");
     env.insert("XDG_CACHE_HOME", m_home->path() + "/cache");
-    env.insert("QT_QPA_PLATFORM", "offscreen");
+    if (display.isEmpty()) {
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+    } else {
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("DISPLAY", display);
+    }
     env.insert("SONVI_SERVICE_BASE", m_service->baseUrl());
     env.insert("SONVI_AUDIO_SINK", "fakesink");
     if (!tmpdir.isEmpty())
@@ -222,6 +228,53 @@ void tst_Startup::terminatedCopyLeavesThroughItsExit()
     QProcess *next = startCopy();
     QVERIFY(waitForOutput(next, "MainWidget: shown", 60000));
     QVERIFY(!QFile::exists(dataFolder() + "/my.db.sqlite.clean"));
+    QVERIFY(QDir(dataFolder()).entryList({QStringLiteral("my.db.sqlite.corrupt-*")}, QDir::Files).isEmpty());
+}
+
+// The X server ending under the program (it crashed, or the session was
+// taken down without asking its programs to leave) ends the program from
+// within Qt, with no event loop left to run the exit: what the exit keeps
+// is stored all the same, and the store is closed cleanly.
+void tst_Startup::lostDisplayStoresWhatTheExitKeeps()
+{
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (xvfb.isEmpty())
+        QSKIP("needs Xvfb for a display that can go away");
+    QProcess server;
+    server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                        QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                        QStringLiteral("1280x800x24")});
+    QVERIFY(server.waitForStarted(30000));
+    QDeadlineTimer serverUp(30000);
+    while (!server.canReadLine() && !serverUp.hasExpired())
+        server.waitForReadyRead(int(qMax<qint64>(1, serverUp.remainingTime())));
+    QVERIFY(server.canReadLine());
+    const QString display = QLatin1Char(':') + QString::fromLatin1(server.readLine().trimmed());
+
+    QProcess *first = startCopy(QString(), display);
+    QVERIFY(waitForOutput(first, "MainWidget: shown", 60000));
+    server.terminate();
+    QVERIFY(server.waitForFinished(30000));
+    QVERIFY(first->waitForFinished(30000));
+    QVERIFY(m_output.value(first).contains("The X11 connection broke"));
+    QVERIFY(QFile::exists(dataFolder() + "/my.db.sqlite.clean"));
+    {
+        QSqlDatabase store = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("store"));
+        store.setDatabaseName(dataFolder() + "/my.db.sqlite");
+        QVERIFY(store.open());
+        QSqlQuery read(store);
+        QVERIFY2(read.exec(QStringLiteral("SELECT lasttab, lasttab_musicid FROM setting")), qPrintable(read.lastError().text()));
+        QVERIFY(read.next());
+        // The page shown and the playing list's row, as the exit writes them.
+        QVERIFY(!read.value(0).toString().isEmpty());
+        QVERIFY(!read.value(1).toString().isEmpty());
+        read.clear();
+        store.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("store"));
+
+    QProcess *next = startCopy();
+    QVERIFY(waitForOutput(next, "MainWidget: shown", 60000));
     QVERIFY(QDir(dataFolder()).entryList({QStringLiteral("my.db.sqlite.corrupt-*")}, QDir::Files).isEmpty());
 }
 

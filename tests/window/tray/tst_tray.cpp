@@ -9,6 +9,28 @@
 
 using WindowTest::FakeTray;
 
+// Qt's window-system layer, through which the window manager's close
+// reaches a window: the close event it sends is marked as coming from
+// outside the program, as the desktop's is. Its header is not installed
+// with Qt's public ones; the function is exported.
+class QWindowSystemInterface
+{
+public:
+    class SynchronousDelivery;
+    template<typename Delivery>
+    static bool handleCloseEvent(QWindow *window);
+};
+
+namespace {
+
+void closeFromTheDesktop(QWidget *window)
+{
+    QVERIFY(window->windowHandle());
+    QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(window->windowHandle());
+}
+
+} // namespace
+
 // The tray icon in place of the Dock icon: a close hides the window only
 // where a tray can bring it back, and minimises it elsewhere; the icon's
 // click is the relay's close event; its menu plays and pauses, moves on,
@@ -25,6 +47,8 @@ private slots:
     void iconShownAtStart();
     void closeHidesOnlyWithATray_data();
     void closeHidesOnlyWithATray();
+    void desktopCloseActsAsTheCloseButton_data();
+    void desktopCloseActsAsTheCloseButton();
     void clickTogglesTheWindow();
     void menuPlaysPausesAndMovesOn();
     void menuShowsTheWindow_data();
@@ -125,6 +149,57 @@ void tst_Tray::closeHidesOnlyWithATray()
         QVERIFY(shown->isMinimized());
     }
     // Closing never ends the program here.
+    QCOMPARE(GlobalVariables::g_CurrentUIMode, fromMini ? 3 : 1);
+}
+
+void tst_Tray::desktopCloseActsAsTheCloseButton_data()
+{
+    QTest::addColumn<bool>("trayAvailable");
+    QTest::addColumn<bool>("closeExits");
+    QTest::addColumn<bool>("fromMini");
+    QTest::newRow("tray") << true << false << false;
+    QTest::newRow("no tray") << false << false << false;
+    QTest::newRow("tray, close exits") << true << true << false;
+    QTest::newRow("no tray, close exits") << false << true << false;
+    QTest::newRow("tray, mini window") << true << false << true;
+    QTest::newRow("no tray, mini window") << false << false << true;
+    QTest::newRow("no tray, mini window, close exits") << false << true << true;
+}
+
+// The window manager's close (Alt+F4, the task bar's entry) must do what
+// the close button does: not just hide the window where nothing brings it
+// back, nor end the program without its exit sequence.
+void tst_Tray::desktopCloseActsAsTheCloseButton()
+{
+    QFETCH(bool, trayAvailable);
+    QFETCH(bool, closeExits);
+    QFETCH(bool, fromMini);
+    if (fromMini)
+        m_window->clickMini();
+    QWidget *shown = fromMini ? static_cast<QWidget *>(m_window->miniWidget()) : m_window.get();
+    QVERIFY(shown && shown->isVisible());
+    FakeTray::available() = trayAvailable;
+    GlobalVariables::systemSetting->close_exit = closeExits;
+    QSignalSpy hideIcon(m_window->communite(), SIGNAL(clickHideIcon()));
+
+    closeFromTheDesktop(shown);
+    if (closeExits) {
+        QTRY_COMPARE(hideIcon.count(), 1);
+        WindowTest::clearQuit();
+        QVERIFY(shown->isHidden());
+        QVERIFY(m_window->isHidden());
+        QVERIFY(!WindowTest::store()->getSystemSettingField(QStringLiteral("lasttab")).isEmpty());
+        return;
+    }
+    if (trayAvailable) {
+        QTRY_VERIFY(shown->isHidden());
+        QVERIFY(m_window->isHidden());
+    } else {
+        // Still there to be found: in the task bar.
+        QTRY_VERIFY(shown->isMinimized());
+        QVERIFY(shown->isVisible());
+    }
+    QCOMPARE(hideIcon.count(), 0);
     QCOMPARE(GlobalVariables::g_CurrentUIMode, fromMini ? 3 : 1);
 }
 
