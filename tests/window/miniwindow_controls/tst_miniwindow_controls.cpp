@@ -406,7 +406,8 @@ void tst_MiniWindowControls::staysUpWhenADialogWouldClose()
     }
 
     QVERIFY(m_mini->isVisible());
-    QCOMPARE(m_main.calls, mainHears);
+    // The close button's rule runs once the close event is over.
+    QTRY_COMPARE_WITH_TIMEOUT(m_main.calls, mainHears, 30000);
     QCOMPARE(closed.count(), 0);
 
     // The program's own close still closes it.
