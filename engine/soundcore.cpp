@@ -262,7 +262,7 @@ bool SoundCore::play(const QString &url, bool queue, qint64 offset)
                     onDownloadFailed(int(failure), status, message);
                 });
         if (!m_downloader->start()) {
-            postFailure(Qmmp::NormalError, QStringLiteral("cannot write the cache file %1").arg(m_cachePath));
+            postFailure(Qmmp::NormalError, QStringLiteral("cannot start the download of %1").arg(m_url));
             return true;
         }
         m_feed = std::make_shared<StreamFeed>(m_downloader->partPath());
@@ -705,7 +705,7 @@ void SoundCore::onDownloadCompleted()
 void SoundCore::onDownloadFailed(int failure, int httpStatus, const QString &message)
 {
     const QString reason = httpStatus > 0 ? QStringLiteral("HTTP %1 %2").arg(httpStatus).arg(message) : message;
-    if (failure == StreamDownloader::HttpStatus || failure == StreamDownloader::CacheFault) {
+    if (failure == StreamDownloader::HttpStatus) {
         failTrack(Qmmp::NormalError, reason);
         return;
     }

@@ -27,20 +27,20 @@ StreamDownloader::~StreamDownloader()
 {
     abortReply();
     m_file.close();
-    if (!m_finished)
+    if (!m_finished && m_caching)
         QFile::remove(partPath());
 }
 
 QString StreamDownloader::partPath() const
 {
-    return m_file.fileName();
+    return m_caching ? m_file.fileName() : QString();
 }
 
 bool StreamDownloader::start()
 {
     QDir().mkpath(QFileInfo(m_cachePath).absolutePath());
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
+        stopCaching(m_file.errorString());
 
     QNetworkRequest request(m_url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
@@ -50,14 +50,14 @@ bool StreamDownloader::start()
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &StreamDownloader::onMetaData);
     connect(m_reply, &QNetworkReply::readyRead, this, &StreamDownloader::onReadyRead);
     connect(m_reply, &QNetworkReply::finished, this, &StreamDownloader::onFinished);
-    return true;
+    return !m_reply.isNull();
 }
 
 void StreamDownloader::cancel()
 {
     abortReply();
     m_file.close();
-    if (!m_finished)
+    if (!m_finished && m_caching)
         QFile::remove(partPath());
     m_failed = true;
     m_feed.reset();
@@ -71,6 +71,8 @@ void StreamDownloader::setFeed(const std::shared_ptr<StreamFeed> &feed)
     if (m_total >= 0)
         m_feed->setTotal(m_total);
     m_feed->setAvailable(m_received);
+    if (!m_caching)
+        m_feed->keepInMemory(m_received);
     if (m_finished || m_failed)
         m_feed->finish();
 }
@@ -129,13 +131,15 @@ void StreamDownloader::onReadyRead()
     const QByteArray data = m_reply->readAll();
     if (data.isEmpty())
         return;
-    if (m_file.write(data) != data.size() || !m_file.flush()) {
-        fail(CacheFault, 0, m_file.errorString());
-        return;
-    }
+    if (m_caching && (m_file.write(data) != data.size() || !m_file.flush()))
+        stopCaching(m_file.errorString());
     m_received += data.size();
-    if (m_feed)
-        m_feed->setAvailable(m_received);
+    if (m_feed) {
+        if (m_caching)
+            m_feed->setAvailable(m_received);
+        else
+            m_feed->appendInMemory(data);
+    }
     emit progress(m_received, m_total);
 }
 
@@ -163,11 +167,13 @@ void StreamDownloader::onFinished()
 
     m_reply->deleteLater();
     m_reply.clear();
-    m_file.close();
-    // The feed keeps reading through its own handle, which survives the rename.
-    QFile::remove(m_cachePath);
-    if (!QFile::rename(partPath(), m_cachePath))
-        QFile::remove(partPath());
+    if (m_caching) {
+        m_file.close();
+        // The feed keeps reading through its own handle, which survives the rename.
+        QFile::remove(m_cachePath);
+        if (!QFile::rename(partPath(), m_cachePath))
+            QFile::remove(partPath());
+    }
     m_finished = true;
     if (m_total < 0) {
         m_total = m_received;
@@ -188,10 +194,27 @@ void StreamDownloader::fail(Failure failure, int httpStatus, const QString &mess
     m_file.close();
     // Removing the name does not disturb the feed's open handle; a partial
     // file is of no use later, as downloads are not resumed.
-    QFile::remove(partPath());
+    if (m_caching)
+        QFile::remove(partPath());
     if (m_feed)
         m_feed->fail();
     emit failed(failure, httpStatus, message);
+}
+
+void StreamDownloader::stopCaching(const QString &reason)
+{
+    if (!m_caching)
+        return;
+    qWarning("StreamDownloader: not caching %s: %s", qPrintable(m_cachePath), qPrintable(reason));
+    const QString part = partPath();
+    m_caching = false;
+    m_file.close();
+    // What was written before stays readable through the feed's own handle;
+    // the name goes, so that no partial copy is taken for a whole one.
+    if (!part.isEmpty())
+        QFile::remove(part);
+    if (m_feed)
+        m_feed->keepInMemory(m_received);
 }
 
 void StreamDownloader::abortReply()

@@ -15,6 +15,9 @@ class StreamFeed;
 // the bytes go to "<name>.part", which becomes "<name>" once the whole file
 // is in, so that a later play of the same address can use the cached copy.
 // Every chunk written is announced to the StreamFeed that the pipeline reads.
+// The cache only saves a later download: when its folder cannot take the
+// file (missing, read-only, a full disk), the track streams on with the
+// bytes held by the feed, and nothing is cached.
 //
 // Threading: GUI thread only (QNetworkAccessManager is asynchronous there);
 // the feed does its own locking towards the streaming thread.
@@ -24,8 +27,7 @@ class StreamDownloader : public QObject
 public:
     enum Failure {
         HttpStatus,     // the server answered with an error status (404, 500, ...)
-        NetworkFault,   // refused, cut, timed out, or fewer bytes than announced
-        CacheFault      // the cache file could not be written
+        NetworkFault    // refused, cut, timed out, or fewer bytes than announced
     };
     Q_ENUM(Failure)
 
@@ -35,8 +37,10 @@ public:
     ~StreamDownloader() override;
 
     // The feed reads the partial file; it is created (empty) before start()
-    // returns, so a feed can open it right after.
+    // returns, so a feed can open it right after. Empty when the cache
+    // folder refused it: the feed then holds the stream in memory.
     QString partPath() const;
+    // False only when no request could be made.
     bool start();
     // Stops the transfer for good and removes the partial file; no signal
     // follows. Safe inside one of this object's own signals.
@@ -59,6 +63,7 @@ private:
     void onReadyRead();
     void onFinished();
     void fail(Failure failure, int httpStatus, const QString &message);
+    void stopCaching(const QString &reason);
     void abortReply();
 
     QNetworkAccessManager *m_network;
@@ -71,4 +76,5 @@ private:
     qint64 m_total = -1;
     bool m_finished = false;
     bool m_failed = false;
+    bool m_caching = true;
 };

@@ -1,5 +1,6 @@
 #include "streamfeed.h"
 
+#include <cstring>
 #include <mutex>
 
 #include <gst/app/gstappsrc.h>
@@ -21,7 +22,10 @@ StreamFeed::StreamFeed(const QString &cachePath)
     : m_file(cachePath)
 {
     std::lock_guard<std::mutex> locker(feedLock());
-    m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    if (cachePath.isEmpty())
+        m_fileBytes = 0;
+    else
+        m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
 }
 
 StreamFeed::~StreamFeed()
@@ -34,7 +38,7 @@ StreamFeed::~StreamFeed()
 bool StreamFeed::isOpen() const
 {
     std::lock_guard<std::mutex> locker(feedLock());
-    return m_file.isOpen();
+    return m_file.isOpen() || m_fileBytes == 0;
 }
 
 void StreamFeed::attach(GstAppSrc *source)
@@ -73,6 +77,27 @@ void StreamFeed::setTotal(qint64 bytes)
     m_total = bytes;
     if (m_source)
         gst_app_src_set_size(m_source, bytes);
+}
+
+void StreamFeed::keepInMemory(qint64 fileBytes)
+{
+    std::lock_guard<std::mutex> locker(feedLock());
+    if (m_fileBytes >= 0)
+        return;
+    m_fileBytes = qBound<qint64>(0, fileBytes, m_available);
+    // Anything announced past that point was never safely written.
+    m_available = m_fileBytes;
+}
+
+void StreamFeed::appendInMemory(const QByteArray &bytes)
+{
+    std::lock_guard<std::mutex> locker(feedLock());
+    if (m_fileBytes < 0 || bytes.isEmpty())
+        return;
+    m_memory.append(bytes);
+    m_available = m_fileBytes + m_memory.size();
+    if (m_waiting)
+        feedLocked();
 }
 
 void StreamFeed::finish()
@@ -129,14 +154,22 @@ void StreamFeed::feedLocked()
 {
     if (!m_source)
         return;
-    if (m_offset < m_available && m_file.isOpen()) {
-        const qint64 size = qMin(ChunkSize, m_available - m_offset);
+    const bool fromFile = m_fileBytes < 0 || m_offset < m_fileBytes;
+    if (m_offset < m_available && (!fromFile || m_file.isOpen())) {
+        const qint64 end = fromFile && m_fileBytes >= 0 ? m_fileBytes : m_available;
+        const qint64 size = qMin(ChunkSize, end - m_offset);
         GstBuffer *buffer = gst_buffer_new_allocate(nullptr, gsize(size), nullptr);
         GstMapInfo map;
         gst_buffer_map(buffer, &map, GST_MAP_WRITE);
         qint64 got = -1;
-        if (m_file.seek(m_offset))
+        if (!fromFile) {
+            const qint64 start = m_offset - m_fileBytes;
+            got = qMin(size, qint64(m_memory.size()) - start);
+            if (got > 0)
+                std::memcpy(map.data, m_memory.constData() + start, size_t(got));
+        } else if (m_file.seek(m_offset)) {
             got = m_file.read(reinterpret_cast<char *>(map.data), size);
+        }
         gst_buffer_unmap(buffer, &map);
         if (got <= 0) {
             // The cache file cannot be read back: end the stream here, the

@@ -24,7 +24,8 @@ class StreamFeed
 {
 public:
     // Opens its own read handle on the (growing) cache file at once, so that
-    // renaming the finished file does not disturb reading.
+    // renaming the finished file does not disturb reading. An empty path
+    // makes a feed that holds every byte in memory (see appendInMemory).
     explicit StreamFeed(const QString &cachePath);
     ~StreamFeed();
 
@@ -37,6 +38,13 @@ public:
     void setAvailable(qint64 bytes);
     // The stream's whole size, once known.
     void setTotal(qint64 bytes);
+    // The cache file stopped taking bytes (a full disk): the first
+    // fileBytes bytes are read from it, every later byte is handed over with
+    // appendInMemory. The track plays on; only the cached copy is lost.
+    void keepInMemory(qint64 fileBytes);
+    // Bytes that follow what is available, held in memory. Wakes a waiting
+    // reader.
+    void appendInMemory(const QByteArray &bytes);
     // The download has ended: the reader gets end-of-stream where the data ends.
     void finish();
     // The download broke off: the same, the engine tells the two apart.
@@ -56,6 +64,10 @@ private:
     void feedLocked();
 
     QFile m_file;
+    // Bytes of the stream that lie in the file; the rest is in m_memory.
+    // -1: all of them (the usual case).
+    qint64 m_fileBytes = -1;
+    QByteArray m_memory;
     GstAppSrc *m_source = nullptr;
     qint64 m_available = 0;
     qint64 m_total = -1;

@@ -14,6 +14,10 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/resource.h>
+
+#include "enginewarmup.h"
 #include "fakeservice.h"
 #include "soundcore.h"
 #include "streamdownloader.h"
@@ -26,6 +30,32 @@ QByteArray readAll(const QString &path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+// While it lives, no file of this process grows past `bytes`: a write that
+// would is refused as on a full disk (EFBIG, with the signal ignored).
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(qint64 bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = rlim_t(bytes);
+        m_set = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    bool isSet() const { return m_set; }
+
+private:
+    rlimit m_old {};
+    void (*m_oldHandler)(int) = nullptr;
+    bool m_set = false;
+};
 
 } // namespace
 
@@ -50,6 +80,8 @@ private slots:
     void stopAndReplaceSilenceTheOldStream();
     void failedStreamOutlivesALoopInItsHandler_data();
     void failedStreamOutlivesALoopInItsHandler();
+    void cacheThatCannotBeWrittenStillPlaysTheTrack_data();
+    void cacheThatCannotBeWrittenStillPlaysTheTrack();
 
 private:
     QString url(const QString &path) const { return m_service.baseUrl() + path; }
@@ -456,6 +488,80 @@ void tst_SoundCoreStream::failedStreamOutlivesALoopInItsHandler()
     QVERIFY(aliveAfterLoop);
     // Once back in the loop the signal came from, it goes.
     QTRY_VERIFY(reply.isNull());
+}
+
+
+void tst_SoundCoreStream::cacheThatCannotBeWrittenStillPlaysTheTrack_data()
+{
+    QTest::addColumn<QString>("fault");
+    // The folder is a path below a plain file: it can be neither made nor
+    // written, as a removed drive or a folder without rights.
+    QTest::newRow("folder cannot be made") << "folder";
+    // The disk fills half-way through the download.
+    QTest::newRow("disk full mid-stream") << "full";
+}
+
+void tst_SoundCoreStream::cacheThatCannotBeWrittenStillPlaysTheTrack()
+{
+    QFETCH(QString, fault);
+    const QString path = "/media/nocache-" + fault + ".mp3";
+    // About 1.5 s to download: the cache stops taking bytes while the track
+    // already plays.
+    m_service.setFile(path, m_mp3, "audio/mpeg", 32000);
+
+    QSettings settings(Qmmp::configFile(), QSettings::IniFormat);
+    const QString blocker = m_home->filePath("plain-file");
+    if (fault == "folder") {
+        QFile file(blocker);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        settings.setValue("General/folder_root_music_cache", blocker + "/cache");
+        settings.sync();
+    }
+    QObject scope;
+    connect(&scope, &QObject::destroyed, [this, blocker]() {
+        QSettings restore(Qmmp::configFile(), QSettings::IniFormat);
+        restore.setValue("General/folder_root_music_cache", m_home->cacheFolder());
+        restore.sync();
+        QFile::remove(blocker);
+    });
+    std::unique_ptr<FileSizeLimit> limit;
+    if (fault == "full") {
+        // GStreamer writes its plug-in registry once it comes up: that file
+        // must be in place before files are limited.
+        EngineWarmUp::waitUntilReady();
+        limit = std::make_unique<FileSizeLimit>(m_mp3.size() / 2);
+        QVERIFY(limit->isSet());
+    }
+
+    QSignalSpy states(m_core, &SoundCore::stateChanged);
+    QSignalSpy problems(m_core, &SoundCore::signal_downloadProblems);
+    QSignalSpy downloaded(m_core, &SoundCore::signal_downloadedFileSize);
+    QSignalSpy elapsed(m_core, &SoundCore::elapsedChanged);
+    QSignalSpy finished(m_core, &SoundCore::finished);
+    m_core->setMetaData("Uncached tone", "0:03", 1, QString());
+    m_core->play(url(path), false, -1);
+    QVERIFY(waitForState(states, Qmmp::Playing));
+    QVERIFY2(finished.wait(30000), qPrintable(m_core->mErrorName()));
+    limit.reset();
+
+    // The whole track played to its end, with no error nor problem.
+    const QList<Qmmp::State> seen = statesOf(states);
+    QVERIFY(!seen.contains(Qmmp::NormalError) && !seen.contains(Qmmp::FatalError));
+    QCOMPARE(problems.count(), 0);
+    QCOMPARE(finished.count(), 1);
+    QVERIFY2(elapsed.count() >= 2, qPrintable(QString::number(elapsed.count())));
+    QCOMPARE(downloaded.last().at(0).toInt(), m_mp3.size());
+    // Nothing is left that a later play could take for the whole track.
+    if (fault == "full")
+        QCOMPARE(cacheEntries(), QStringList());
+    QVERIFY(!QFileInfo::exists(m_core->cacheFilePath()));
+
+    // So the next play downloads the track again, and plays it.
+    QSignalSpy again(m_core, &SoundCore::finished);
+    m_core->setMetaData("Uncached tone", "0:03", 1, QString());
+    m_core->play(url(path), false, -1);
+    QVERIFY(again.wait(30000));
+    QCOMPARE(m_service.requestsFor(path).size(), 2);
 }
 
 QTEST_GUILESS_MAIN(tst_SoundCoreStream)
