@@ -247,6 +247,18 @@ void MusicFileSenderServer::handleRead(QTcpSocket *socket, QByteArray chunk)
             // except a read that is nothing but a word.
             if (!fromPairedPhone(socket))
                 return;
+            if (socket != m_receiveSocket
+                && PhoneProtocol::testText(chunk.left(PhoneProtocol::MaxMessageBytes)).startsWith(QLatin1String("sonvi"))) {
+                // The phone lost the connection mid-file and came back with
+                // a header, not the rest: it has given that file up and
+                // waits for "gotheader". Taken as data, the header would
+                // spoil the old file and leave the phone waiting until the
+                // idle time-out.
+                const QString title = m_receiveTitle;
+                dropReceive();
+                emit signal_toast(QStringLiteral("接收音乐失败%0").arg(title));
+                continue;
+            }
             switch (PhoneProtocol::receivingWord(chunk)) {
             case PhoneProtocol::Stop:
                 dropReceive();
@@ -446,6 +458,7 @@ QByteArray MusicFileSenderServer::handleHeader(QTcpSocket *socket, const QByteAr
     item->setValue(PlayListItem::FileLength, fields.at(10));
     m_receiveItem = item;
     m_receiveTitle = title;
+    m_receiveSocket = socket;
     m_expected = length;
     m_received = 0;
     m_receiveTimer.start();
@@ -464,6 +477,7 @@ QByteArray MusicFileSenderServer::writeData(QTcpSocket *socket, const QByteArray
         return QByteArray();
     }
     m_received += take;
+    m_receiveSocket = socket;
     m_receiveTimer.start();
     if (m_received < m_expected)
         return QByteArray();

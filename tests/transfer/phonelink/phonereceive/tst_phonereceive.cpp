@@ -406,12 +406,25 @@ private slots:
         QVERIFY(!QFileInfo(world.device + QStringLiteral("/p.mp3")).isSymLink());
     }
 
-    // The phone reconnects mid-file and sends the rest on the new
-    // connection; the old one is closed.
+    // The phone reconnects mid-file. The rest of the file on the new
+    // connection completes it; a header there means the phone gave that
+    // file up: the new file is announced at once, stored whole, and the
+    // given-up one leaves nothing behind.
+    void reconnectMidFile_data()
+    {
+        QTest::addColumn<bool>("newFile");
+        QTest::addColumn<int>("split");
+        QTest::newRow("the rest of the file") << false << 0;
+        QTest::newRow("a new file") << true << 0;
+        QTest::newRow("a new file, its header in two reads") << true << 12;
+    }
     void reconnectMidFile()
     {
+        QFETCH(bool, newFile);
+        QFETCH(int, split);
         World world;
         QVERIFY(world.ready());
+        QSignalSpy toasts(world.server.data(), &MusicFileSenderServer::signal_toast);
         const int first = world.pair();
         QVERIFY(first > 0);
         const QByteArray content = fileBytes(8000);
@@ -421,11 +434,32 @@ private slots:
         const int second = world.phone.connectTo(world.server->listenPort());
         QVERIFY(second > 0);
         QTRY_VERIFY_WITH_TIMEOUT(!world.phone.isOpen(first), 30000);
-        world.phone.send(second, content.mid(3000));
-        QTRY_COMPARE_WITH_TIMEOUT(world.phone.received(second), QByteArray("finished"), 30000);
-        QFile file(world.device + QStringLiteral("/r.mp3"));
+        if (!newFile) {
+            world.phone.send(second, content.mid(3000));
+            QTRY_COMPARE_WITH_TIMEOUT(world.phone.received(second), QByteArray("finished"), 30000);
+            QFile file(world.device + QStringLiteral("/r.mp3"));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY(file.readAll() == content);
+            return;
+        }
+        const QByteArray other = fileBytes(4000, true);
+        const QByteArray h = header(QStringLiteral("S"), QStringLiteral("s.mp3"), QStringLiteral("4000"));
+        if (split > 0) {
+            QVERIFY(world.sendEachAlone(second, {h.left(split), h.mid(split)}));
+            QTRY_COMPARE_WITH_TIMEOUT(world.phone.received(second), QByteArray("gotheader"), 30000);
+            world.phone.send(second, other);
+        } else {
+            world.phone.send(second, h + other);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(world.phone.received(second), QByteArray("gotheaderfinished"), 30000);
+        QCOMPARE(world.deviceFiles(), QStringList{QStringLiteral("s.mp3")});
+        QFile file(world.device + QStringLiteral("/s.mp3"));
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QVERIFY(file.readAll() == content);
+        QVERIFY(file.readAll() == other);
+        QCOMPARE(world.songsAt(file.fileName()), 1);
+        QVERIFY(world.linked(file.fileName()));
+        QVERIFY(!toasts.isEmpty());
+        QCOMPARE(toasts.at(toasts.count() - 3).at(0).toString(), QStringLiteral("接收音乐失败R"));
     }
 
     // A store that refuses the song: no file, no "finished", a toast and a
