@@ -247,16 +247,19 @@ void MusicFileSenderServer::handleRead(QTcpSocket *socket, QByteArray chunk)
             // except a read that is nothing but a word.
             if (!fromPairedPhone(socket))
                 return;
-            if (socket != m_receiveSocket
+            if ((socket != m_receiveSocket || m_received == 0)
                 && PhoneProtocol::testText(chunk.left(PhoneProtocol::MaxMessageBytes)).startsWith(QLatin1String("sonvi"))) {
-                // The phone lost the connection mid-file and came back with
-                // a header, not the rest: it has given that file up and
-                // waits for "gotheader". Taken as data, the header would
-                // spoil the old file and leave the phone waiting until the
-                // idle time-out.
+                // A header where the file's bytes should be: the phone
+                // lost the connection mid-file and came back with a new
+                // one, or it did not hear our "gotheader" and says its
+                // header again. It waits for "gotheader" now. Taken as data,
+                // the header would go into the file, push its last bytes
+                // out and leave the phone waiting for the idle time-out.
                 const QString title = m_receiveTitle;
+                const bool givenUp = m_received > 0;
                 dropReceive();
-                emit signal_toast(QStringLiteral("接收音乐失败%0").arg(title));
+                if (givenUp)
+                    emit signal_toast(QStringLiteral("接收音乐失败%0").arg(title));
                 continue;
             }
             switch (PhoneProtocol::receivingWord(chunk)) {

@@ -78,6 +78,15 @@ private slots:
             << QList<QByteArray>{h + small.left(1000), small.mid(1000) + header(QStringLiteral("B"), QStringLiteral("b.mp3"), QStringLiteral("3")), "xyz"}
             << QStringList{QStringLiteral("b.mp3"), QStringLiteral("night.mp3")} << QList<QByteArray>{"xyz", small}
             << QByteArray("gotheaderfinishedgotheaderfinished");
+        // A phone that did not hear "gotheader" says its header again, or
+        // announces another file instead, before sending any data.
+        QTest::newRow("the header said again")
+            << Plain << QList<QByteArray>{h, h, small} << QStringList{QStringLiteral("night.mp3")}
+            << QList<QByteArray>{small} << QByteArray("gotheadergotheaderfinished");
+        QTest::newRow("another header before any data")
+            << Plain
+            << QList<QByteArray>{h, header(QStringLiteral("B"), QStringLiteral("b.mp3"), QStringLiteral("3")) + "xyz"}
+            << QStringList{QStringLiteral("b.mp3")} << QList<QByteArray>{"xyz"} << QByteArray("gotheadergotheaderfinished");
         QTest::newRow("stop mid-file")
             << Plain << QList<QByteArray>{h + small.left(2000), "stop"} << QStringList() << QList<QByteArray>()
             << QByteArray("gotheader");
