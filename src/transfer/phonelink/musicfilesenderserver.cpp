@@ -262,6 +262,17 @@ void MusicFileSenderServer::handleRead(QTcpSocket *socket, QByteArray chunk)
                     emit signal_toast(QStringLiteral("接收音乐失败%0").arg(title));
                 continue;
             }
+            if (socket != m_receiveSocket && chunk.size() <= PhoneProtocol::MaxMessageBytes) {
+                // A phone that reconnects mid-file pairs again first; it
+                // waits for "connected" before it sends the rest.
+                const QString text = PhoneProtocol::testText(chunk);
+                PhoneProtocol::Hello hello;
+                if (PhoneProtocol::idleWord(text) == PhoneProtocol::TestConnect && PhoneProtocol::parseHello(text, &hello)
+                    && sameAddress(socket->peerAddress(), hello.address)) {
+                    handlePairing(socket, text);
+                    return;
+                }
+            }
             switch (PhoneProtocol::receivingWord(chunk)) {
             case PhoneProtocol::Stop:
                 dropReceive();

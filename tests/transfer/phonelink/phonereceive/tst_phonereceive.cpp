@@ -416,19 +416,23 @@ private slots:
     }
 
     // The phone reconnects mid-file. The rest of the file on the new
-    // connection completes it; a header there means the phone gave that
-    // file up: the new file is announced at once, stored whole, and the
-    // given-up one leaves nothing behind.
+    // connection completes it, also after the phone has paired again
+    // there; a header there means the phone gave that file up: the new
+    // file is announced at once, stored whole, and the given-up one leaves
+    // nothing behind.
     void reconnectMidFile_data()
     {
+        QTest::addColumn<bool>("pairAgain");
         QTest::addColumn<bool>("newFile");
         QTest::addColumn<int>("split");
-        QTest::newRow("the rest of the file") << false << 0;
-        QTest::newRow("a new file") << true << 0;
-        QTest::newRow("a new file, its header in two reads") << true << 12;
+        QTest::newRow("the rest of the file") << false << false << 0;
+        QTest::newRow("pairing again, then the rest") << true << false << 0;
+        QTest::newRow("a new file") << false << true << 0;
+        QTest::newRow("a new file, its header in two reads") << false << true << 12;
     }
     void reconnectMidFile()
     {
+        QFETCH(bool, pairAgain);
         QFETCH(bool, newFile);
         QFETCH(int, split);
         World world;
@@ -443,9 +447,15 @@ private slots:
         const int second = world.phone.connectTo(world.server->listenPort());
         QVERIFY(second > 0);
         QTRY_VERIFY_WITH_TIMEOUT(!world.phone.isOpen(first), 30000);
+        QByteArray said;
+        if (pairAgain) {
+            world.phone.send(second, PhoneTest::hello());
+            said = "connected";
+            QTRY_COMPARE_WITH_TIMEOUT(world.phone.received(second), said, 30000);
+        }
         if (!newFile) {
             world.phone.send(second, content.mid(3000));
-            QTRY_COMPARE_WITH_TIMEOUT(world.phone.received(second), QByteArray("finished"), 30000);
+            QTRY_COMPARE_WITH_TIMEOUT(world.phone.received(second), said + "finished", 30000);
             QFile file(world.device + QStringLiteral("/r.mp3"));
             QVERIFY(file.open(QIODevice::ReadOnly));
             QVERIFY(file.readAll() == content);
