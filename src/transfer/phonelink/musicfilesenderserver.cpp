@@ -247,6 +247,32 @@ void MusicFileSenderServer::handleRead(QTcpSocket *socket, QByteArray chunk)
             // except a read that is nothing but a word.
             if (!fromPairedPhone(socket))
                 return;
+            if ((socket != m_receiveSocket || m_received == 0)
+                && PhoneProtocol::testText(chunk.left(PhoneProtocol::MaxMessageBytes)).startsWith(QLatin1String("sonvi"))) {
+                // A header where the file's bytes should be: the phone
+                // lost the connection mid-file and came back with a new
+                // one, or it did not hear our "gotheader" and says its
+                // header again. It waits for "gotheader" now. Taken as data,
+                // the header would go into the file, push its last bytes
+                // out and leave the phone waiting for the idle time-out.
+                const QString title = m_receiveTitle;
+                const bool givenUp = m_received > 0;
+                dropReceive();
+                if (givenUp)
+                    emit signal_toast(QStringLiteral("接收音乐失败%0").arg(title));
+                continue;
+            }
+            if (socket != m_receiveSocket && chunk.size() <= PhoneProtocol::MaxMessageBytes) {
+                // A phone that reconnects mid-file pairs again first; it
+                // waits for "connected" before it sends the rest.
+                const QString text = PhoneProtocol::testText(chunk);
+                PhoneProtocol::Hello hello;
+                if (PhoneProtocol::idleWord(text) == PhoneProtocol::TestConnect && PhoneProtocol::parseHello(text, &hello)
+                    && sameAddress(socket->peerAddress(), hello.address)) {
+                    handlePairing(socket, text);
+                    return;
+                }
+            }
             switch (PhoneProtocol::receivingWord(chunk)) {
             case PhoneProtocol::Stop:
                 dropReceive();
@@ -446,6 +472,7 @@ QByteArray MusicFileSenderServer::handleHeader(QTcpSocket *socket, const QByteAr
     item->setValue(PlayListItem::FileLength, fields.at(10));
     m_receiveItem = item;
     m_receiveTitle = title;
+    m_receiveSocket = socket;
     m_expected = length;
     m_received = 0;
     m_receiveTimer.start();
@@ -464,6 +491,7 @@ QByteArray MusicFileSenderServer::writeData(QTcpSocket *socket, const QByteArray
         return QByteArray();
     }
     m_received += take;
+    m_receiveSocket = socket;
     m_receiveTimer.start();
     if (m_received < m_expected)
         return QByteArray();

@@ -175,6 +175,8 @@ private:
     qint64 m_expected = 0;
     QString m_receiveName;
     QString m_receiveTitle;
+    // The connection the file under way last came over.
+    QPointer<QTcpSocket> m_receiveSocket;
     QFile *m_receiveFile = nullptr;
     // A header seen in part, kept until its twelfth "sonvi".
     QByteArray m_pendingHeader;

@@ -78,6 +78,15 @@ private slots:
             << QList<QByteArray>{h + small.left(1000), small.mid(1000) + header(QStringLiteral("B"), QStringLiteral("b.mp3"), QStringLiteral("3")), "xyz"}
             << QStringList{QStringLiteral("b.mp3"), QStringLiteral("night.mp3")} << QList<QByteArray>{"xyz", small}
             << QByteArray("gotheaderfinishedgotheaderfinished");
+        // A phone that did not hear "gotheader" says its header again, or
+        // announces another file instead, before sending any data.
+        QTest::newRow("the header said again")
+            << Plain << QList<QByteArray>{h, h, small} << QStringList{QStringLiteral("night.mp3")}
+            << QList<QByteArray>{small} << QByteArray("gotheadergotheaderfinished");
+        QTest::newRow("another header before any data")
+            << Plain
+            << QList<QByteArray>{h, header(QStringLiteral("B"), QStringLiteral("b.mp3"), QStringLiteral("3")) + "xyz"}
+            << QStringList{QStringLiteral("b.mp3")} << QList<QByteArray>{"xyz"} << QByteArray("gotheadergotheaderfinished");
         QTest::newRow("stop mid-file")
             << Plain << QList<QByteArray>{h + small.left(2000), "stop"} << QStringList() << QList<QByteArray>()
             << QByteArray("gotheader");
@@ -406,12 +415,29 @@ private slots:
         QVERIFY(!QFileInfo(world.device + QStringLiteral("/p.mp3")).isSymLink());
     }
 
-    // The phone reconnects mid-file and sends the rest on the new
-    // connection; the old one is closed.
+    // The phone reconnects mid-file. The rest of the file on the new
+    // connection completes it, also after the phone has paired again
+    // there; a header there means the phone gave that file up: the new
+    // file is announced at once, stored whole, and the given-up one leaves
+    // nothing behind.
+    void reconnectMidFile_data()
+    {
+        QTest::addColumn<bool>("pairAgain");
+        QTest::addColumn<bool>("newFile");
+        QTest::addColumn<int>("split");
+        QTest::newRow("the rest of the file") << false << false << 0;
+        QTest::newRow("pairing again, then the rest") << true << false << 0;
+        QTest::newRow("a new file") << false << true << 0;
+        QTest::newRow("a new file, its header in two reads") << false << true << 12;
+    }
     void reconnectMidFile()
     {
+        QFETCH(bool, pairAgain);
+        QFETCH(bool, newFile);
+        QFETCH(int, split);
         World world;
         QVERIFY(world.ready());
+        QSignalSpy toasts(world.server.data(), &MusicFileSenderServer::signal_toast);
         const int first = world.pair();
         QVERIFY(first > 0);
         const QByteArray content = fileBytes(8000);
@@ -421,11 +447,38 @@ private slots:
         const int second = world.phone.connectTo(world.server->listenPort());
         QVERIFY(second > 0);
         QTRY_VERIFY_WITH_TIMEOUT(!world.phone.isOpen(first), 30000);
-        world.phone.send(second, content.mid(3000));
-        QTRY_COMPARE_WITH_TIMEOUT(world.phone.received(second), QByteArray("finished"), 30000);
-        QFile file(world.device + QStringLiteral("/r.mp3"));
+        QByteArray said;
+        if (pairAgain) {
+            world.phone.send(second, PhoneTest::hello());
+            said = "connected";
+            QTRY_COMPARE_WITH_TIMEOUT(world.phone.received(second), said, 30000);
+        }
+        if (!newFile) {
+            world.phone.send(second, content.mid(3000));
+            QTRY_COMPARE_WITH_TIMEOUT(world.phone.received(second), said + "finished", 30000);
+            QFile file(world.device + QStringLiteral("/r.mp3"));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY(file.readAll() == content);
+            return;
+        }
+        const QByteArray other = fileBytes(4000, true);
+        const QByteArray h = header(QStringLiteral("S"), QStringLiteral("s.mp3"), QStringLiteral("4000"));
+        if (split > 0) {
+            QVERIFY(world.sendEachAlone(second, {h.left(split), h.mid(split)}));
+            QTRY_COMPARE_WITH_TIMEOUT(world.phone.received(second), QByteArray("gotheader"), 30000);
+            world.phone.send(second, other);
+        } else {
+            world.phone.send(second, h + other);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(world.phone.received(second), QByteArray("gotheaderfinished"), 30000);
+        QCOMPARE(world.deviceFiles(), QStringList{QStringLiteral("s.mp3")});
+        QFile file(world.device + QStringLiteral("/s.mp3"));
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QVERIFY(file.readAll() == content);
+        QVERIFY(file.readAll() == other);
+        QCOMPARE(world.songsAt(file.fileName()), 1);
+        QVERIFY(world.linked(file.fileName()));
+        QVERIFY(!toasts.isEmpty());
+        QCOMPARE(toasts.at(toasts.count() - 3).at(0).toString(), QStringLiteral("接收音乐失败R"));
     }
 
     // A store that refuses the song: no file, no "finished", a toast and a
