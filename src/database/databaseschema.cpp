@@ -420,29 +420,40 @@ struct MadeTable
     QList<SqlStatement> statements;   // the table, its indexes, its seed rows
 };
 
-// The tables as a new file holds them, read back from the creation
-// statements themselves run on a database in memory: one description of the
-// format, so this can never disagree with what a new file gets.
+// The columns of a table statement of createTable(), read back from its
+// text: "CREATE TABLE <name> (<column> <declaration>, ...)", where no
+// declaration holds ", ". What a new file gets and what a file is checked
+// against are then one description; this reading costs nothing at start,
+// where making the tables in a database in memory to ask SQLite took
+// milliseconds.
+QList<TableColumn> declaredColumns(const QString &sql)
+{
+    QList<TableColumn> out;
+    const int open = sql.indexOf(QLatin1Char('('));
+    if (open < 0 || !sql.endsWith(QLatin1Char(')')))
+        return out;
+    const QStringList parts = sql.mid(open + 1, sql.size() - open - 2).split(QStringLiteral(", "));
+    for (const QString &part : parts) {
+        TableColumn c;
+        c.name = part.section(QLatin1Char(' '), 0, 0);
+        c.declaration = part.section(QLatin1Char(' '), 1);
+        c.key = c.declaration.contains(QLatin1String("PRIMARY KEY"), Qt::CaseInsensitive);
+        out << c;
+    }
+    return out;
+}
+
+// The tables as a new file holds them, with the statements that make each.
 const QList<MadeTable> &madeTables()
 {
     static const QList<MadeTable> tables = [] {
         QList<MadeTable> out;
         for (const SqlStatement &s : DatabaseSchema::creationStatements()) {
             if (s.sql.startsWith(QLatin1String("CREATE TABLE ")))
-                out << MadeTable{s.sql.section(QLatin1Char(' '), 2, 2), {}, {}};
+                out << MadeTable{s.sql.section(QLatin1Char(' '), 2, 2), declaredColumns(s.sql), {}};
             if (!out.isEmpty())
                 out.last().statements << s;
         }
-        sqlite3 *memory = nullptr;
-        if (sqlite3_open(":memory:", &memory) == SQLITE_OK) {
-            for (MadeTable &t : out) {
-                bool ok = false;
-                if (sqlite3_exec(memory, t.statements.first().sql.toUtf8().constData(), nullptr, nullptr, nullptr)
-                    == SQLITE_OK)
-                    t.columns = columnsOf(memory, t.name, &ok);
-            }
-        }
-        sqlite3_close(memory);
         return out;
     }();
     return tables;

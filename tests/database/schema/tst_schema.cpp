@@ -11,6 +11,7 @@
 #include "database/databasemanager.h"
 #include "database/databaseschema.h"
 #include "database/entity_folder.h"
+#include "database/sqlitehandle.h"
 
 using DbTest::Peek;
 
@@ -134,6 +135,44 @@ private slots:
             manager.updateDatabase();
         }
         QVERIFY(sameLines(contents(DbTest::dbPath()), expected));
+    }
+
+    // The check of a store's tables looks for every column a new file has,
+    // each with the declaration a new file gives it: a file that holds only
+    // the key of each table, mended column by column, ends up as a new one.
+    void mendingColumnsMakesTheNewFormat()
+    {
+        {
+            DatabaseManager manager;
+            QVERIFY(manager.start());
+        }
+        Peek made(DbTest::dbPath());
+        Peek bare(QStringLiteral(":memory:"));
+        const QStringList tables = made.rows(QStringLiteral(
+            "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name"));
+        QVERIFY(tables.size() > 10);
+        // A column's name, type, not-null flag, default and key place.
+        const QString columns = QStringLiteral(
+            "SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info('%1') ORDER BY name");
+        for (const QString &table : tables) {
+            const QString key = made.rows(QStringLiteral("SELECT name FROM pragma_table_info('%1') WHERE pk > 0").arg(table))
+                                    .value(0, QStringLiteral("only_here"));
+            QVERIFY(bare.exec(QStringLiteral("CREATE TABLE %1 (%2 INTEGER PRIMARY KEY AUTOINCREMENT)").arg(table, key)));
+        }
+        bool read = false;
+        const QList<DatabaseSchema::Gap> gaps = DatabaseSchema::gapsIn(SqliteHandle::of(bare.db()), &read);
+        QVERIFY(read);
+        for (const DatabaseSchema::Gap &gap : gaps) {
+            QVERIFY2(!gap.column.isEmpty() && gap.canAdd, qPrintable(gap.table + QLatin1Char('.') + gap.column));
+            QVERIFY2(bare.exec(DatabaseSchema::addColumn(gap).sql), qPrintable(DatabaseSchema::addColumn(gap).sql));
+        }
+        for (const QString &table : tables) {
+            QStringList expected = made.rows(columns.arg(table));
+            QStringList mended = bare.rows(columns.arg(table));
+            // Tables without a key got one to start from.
+            mended.removeAll(QStringLiteral("only_here|INTEGER|0|NULL|1"));
+            QCOMPARE(mended, expected);
+        }
     }
 
     void schemaRules()
