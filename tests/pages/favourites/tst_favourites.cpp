@@ -1,4 +1,6 @@
 #include <QAction>
+#include <QLabel>
+#include <QScreen>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -24,6 +26,7 @@
 #include "playback/playlistitem.h"
 #include "soundcore.h"
 #include "widgets/listwidget.h"
+#include "widgets/menutext.h"
 #include "widgets/msgbox.h"
 #include "widgets/pushbutton.h"
 #include "window/mainleftmiddlewidget.h"
@@ -94,6 +97,8 @@ private slots:
     void deleteAndClearActOnTheFolderShown();
     void menusFollowTheFolderShown();
     void namesArriveWhole();
+    void oddNamesShowAsTyped_data();
+    void oddNamesShowAsTyped();
     void overlappingActions_data();
     void overlappingActions();
     void signOutWhileRequestsPend_data();
@@ -1200,6 +1205,54 @@ void tst_Favourites::namesArriveWhole()
     QCOMPARE(create.queryValue(QStringLiteral("folder_Name")), name + QStringLiteral(" 新"));
     QTRY_COMPARE_WITH_TIMEOUT(m_favourites->folders(name).size(), 2, 30000);
     QCOMPARE(m_favourites->folders(name).at(1).name, name + QStringLiteral(" 新"));
+}
+
+void tst_Favourites::oddNamesShowAsTyped_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("markup") << QStringLiteral("<b>派对</b> & <i>夜店</i>");
+    QTest::newRow("long, wide letters") << QStringLiteral("夜店车载串烧").repeated(30);
+    QTest::newRow("long, markup") << QStringLiteral("<u>Party</u>").repeated(30);
+}
+
+void tst_Favourites::oddNamesShowAsTyped()
+{
+    QFETCH(QString, name);
+    m_favourites->addFolder(kMember, 7, name);
+    m_favourites->addTracks(kMember, 7, 2, 1000);
+    m_favourites->addFolder(kMember, 8, QStringLiteral("车载"));
+    signIn(kMember);
+    openTab();
+    waitIdle();
+    openFolder(7);
+    QCOMPARE(page()->titleText(), QStringLiteral("共 2 首歌曲 - %1").arg(name));
+
+    // The count line looks like a plain label showing the same text.
+    QLabel *line = page()->titleBar()->titleLabel();
+    QLabel typed(page()->titleBar());
+    typed.setObjectName(line->objectName());
+    typed.setStyleSheet(line->styleSheet());
+    typed.setTextFormat(Qt::PlainText);
+    typed.setText(line->text());
+    typed.setGeometry(line->geometry());
+    QCOMPARE(line->grab().toImage(), typed.grab().toImage());
+
+    // The bar's menu stays on the screen, and the folder's entry still
+    // opens it.
+    int menuWidth = 0;
+    WindowTest::whenModal([&menuWidth](QWidget *popup) {
+        menuWidth = popup->sizeHint().width();
+        popup->close();
+    });
+    QTest::mouseClick(page()->titleBar()->menuButton(), Qt::LeftButton);
+    QVERIFY(menuWidth > 0);
+    QVERIFY2(menuWidth <= page()->screen()->geometry().width(), qPrintable(QString::number(menuWidth)));
+    openFolder(8);
+    QCOMPARE(page()->currentCollectFolderID(), qint64(8));
+    chooseInMenu([this] { QTest::mouseClick(page()->titleBar()->menuButton(), Qt::LeftButton); }, menuText(name));
+    waitIdle();
+    QCOMPARE(page()->currentCollectFolderID(), qint64(7));
+    QCOMPARE(rowIds(), (QList<qint64>{1000, 1001}));
 }
 
 // --- overlap ------------------------------------------------------------------------------
