@@ -143,8 +143,8 @@ void DemoService::serveRadio()
         QList<FakeRadio::Track> list;
         for (int id : s.tracks) {
             const DemoCatalogue::Track *t = DemoCatalogue::track(id);
-            list << FakeRadio::Track{t->id, t->name, DemoCatalogue::playPath(*t), DemoCatalogue::playTime(*t), t->homeId,
-                                     t->uploader};
+            const QString path = s.offAir ? QStringLiteral("demo/off-air/%1.wav").arg(t->id) : DemoCatalogue::playPath(*t);
+            list << FakeRadio::Track{t->id, t->name, path, DemoCatalogue::playTime(*t), t->homeId, t->uploader};
         }
         m_service.setRoute(FakeRadio::stationPath(s.id), FakeRadio::tracks(list));
     }

@@ -68,6 +68,8 @@ private slots:
     void menuPagesAreServed();
     void favouritesNameEachTracksDj();
     void deletedFolderKeepsTracksOfOtherFolders();
+    void stationsStreamTheirTracks_data();
+    void stationsStreamTheirTracks();
     void membersWhoAreNotVipsBuyWhatTheyMay_data();
     void membersWhoAreNotVipsBuyWhatTheyMay();
 
@@ -298,6 +300,31 @@ void tst_DemoService::membersWhoAreNotVipsBuyWhatTheyMay()
     if (accepted) {
         QVERIFY2(answer.contains(file.toUtf8()), answer.constData());
         QVERIFY(m_demo.fetch(QLatin1Char('/') + file).startsWith("RIFF"));
+    }
+}
+
+void tst_DemoService::stationsStreamTheirTracks_data()
+{
+    QTest::addColumn<int>("station");
+    QTest::addColumn<bool>("streams");
+    QTest::newRow("on air") << 71 << true;
+    // The one whose stream fails, for trying the radio page's failure.
+    QTest::newRow("off air") << 74 << false;
+}
+
+void tst_DemoService::stationsStreamTheirTracks()
+{
+    QFETCH(int, station);
+    QFETCH(bool, streams);
+    const QByteArray catalogue = m_demo.fetch(QStringLiteral("/xml/morenDianTai.xml"));
+    QVERIFY2(catalogue.contains(QStringLiteral("<ID>%1</ID>").arg(station).toUtf8()), catalogue.constData());
+    const QByteArray tracks = m_demo.fetch(QStringLiteral("/xml/diantai%1.xml").arg(station));
+    QRegularExpressionMatchIterator paths = QRegularExpression(QStringLiteral("<PLAYURL>([^<]+)</PLAYURL>"))
+                                                .globalMatch(QString::fromUtf8(tracks));
+    QVERIFY2(paths.hasNext(), tracks.constData());
+    while (paths.hasNext()) {
+        const QString path = paths.next().captured(1);
+        QCOMPARE(!m_demo.fetch(QLatin1Char('/') + path).isEmpty(), streams);
     }
 }
 
