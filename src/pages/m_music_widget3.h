@@ -115,6 +115,9 @@ signals:
 
 public slots:
     void item_Clicked(int musicID);
+    // memberName took the track out of the favourites elsewhere (the
+    // player bar's heart): it leaves the favourites shown, if theirs.
+    void favouriteRemoved(QString memberName, QString musicId);
     void addMustToPlay(QString musicList, bool withFolder);
     void appendMustToList(QString musicList, bool withFolder);
     void loadLocalFolderList(QString name);

@@ -408,6 +408,14 @@ void M_Music_Widget3::slot_Act_DeleteInternetList()
         m_favourites->removeTracks(tracks);
 }
 
+void M_Music_Widget3::favouriteRemoved(QString memberName, QString musicId)
+{
+    bool ok = false;
+    const qint64 id = musicId.toLongLong(&ok);
+    if (ok && !memberName.isEmpty() && memberName == this->memberName())
+        m_favourites->forgetTracks({id});
+}
+
 void M_Music_Widget3::showAddedTracks(const QList<Entity_Music *> &fresh)
 {
     if (!cloudRowsShown())

@@ -143,6 +143,8 @@ signals:
     void messageToShow(QString text, QString memberId);
     // The playing track's comments are in GlobalVariables::g_CommentList.
     void commentsCounted();
+    // The heart took a track out of memberName's favourites on the service.
+    void favouriteRemoved(QString memberName, QString musicId);
     // Declared for the mini window's sake; nothing emits them.
     void sliderMoved(qint64);
     void sliderPressed();

@@ -104,8 +104,12 @@ void MainLeftTopWidget::bntCollect_Click()
         const QString url = ServiceQuery::collectMusicDelete(memberName, musicId);
         startWatchedJob(
             this, [url]() { return sendAction(url); },
-            [this, musicId](Entity_Result *answer) {
+            [this, musicId, memberName](Entity_Result *answer) {
                 std::unique_ptr<Entity_Result> owned(answer);
+                // The favourites shown elsewhere drop the track, whatever
+                // plays now.
+                if (answer && answer->backValue == QLatin1String("1"))
+                    emit favouriteRemoved(memberName, musicId);
                 // The playing track may have changed meanwhile; the button
                 // and the record then belong to another track.
                 if (musicId == m_currentTrackId || !answer || answer->backValue != QLatin1String("1"))

@@ -501,6 +501,11 @@ void CloudFavourites::applyTrackAction(TrackAction action, quint64 member, quint
     }
 }
 
+void CloudFavourites::forgetTracks(const QList<qint64> &musicIds)
+{
+    dropCloudTracks(musicIds);
+}
+
 void CloudFavourites::dropCloudTracks(const QList<qint64> &musicIds)
 {
     if (m_collectMusicList) {

@@ -88,6 +88,9 @@ public:
     void collectTracks(const QString &folderId, const QList<Entity_Music> &tracks);
     void moveTracks(const QString &folderId, const QList<Entity_Music> &tracks);
     void removeTracks(const QList<Entity_Music> &tracks);
+    // Tracks that left the favourites through another way (the player
+    // bar's heart) leave the cache and the rows shown as well.
+    void forgetTracks(const QList<qint64> &musicIds);
 
     // --- folders ---
     // The name may be neither empty nor the default folder's.

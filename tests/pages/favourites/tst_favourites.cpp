@@ -29,7 +29,10 @@
 #include "widgets/menutext.h"
 #include "widgets/msgbox.h"
 #include "widgets/pushbutton.h"
+#include "fakeanswers.h"
 #include "window/mainleftmiddlewidget.h"
+#include "window/mainlefttopwidget.h"
+#include "service/entity_musicifo.h"
 #include "window/mainleftwidget.h"
 
 namespace {
@@ -99,6 +102,8 @@ private slots:
     void namesArriveWhole();
     void oddNamesShowAsTyped_data();
     void oddNamesShowAsTyped();
+    void heartRemovalLeavesTheList_data();
+    void heartRemovalLeavesTheList();
     void overlappingActions_data();
     void overlappingActions();
     void signOutWhileRequestsPend_data();
@@ -1253,6 +1258,68 @@ void tst_Favourites::oddNamesShowAsTyped()
     waitIdle();
     QCOMPARE(page()->currentCollectFolderID(), qint64(7));
     QCOMPARE(rowIds(), (QList<qint64>{1000, 1001}));
+}
+
+void tst_Favourites::heartRemovalLeavesTheList_data()
+{
+    QTest::addColumn<QString>("backValue");
+    QTest::addColumn<bool>("memberChanges");
+    QTest::addColumn<QList<qint64>>("rowsLeft");
+    QTest::newRow("removed") << QStringLiteral("1") << false << QList<qint64>{50001, 50003};
+    QTest::newRow("refused") << QStringLiteral("0") << false << QList<qint64>{50001, 50002, 50003};
+    // The same track in the next member's folder stays theirs.
+    QTest::newRow("removed after another member signed in") << QStringLiteral("1") << true
+                                                            << QList<qint64>{50001, 50002, 50003};
+}
+
+void tst_Favourites::heartRemovalLeavesTheList()
+{
+    QFETCH(QString, backValue);
+    QFETCH(bool, memberChanges);
+    QFETCH(QList<qint64>, rowsLeft);
+    // The playing track is a favourite: the player bar's heart offers to
+    // take it out.
+    service().setRoute(QStringLiteral("/load_play.asp"),
+                       FakeAnswers::document(FakeAnswers::element(QStringLiteral("TingCount"), QStringLiteral("1"))
+                                             + FakeAnswers::element(QStringLiteral("SCgequ"), QStringLiteral("1"))));
+    m_favourites->addFolder(kMember, 7, QStringLiteral("车载"));
+    m_favourites->addTracks(kMember, 7, 3, 50001);
+    const QString other = QStringLiteral("eve");
+    m_favourites->addFolder(other, 7, QStringLiteral("车载"));
+    m_favourites->addTracks(other, 7, 3, 50001);
+    FakeFavourites::Plan plan;
+    plan.backValue = backValue;
+    if (memberChanges)
+        plan.delayMs = 1500;
+    m_favourites->plan(QLatin1String(FakeFavourites::kRemove), plan);
+    signIn(kMember);
+    openTab();
+    waitIdle();
+    openFolder(7);
+    shown()->setCurrent(rowOf(50002));
+    page()->item_Clicked(50002);
+    MainLeftTopWidget *bar = m_window->leftWidget()->topWidget();
+    QTRY_VERIFY_WITH_TIMEOUT(bar->statisticsRecord() && bar->statisticsRecord()->SCgequ == QLatin1String("1"), 30000);
+
+    WindowTest::whenModal([](QWidget *dialog) {
+        if (auto *box = qobject_cast<MsgBox *>(dialog))
+            box->accept();
+        else
+            dialog->close();
+    });
+    bar->findChild<QAbstractButton *>(QStringLiteral("bntCollect"))->click();
+    QTRY_COMPARE_WITH_TIMEOUT(requestsFor(FakeFavourites::kRemove).size(), 1, 30000);
+    if (memberChanges) {
+        signOut();
+        signIn(other);
+    }
+    QVERIFY(PoolWait::drained());
+    QVERIFY(!page()->loadingOverlay()->isVisible());
+    QCOMPARE(page()->currentCollectFolderID(), qint64(7));
+    // The list, its cache and its count follow the service.
+    QTRY_COMPARE_WITH_TIMEOUT(rowIds(), rowsLeft, 30000);
+    QCOMPARE(page()->collectCacheIds(), rowsLeft);
+    QCOMPARE(page()->titleText(), QStringLiteral("共 %1 首歌曲 - 车载").arg(rowsLeft.size()));
 }
 
 // --- overlap ------------------------------------------------------------------------------
