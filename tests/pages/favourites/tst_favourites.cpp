@@ -104,6 +104,8 @@ private slots:
     void oddNamesShowAsTyped();
     void heartRemovalLeavesTheList_data();
     void heartRemovalLeavesTheList();
+    void heartCollectJoinsTheList_data();
+    void heartCollectJoinsTheList();
     void overlappingActions_data();
     void overlappingActions();
     void signOutWhileRequestsPend_data();
@@ -1320,6 +1322,48 @@ void tst_Favourites::heartRemovalLeavesTheList()
     QTRY_COMPARE_WITH_TIMEOUT(rowIds(), rowsLeft, 30000);
     QCOMPARE(page()->collectCacheIds(), rowsLeft);
     QCOMPARE(page()->titleText(), QStringLiteral("共 %1 首歌曲 - 车载").arg(rowsLeft.size()));
+}
+
+void tst_Favourites::heartCollectJoinsTheList_data()
+{
+    QTest::addColumn<QString>("folderName");
+    QTest::addColumn<QList<qint64>>("rowsShown");
+    QTest::newRow("into the folder shown") << QStringLiteral("车载") << QList<qint64>{50001, 50002, 50010};
+    QTest::newRow("into another folder") << QStringLiteral("派对") << QList<qint64>{50001, 50002};
+}
+
+void tst_Favourites::heartCollectJoinsTheList()
+{
+    QFETCH(QString, folderName);
+    QFETCH(QList<qint64>, rowsShown);
+    // The playing track is not yet a favourite: the heart offers the folders.
+    service().setRoute(QStringLiteral("/load_play.asp"),
+                       FakeAnswers::document(FakeAnswers::element(QStringLiteral("TingCount"), QStringLiteral("1"))
+                                             + FakeAnswers::element(QStringLiteral("SCgequ"), QStringLiteral("0"))));
+    m_favourites->addFolder(kMember, 7, QStringLiteral("车载"));
+    m_favourites->addTracks(kMember, 7, 2, 50001);
+    m_favourites->addFolder(kMember, 8, QStringLiteral("派对"));
+    m_favourites->addFolder(kMember, 9, QStringLiteral("新歌"));
+    m_favourites->addTracks(kMember, 9, 1, 50010);
+    signIn(kMember);
+    openTab();
+    waitIdle();
+    // A track of folder 9 plays while folder 7 shows.
+    openFolder(9);
+    shown()->setCurrent(rowOf(50010));
+    page()->item_Clicked(50010);
+    MainLeftTopWidget *bar = m_window->leftWidget()->topWidget();
+    QTRY_VERIFY_WITH_TIMEOUT(bar->statisticsRecord() && bar->statisticsRecord()->SCgequ == QLatin1String("0"), 30000);
+    openFolder(7);
+
+    chooseInMenu([bar] { bar->findChild<QAbstractButton *>(QStringLiteral("bntCollect"))->click(); }, folderName);
+    QTRY_COMPARE_WITH_TIMEOUT(requestsFor(FakeFavourites::kAdd).size(), 1, 30000);
+    QVERIFY(PoolWait::drained());
+    QTRY_COMPARE_WITH_TIMEOUT(rowIds(), rowsShown, 30000);
+    QCOMPARE(page()->collectCacheIds(), rowsShown);
+    QCOMPARE(page()->titleText(), QStringLiteral("共 %1 首歌曲 - 车载").arg(rowsShown.size()));
+    if (rowsShown.contains(50010))
+        QCOMPARE(rowNames().last(), FakeFavourites::trackName(50010));
 }
 
 // --- overlap ------------------------------------------------------------------------------
