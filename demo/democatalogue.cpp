@@ -76,6 +76,7 @@ const QList<Station> &stations()
         {71, QStringLiteral("劲爆舞曲电台"), 1234, {90003, 90007, 90002, 90001}},
         {72, QStringLiteral("慢摇夜话"), 560, {90004, 90006, 90005}},
         {73, QStringLiteral("DJ 晴天 作品集"), 77, {90004, 90006, 90008}},
+        {74, QStringLiteral("信号中断电台"), 3, {90002, 90005}, true},
     };
     return list;
 }

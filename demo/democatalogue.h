@@ -28,6 +28,9 @@ struct Station
     QString name;
     int likes;
     QList<int> tracks;
+    // Its tracks are listed but their streams are not served: the station
+    // whose stream fails.
+    bool offAir = false;
 };
 
 struct Folder

@@ -143,8 +143,8 @@ void DemoService::serveRadio()
         QList<FakeRadio::Track> list;
         for (int id : s.tracks) {
             const DemoCatalogue::Track *t = DemoCatalogue::track(id);
-            list << FakeRadio::Track{t->id, t->name, DemoCatalogue::playPath(*t), DemoCatalogue::playTime(*t), t->homeId,
-                                     t->uploader};
+            const QString path = s.offAir ? QStringLiteral("demo/off-air/%1.wav").arg(t->id) : DemoCatalogue::playPath(*t);
+            list << FakeRadio::Track{t->id, t->name, path, DemoCatalogue::playTime(*t), t->homeId, t->uploader};
         }
         m_service.setRoute(FakeRadio::stationPath(s.id), FakeRadio::tracks(list));
     }
@@ -173,13 +173,20 @@ void DemoService::serveFavourites()
 
 void DemoService::serveTrackInfo()
 {
-    // Every track has listeners; the comment count is the track's own.
+    // Every track has listeners; the comment count is the track's own, and
+    // a track among the member's favourites says so (the player bar's heart
+    // then offers to take it out again).
     const DemoComments *comments = m_comments.get();
-    m_service.setResponder(QStringLiteral("/load_play.asp"), [comments](const RecordedRequest &request, FakeReply *reply) {
-        const QString count = QString::number(comments->countOf(request.queryValue(QStringLiteral("musicID"))));
+    const FakeFavourites *favourites = m_favourites.get();
+    m_service.setResponder(QStringLiteral("/load_play.asp"), [comments, favourites](const RecordedRequest &request,
+                                                                                    FakeReply *reply) {
+        const QString musicId = request.queryValue(QStringLiteral("musicID"));
+        const QString count = QString::number(comments->countOf(musicId));
+        const bool collected =
+            favourites->latest(request.queryValue(QStringLiteral("HYname"))).contains(musicId.toLongLong());
         reply->body = FakeAnswers::document(
             FakeAnswers::element(QStringLiteral("TingCount"), QStringLiteral("128"))
-                + FakeAnswers::element(QStringLiteral("SCgequ"), QStringLiteral("0"))
+                + FakeAnswers::element(QStringLiteral("SCgequ"), collected ? QStringLiteral("1") : QStringLiteral("0"))
                 + FakeAnswers::element(QStringLiteral("PLcount"), count)
                 + FakeAnswers::element(QStringLiteral("CQcount"), QStringLiteral("0"))
                 + FakeAnswers::plants({{{QStringLiteral("homeID"), QStringLiteral("301")}},

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "playback/entity_music.h"
 #include "utility/pooljobs.h"
 
 class DialogOwner;
@@ -25,7 +26,6 @@ class QLightBoxWidget;
 class Register_Dialog;
 class SigninDialog;
 class Skin;
-struct Entity_Music;
 
 // The my-music page: page 0 of the left column's page stack. It shows one
 // track list at a time under its title bar: a local list, a range of the
@@ -115,6 +115,10 @@ signals:
 
 public slots:
     void item_Clicked(int musicID);
+    // memberName took the track out of the favourites elsewhere (the
+    // player bar's heart): it leaves the favourites shown, if theirs.
+    void favouriteRemoved(QString memberName, QString musicId);
+    void favouriteAdded(QString memberName, QString folderId, Entity_Music track);
     void addMustToPlay(QString musicList, bool withFolder);
     void appendMustToList(QString musicList, bool withFolder);
     void loadLocalFolderList(QString name);

@@ -408,6 +408,22 @@ void M_Music_Widget3::slot_Act_DeleteInternetList()
         m_favourites->removeTracks(tracks);
 }
 
+void M_Music_Widget3::favouriteRemoved(QString memberName, QString musicId)
+{
+    bool ok = false;
+    const qint64 id = musicId.toLongLong(&ok);
+    if (ok && !memberName.isEmpty() && memberName == this->memberName())
+        m_favourites->forgetTracks({id});
+}
+
+void M_Music_Widget3::favouriteAdded(QString memberName, QString folderId, Entity_Music track)
+{
+    bool ok = false;
+    const qint64 id = folderId.toLongLong(&ok);
+    if (ok && track.musicid > 0 && !memberName.isEmpty() && memberName == this->memberName())
+        m_favourites->takeCollectedTracks(id, {track});
+}
+
 void M_Music_Widget3::showAddedTracks(const QList<Entity_Music *> &fresh)
 {
     if (!cloudRowsShown())

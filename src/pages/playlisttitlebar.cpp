@@ -20,6 +20,9 @@ PlayListTitleBar::PlayListTitleBar(LocalListCommands *commands, QWidget *parent)
 {
     m_titleLabel->setObjectName(QStringLiteral("lblFolderTitle"));
     m_titleLabel->setStyleSheet(QStringLiteral("color:#888888;"));
+    // The line carries list and folder names as the member typed them: a
+    // name like "<b>x</b>" is text, not markup.
+    m_titleLabel->setTextFormat(Qt::PlainText);
     m_titleLabel->setText(QStringLiteral("共123首歌曲"));
     m_titleLabel->setFixedWidth(200);
     m_titleLabel->move(10, 6);

@@ -4,5 +4,6 @@
 
 // A name (a list's, a folder's) as the text of a menu entry: "&" doubled,
 // so that the entry shows the name as it is instead of taking the next
-// character for its shortcut ("夜店&车载" would show as "夜店车载").
+// character for its shortcut ("夜店&车载" would show as "夜店车载"), and a
+// very long name shortened in its middle.
 QString menuText(QString name);

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "qmmp.h"
+#include "playback/entity_music.h"
 #include "widgets/pixmapwidget.h"
 #include "player/listencounter.h"
 #include "player/mixsegmenttracker.h"
@@ -143,6 +144,10 @@ signals:
     void messageToShow(QString text, QString memberId);
     // The playing track's comments are in GlobalVariables::g_CommentList.
     void commentsCounted();
+    // The heart took a track out of memberName's favourites on the service,
+    // or filed the track into their folder folderId.
+    void favouriteRemoved(QString memberName, QString musicId);
+    void favouriteAdded(QString memberName, QString folderId, Entity_Music track);
     // Declared for the mini window's sake; nothing emits them.
     void sliderMoved(qint64);
     void sliderPressed();

@@ -12,6 +12,7 @@
 #include "player/playlistmodel.h"
 #include "playback/entity_music.h"
 #include "playback/playlistitem.h"
+#include "playback/trackconversion.h"
 #include "service/entity_musicifo.h"
 #include "service/entity_result.h"
 #include "service/parser_collect_action.h"
@@ -104,8 +105,12 @@ void MainLeftTopWidget::bntCollect_Click()
         const QString url = ServiceQuery::collectMusicDelete(memberName, musicId);
         startWatchedJob(
             this, [url]() { return sendAction(url); },
-            [this, musicId](Entity_Result *answer) {
+            [this, musicId, memberName](Entity_Result *answer) {
                 std::unique_ptr<Entity_Result> owned(answer);
+                // The favourites shown elsewhere drop the track, whatever
+                // plays now.
+                if (answer && answer->backValue == QLatin1String("1"))
+                    emit favouriteRemoved(memberName, musicId);
                 // The playing track may have changed meanwhile; the button
                 // and the record then belong to another track.
                 if (musicId == m_currentTrackId || !answer || answer->backValue != QLatin1String("1"))
@@ -160,13 +165,23 @@ void MainLeftTopWidget::slot_AddCollect(QString s)
     const QString folderId = parts.value(0);
     const QString musicId = parts.value(1);
     m_collectMusicId = musicId;
+    // The record of the track chosen, taken now, for the favourites shown
+    // elsewhere; none when another track started meanwhile.
+    std::shared_ptr<Entity_Music> track;
+    if (PlayListItem *item = startedItem()) {
+        if (item->value(PlayListItem::MusicId) == musicId)
+            track.reset(TrackConversion::musicFromItem(*item));
+    }
+    const QString memberName = member->HYname;
     // Ids that are not decimal give no address, and the reader then
     // reports a failure without sending anything.
     const QString url = ServiceQuery::collectMusicAdd(member->HYname, folderId, musicId);
     startWatchedJob(
         this, [url]() { return sendAction(url); },
-        [this, musicId](Entity_Result *answer) {
+        [this, musicId, memberName, folderId, track](Entity_Result *answer) {
             std::unique_ptr<Entity_Result> owned(answer);
+            if (track && answer && answer->backValue == QLatin1String("1"))
+                emit favouriteAdded(memberName, folderId, *track);
             if (musicId == m_currentTrackId || !answer || answer->backValue != QLatin1String("1"))
                 handleAddCollectMusic(answer);
             else

@@ -106,6 +106,9 @@ void MainWidget::connectBars()
     connect(playerBar, &MainLeftTopWidget::authorWanted, web, &MainRightMiddleWidget::loadAuthor);
     connect(playerBar, &MainLeftTopWidget::messageToShow, web, &MainRightMiddleWidget::sendMessage);
     connect(playerBar, &MainLeftTopWidget::commentsCounted, bottomBar, &MainRightBottomWidget2::updatePopCount);
+    connect(playerBar, &MainLeftTopWidget::favouriteRemoved, musicPage(m_leftWidget),
+            &M_Music_Widget3::favouriteRemoved);
+    connect(playerBar, &MainLeftTopWidget::favouriteAdded, musicPage(m_leftWidget), &M_Music_Widget3::favouriteAdded);
     connect(accountBar, &MainRightTopWidget::redBagWanted, web, &MainRightMiddleWidget::loadRedbag);
     connect(accountBar, &MainRightTopWidget::pageWanted, web, qOverload<QString>(&MainRightMiddleWidget::loadURL));
     connect(bottomBar, &MainRightBottomWidget2::messageToShow, web, &MainRightMiddleWidget::sendMessage);

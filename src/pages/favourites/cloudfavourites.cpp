@@ -460,34 +460,13 @@ void CloudFavourites::applyTrackAction(TrackAction action, quint64 member, quint
         ids << music.musicid;
 
     switch (action) {
-    case TrackAction::Add: {
-        // Only the folder the tracks went to, or the latest favourites, shows them.
-        if (m_collectMusicList && (m_collectFolderId == folderId || m_collectFolderId == -1)) {
-            QList<Entity_Music *> fresh;
-            for (const Entity_Music &music : tracks) {
-                if (holdsMusic(m_collectMusicList, music.musicid))
-                    continue;
-                bool twice = false;
-                for (const Entity_Music *added : qAsConst(fresh))
-                    twice = twice || added->musicid == music.musicid;
-                if (!twice)
-                    fresh << new Entity_Music(music);
-            }
-            if (fresh.isEmpty()) {
-                emit notice(QStringLiteral("音乐已经收藏过."));
-                return;
-            }
-            // Added before the placeholder, which stays last.
-            int at = m_collectMusicList->size();
-            while (at > 0 && isPlaceholder(m_collectMusicList->at(at - 1)))
-                --at;
-            for (int i = 0; i < fresh.size(); ++i)
-                m_collectMusicList->insert(at + i, fresh.at(i));
-            emit tracksAdded(fresh);
+    case TrackAction::Add:
+        if (addCloudTracks(folderId, tracks) == 0) {
+            emit notice(QStringLiteral("音乐已经收藏过."));
+            return;
         }
         emit notice(answer.result.backInfo);
         return;
-    }
     case TrackAction::Move:
         // The rows left the folder they were moved out of, if it still shows.
         if (folder == m_folderGeneration)
@@ -499,6 +478,43 @@ void CloudFavourites::applyTrackAction(TrackAction action, quint64 member, quint
         emit notice(answer.result.backInfo);
         return;
     }
+}
+
+void CloudFavourites::forgetTracks(const QList<qint64> &musicIds)
+{
+    dropCloudTracks(musicIds);
+}
+
+void CloudFavourites::takeCollectedTracks(qint64 folderId, const QList<Entity_Music> &tracks)
+{
+    addCloudTracks(folderId, tracks);
+}
+
+int CloudFavourites::addCloudTracks(qint64 folderId, const QList<Entity_Music> &tracks)
+{
+    // Only the folder the tracks went to, or the latest favourites, shows them.
+    if (!m_collectMusicList || (m_collectFolderId != folderId && m_collectFolderId != -1))
+        return -1;
+    QList<Entity_Music *> fresh;
+    for (const Entity_Music &music : tracks) {
+        if (holdsMusic(m_collectMusicList, music.musicid))
+            continue;
+        bool twice = false;
+        for (const Entity_Music *added : qAsConst(fresh))
+            twice = twice || added->musicid == music.musicid;
+        if (!twice)
+            fresh << new Entity_Music(music);
+    }
+    if (fresh.isEmpty())
+        return 0;
+    // Added before the placeholder, which stays last.
+    int at = m_collectMusicList->size();
+    while (at > 0 && isPlaceholder(m_collectMusicList->at(at - 1)))
+        --at;
+    for (int i = 0; i < fresh.size(); ++i)
+        m_collectMusicList->insert(at + i, fresh.at(i));
+    emit tracksAdded(fresh);
+    return fresh.size();
 }
 
 void CloudFavourites::dropCloudTracks(const QList<qint64> &musicIds)

@@ -68,6 +68,10 @@ private slots:
     void menuPagesAreServed();
     void favouritesNameEachTracksDj();
     void deletedFolderKeepsTracksOfOtherFolders();
+    void stationsStreamTheirTracks_data();
+    void stationsStreamTheirTracks();
+    void playStatisticsKnowTheFavourites_data();
+    void playStatisticsKnowTheFavourites();
     void membersWhoAreNotVipsBuyWhatTheyMay_data();
     void membersWhoAreNotVipsBuyWhatTheyMay();
 
@@ -98,9 +102,10 @@ void tst_DemoService::playingDemoTrackCanBeCollected()
 {
     // The player bar's favourites button takes only tracks of the service
     // (a music id of 5 to 10 characters); the demo's tracks must be such.
+    // A track not yet among the member's favourites offers the folders.
     QVERIFY(m_demo.signIn());
     SoundCore *core = MediaPlayer::instance()->soundCore();
-    m_demo.run(QStringLiteral("document.querySelector('tr[data-track] button').click()"));
+    m_demo.run(QStringLiteral("document.querySelector('tr[data-track=\"90004\"] button').click()"));
     QTRY_COMPARE_WITH_TIMEOUT(core->state(), Qmmp::Playing, 30000);
     auto *bar = m_demo.window()->findChild<MainLeftTopWidget *>();
     QVERIFY(bar);
@@ -299,6 +304,52 @@ void tst_DemoService::membersWhoAreNotVipsBuyWhatTheyMay()
         QVERIFY2(answer.contains(file.toUtf8()), answer.constData());
         QVERIFY(m_demo.fetch(QLatin1Char('/') + file).startsWith("RIFF"));
     }
+}
+
+void tst_DemoService::stationsStreamTheirTracks_data()
+{
+    QTest::addColumn<int>("station");
+    QTest::addColumn<bool>("streams");
+    QTest::newRow("on air") << 71 << true;
+    // The one whose stream fails, for trying the radio page's failure.
+    QTest::newRow("off air") << 74 << false;
+}
+
+void tst_DemoService::stationsStreamTheirTracks()
+{
+    QFETCH(int, station);
+    QFETCH(bool, streams);
+    const QByteArray catalogue = m_demo.fetch(QStringLiteral("/xml/morenDianTai.xml"));
+    QVERIFY2(catalogue.contains(QStringLiteral("<ID>%1</ID>").arg(station).toUtf8()), catalogue.constData());
+    const QByteArray tracks = m_demo.fetch(QStringLiteral("/xml/diantai%1.xml").arg(station));
+    QRegularExpressionMatchIterator paths = QRegularExpression(QStringLiteral("<PLAYURL>([^<]+)</PLAYURL>"))
+                                                .globalMatch(QString::fromUtf8(tracks));
+    QVERIFY2(paths.hasNext(), tracks.constData());
+    while (paths.hasNext()) {
+        const QString path = paths.next().captured(1);
+        QCOMPARE(!m_demo.fetch(QLatin1Char('/') + path).isEmpty(), streams);
+    }
+}
+
+void tst_DemoService::playStatisticsKnowTheFavourites_data()
+{
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<int>("track");
+    QTest::addColumn<bool>("collected");
+    QTest::newRow("a favourite") << QStringLiteral("demo") << 90005 << true;
+    QTest::newRow("not a favourite") << QStringLiteral("demo") << 90008 << false;
+    QTest::newRow("another member's favourite") << QStringLiteral("guest") << 90005 << false;
+}
+
+void tst_DemoService::playStatisticsKnowTheFavourites()
+{
+    QFETCH(QString, member);
+    QFETCH(int, track);
+    QFETCH(bool, collected);
+    // The player bar's heart asks before it takes a favourite out.
+    const QByteArray answer =
+        m_demo.fetch(QStringLiteral("/load_play.asp?HYname=%1&musicID=%2").arg(member).arg(track));
+    QVERIFY2(answer.contains(collected ? "<SCgequ>1</SCgequ>" : "<SCgequ>0</SCgequ>"), answer.constData());
 }
 
 QTEST_MAIN(tst_DemoService)

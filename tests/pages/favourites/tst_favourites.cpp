@@ -1,4 +1,6 @@
 #include <QAction>
+#include <QLabel>
+#include <QScreen>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -24,9 +26,13 @@
 #include "playback/playlistitem.h"
 #include "soundcore.h"
 #include "widgets/listwidget.h"
+#include "widgets/menutext.h"
 #include "widgets/msgbox.h"
 #include "widgets/pushbutton.h"
+#include "fakeanswers.h"
 #include "window/mainleftmiddlewidget.h"
+#include "window/mainlefttopwidget.h"
+#include "service/entity_musicifo.h"
 #include "window/mainleftwidget.h"
 
 namespace {
@@ -94,6 +100,12 @@ private slots:
     void deleteAndClearActOnTheFolderShown();
     void menusFollowTheFolderShown();
     void namesArriveWhole();
+    void oddNamesShowAsTyped_data();
+    void oddNamesShowAsTyped();
+    void heartRemovalLeavesTheList_data();
+    void heartRemovalLeavesTheList();
+    void heartCollectJoinsTheList_data();
+    void heartCollectJoinsTheList();
     void overlappingActions_data();
     void overlappingActions();
     void signOutWhileRequestsPend_data();
@@ -1200,6 +1212,158 @@ void tst_Favourites::namesArriveWhole()
     QCOMPARE(create.queryValue(QStringLiteral("folder_Name")), name + QStringLiteral(" 新"));
     QTRY_COMPARE_WITH_TIMEOUT(m_favourites->folders(name).size(), 2, 30000);
     QCOMPARE(m_favourites->folders(name).at(1).name, name + QStringLiteral(" 新"));
+}
+
+void tst_Favourites::oddNamesShowAsTyped_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("markup") << QStringLiteral("<b>派对</b> & <i>夜店</i>");
+    QTest::newRow("long, wide letters") << QStringLiteral("夜店车载串烧").repeated(30);
+    QTest::newRow("long, markup") << QStringLiteral("<u>Party</u>").repeated(30);
+}
+
+void tst_Favourites::oddNamesShowAsTyped()
+{
+    QFETCH(QString, name);
+    m_favourites->addFolder(kMember, 7, name);
+    m_favourites->addTracks(kMember, 7, 2, 1000);
+    m_favourites->addFolder(kMember, 8, QStringLiteral("车载"));
+    signIn(kMember);
+    openTab();
+    waitIdle();
+    openFolder(7);
+    QCOMPARE(page()->titleText(), QStringLiteral("共 2 首歌曲 - %1").arg(name));
+
+    // The count line looks like a plain label showing the same text.
+    QLabel *line = page()->titleBar()->titleLabel();
+    QLabel typed(page()->titleBar());
+    typed.setObjectName(line->objectName());
+    typed.setStyleSheet(line->styleSheet());
+    typed.setTextFormat(Qt::PlainText);
+    typed.setText(line->text());
+    typed.setGeometry(line->geometry());
+    QCOMPARE(line->grab().toImage(), typed.grab().toImage());
+
+    // The bar's menu stays on the screen, and the folder's entry still
+    // opens it.
+    int menuWidth = 0;
+    WindowTest::whenModal([&menuWidth](QWidget *popup) {
+        menuWidth = popup->sizeHint().width();
+        popup->close();
+    });
+    QTest::mouseClick(page()->titleBar()->menuButton(), Qt::LeftButton);
+    QVERIFY(menuWidth > 0);
+    QVERIFY2(menuWidth <= page()->screen()->geometry().width(), qPrintable(QString::number(menuWidth)));
+    openFolder(8);
+    QCOMPARE(page()->currentCollectFolderID(), qint64(8));
+    chooseInMenu([this] { QTest::mouseClick(page()->titleBar()->menuButton(), Qt::LeftButton); }, menuText(name));
+    waitIdle();
+    QCOMPARE(page()->currentCollectFolderID(), qint64(7));
+    QCOMPARE(rowIds(), (QList<qint64>{1000, 1001}));
+}
+
+void tst_Favourites::heartRemovalLeavesTheList_data()
+{
+    QTest::addColumn<QString>("backValue");
+    QTest::addColumn<bool>("memberChanges");
+    QTest::addColumn<QList<qint64>>("rowsLeft");
+    QTest::newRow("removed") << QStringLiteral("1") << false << QList<qint64>{50001, 50003};
+    QTest::newRow("refused") << QStringLiteral("0") << false << QList<qint64>{50001, 50002, 50003};
+    // The same track in the next member's folder stays theirs.
+    QTest::newRow("removed after another member signed in") << QStringLiteral("1") << true
+                                                            << QList<qint64>{50001, 50002, 50003};
+}
+
+void tst_Favourites::heartRemovalLeavesTheList()
+{
+    QFETCH(QString, backValue);
+    QFETCH(bool, memberChanges);
+    QFETCH(QList<qint64>, rowsLeft);
+    // The playing track is a favourite: the player bar's heart offers to
+    // take it out.
+    service().setRoute(QStringLiteral("/load_play.asp"),
+                       FakeAnswers::document(FakeAnswers::element(QStringLiteral("TingCount"), QStringLiteral("1"))
+                                             + FakeAnswers::element(QStringLiteral("SCgequ"), QStringLiteral("1"))));
+    m_favourites->addFolder(kMember, 7, QStringLiteral("车载"));
+    m_favourites->addTracks(kMember, 7, 3, 50001);
+    const QString other = QStringLiteral("eve");
+    m_favourites->addFolder(other, 7, QStringLiteral("车载"));
+    m_favourites->addTracks(other, 7, 3, 50001);
+    FakeFavourites::Plan plan;
+    plan.backValue = backValue;
+    if (memberChanges)
+        plan.delayMs = 1500;
+    m_favourites->plan(QLatin1String(FakeFavourites::kRemove), plan);
+    signIn(kMember);
+    openTab();
+    waitIdle();
+    openFolder(7);
+    shown()->setCurrent(rowOf(50002));
+    page()->item_Clicked(50002);
+    MainLeftTopWidget *bar = m_window->leftWidget()->topWidget();
+    QTRY_VERIFY_WITH_TIMEOUT(bar->statisticsRecord() && bar->statisticsRecord()->SCgequ == QLatin1String("1"), 30000);
+
+    WindowTest::whenModal([](QWidget *dialog) {
+        if (auto *box = qobject_cast<MsgBox *>(dialog))
+            box->accept();
+        else
+            dialog->close();
+    });
+    bar->findChild<QAbstractButton *>(QStringLiteral("bntCollect"))->click();
+    QTRY_COMPARE_WITH_TIMEOUT(requestsFor(FakeFavourites::kRemove).size(), 1, 30000);
+    if (memberChanges) {
+        signOut();
+        signIn(other);
+    }
+    QVERIFY(PoolWait::drained());
+    QVERIFY(!page()->loadingOverlay()->isVisible());
+    QCOMPARE(page()->currentCollectFolderID(), qint64(7));
+    // The list, its cache and its count follow the service.
+    QTRY_COMPARE_WITH_TIMEOUT(rowIds(), rowsLeft, 30000);
+    QCOMPARE(page()->collectCacheIds(), rowsLeft);
+    QCOMPARE(page()->titleText(), QStringLiteral("共 %1 首歌曲 - 车载").arg(rowsLeft.size()));
+}
+
+void tst_Favourites::heartCollectJoinsTheList_data()
+{
+    QTest::addColumn<QString>("folderName");
+    QTest::addColumn<QList<qint64>>("rowsShown");
+    QTest::newRow("into the folder shown") << QStringLiteral("车载") << QList<qint64>{50001, 50002, 50010};
+    QTest::newRow("into another folder") << QStringLiteral("派对") << QList<qint64>{50001, 50002};
+}
+
+void tst_Favourites::heartCollectJoinsTheList()
+{
+    QFETCH(QString, folderName);
+    QFETCH(QList<qint64>, rowsShown);
+    // The playing track is not yet a favourite: the heart offers the folders.
+    service().setRoute(QStringLiteral("/load_play.asp"),
+                       FakeAnswers::document(FakeAnswers::element(QStringLiteral("TingCount"), QStringLiteral("1"))
+                                             + FakeAnswers::element(QStringLiteral("SCgequ"), QStringLiteral("0"))));
+    m_favourites->addFolder(kMember, 7, QStringLiteral("车载"));
+    m_favourites->addTracks(kMember, 7, 2, 50001);
+    m_favourites->addFolder(kMember, 8, QStringLiteral("派对"));
+    m_favourites->addFolder(kMember, 9, QStringLiteral("新歌"));
+    m_favourites->addTracks(kMember, 9, 1, 50010);
+    signIn(kMember);
+    openTab();
+    waitIdle();
+    // A track of folder 9 plays while folder 7 shows.
+    openFolder(9);
+    shown()->setCurrent(rowOf(50010));
+    page()->item_Clicked(50010);
+    MainLeftTopWidget *bar = m_window->leftWidget()->topWidget();
+    QTRY_VERIFY_WITH_TIMEOUT(bar->statisticsRecord() && bar->statisticsRecord()->SCgequ == QLatin1String("0"), 30000);
+    openFolder(7);
+
+    chooseInMenu([bar] { bar->findChild<QAbstractButton *>(QStringLiteral("bntCollect"))->click(); }, folderName);
+    QTRY_COMPARE_WITH_TIMEOUT(requestsFor(FakeFavourites::kAdd).size(), 1, 30000);
+    QVERIFY(PoolWait::drained());
+    QTRY_COMPARE_WITH_TIMEOUT(rowIds(), rowsShown, 30000);
+    QCOMPARE(page()->collectCacheIds(), rowsShown);
+    QCOMPARE(page()->titleText(), QStringLiteral("共 %1 首歌曲 - 车载").arg(rowsShown.size()));
+    if (rowsShown.contains(50010))
+        QCOMPARE(rowNames().last(), FakeFavourites::trackName(50010));
 }
 
 // --- overlap ------------------------------------------------------------------------------
