@@ -154,6 +154,7 @@ void MainWidget::connectMiniWidget(MiniWidget *mini)
     connect(mini, &MiniWidget::closeWanted, this, &MainWidget::commomClose);
     // The player bar shows the volume the member left in the mini window.
     connect(mini, &MiniWidget::volumeChanged, m_leftWidget->topWidget(), &MainLeftTopWidget::showVolume);
+    connect(mini, &MiniWidget::favouriteAdded, musicPage(m_leftWidget), &M_Music_Widget3::favouriteAdded);
     mini->setStartedTrack([bar = QPointer<MainLeftTopWidget>(m_leftWidget->topWidget())] {
         return bar ? bar->currentTrackId() : QString();
     });

@@ -20,6 +20,7 @@
 #include "player/playlistmodel.h"
 #include "playback/entity_music.h"
 #include "playback/playlistitem.h"
+#include "playback/trackconversion.h"
 #include "service/entity_result.h"
 #include "service/parser_collect_action.h"
 #include "service/servicequery.h"
@@ -526,20 +527,32 @@ void MiniWidget::slot_AddCollect(QString folderAndMusic)
     // number gives no address, so nothing is sent.
     m_folderId = parts.value(0);
     m_musicId = parts.value(1);
-    startAddCollectMusic();
+    // The record of the track chosen, taken now: another may play by the
+    // time the answer comes.
+    std::shared_ptr<Entity_Music> track;
+    const int row = playingRow();
+    if (const PlayListItem *item = row >= 0 ? playingList()->item(row) : nullptr) {
+        if (item->value(PlayListItem::MusicId) == m_musicId)
+            track.reset(TrackConversion::musicFromItem(*item));
+    }
+    startAddCollectMusic(track);
 }
 
-void MiniWidget::startAddCollectMusic()
+void MiniWidget::startAddCollectMusic(std::shared_ptr<Entity_Music> track)
 {
-    const QString address =
-        ServiceQuery::collectMusicAdd(GlobalVariables::currentUserInfo->HYname, m_folderId, m_musicId);
+    const QString member = GlobalVariables::currentUserInfo->HYname;
+    const QString folderId = m_folderId;
+    const QString address = ServiceQuery::collectMusicAdd(member, folderId, m_musicId);
     const bool started = startWatchedJob(m_jobs, this,
                                          [address]() {
                                              parser_collect_action reader;
                                              return QSharedPointer<Entity_Result>(reader.startParser(address));
                                          },
-                                         [this](QSharedPointer<Entity_Result> answer) {
+                                         [this, member, folderId, track](QSharedPointer<Entity_Result> answer) {
                                              --m_jobCount;
+                                             // The favourites shown in the main window take the track.
+                                             if (track && answer && answer->backValue == QLatin1String("1"))
+                                                 emit favouriteAdded(member, folderId, *track);
                                              m_collectAnswer = answer;
                                              m_collectAnswerReady = true;
                                              handleAddCollectMusic();

@@ -7,11 +7,13 @@
 #include <QString>
 
 #include "database/entity_folder.h"
+#include "playback/entity_music.h"
 #include "qmmp.h"
 #include "utility/pooljobs.h"
 #include "widgets/dropshadowdialog.h"
 
 #include <functional>
+#include <memory>
 
 class DialogOwner;
 class DownloadDialog;
@@ -60,7 +62,9 @@ public:
     // Stores the transparency (percent) and repaints at the new opacity.
     void setOpacityMode(int percent);
     void startGetCollectFolderData();
-    void startAddCollectMusic();
+    // Files m_musicId into m_folderId; track is the record of the track
+    // chosen, for favouriteAdded (none when another track plays by then).
+    void startAddCollectMusic(std::shared_ptr<Entity_Music> track = {});
     // Refuses new favourites requests and waits for the running ones at
     // most timeoutMs; true when none is left running.
     bool closeJobs(int timeoutMs);
@@ -103,6 +107,9 @@ signals:
     void closeWanted();
     // The member moved the volume slider: the volume now set and stored.
     void volumeChanged(int volume);
+    // The heart filed track into memberName's folder folderId on the
+    // service, for the favourites shown in the main window.
+    void favouriteAdded(QString memberName, QString folderId, Entity_Music track);
 
 public slots:
     void showWidget();

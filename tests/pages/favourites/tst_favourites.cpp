@@ -32,6 +32,7 @@
 #include "fakeanswers.h"
 #include "window/mainleftmiddlewidget.h"
 #include "window/mainlefttopwidget.h"
+#include "window/miniwidget.h"
 #include "service/entity_musicifo.h"
 #include "window/mainleftwidget.h"
 
@@ -1326,14 +1327,19 @@ void tst_Favourites::heartRemovalLeavesTheList()
 
 void tst_Favourites::heartCollectJoinsTheList_data()
 {
+    QTest::addColumn<bool>("fromMini");
     QTest::addColumn<QString>("folderName");
     QTest::addColumn<QList<qint64>>("rowsShown");
-    QTest::newRow("into the folder shown") << QStringLiteral("车载") << QList<qint64>{50001, 50002, 50010};
-    QTest::newRow("into another folder") << QStringLiteral("派对") << QList<qint64>{50001, 50002};
+    QTest::newRow("into the folder shown") << false << QStringLiteral("车载") << QList<qint64>{50001, 50002, 50010};
+    QTest::newRow("into another folder") << false << QStringLiteral("派对") << QList<qint64>{50001, 50002};
+    QTest::newRow("mini window, into the folder shown")
+        << true << QStringLiteral("车载") << QList<qint64>{50001, 50002, 50010};
+    QTest::newRow("mini window, into another folder") << true << QStringLiteral("派对") << QList<qint64>{50001, 50002};
 }
 
 void tst_Favourites::heartCollectJoinsTheList()
 {
+    QFETCH(bool, fromMini);
     QFETCH(QString, folderName);
     QFETCH(QList<qint64>, rowsShown);
     // The playing track is not yet a favourite: the heart offers the folders.
@@ -1356,7 +1362,16 @@ void tst_Favourites::heartCollectJoinsTheList()
     QTRY_VERIFY_WITH_TIMEOUT(bar->statisticsRecord() && bar->statisticsRecord()->SCgequ == QLatin1String("0"), 30000);
     openFolder(7);
 
-    chooseInMenu([bar] { bar->findChild<QAbstractButton *>(QStringLiteral("bntCollect"))->click(); }, folderName);
+    if (fromMini) {
+        m_window->clickMini();
+        QPointer<MiniWidget> mini = m_window->miniWidget();
+        QVERIFY(mini);
+        QTRY_VERIFY_WITH_TIMEOUT(GlobalVariables::g_CollectFolderList && !GlobalVariables::g_CollectFolderList->isEmpty(),
+                                 30000);
+        chooseInMenu([mini] { mini->collectButton()->click(); }, folderName);
+    } else {
+        chooseInMenu([bar] { bar->findChild<QAbstractButton *>(QStringLiteral("bntCollect"))->click(); }, folderName);
+    }
     QTRY_COMPARE_WITH_TIMEOUT(requestsFor(FakeFavourites::kAdd).size(), 1, 30000);
     QVERIFY(PoolWait::drained());
     QTRY_COMPARE_WITH_TIMEOUT(rowIds(), rowsShown, 30000);
