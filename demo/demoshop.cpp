@@ -38,14 +38,19 @@ QList<const DemoCatalogue::Track *> tracksOf(const QString &ids)
 DemoShop::DemoShop(FakeService &service, const QString &base)
     : m_service(service), m_base(base)
 {
-    for (const DemoCatalogue::Account &account : DemoCatalogue::accounts())
+    for (const DemoCatalogue::Account &account : DemoCatalogue::accounts()) {
         m_balances.insert(account.name, Balance{account.djCoins, account.gold});
+        m_passwords.insert(account.name, account.password);
+    }
 }
 
 void DemoShop::install()
 {
     m_service.setResponder(QStringLiteral("/HY_logon.asp"),
                            [this](const RecordedRequest &request, FakeReply *reply) { return signIn(request, reply); });
+    m_service.setResponder(changePasswordPath(), [this](const RecordedRequest &request, FakeReply *reply) {
+        return changePassword(request, reply);
+    });
     m_service.setRoute(QStringLiteral("/HY_reg.asp"),
                        FakeAnswers::catalog({{QStringLiteral("backValue"), QStringLiteral("0")},
                                              {QStringLiteral("backInfo"),
@@ -62,10 +67,38 @@ void DemoShop::install()
     });
 }
 
+QString DemoShop::changePasswordPath()
+{
+    return QStringLiteral("/demo_changePwd.asp");
+}
+
 const DemoCatalogue::Account *DemoShop::accountOf(const RecordedRequest &request)
 {
-    return DemoCatalogue::account(request.queryValue(QStringLiteral("HYname")),
-                                  request.queryValue(QStringLiteral("HYpwd")));
+    const QString name = request.queryValue(QStringLiteral("HYname"));
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto password = m_passwords.constFind(name);
+    if (password == m_passwords.cend() || *password != request.queryValue(QStringLiteral("HYpwd")))
+        return nullptr;
+    for (const DemoCatalogue::Account &account : DemoCatalogue::accounts()) {
+        if (account.name == name)
+            return &account;
+    }
+    return nullptr;
+}
+
+bool DemoShop::changePassword(const RecordedRequest &request, FakeReply *reply)
+{
+    const DemoCatalogue::Account *account = accountOf(request);
+    const QString next = request.queryValue(QStringLiteral("newPwd"));
+    const bool changed = account && !next.isEmpty();
+    if (changed) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_passwords.insert(account->name, next);
+    }
+    reply->body = FakeAnswers::catalog(
+        {{QStringLiteral("backValue"), changed ? QStringLiteral("1") : QStringLiteral("0")},
+         {QStringLiteral("backInfo"), changed ? QStringLiteral("密码已修改。") : QStringLiteral("用户名或密码不对。")}});
+    return true;
 }
 
 bool DemoShop::signIn(const RecordedRequest &request, FakeReply *reply)
@@ -83,7 +116,7 @@ bool DemoShop::signIn(const RecordedRequest &request, FakeReply *reply)
     reply->body = FakeAnswers::catalog({{QStringLiteral("backValue"), QStringLiteral("1")},
                                         {QStringLiteral("backInfo"), QStringLiteral("登录成功。")},
                                         {QStringLiteral("HYname"), account->name},
-                                        {QStringLiteral("HYpwd"), account->password},
+                                        {QStringLiteral("HYpwd"), m_passwords.value(account->name)},
                                         {QStringLiteral("HYVIP"), vipText(*account)},
                                         {QStringLiteral("VIPdate"),
                                          account->vip ? QStringLiteral("2099-12-31") : QString()},

@@ -20,10 +20,13 @@ struct RecordedRequest;
 // DJ coins from the member's balance and hands out the download addresses
 // of the demo's files, or is refused when the coins run short, when a
 // member who is not a VIP asks for a VIP-only track, or when the track has
-// no lossless file. The balances live as long as the demo service.
+// no lossless file. A member may change his password
+// (changePasswordPath(), with HYname, HYpwd and newPwd), as on the online
+// service's member pages, so that the program meets a password changed
+// elsewhere. Balances and passwords live as long as the demo service.
 //
 // Threads: made and installed on the main thread; the answers run on the
-// service thread and take m_mutex for the balance.
+// service thread and take m_mutex for the balances and the passwords.
 class DemoShop
 {
 public:
@@ -34,11 +37,15 @@ public:
 
     void install();
 
+    static QString changePasswordPath();
+
 private:
     bool signIn(const RecordedRequest &request, FakeReply *reply);
     bool prices(const RecordedRequest &request, FakeReply *reply, bool batch);
     bool purchase(const RecordedRequest &request, FakeReply *reply);
-    static const DemoCatalogue::Account *accountOf(const RecordedRequest &request);
+    bool changePassword(const RecordedRequest &request, FakeReply *reply);
+    // The member of the request's name and current password; null when none.
+    const DemoCatalogue::Account *accountOf(const RecordedRequest &request);
 
     struct Balance
     {
@@ -48,6 +55,7 @@ private:
 
     FakeService &m_service;
     QString m_base;
-    std::mutex m_mutex;              // guards the balances
+    std::mutex m_mutex;              // guards the balances and the passwords
     QHash<QString, Balance> m_balances;   // by member name
+    QHash<QString, QString> m_passwords;  // current password by member name
 };

@@ -256,8 +256,10 @@ void SigninDialog::removeAccount(QString account)
             auto *item = qobject_cast<AccountItem *>(m_accountList->itemWidget(row));
             if (!item || item->getAccountNumber() != account)
                 continue;
-            if (DatabaseManager *store = GlobalVariables::g_databaseManager)
+            if (DatabaseManager *store = GlobalVariables::g_databaseManager) {
                 store->deleteAccount(account);
+                forgetAutomaticSignIn(*store, account);
+            }
             // The row's widget sent the request and is still on the stack:
             // the list lets it go later.
             m_accountList->removeItemWidget(row);
@@ -266,6 +268,24 @@ void SigninDialog::removeAccount(QString account)
         }
     }
     m_nameBox->hidePopup();
+}
+
+void SigninDialog::forgetAutomaticSignIn(DatabaseManager &store, const QString &account)
+{
+    // The settings row keeps the member of the automatic sign-in with his
+    // password apart from the remembered accounts. A member removed from
+    // this computer must not be signed in at the next start, nor his
+    // password kept there; the name stays, as after signing out.
+    if (account.isEmpty() || store.getSystemSettingField(QStringLiteral("currentuser_name")) != account)
+        return;
+    store.updateSetting_Field(QStringLiteral("autologin"), 0);
+    store.updateSetting_Field(QStringLiteral("password"), QString());
+    Entity_Setting *setting = GlobalVariables::systemSetting;
+    setting->autologin = 0;
+    // A member signed in keeps his session; the in-memory password goes
+    // only when nobody is signed in as him.
+    if (MemberSession::instance()->member().HYname != account)
+        setting->password.clear();
 }
 
 // --- name and password ----------------------------------------------------------

@@ -5,6 +5,7 @@
 
 #include "widgets/dropshadowdialog.h"
 
+class DatabaseManager;
 class PartnerLogin;
 class PushButton;
 class QCheckBox;
@@ -93,6 +94,7 @@ private:
     QWidget *initCenter();
     QWidget *initBottom();
     void addAccountRow(const QString &name);
+    static void forgetAutomaticSignIn(DatabaseManager &store, const QString &account);
     void handleAnswer(quint64 request, QSharedPointer<Entity_Userinfo> answer);
     void endRequest();
     void showPartnerPage(const QString &address);

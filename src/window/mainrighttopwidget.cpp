@@ -289,8 +289,15 @@ void MainRightTopWidget::handleAutoLogin()
     }
 
     const Entity_Userinfo *user = GlobalVariables::currentUserInfo;
-    if (user->HYname.isEmpty())
+    if (user->HYname.isEmpty()) {
+        // Refused or unanswered: nobody is signed in, so the pages are told
+        // no member and no password, as at a start without the automatic
+        // sign-in; a page would otherwise greet and act for a member the
+        // service turned away. The stored row keeps both for the next start.
+        GlobalVariables::systemSetting->currentuser_name.clear();
+        GlobalVariables::systemSetting->password.clear();
         return;
+    }
 
     showSignedIn(user->HYname);
     if (!user->homeImg.isEmpty()) {

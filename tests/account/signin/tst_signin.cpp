@@ -68,6 +68,8 @@ private slots:
     void rememberedRowFillsTheFields();
     void removingARememberedRowAsks_data();
     void removingARememberedRowAsks();
+    void removingTheAccountOfTheAutomaticSignIn_data();
+    void removingTheAccountOfTheAutomaticSignIn();
     void registerLink();
     void forgetPasswordClosesFirst();
     void labelsHaveRoomForTheirText();
@@ -587,6 +589,58 @@ void tst_Signin::removingARememberedRowAsks()
     QCOMPARE(rememberedNames(), confirm ? QStringList({"bob"}) : QStringList({"alice", "bob"}));
     QCOMPARE(list->count(), confirm ? 1 : 2);
     QCOMPARE(dialog.nameBox()->currentText(), QStringLiteral("typed"));
+}
+
+void tst_Signin::removingTheAccountOfTheAutomaticSignIn_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("confirm");
+    QTest::addColumn<bool>("forgotten");
+
+    QTest::newRow("its own row, confirmed") << 1 << true << true;
+    QTest::newRow("its own row, 取消") << 1 << false << false;
+    QTest::newRow("another member's row") << 0 << true << false;
+}
+
+void tst_Signin::removingTheAccountOfTheAutomaticSignIn()
+{
+    QFETCH(int, row);
+    QFETCH(bool, confirm);
+    QFETCH(bool, forgotten);
+    store()->insertAccount(QStringLiteral("alice"), QStringLiteral("a-pass"));
+    store()->insertAccount(QStringLiteral("bob"), QStringLiteral("b-pass"));
+    // The next start signs bob in: he is the stored member, with his
+    // password and the automatic sign-in on. Nobody is signed in now (his
+    // automatic sign-in failed, or the service was out of reach).
+    store()->updateSetting_Field(QStringLiteral("currentuser_name"), QStringLiteral("bob"));
+    store()->updateSetting_Field(QStringLiteral("password"), QStringLiteral("b-pass"));
+    store()->updateSetting_Field(QStringLiteral("autologin"), 1);
+    store()->getSystemSetting();
+    GlobalVariables::systemSetting->currentuser_name.clear();
+    GlobalVariables::systemSetting->password.clear();
+
+    SigninDialog dialog;
+    dialog.show();
+    QListWidget *list = dialog.accountList();
+    auto *item = qobject_cast<AccountItem *>(list->itemWidget(list->item(row)));
+    QVERIFY(item);
+    WebTest::ModalCloser closer(
+        [&](QWidget *modal) {
+            auto *box = qobject_cast<MsgBox *>(modal);
+            QVERIFY(box);
+            (confirm ? box->okButton() : box->cancelButton())->click();
+        },
+        0);
+    QTest::mouseClick(item->deleteButton(), Qt::LeftButton);
+    QCOMPARE(closer.seen, QStringList({"MsgBox"}));
+
+    // A member removed from this computer is not signed in at the next
+    // start, and his password is not kept in the settings row either.
+    QCOMPARE(GlobalVariables::systemSetting->autologin, forgotten ? 0 : 1);
+    store()->getSystemSetting();
+    QCOMPARE(GlobalVariables::systemSetting->autologin, forgotten ? 0 : 1);
+    QCOMPARE(GlobalVariables::systemSetting->password, forgotten ? QString() : QStringLiteral("b-pass"));
+    QCOMPARE(GlobalVariables::systemSetting->currentuser_name, QStringLiteral("bob"));
 }
 
 void tst_Signin::registerLink()

@@ -74,6 +74,8 @@ private slots:
     void playStatisticsKnowTheFavourites();
     void membersWhoAreNotVipsBuyWhatTheyMay_data();
     void membersWhoAreNotVipsBuyWhatTheyMay();
+    void passwordChangedOnTheService_data();
+    void passwordChangedOnTheService();
 
 private:
     DemoWorld m_demo;
@@ -350,6 +352,45 @@ void tst_DemoService::playStatisticsKnowTheFavourites()
     const QByteArray answer =
         m_demo.fetch(QStringLiteral("/load_play.asp?HYname=%1&musicID=%2").arg(member).arg(track));
     QVERIFY2(answer.contains(collected ? "<SCgequ>1</SCgequ>" : "<SCgequ>0</SCgequ>"), answer.constData());
+}
+
+void tst_DemoService::passwordChangedOnTheService_data()
+{
+    // In order: each row meets the password the rows before it left.
+    QTest::addColumn<QString>("change");    // the change's query; empty: none
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<QString>("password");  // a sign-in with it...
+    QTest::addColumn<bool>("accepted");     // ...is accepted
+
+    QTest::newRow("as the demo starts") << QString() << false << "broke" << true;
+    QTest::newRow("a wrong current password changes nothing")
+        << "HYname=broke&HYpwd=nope&newPwd=n3w" << false << "broke" << true;
+    QTest::newRow("changed: the old one is refused") << "HYname=broke&HYpwd=broke&newPwd=n3w" << true << "broke"
+                                                     << false;
+    QTest::newRow("changed: the new one is taken") << QString() << false << "n3w" << true;
+    QTest::newRow("an empty new password changes nothing") << "HYname=broke&HYpwd=n3w&newPwd=" << false << "n3w"
+                                                           << true;
+    QTest::newRow("changed back") << "HYname=broke&HYpwd=n3w&newPwd=broke" << true << "broke" << true;
+}
+
+void tst_DemoService::passwordChangedOnTheService()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, changed);
+    QFETCH(QString, password);
+    QFETCH(bool, accepted);
+
+    if (!change.isEmpty()) {
+        const QByteArray answer = m_demo.fetch(QStringLiteral("/demo_changePwd.asp?") + change);
+        QVERIFY2(answer.contains(changed ? "<backValue>1</backValue>" : "<backValue>0</backValue>"),
+                 answer.constData());
+    }
+    const QByteArray answer =
+        m_demo.fetch(QStringLiteral("/HY_logon.asp?HYname=broke&HYpwd=%1&PCid=1&dayLogon=1").arg(password));
+    QVERIFY2(answer.contains(accepted ? "<backValue>1</backValue>" : "<backValue>0</backValue>"), answer.constData());
+    // The answer hands back the password in force, which the program keeps.
+    if (accepted)
+        QVERIFY2(answer.contains("<HYpwd>" + password.toUtf8() + "</HYpwd>"), answer.constData());
 }
 
 QTEST_MAIN(tst_DemoService)

@@ -314,6 +314,15 @@ void tst_AccountBarSignin::failureKeepsTheMessage()
     QVERIFY(!window->bar()->loginButton()->isHidden());
     QVERIFY(!window->bar()->welcomeWidget());
     QVERIFY(GlobalVariables::currentUserInfo->HYname.isEmpty());
+    // Nobody is signed in, so the pages are told no member and no password:
+    // a page asking now would greet "bob" beside a bar that shows nobody and
+    // act for him with a password the service did not take.
+    QVERIFY(GlobalVariables::systemSetting->currentuser_name.isEmpty());
+    QVERIFY(GlobalVariables::systemSetting->password.isEmpty());
+    // The stored row keeps both: the next start tries again.
+    QCOMPARE(store()->getSystemSettingField(QStringLiteral("currentuser_name")), QStringLiteral("bob"));
+    QCOMPARE(store()->getSystemSettingField(QStringLiteral("autologin")), QStringLiteral("1"));
+    store()->getSystemSetting();
     QCOMPARE(GlobalVariables::systemSetting->currentuser_name, QStringLiteral("bob"));
     QCOMPARE(GlobalVariables::systemSetting->password, QStringLiteral("secret"));
     QVERIFY(toastText().isEmpty());
