@@ -70,6 +70,21 @@ const QList<Track> &tracks()
     return list;
 }
 
+const QList<Track> &chart()
+{
+    static const QList<Track> list = [] {
+        const QString djs[] = {QStringLiteral("DJ 小宇"), QStringLiteral("DJ 阿福"), QStringLiteral("DJ 晴天")};
+        QList<Track> made;
+        for (int n = 0; n < kChartLength; ++n) {
+            const int dj = n % 3;
+            made << Track{kChartFirstId + n, QStringLiteral("热榜舞曲 %1").arg(n + 1, 3, 10, QLatin1Char('0')), djs[dj],
+                          QString::number(301 + dj), 8, 1, kChartLength - n, 0, QStringLiteral("1")};
+        }
+        return made;
+    }();
+    return list;
+}
+
 const QList<Station> &stations()
 {
     static const QList<Station> list{
@@ -92,9 +107,11 @@ const QList<Folder> &folders()
 
 const Track *track(int id)
 {
-    for (const Track &t : tracks()) {
-        if (t.id == id)
-            return &t;
+    for (const QList<Track> *list : {&tracks(), &chart()}) {
+        for (const Track &t : *list) {
+            if (t.id == id)
+                return &t;
+        }
     }
     return nullptr;
 }
@@ -136,10 +153,12 @@ QString flacFileSize(const Track &track)
     return QString::number(3 * track.seconds * kBytesPerSecond / (1024.0 * 1024.0), 'f', 1);
 }
 
-QByteArray pageData()
+namespace {
+
+QJsonArray trackArray(const QList<Track> &list)
 {
     QJsonArray trackList;
-    for (const Track &t : tracks()) {
+    for (const Track &t : list) {
         trackList.append(QJsonObject{{QStringLiteral("id"), t.id},
                                      {QStringLiteral("name"), t.name},
                                      {QStringLiteral("path"), playPath(t)},
@@ -151,6 +170,13 @@ QByteArray pageData()
                                      {QStringLiteral("likes"), t.likes},
                                      {QStringLiteral("price"), t.price}});
     }
+    return trackList;
+}
+
+} // namespace
+
+QByteArray pageData()
+{
     QJsonArray stationList;
     for (const Station &s : stations()) {
         QJsonArray ids;
@@ -162,7 +188,8 @@ QByteArray pageData()
                                        {QStringLiteral("likes"), s.likes},
                                        {QStringLiteral("tracks"), ids}});
     }
-    const QJsonObject data{{QStringLiteral("tracks"), trackList},
+    const QJsonObject data{{QStringLiteral("tracks"), trackArray(tracks())},
+                           {QStringLiteral("chart"), trackArray(chart())},
                            {QStringLiteral("stations"), stationList},
                            {QStringLiteral("account"),
                             QJsonObject{{QStringLiteral("name"), accountName()},

@@ -61,9 +61,16 @@ const QList<Account> &accounts();
 const Account *account(const QString &name, const QString &password);
 
 const QList<Track> &tracks();
+// The chart page's tracks: a long page (kChartLength tracks, ids from
+// kChartFirstId on), none of them among tracks(); short tunes, so that
+// the service holds them all.
+constexpr int kChartFirstId = 90101;
+constexpr int kChartLength = 120;
+const QList<Track> &chart();
 const QList<Station> &stations();
 const QList<Folder> &folders();
-// The track of id; null when the demo has none.
+// The track of id, on the home page or the chart; null when the demo has
+// none.
 const Track *track(int id);
 
 // Paths as the service writes them, below the media hosts.

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFile>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 
@@ -84,6 +85,7 @@ void DemoService::install()
 void DemoService::servePages()
 {
     m_service.setRoute(QStringLiteral("/txt/index.htm"), resource(QStringLiteral("index.htm")), 200, kHtml);
+    m_service.setRoute(QStringLiteral("/txt/bang.htm"), resource(QStringLiteral("chart.htm")), 200, kHtml);
     m_service.setRoute(QStringLiteral("/txt/dianTai/index.htm"), resource(QStringLiteral("radio.htm")), 200, kHtml);
     const QByteArray station = resource(QStringLiteral("station.htm"));
     for (const DemoCatalogue::Station &s : DemoCatalogue::stations())
@@ -115,9 +117,20 @@ void DemoService::servePages()
 void DemoService::serveMedia()
 {
     // One tune per track, at its play address and, bought, at its download
-    // address.
-    for (const DemoCatalogue::Track &track : DemoCatalogue::tracks()) {
-        const QByteArray tune = DemoTones::tune(track.id, track.seconds);
+    // address. The chart's tracks take turns with a few tunes: made at
+    // start, a tune for each would keep the service from answering for
+    // seconds.
+    QHash<int, QByteArray> chartTunes;
+    for (const DemoCatalogue::Track &track : DemoCatalogue::tracks() + DemoCatalogue::chart()) {
+        QByteArray tune;
+        if (track.id >= DemoCatalogue::kChartFirstId) {
+            const int seed = DemoCatalogue::kChartFirstId + (track.id - DemoCatalogue::kChartFirstId) % 6;
+            if (!chartTunes.contains(seed))
+                chartTunes.insert(seed, DemoTones::tune(seed, track.seconds));
+            tune = chartTunes.value(seed);
+        } else {
+            tune = DemoTones::tune(track.id, track.seconds);
+        }
         m_service.setFile(QLatin1Char('/') + DemoCatalogue::playPath(track), tune, "audio/x-wav");
         m_service.setFile(QLatin1Char('/') + DemoCatalogue::downloadPath(track), tune, "audio/x-wav");
         if (track.flacPrice > 0)
@@ -158,7 +171,7 @@ void DemoService::serveRadio()
 void DemoService::serveFavourites()
 {
     const QString member = DemoCatalogue::accountName();
-    for (const DemoCatalogue::Track &t : DemoCatalogue::tracks()) {
+    for (const DemoCatalogue::Track &t : DemoCatalogue::tracks() + DemoCatalogue::chart()) {
         m_favourites->setTrackName(t.id, t.name);
         m_favourites->setTrackPlay(t.id, DemoCatalogue::playPath(t), DemoCatalogue::playTime(t));
         m_favourites->setTrackUploader(t.id, t.uploader, t.homeId);

@@ -116,6 +116,7 @@ var Demo = (function () {
 
     return {
         tracks: function () { return DEMO.tracks; },
+        chart: function () { return DEMO.chart; },
         tracksOf: tracksOf,
         station: station,
         account: function () { return DEMO.account; },
@@ -141,7 +142,7 @@ var Demo = (function () {
             logo.className = "logo";
             logo.textContent = "Sonvi 演示";
             strip.appendChild(logo);
-            var pages = [["推荐", "/txt/index.htm"], ["电台", "/txt/dianTai/index.htm"], ["会员中心", "/userHome.asp"]];
+            var pages = [["推荐", "/txt/index.htm"], ["排行榜", "/txt/bang.htm"], ["电台", "/txt/dianTai/index.htm"], ["会员中心", "/userHome.asp"]];
             for (var i = 0; i < pages.length; ++i) {
                 var link = document.createElement("a");
                 link.textContent = pages[i][0];

@@ -3,6 +3,7 @@
 #include "utility/entity_setting.h"
 #include "utility/entity_userinfo.h"
 #include "utility/globalvariables.h"
+#include "utility/membersession.h"
 #include "webview/dorevapi.h"
 #include "service/pagemessage.h"
 #include "webview/servicehosts.h"
@@ -33,7 +34,10 @@ void Comment_Dialog::attachWindowObject()
 
 QString Comment_Dialog::slot_loadUser(QString)
 {
-    if (!ServiceHosts::viewIsService(m_webView) || !GlobalVariables::systemSetting)
+    // Only the member signed in: the stored name outlives a start that
+    // signed nobody in.
+    if (!ServiceHosts::viewIsService(m_webView) || !GlobalVariables::systemSetting
+        || !MemberSession::instance()->isSignedIn())
         return QString();
     return PageMessage::urlText(GlobalVariables::systemSetting->currentuser_name);
 }
@@ -43,7 +47,7 @@ QString Comment_Dialog::slot_loadUserHomeID(QString)
     if (!ServiceHosts::viewIsService(m_webView) || !GlobalVariables::systemSetting
         || !GlobalVariables::currentUserInfo)
         return QString();
-    if (GlobalVariables::systemSetting->currentuser_name.isEmpty())
+    if (GlobalVariables::systemSetting->currentuser_name.isEmpty() || !MemberSession::instance()->isSignedIn())
         return QString();
     return PageMessage::urlText(GlobalVariables::currentUserInfo->homeID);
 }

@@ -308,7 +308,12 @@ QString MainRightMiddleWidget::slot_loadUser(QString music_json)
 {
     if (!ServiceHosts::viewIsService(m_pageView) || !GlobalVariables::systemSetting)
         return QString();
-    const QString answer = PageMessage::urlText(GlobalVariables::systemSetting->currentuser_name);
+    // The stored name stays after a start whose automatic sign-in failed or
+    // was not asked for: a page hears of it only while that member is signed
+    // in, or it greets somebody the program shows signed out.
+    const QString answer = MemberSession::instance()->isSignedIn()
+        ? PageMessage::urlText(GlobalVariables::systemSetting->currentuser_name)
+        : QString();
     if (answer.isEmpty() && music_json != QLatin1String("nologin"))
         runSigninPrompt();
     return answer;
@@ -317,7 +322,8 @@ QString MainRightMiddleWidget::slot_loadUser(QString music_json)
 QString MainRightMiddleWidget::slot_loadUserHYpwd(QString music_json)
 {
     Q_UNUSED(music_json)
-    if (!ServiceHosts::viewIsInside(m_pageView) || !GlobalVariables::systemSetting)
+    if (!ServiceHosts::viewIsInside(m_pageView) || !GlobalVariables::systemSetting
+        || !MemberSession::instance()->isSignedIn())
         return QString();
     return PageMessage::urlText(GlobalVariables::systemSetting->password);
 }

@@ -10,6 +10,7 @@
 #include "utility/entity_setting.h"
 #include "utility/entity_userinfo.h"
 #include "utility/globalvariables.h"
+#include "utility/membersession.h"
 #include "webview/dorevapi.h"
 #include "webview/linkpolicy.h"
 #include "service/pagemessage.h"
@@ -108,7 +109,10 @@ void News_Dialog::openLinkSlot(QUrl url)
 
 QString News_Dialog::slot_loadUser(QString)
 {
-    if (!ServiceHosts::viewIsService(m_webView) || !GlobalVariables::systemSetting)
+    // Only the member signed in: the stored name outlives a start that
+    // signed nobody in.
+    if (!ServiceHosts::viewIsService(m_webView) || !GlobalVariables::systemSetting
+        || !MemberSession::instance()->isSignedIn())
         return QString();
     return PageMessage::urlText(GlobalVariables::systemSetting->currentuser_name);
 }
@@ -118,7 +122,7 @@ QString News_Dialog::slot_loadUserVip(QString)
     if (!ServiceHosts::viewIsService(m_webView) || !GlobalVariables::systemSetting
         || !GlobalVariables::currentUserInfo)
         return QString();
-    if (GlobalVariables::systemSetting->currentuser_name.isEmpty())
+    if (GlobalVariables::systemSetting->currentuser_name.isEmpty() || !MemberSession::instance()->isSignedIn())
         return QStringLiteral("0");
     return PageMessage::urlText(GlobalVariables::currentUserInfo->HYVIP);
 }

@@ -11,6 +11,9 @@
 #include "downloads/downloaddialog.h"
 #include "fakedownloads.h"
 #include "player/mediaplayer.h"
+#include "player/playlistmanager.h"
+#include "player/playlistmodel.h"
+#include "playback/playlistitem.h"
 #include "soundcore.h"
 #include "webview/pagenotice.h"
 #include "webview/webview.h"
@@ -64,6 +67,7 @@ private slots:
     void boughtTrackIsDownloaded();
     void batchPricesListEachTrackOnce();
     void signingOutLeadsHome();
+    void memberPageFollowsSignIn();
     void menuPagesAreServed_data();
     void menuPagesAreServed();
     void favouritesNameEachTracksDj();
@@ -76,6 +80,8 @@ private slots:
     void membersWhoAreNotVipsBuyWhatTheyMay();
     void passwordChangedOnTheService_data();
     void passwordChangedOnTheService();
+    void chartTracksLandOnceInPageOrder_data();
+    void chartTracksLandOnceInPageOrder();
 
 private:
     DemoWorld m_demo;
@@ -204,6 +210,29 @@ void tst_DemoService::signingOutLeadsHome()
     auto *host = m_demo.window()->findChild<MainRightMiddleWidget *>();
     QVERIFY(host && host->hasPageView());
     QVERIFY(!host->pageView()->failureNotice() || !host->pageView()->failureNotice()->isVisible());
+}
+
+void tst_DemoService::memberPageFollowsSignIn()
+{
+    auto *bar = m_demo.window()->findChild<MainRightTopWidget *>();
+    QVERIFY(bar);
+    if (!GlobalVariables::currentUserInfo->HYname.isEmpty()) {
+        QTest::mouseClick(bar->userNameButton(), Qt::LeftButton);
+        QVERIFY(bar->userinfoDialog());
+        QTest::mouseClick(bar->userinfoDialog()->logoutButton(), Qt::LeftButton);
+        QVERIFY(GlobalVariables::currentUserInfo->HYname.isEmpty());
+    }
+    auto *column = m_demo.window()->findChild<MainRightWidget *>();
+    QVERIFY(column);
+    QVERIFY(QMetaObject::invokeMethod(column, "slot_UserCenter"));
+    const QString card = QStringLiteral("document.getElementById('card') ? document.getElementById('card').textContent : ''");
+    QTRY_VERIFY_WITH_TIMEOUT(m_demo.run(card).toString().startsWith(QStringLiteral("还没有登录")), 20000);
+
+    // Signed in from the account bar, the page is not reloaded: the card
+    // greets the member all the same, as the strip above it does.
+    QVERIFY(m_demo.signIn());
+    QTRY_VERIFY_WITH_TIMEOUT(m_demo.run(card).toString().startsWith(QStringLiteral("demo，欢迎回来")), 20000);
+    QCOMPARE(m_demo.run(QStringLiteral("location.pathname")).toString(), QStringLiteral("/userHome.asp"));
 }
 
 void tst_DemoService::menuPagesAreServed_data()
@@ -391,6 +420,55 @@ void tst_DemoService::passwordChangedOnTheService()
     // The answer hands back the password in force, which the program keeps.
     if (accepted)
         QVERIFY2(answer.contains("<HYpwd>" + password.toUtf8() + "</HYpwd>"), answer.constData());
+}
+
+void tst_DemoService::chartTracksLandOnceInPageOrder_data()
+{
+    // In order, on the chart page: each row clicks one of its buttons and
+    // names the track that plays afterwards.
+    QTest::addColumn<QString>("click");
+    QTest::addColumn<int>("playing");
+
+    const auto row = [](int id, const char *button) {
+        return QStringLiteral("tr[data-track=\"%1\"] button:nth-child(%2)").arg(id).arg(QLatin1String(button));
+    };
+    QTest::newRow("play all") << QStringLiteral("#playAll") << 90101;
+    QTest::newRow("play all again") << QStringLiteral("#playAll") << 90101;
+    QTest::newRow("play a track far down") << row(90177, "1") << 90177;
+    QTest::newRow("add a listed track") << row(90150, "2") << 90177;
+}
+
+void tst_DemoService::chartTracksLandOnceInPageOrder()
+{
+    QFETCH(QString, click);
+    QFETCH(int, playing);
+
+    auto *host = m_demo.window()->findChild<MainRightMiddleWidget *>();
+    QVERIFY(host);
+    if (m_demo.run(QStringLiteral("location.pathname")).toString() != QLatin1String("/txt/bang.htm")) {
+        host->loadURL(m_demo.base() + QStringLiteral("/txt/bang.htm"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_demo.run(QStringLiteral("document.querySelectorAll('tr[data-track]').length")).toInt(),
+                                  120, 20000);
+    }
+    SoundCore *core = MediaPlayer::instance()->soundCore();
+    m_demo.run(QStringLiteral("document.querySelector('%1').click()").arg(click));
+
+    const QString address = QStringLiteral("/demo/%1.wav").arg(playing);
+    QTRY_VERIFY_WITH_TIMEOUT(core->state() == Qmmp::Playing && core->url().endsWith(address), 30000);
+    // Every chart track once, in the page's order, in the list played.
+    PlayListModel *list = PlayListManager::instance()->currentPlayList();
+    QVERIFY(list);
+    QList<int> chart;
+    for (int i = 0; i < list->count(); ++i) {
+        const int id = list->item(i)->value(PlayListItem::MusicId).toInt();
+        if (id > 90100)
+            chart << id;
+    }
+    QList<int> expected;
+    for (int id = 90101; id <= 90220; ++id)
+        expected << id;
+    QCOMPARE(chart, expected);
+    QCOMPARE(list->currentItem()->value(PlayListItem::MusicId).toInt(), playing);
 }
 
 QTEST_MAIN(tst_DemoService)

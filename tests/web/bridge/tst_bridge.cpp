@@ -342,7 +342,7 @@ private slots:
                                   QStringLiteral("slot_logIned(bob)")}));
         }
 
-        GlobalVariables::systemSetting->currentuser_name = QStringLiteral("%E5%BC%A0");
+        WebTest::signIn(QStringLiteral("%E5%BC%A0"));
         GlobalVariables::systemSetting->password = QStringLiteral("%E5%AF%86pw");
         GlobalVariables::systemSetting->pid = QStringLiteral("PC-1234");
         GlobalVariables::currentUserInfo->HYVIP = QStringLiteral("1");
@@ -358,6 +358,27 @@ private slots:
         QCOMPARE(WebTest::run(view, QStringLiteral("api.signal_loadUserHomeID('')")).toString(), QString());
         QCOMPARE(WebTest::run(view, QStringLiteral("typeof api.os_foo('x')")).toString(),
                  QStringLiteral("undefined"));
+    }
+
+    // A start whose automatic sign-in failed, or that was not to sign in,
+    // keeps the last member's name and password in the settings: pages are
+    // told of nobody, and the page view's own hosts get no password.
+    void storedMemberNotSignedInIsNobody()
+    {
+        GlobalVariables::systemSetting->currentuser_name = QStringLiteral("bob");
+        GlobalVariables::systemSetting->password = QStringLiteral("secret");
+        QVERIFY(GlobalVariables::currentUserInfo->HYname.isEmpty());
+        QWebView *view = WebTest::engineView(m_host->pageView());
+        {
+            ModalCloser closer;
+            QCOMPARE(WebTest::run(view, QStringLiteral("api.signal_loadUser('nologin')")).toString(), QString());
+            QCOMPARE(WebTest::run(view, QStringLiteral("api.signal_loadUserHYpwd('')")).toString(), QString());
+            QVERIFY(closer.seen.isEmpty());
+        }
+
+        WebTest::signIn(QStringLiteral("bob"));
+        QCOMPARE(WebTest::run(view, QStringLiteral("api.signal_loadUser('nologin')")).toString(), QStringLiteral("bob"));
+        QCOMPARE(WebTest::run(view, QStringLiteral("api.signal_loadUserHYpwd('')")).toString(), QStringLiteral("secret"));
     }
 
     // A page asks for the member, the prompt comes up beside it, and the page

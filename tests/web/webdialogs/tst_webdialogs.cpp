@@ -135,6 +135,46 @@ private slots:
         QCOMPARE(dialog.slot_loadUserHomeID(QString()), QString());
     }
 
+    // The last member's name stays in the settings after a start that signed
+    // nobody in; the pages of these windows are told of nobody all the same.
+    void storedMemberNotSignedInIsNobody_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("signal");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("comments, name") << "comment" << "signal_loadUser" << QString();
+        QTest::newRow("comments, home id") << "comment" << "signal_loadUserHomeID" << QString();
+        QTest::newRow("news, name") << "news" << "signal_loadUser" << QString();
+        QTest::newRow("news, VIP flag") << "news" << "signal_loadUserVip" << "0";
+    }
+
+    void storedMemberNotSignedInIsNobody()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, signal);
+        QFETCH(QString, answer);
+
+        GlobalVariables::systemSetting->currentuser_name = QStringLiteral("bob");
+        GlobalVariables::currentUserInfo->HYVIP = QStringLiteral("1");
+        GlobalVariables::currentUserInfo->homeID = QStringLiteral("77");
+        QVERIFY(GlobalVariables::currentUserInfo->HYname.isEmpty());
+        std::unique_ptr<QDialog> dialog;
+        WebView *page = nullptr;
+        if (kind == QLatin1String("comment")) {
+            auto *comments = new Comment_Dialog(12);
+            page = comments->webView();
+            dialog.reset(comments);
+        } else {
+            auto *news = new News_Dialog;
+            page = news->webView();
+            dialog.reset(news);
+        }
+        QVERIFY(WebTest::waitForLoad(page));
+        QWebView *view = WebTest::engineView(page);
+        QCOMPARE(view->title(), QStringLiteral("object"));
+        QCOMPARE(WebTest::run(view, QStringLiteral("api.%1('')").arg(signal)).toString(), answer);
+    }
+
     void newsPageBridge()
     {
         GlobalVariables::systemSetting->pid = QStringLiteral("PC-9");
