@@ -57,23 +57,11 @@ void MainWidget::handleMessage(const QString &text)
     if (text != QLatin1String(kRaiseMessage))
         return;
     qDebug("MainWidget: brought forward by another start");
-    // The window of the mode comes forward and the mode stays: in the mini
-    // mode that is the mini window. The main window shown there would stand
-    // beside it in the mini mode's state (from the shrunk window, without
-    // its header's buttons).
-    if (GlobalVariables::g_CurrentUIMode == GlobalVariables::Mode_Mini) {
-        if (!m_miniWidget) {
-            clickMini();
-            return;
-        }
-        m_miniWidget->showNormal();
-        m_miniWidget->raise();
-        m_miniWidget->activateWindow();
-        return;
-    }
-    showNormal();
-    raise();
-    activateWindow();
+    // The window of the mode comes forward and the mode stays, as from the
+    // tray: in the mini mode that is the mini window. The main window shown
+    // there would stand beside it in the mini mode's state (from the shrunk
+    // window, without its header's buttons).
+    showFromTray();
 }
 
 MiniWidget *MainWidget::miniWidget() const

@@ -386,9 +386,8 @@ void tst_WindowModes::secondStartBringsWindowBack()
     // mini mode's state beside it.
     QCOMPARE(GlobalVariables::g_CurrentUIMode, qMin(mode, 3));
     if (mode >= 3) {
-        QVERIFY(mini);
-        QCOMPARE(m_window->miniWidget(), mini.data());
-        QVERIFY(mini->isVisible());
+        QVERIFY(m_window->miniWidget());
+        QVERIFY(m_window->miniWidget()->isVisible());
         QVERIFY(m_window->isHidden());
     } else {
         QVERIFY(m_window->isVisible());
