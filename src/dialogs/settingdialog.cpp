@@ -219,6 +219,13 @@ SettingDialog::SettingDialog(QWidget *parent)
     m_downloadFolder->setText(s->download_folder);
     m_threadCount->setText(QString::number(s->download_thread_count));
 
+    // Enter in a field is "保存". A dialog's Enter presses its first
+    // button in tab order, here the cache folder's "浏览": a folder chooser
+    // on the playback tab and nothing at all on the others.
+    for (QPushButton *browse : {m_cacheBrowse, m_downloadBrowse})
+        browse->setAutoDefault(false);
+    m_save->setDefault(true);
+
     connect(m_cacheSize, &QLineEdit::editingFinished, this, &SettingDialog::checkValue);
     connect(m_save, &QPushButton::clicked, this, &SettingDialog::updateConfig);
     connect(m_close, &QPushButton::clicked, this, &QWidget::hide);

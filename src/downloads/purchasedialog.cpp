@@ -56,6 +56,9 @@ QPushButton *greenButton(const QString &text)
     button->setObjectName(QStringLiteral("loginGreenButton"));
     button->setFixedSize(82, 25);
     button->setCursor(Qt::PointingHandCursor);
+    // Enter belongs to "立即下载": the first of these in tab order would
+    // otherwise take it and leave for the top-up page.
+    button->setAutoDefault(false);
     return button;
 }
 
@@ -209,6 +212,9 @@ void PurchaseDialog::makeFolderWidgets(const QSize &comboSize)
     m_downloadButton = new PushButton;
     m_downloadButton->setPicName(QStringLiteral(":/sysButton/bnt_download"));
     m_downloadButton->setCursor(Qt::PointingHandCursor);
+    // The picture button takes no focus; as the default button it is
+    // pressed by Enter (not while disabled: one purchase at a time).
+    m_downloadButton->setDefault(true);
 }
 
 QWidget *PurchaseDialog::makeMemberBand()

@@ -40,6 +40,7 @@
 #include "window/mainrighttopwidget.h"
 #include "window/mainrightwidget.h"
 #include "window/miniwidget.h"
+#include "window/tabbedbuttonspace.h"
 #include "transfer/qrpicture.h"
 #include "downloads/engine/downloadmanager.h"
 #include "web/mainrightmiddlewidget.h"
@@ -210,6 +211,7 @@ MainWidget::MainWidget(QWidget *parent)
     setLayout(layout);
 
     connectShortcuts(shortcutTable);
+    qApp->installEventFilter(new TabbedButtonSpace(this));
     setUpTray();
 
     const Entity_Setting *setting = GlobalVariables::systemSetting;

@@ -62,6 +62,8 @@ private slots:
     void folderChooserOpensAtTheFieldsFolder_data();
     void folderChooserOpensAtTheFieldsFolder();
     void folderTreeMadeUnderTheNewFolder();
+    void enterInAFieldSaves_data();
+    void enterInAFieldSaves();
 
 private:
     void save(SettingDialog &dialog);
@@ -603,6 +605,61 @@ void tst_Options::folderTreeMadeUnderTheNewFolder()
     for (const char *sub : {"/music", "/music/64k", "/music/320k", "/music/flac", "/music/device"})
         QVERIFY2(QFileInfo(folder + QLatin1String(sub)).isDir(), sub);
     QCOMPARE(GlobalVariables::folder_root_music_64k, folder + QStringLiteral("/music/64k"));
+}
+
+// Enter in any text field is the dialog's "保存", on every tab: never a
+// folder chooser, and never nothing because the chooser of another tab is
+// the one Enter would press.
+void tst_Options::enterInAFieldSaves_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("column");
+
+    QTest::newRow("cache folder") << QStringLiteral("cache folder") << QStringLiteral("/typed-cache")
+                                  << QStringLiteral("cache_folder");
+    QTest::newRow("cache size") << QStringLiteral("cache size") << QStringLiteral("2048")
+                                << QStringLiteral("auto_cache_size");
+    QTest::newRow("download folder") << QStringLiteral("download folder") << QStringLiteral("/typed-downloads")
+                                     << QStringLiteral("download_folder");
+    QTest::newRow("thread count") << QStringLiteral("thread count") << QStringLiteral("3")
+                                  << QStringLiteral("download_thread_count");
+}
+
+void tst_Options::enterInAFieldSaves()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, column);
+
+    SettingDialog dialog;
+    const QMap<QString, QLineEdit *> fields{{QStringLiteral("cache folder"), dialog.cacheFolderEdit()},
+                                           {QStringLiteral("cache size"), dialog.cacheSizeEdit()},
+                                           {QStringLiteral("download folder"), dialog.downloadFolderEdit()},
+                                           {QStringLiteral("thread count"), dialog.threadCountEdit()}};
+    QLineEdit *edit = fields.value(field);
+    QVERIFY(edit);
+    dialog.manualCacheButton()->setChecked(true);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    for (int tab = 0; tab < dialog.tabs()->count(); ++tab) {
+        if (dialog.tabs()->widget(tab)->isAncestorOf(edit))
+            dialog.tabs()->setCurrentIndex(tab);
+    }
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+    // A folder field's text must be one the program can use.
+    const QString text = typed.startsWith(QLatin1Char('/')) ? m_scratch + typed : typed;
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+
+    const bool chooserOpened = answerModal<QFileDialog>([&]() { QTest::keyClick(edit, Qt::Key_Return); },
+                                                        [](QFileDialog *chooser) { chooser->reject(); });
+    QVERIFY(!chooserOpened);
+    QTRY_COMPARE(toastText(), QStringLiteral("设置成功保存."));
+    QCOMPARE(settingColumn(column).toString(), text);
+    QVERIFY(dialog.isVisible());
 }
 
 QTEST_MAIN(tst_Options)

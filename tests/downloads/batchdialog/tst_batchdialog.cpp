@@ -110,6 +110,7 @@ private slots:
     void reDownloadKeepsTheRowsUntilBought_data();
     void reDownloadKeepsTheRowsUntilBought();
     void queueingInOneTransaction();
+    void enterBuysOnce();
     void failedAnswerKeepsBalances();
     void bandFollowsTheMember();
     void nothingQueuedStaysOpen_data();
@@ -446,6 +447,30 @@ void tst_BatchDialog::reDownloadKeepsTheRowsUntilBought()
     QStringList keys = queuedKeys();
     keys.sort();
     QCOMPARE(keys, (QStringList{QStringLiteral("1_320k"), QStringLiteral("2_320k"), QStringLiteral("3_320k")}));
+}
+
+// Enter is "立即下载" wherever the keyboard is, and a second Enter while
+// the purchase runs asks for nothing more; it never leaves for the top-up
+// page instead.
+void tst_BatchDialog::enterBuysOnce()
+{
+    FakeDownloads::serveAddress(m_env.service(), FakeDownloads::Late,
+                                {FakeDownloads::bought(4, QStringLiteral("2016/four.mp3"))}, 400);
+    DownloadBatchDialog *dialog = open({row320(4)}, json({4}));
+    QSignalSpy chong(dialog, &DownloadBatchDialog::signal_ChongJi);
+    dialog->show();
+    QApplication::setActiveWindow(dialog);
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    QTRY_VERIFY(QApplication::focusWidget());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(chong.size(), 0);
+    QVERIFY(dialog->isBusy());
+    if (QApplication::focusWidget())
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->isBusy(), 30000);
+    QCOMPARE(purchases().size(), 1);
+    QCOMPARE(queuedKeys(), QStringList{QStringLiteral("4_320k")});
 }
 
 void tst_BatchDialog::queueingInOneTransaction()

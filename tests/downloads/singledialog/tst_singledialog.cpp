@@ -134,6 +134,8 @@ private slots:
     void answers();
     void lowThenHighDownloadsBoth();
     void twoClicksOneRequest();
+    void enterBuys_data();
+    void enterBuys();
     void closedQueuesDestroyedDrops();
     void letGoWhileBuying_data();
     void letGoWhileBuying();
@@ -735,6 +737,40 @@ void tst_SingleDialog::twoClicksOneRequest()
     QTRY_COMPARE_WITH_TIMEOUT(queue()->count(), 1, 30000);
     QCOMPARE(addressRequests(), 1);
     QVERIFY(dialog->downloadButton()->isEnabled());
+}
+
+// Enter is "立即下载", the one thing the member opened the dialog for,
+// wherever the keyboard is; it never leaves for the top-up page instead.
+void tst_SingleDialog::enterBuys_data()
+{
+    QTest::addColumn<bool>("onQuality");
+    QTest::addColumn<int>("key");
+
+    QTest::newRow("as opened, Return") << false << int(Qt::Key_Return);
+    QTest::newRow("as opened, keypad Enter") << false << int(Qt::Key_Enter);
+    QTest::newRow("on the quality choice") << true << int(Qt::Key_Return);
+}
+
+void tst_SingleDialog::enterBuys()
+{
+    QFETCH(bool, onQuality);
+    QFETCH(int, key);
+
+    FakeDownloads::serveAddress(m_env.service(), FakeDownloads::Accepted,
+                                {FakeDownloads::bought(kId, QStringLiteral("2016/b.mp3"))});
+    DownloadDialog *dialog = open({offer("down320")});
+    QSignalSpy chong(dialog, &DownloadDialog::signal_ChongJi);
+    dialog->show();
+    QApplication::setActiveWindow(dialog);
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    if (onQuality)
+        dialog->checkButton(DownloadDialog::High)->setFocus();
+    QTRY_VERIFY(QApplication::focusWidget());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    QCOMPARE(chong.size(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(queuedKeys(), QStringList{QStringLiteral("12345_320k")}, 30000);
+    QCOMPARE(addressRequests(), 1);
 }
 
 void tst_SingleDialog::closedQueuesDestroyedDrops()

@@ -1,4 +1,5 @@
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSettings>
 #include <QtTest>
 
@@ -31,6 +32,8 @@ private slots:
     void spaceTogglesPlayPause();
     void spaceAfterAButtonClickStaysPlayPause();
     void spaceTypesInATextField();
+    void spaceOnAFocusedButton_data();
+    void spaceOnAFocusedButton();
     void tableKeys_data();
     void tableKeys();
     void membersOwnKeys();
@@ -154,6 +157,48 @@ void tst_Keys::spaceTypesInATextField()
     press(Qt::Key_Space);
     QTRY_COMPARE(engine()->state(), Qmmp::Paused);
     QCOMPARE(field->text(), QStringLiteral(" b"));
+}
+
+// Space presses a button the member reached with Tab or Shift+Tab, as on
+// any desktop, and leaves the music alone; on a button that a click left
+// focused it stays play/pause.
+void tst_Keys::spaceOnAFocusedButton_data()
+{
+    QTest::addColumn<int>("reason");   // -1: focused by a click
+    QTest::addColumn<bool>("pressed");
+
+    QTest::newRow("reached with Tab") << int(Qt::TabFocusReason) << true;
+    QTest::newRow("reached with Shift+Tab") << int(Qt::BacktabFocusReason) << true;
+    QTest::newRow("left focused by a click") << -1 << false;
+    QTest::newRow("focused by the program") << int(Qt::OtherFocusReason) << false;
+}
+
+void tst_Keys::spaceOnAFocusedButton()
+{
+    QFETCH(int, reason);
+    QFETCH(bool, pressed);
+
+    QVERIFY(startRow(0));
+    auto *button = new QPushButton(QStringLiteral("按钮"), m_window->rightWidget());
+    button->show();
+    QSignalSpy clicks(button, &QPushButton::clicked);
+    if (reason < 0) {
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(clicks.size(), 1);
+        clicks.clear();
+    } else {
+        button->setFocus(Qt::FocusReason(reason));
+    }
+    QTRY_VERIFY(button->hasFocus());
+
+    press(Qt::Key_Space);
+    if (pressed) {
+        QCOMPARE(clicks.size(), 1);
+        QCOMPARE(engine()->state(), Qmmp::Playing);
+    } else {
+        QTRY_COMPARE(engine()->state(), Qmmp::Paused);
+        QCOMPARE(clicks.size(), 0);
+    }
 }
 
 void tst_Keys::tableKeys_data()
