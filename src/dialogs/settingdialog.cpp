@@ -233,7 +233,13 @@ SettingDialog::SettingDialog(QWidget *parent)
     connect(m_cacheBrowse, &QPushButton::clicked, this, &SettingDialog::bntTab3_2_Click);
 }
 
-SettingDialog::~SettingDialog() = default;
+SettingDialog::~SettingDialog()
+{
+    // A dialog destroyed while shown is hidden by QDialog's destructor; the
+    // field then losing the focus would call checkValue() on a dialog that
+    // is no longer one.
+    m_cacheSize->disconnect(this);
+}
 
 void SettingDialog::setAutostart(std::unique_ptr<Autostart> autostart)
 {
