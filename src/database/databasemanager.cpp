@@ -489,8 +489,8 @@ void DatabaseManager::setLockedNotice(std::function<void()> notice)
 {
     m_lockedNotice = std::move(notice);
     // A write of the start may have been turned away before anyone could
-    // be told.
-    if (m_lockedOut && !m_lockedTold)
+    // be told, and stays lost after the lock has gone.
+    if (m_writeTurnedAway && !m_lockedTold)
         tellLockedOut();
 }
 
@@ -526,6 +526,7 @@ int DatabaseManager::waitWhileBusy(void *manager, int count)
     }
     if (!lockedOut) {
         self->m_lockedOut = true;
+        self->m_writeTurnedAway = true;
         qWarning() << "DatabaseManager: another program holds the store; this write is not saved";
         self->tellLockedOut();
     }

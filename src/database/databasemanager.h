@@ -450,6 +450,9 @@ private:
     void tellLockedOut();
     std::function<void()> m_lockedNotice;
     std::atomic<bool> m_lockedOut{false};
+    // A write was turned away this run; unlike m_lockedOut, no later write
+    // that lands clears it.
+    bool m_writeTurnedAway = false;
     bool m_lockedTold = false;
     qint64 m_busySinceMs = 0;
     // Held for the whole of a backup (see writeBackup()).

@@ -7,26 +7,31 @@
 
 namespace {
 
-QtMessageHandler s_previous = nullptr;
-std::function<void()> *s_onLoss = nullptr;
+// Every thread that logs runs the handler, while the GUI thread installs,
+// fires and removes it: what the handler reads is atomic.
+std::atomic<QtMessageHandler> s_previous{nullptr};
+std::atomic<std::function<void()> *> s_onLoss{nullptr};
 std::atomic<bool> s_taken{false};
 // Set once the function has run, or while it runs: what it logs itself
 // must not start it again, nor may a second warning.
-bool s_handled = false;
+std::atomic<bool> s_handled{false};
 
 void handleMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (s_previous)
-        s_previous(type, context, message);
-    if (s_handled || !s_onLoss || !DisplayLoss::isLossMessage(type, message))
+    if (const QtMessageHandler previous = s_previous.load())
+        previous(type, context, message);
+    if (s_handled.load() || !DisplayLoss::isLossMessage(type, message))
         return;
     // Qt's reader thread may say it too; the stores belong to the GUI thread,
-    // which says it right before it ends the program.
+    // which says it right before it ends the program. The function is only
+    // ever deleted on that thread, so it is safe to call there.
     const QCoreApplication *app = QCoreApplication::instance();
     if (!app || QThread::currentThread() != app->thread())
         return;
-    s_handled = true;
-    (*s_onLoss)();
+    std::function<void()> *onLoss = s_onLoss.load();
+    if (!onLoss || s_handled.exchange(true))
+        return;
+    (*onLoss)();
 }
 
 } // namespace
@@ -45,10 +50,10 @@ DisplayLoss::~DisplayLoss()
 {
     if (!m_watching)
         return;
-    qInstallMessageHandler(s_previous);
-    s_previous = nullptr;
-    delete s_onLoss;
-    s_onLoss = nullptr;
+    qInstallMessageHandler(s_previous.load());
+    // s_previous stays: another thread may still be inside handleMessage and
+    // passes its message on through it.
+    delete s_onLoss.exchange(nullptr);
     s_taken = false;
 }
 

@@ -317,6 +317,29 @@ private slots:
                  QStringList{QStringLiteral("after")});
     }
 
+    // The start's write was turned away and the other program let go before
+    // the window listened: that write is lost all the same, and the member
+    // hears of it once the window listens.
+    void lockGoneBeforeListeningIsStillTold()
+    {
+        DatabaseManager manager;
+        QVERIFY(manager.start());
+        {
+            Peek other(DbTest::dbPath());
+            QVERIFY(other.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+            QVERIFY(!manager.insertAccount(QStringLiteral("lost"), QStringLiteral("pw")));
+            QVERIFY(other.exec(QStringLiteral("ROLLBACK")));
+        }
+        QVERIFY(manager.insertAccount(QStringLiteral("after"), QStringLiteral("pw")));
+        QVERIFY(!manager.lockedOut());
+
+        int notices = 0;
+        manager.setLockedNotice([&notices] { ++notices; });
+        QTRY_COMPARE(notices, 1);
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(notices, 1);
+    }
+
     void connectionGoesWithItsThread()
     {
         const int before = QSqlDatabase::connectionNames().size();
