@@ -107,6 +107,10 @@ int main(int argc, char **argv)
     // The session ending or a terminal's Ctrl-C leaves as the exit menu does.
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::requested, window, &MainWidget::clickExitApp);
+    // A log-out through the session manager closes the windows and then
+    // ends the program without its exit sequence: what the exit keeps is
+    // stored when the session asks the program to save its data.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, window, [window] { window->storeLastState(); });
     // The display gone (the X server ended under the program) leaves no
     // event loop to exit through: what the exit keeps is stored at once and
     // the store closed before Qt ends the process.

@@ -202,7 +202,9 @@ void MainWidget::clickClose()
 
 void MainWidget::closeEvent(QCloseEvent *event)
 {
-    if (m_exitBegun) {
+    // The session ending (a log-out) asks every window to close, and one
+    // that refuses cancels the log-out.
+    if (m_exitBegun || qApp->isSavingSession()) {
         QWidget::closeEvent(event);
         return;
     }

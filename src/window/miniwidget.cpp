@@ -376,8 +376,9 @@ void MiniWidget::closeEvent(QCloseEvent *event)
     // main one hidden too the program would play on with nothing to show.
     // The program's own closes of the mini window are not spontaneous. The
     // close button's rule runs once this event is over: it may run the exit
-    // sequence, which closes the windows.
-    if (event->spontaneous()) {
+    // sequence, which closes the windows. The session ending (a log-out)
+    // asks every window to close, and one that refuses cancels the log-out.
+    if (event->spontaneous() && !qApp->isSavingSession()) {
         event->ignore();
         QMetaObject::invokeMethod(this, &MiniWidget::closeWanted, Qt::QueuedConnection);
         return;
