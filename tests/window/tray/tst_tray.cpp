@@ -9,24 +9,14 @@
 
 using WindowTest::FakeTray;
 
-// Qt's window-system layer, through which the window manager's close
-// reaches a window: the close event it sends is marked as coming from
-// outside the program, as the desktop's is. Its header is not installed
-// with Qt's public ones; the function is exported.
-class QWindowSystemInterface
-{
-public:
-    class SynchronousDelivery;
-    template<typename Delivery>
-    static bool handleCloseEvent(QWindow *window);
-};
-
 namespace {
 
+// As the window manager's close reaches a window: through Qt's window-system
+// layer, which marks the close event as coming from outside the program.
 void closeFromTheDesktop(QWidget *window)
 {
     QVERIFY(window->windowHandle());
-    QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(window->windowHandle());
+    window->windowHandle()->close();
 }
 
 } // namespace
