@@ -356,6 +356,9 @@ void CloudFavourites::applyPage(quint64 member, quint64 folder, int page, const 
 
     // Page 1 asked again after rows left the folder adds to what is held.
     const bool replaced = m_nextPage <= 1 || !m_collectMusicList;
+    // A page asked again brings only the tracks that moved up into it: the
+    // next one follows by itself, so that a click brings a page's worth.
+    const bool catchingUp = !replaced && page < m_nextPage;
     if (replaced) {
         if (m_collectMusicList)
             qDeleteAll(*m_collectMusicList);
@@ -392,6 +395,8 @@ void CloudFavourites::applyPage(quint64 member, quint64 folder, int page, const 
     }
     emit pageArrived(page, fresh, replaced);
     browsingEnded(folder);
+    if (catchingUp && folder == m_folderGeneration && m_nextPage <= m_pageCount)
+        startPage(pageAfterLoaded());
 }
 
 // --- members --------------------------------------------------------------------

@@ -503,6 +503,12 @@ void tst_CloudFavourites::pagesAfterRowsLeftSkipNone()
     for (qint64 id : leaving)
         QVERIFY(!expected.contains(id));
 
+    // One ask brings a page's worth, the tracks that moved up included.
+    const int held = m_favourites->cacheIds().size() - m_favourites->cacheIds().count(-1);
+    QVERIFY(m_favourites->fetchNextPage());
+    settle();
+    const int now = m_favourites->cacheIds().size() - m_favourites->cacheIds().count(-1);
+    QVERIFY2(now >= qMin(int(expected.size()), held + 20), qPrintable(QString::number(now)));
     // To the end through the row for more: every track the folder still
     // holds, once, in the service's order.
     for (int asks = 0; CloudFavourites::isPlaceholder(m_favourites->cache()->last()); ++asks) {
