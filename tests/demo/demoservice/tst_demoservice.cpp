@@ -136,7 +136,7 @@ void tst_DemoService::playingDemoTrackCanBeCollected()
     collect->click();
     QTRY_VERIFY_WITH_TIMEOUT(!entries.isEmpty(), 20000);
     QCOMPARE(entries, (QStringList{QStringLiteral("添加云收藏"), QStringLiteral("我喜欢的舞曲"),
-                                   QStringLiteral("车载串烧")}));
+                                   QStringLiteral("车载串烧"), QStringLiteral("通宵大合集")}));
     core->stop();
 }
 
