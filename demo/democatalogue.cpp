@@ -85,6 +85,21 @@ const QList<Track> &chart()
     return list;
 }
 
+const QList<Track> &collection()
+{
+    static const QList<Track> list = [] {
+        const QString djs[] = {QStringLiteral("DJ 小宇"), QStringLiteral("DJ 阿福"), QStringLiteral("DJ 晴天")};
+        QList<Track> made;
+        for (int n = 0; n < kCollectionLength; ++n) {
+            const int dj = n % 3;
+            made << Track{kCollectionFirstId + n, QStringLiteral("通宵收藏 %1").arg(n + 1, 3, 10, QLatin1Char('0')),
+                          djs[dj], QString::number(301 + dj), 8, 1, 0, 0, QStringLiteral("1")};
+        }
+        return made;
+    }();
+    return list;
+}
+
 const QList<Station> &stations()
 {
     static const QList<Station> list{
@@ -101,13 +116,19 @@ const QList<Folder> &folders()
     static const QList<Folder> list{
         {1, QStringLiteral("我喜欢的舞曲"), {90001, 90003, 90005}},
         {2, QStringLiteral("车载串烧"), {90002, 90007}},
+        {3, QStringLiteral("通宵大合集"), [] {
+             QList<int> ids;
+             for (const Track &t : collection())
+                 ids << t.id;
+             return ids;
+         }()},
     };
     return list;
 }
 
 const Track *track(int id)
 {
-    for (const QList<Track> *list : {&tracks(), &chart()}) {
+    for (const QList<Track> *list : {&tracks(), &chart(), &collection()}) {
         for (const Track &t : *list) {
             if (t.id == id)
                 return &t;

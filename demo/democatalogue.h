@@ -67,10 +67,16 @@ const QList<Track> &tracks();
 constexpr int kChartFirstId = 90101;
 constexpr int kChartLength = 120;
 const QList<Track> &chart();
+// The long favourites folder's tracks (kCollectionLength short tunes, ids
+// from kCollectionFirstId on), on no page of the demo: enough for many
+// pages of that folder and of the latest favourites.
+constexpr int kCollectionFirstId = 90301;
+constexpr int kCollectionLength = 320;
+const QList<Track> &collection();
 const QList<Station> &stations();
 const QList<Folder> &folders();
-// The track of id, on the home page or the chart; null when the demo has
-// none.
+// The track of id, on the home page, the chart or in the long favourites
+// folder; null when the demo has none.
 const Track *track(int id);
 
 // Paths as the service writes them, below the media hosts.

@@ -117,11 +117,12 @@ void DemoService::servePages()
 void DemoService::serveMedia()
 {
     // One tune per track, at its play address and, bought, at its download
-    // address. The chart's tracks take turns with a few tunes: made at
-    // start, a tune for each would keep the service from answering for
-    // seconds.
+    // address. The chart's and the long folder's tracks take turns with a
+    // few tunes: made at start, a tune for each would keep the service from
+    // answering for seconds.
     QHash<int, QByteArray> chartTunes;
-    for (const DemoCatalogue::Track &track : DemoCatalogue::tracks() + DemoCatalogue::chart()) {
+    for (const DemoCatalogue::Track &track :
+         DemoCatalogue::tracks() + DemoCatalogue::chart() + DemoCatalogue::collection()) {
         QByteArray tune;
         if (track.id >= DemoCatalogue::kChartFirstId) {
             const int seed = DemoCatalogue::kChartFirstId + (track.id - DemoCatalogue::kChartFirstId) % 6;
@@ -171,15 +172,21 @@ void DemoService::serveRadio()
 void DemoService::serveFavourites()
 {
     const QString member = DemoCatalogue::accountName();
-    for (const DemoCatalogue::Track &t : DemoCatalogue::tracks() + DemoCatalogue::chart()) {
+    for (const DemoCatalogue::Track &t :
+         DemoCatalogue::tracks() + DemoCatalogue::chart() + DemoCatalogue::collection()) {
         m_favourites->setTrackName(t.id, t.name);
         m_favourites->setTrackPlay(t.id, DemoCatalogue::playPath(t), DemoCatalogue::playTime(t));
         m_favourites->setTrackUploader(t.id, t.uploader, t.homeId);
     }
-    for (const DemoCatalogue::Folder &folder : DemoCatalogue::folders()) {
+    // Filled last folder first: the latest favourites list the newest
+    // first, so the few tracks of the first folders open that list and the
+    // long folder's fill the pages after.
+    const QList<DemoCatalogue::Folder> &folders = DemoCatalogue::folders();
+    for (const DemoCatalogue::Folder &folder : folders)
         m_favourites->addFolder(member, folder.id, folder.name);
-        for (int id : folder.tracks)
-            m_favourites->addTracks(member, folder.id, 1, id);
+    for (auto folder = folders.crbegin(); folder != folders.crend(); ++folder) {
+        for (int id : folder->tracks)
+            m_favourites->addTracks(member, folder->id, 1, id);
     }
     m_favourites->setNextFolderId(10);
 }

@@ -192,7 +192,7 @@ private:
     void setShownMenuIds();
     // What the favourites machine says, shown.
     void showBrowsing(bool busy);
-    void showPage(int page, const QList<Entity_Music *> &fresh);
+    void showPage(int page, const QList<Entity_Music *> &fresh, bool replaced);
     void showPageFailure(int page);
     void showAddedTracks(const QList<Entity_Music *> &fresh);
     void dropShownTracks(const QList<qint64> &musicIds);

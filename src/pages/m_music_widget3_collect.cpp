@@ -220,11 +220,11 @@ void M_Music_Widget3::act_Collect_Share()
         m_favourites->fetchFolders();
 }
 
-void M_Music_Widget3::showPage(int page, const QList<Entity_Music *> &fresh)
+void M_Music_Widget3::showPage(int, const QList<Entity_Music *> &fresh, bool replaced)
 {
     if (!onCollectTab() || memberName().isEmpty())
         return;
-    if (page == 1 || !cloudRowsShown()) {
+    if (replaced || !cloudRowsShown()) {
         showCloudRows(m_favourites->folderName());
         return;
     }

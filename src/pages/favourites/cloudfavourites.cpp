@@ -175,6 +175,8 @@ void CloudFavourites::dropCloudState()
     m_pageCount = 1;
     m_nextPage = 1;
     m_recordCount = 0;
+    m_pageSize = 0;
+    m_loadedCount = 0;
 }
 
 void CloudFavourites::browsingStarted()
@@ -290,7 +292,15 @@ void CloudFavourites::forgetFolder()
 
 bool CloudFavourites::fetchNextPage()
 {
-    return startPage(m_nextPage);
+    return startPage(pageAfterLoaded());
+}
+
+int CloudFavourites::pageAfterLoaded() const
+{
+    // Complete: nothing was left to skip.
+    if (m_pageSize <= 0 || m_nextPage <= 1 || m_nextPage > m_pageCount)
+        return m_nextPage;
+    return qMin(m_nextPage, m_loadedCount / m_pageSize + 1);
 }
 
 bool CloudFavourites::startPage(int page)
@@ -344,7 +354,12 @@ void CloudFavourites::applyPage(quint64 member, quint64 folder, int page, const 
         return;
     }
 
-    if (page == 1 || !m_collectMusicList) {
+    // Page 1 asked again after rows left the folder adds to what is held.
+    const bool replaced = m_nextPage <= 1 || !m_collectMusicList;
+    // A page asked again brings only the tracks that moved up into it: the
+    // next one follows by itself, so that a click brings a page's worth.
+    const bool catchingUp = !replaced && page < m_nextPage;
+    if (replaced) {
         if (m_collectMusicList)
             qDeleteAll(*m_collectMusicList);
         else
@@ -358,8 +373,9 @@ void CloudFavourites::applyPage(quint64 member, quint64 folder, int page, const 
     }
     QList<Entity_Music *> fresh;
     for (const Entity_Music &music : answer.tracks) {
-        // A track added here meanwhile may come again with a later page.
-        if (page > 1 && holdsMusic(m_collectMusicList, music.musicid))
+        // A track added here meanwhile may come again with a later page, and
+        // a page asked again holds tracks already loaded.
+        if (!replaced && holdsMusic(m_collectMusicList, music.musicid))
             continue;
         auto *copy = new Entity_Music(music);
         m_collectMusicList->append(copy);
@@ -368,13 +384,19 @@ void CloudFavourites::applyPage(quint64 member, quint64 folder, int page, const 
     m_pageCount = answer.pageCount;
     m_recordCount = answer.recordCount;
     m_nextPage = page + 1;
+    if (page == 1 && m_pageCount > 1)
+        m_pageSize = answer.tracks.size();
+    if (m_pageSize > 0)
+        m_loadedCount = (page - 1) * m_pageSize + int(answer.tracks.size());
     if (m_pageCount > 1 && page < m_pageCount) {
         Entity_Music *more = makePlaceholder(m_recordCount);
         m_collectMusicList->append(more);
         fresh << more;
     }
-    emit pageArrived(page, fresh);
+    emit pageArrived(page, fresh, replaced);
     browsingEnded(folder);
+    if (catchingUp && folder == m_folderGeneration && m_nextPage <= m_pageCount)
+        startPage(pageAfterLoaded());
 }
 
 // --- members --------------------------------------------------------------------
@@ -522,8 +544,13 @@ void CloudFavourites::dropCloudTracks(const QList<qint64> &musicIds)
     if (m_collectMusicList) {
         for (int i = m_collectMusicList->size() - 1; i >= 0; --i) {
             const Entity_Music *music = m_collectMusicList->at(i);
-            if (!isPlaceholder(music) && musicIds.contains(music->musicid))
+            if (!isPlaceholder(music) && musicIds.contains(music->musicid)) {
                 delete m_collectMusicList->takeAt(i);
+                // Asking a page too early only brings tracks already held;
+                // too late would skip some.
+                if (m_loadedCount > 0)
+                    --m_loadedCount;
+            }
         }
     }
     emit tracksDropped(musicIds);

@@ -110,9 +110,10 @@ signals:
     // A browsing request is on its way (true), or none is left (false).
     void browsingChanged(bool busy);
     // A page of the folder shown arrived: the first one replaces the
-    // cache, a later one was appended to it (fresh: its records in the
-    // cache, its placeholder included).
-    void pageArrived(int page, const QList<Entity_Music *> &fresh);
+    // cache (replaced), a later one, or page 1 asked again after rows left,
+    // was appended to it (fresh: its records new to the cache, its
+    // placeholder included).
+    void pageArrived(int page, const QList<Entity_Music *> &fresh, bool replaced);
     // A page could not be read; a later page leaves cache and paging for a
     // retry.
     void pageFailed(int page);
@@ -136,6 +137,8 @@ private:
     void applyFolderList(quint64 member, quint64 folder, const FolderAnswer &answer);
     // Fetches page `page` of the folder shown (-1: the latest favourites).
     bool startPage(int page);
+    // The page that holds the first track of the folder not yet loaded.
+    int pageAfterLoaded() const;
     void applyPage(quint64 member, quint64 folder, int page, const PageAnswer &answer);
     void browsingStarted();
     void browsingEnded(quint64 folder);
@@ -160,6 +163,14 @@ private:
     int m_pageCount = 1;
     int m_nextPage = 1;
     int m_recordCount = 0;
+    // Tracks a full page holds (the first page's, when more follow); 0
+    // while unknown.
+    int m_pageSize = 0;
+    // Where the first track not yet loaded stands in the service's order of
+    // the folder. Tracks that leave the folder move the later ones up by
+    // their number, so the next page starts earlier than the page after the
+    // last one fetched.
+    int m_loadedCount = 0;
     quint64 m_memberGeneration = 0;
     quint64 m_folderGeneration = 0;
     // A page of the folder shown is on its way.

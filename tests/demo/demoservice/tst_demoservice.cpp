@@ -82,6 +82,8 @@ private slots:
     void passwordChangedOnTheService();
     void chartTracksLandOnceInPageOrder_data();
     void chartTracksLandOnceInPageOrder();
+    void longFavouritesPageThroughEveryTrackOnce_data();
+    void longFavouritesPageThroughEveryTrackOnce();
 
 private:
     DemoWorld m_demo;
@@ -134,7 +136,7 @@ void tst_DemoService::playingDemoTrackCanBeCollected()
     collect->click();
     QTRY_VERIFY_WITH_TIMEOUT(!entries.isEmpty(), 20000);
     QCOMPARE(entries, (QStringList{QStringLiteral("添加云收藏"), QStringLiteral("我喜欢的舞曲"),
-                                   QStringLiteral("车载串烧")}));
+                                   QStringLiteral("车载串烧"), QStringLiteral("通宵大合集")}));
     core->stop();
 }
 
@@ -469,6 +471,57 @@ void tst_DemoService::chartTracksLandOnceInPageOrder()
         expected << id;
     QCOMPARE(chart, expected);
     QCOMPARE(list->currentItem()->value(PlayListItem::MusicId).toInt(), playing);
+}
+
+void tst_DemoService::longFavouritesPageThroughEveryTrackOnce_data()
+{
+    // The demo member's long folder, and the latest favourites it fills,
+    // for trying the cloud view's next-page row over many pages.
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<int>("firstTrack");
+    QTest::newRow("the long folder") << QStringLiteral("&folderID=3") << 90301;
+    // Newest first: the home page's favourites open the list.
+    QTest::newRow("latest favourites") << QString() << 0;
+}
+
+void tst_DemoService::longFavouritesPageThroughEveryTrackOnce()
+{
+    QFETCH(QString, folder);
+    QFETCH(int, firstTrack);
+    const QRegularExpression idOf(QStringLiteral("<ID>(\\d+)</ID>"));
+    const QRegularExpression pagesOf(QStringLiteral("<pagecount>(\\d+)</pagecount><recordcount>(\\d+)</recordcount>"));
+    const QRegularExpression playOf(QStringLiteral("<PLAYURL>([^<]+)</PLAYURL>"));
+    QList<int> seen;
+    QStringList plays;
+    int pages = 1;
+    int records = 0;
+    for (int page = 1; page <= pages; ++page) {
+        const QString answer = QString::fromUtf8(m_demo.fetch(QStringLiteral("/qiv_load_DJ.asp?HYname=demo") + folder
+                                                              + QStringLiteral("&page=%1").arg(page)));
+        const QRegularExpressionMatch numbers = pagesOf.match(answer);
+        QVERIFY2(numbers.hasMatch(), qPrintable(answer));
+        pages = numbers.captured(1).toInt();
+        records = numbers.captured(2).toInt();
+        QRegularExpressionMatchIterator ids = idOf.globalMatch(answer);
+        QVERIFY2(ids.hasNext(), qPrintable(answer));
+        while (ids.hasNext())
+            seen << ids.next().captured(1).toInt();
+        QRegularExpressionMatchIterator paths = playOf.globalMatch(answer);
+        while (paths.hasNext())
+            plays << paths.next().captured(1);
+    }
+    QVERIFY2(pages >= 10, qPrintable(QString::number(pages)));
+    QCOMPARE(seen.size(), records);
+    QCOMPARE(QSet<int>(seen.cbegin(), seen.cend()).size(), seen.size());
+    QVERIFY(records >= 300);
+    if (firstTrack)
+        QCOMPARE(seen.first(), firstTrack);
+    else
+        QVERIFY2(seen.first() < 90100, qPrintable(QString::number(seen.first())));
+    // They play, the last page's too.
+    QCOMPARE(plays.size(), seen.size());
+    for (const QString &path : {plays.first(), plays.at(plays.size() / 2), plays.last()})
+        QVERIFY2(!m_demo.fetch(QLatin1Char('/') + path).isEmpty(), qPrintable(path));
 }
 
 QTEST_MAIN(tst_DemoService)

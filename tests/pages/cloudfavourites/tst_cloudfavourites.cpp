@@ -16,6 +16,8 @@
 #include "pages/favourites/cloudfavourites.h"
 #include "poolwait.h"
 #include "service/collectfolders.h"
+#include "service/servicequery.h"
+#include "service/servicerequest.h"
 #include "utility/entity_userinfo.h"
 #include "utility/globalvariables.h"
 
@@ -81,6 +83,8 @@ private slots:
     void failedCommands_data();
     void failedCommands();
     void trackCommandsKeepTheCache();
+    void pagesAfterRowsLeftSkipNone_data();
+    void pagesAfterRowsLeftSkipNone();
     void folderCommands();
     void staleAnswersAreDropped_data();
     void staleAnswersAreDropped();
@@ -435,14 +439,87 @@ void tst_CloudFavourites::trackCommandsKeepTheCache()
     QCOMPARE(m_model->tracks(kMember, 8), (QList<qint64>{2000, 2001, 2002, 5001, 1002}));
 
     // The track collected here comes again with the last page: kept once.
-    QVERIFY(m_favourites->fetchNextPage());
-    settle();
-    QVERIFY(m_favourites->fetchNextPage());
-    settle();
+    for (int asks = 0; CloudFavourites::isPlaceholder(m_favourites->cache()->last()); ++asks) {
+        QVERIFY(asks < 4);
+        QVERIFY(m_favourites->fetchNextPage());
+        settle();
+    }
     const QList<qint64> ids = m_favourites->cacheIds();
     QCOMPARE(QSet<qint64>(ids.cbegin(), ids.cend()).size(), ids.size());
-    QCOMPARE(ids.size(), 40);
+    // The three that left moved the folder's later tracks up a page's
+    // border; none of them is skipped.
+    QCOMPARE(ids.size(), 43);
+    QCOMPARE(ids.mid(17, 5), (QList<qint64>{5000, 1020, 1021, 1022, 1023}));
     QCOMPARE(ids.last(), qint64(1044));
+}
+
+void tst_CloudFavourites::pagesAfterRowsLeftSkipNone_data()
+{
+    // Folder 7 pages 20 at a time; the latest favourites list folder 8's
+    // three tracks first, then folder 7's newest first.
+    QTest::addColumn<qint64>("folder");
+    QTest::addColumn<int>("pagesLoaded");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QList<qint64>>("leaving");
+
+    QTest::newRow("one removed from page 1") << qint64(7) << 1 << "remove" << QList<qint64>{1004};
+    QTest::newRow("removed from pages 1 and 2") << qint64(7) << 2 << "remove" << QList<qint64>{1001, 1025, 1030};
+    QTest::newRow("moved to another folder") << qint64(7) << 2 << "move" << QList<qint64>{1020, 1021};
+    QTest::newRow("taken out by the heart") << qint64(7) << 1 << "heart" << QList<qint64>{1000};
+    QTest::newRow("a whole page's worth") << qint64(7) << 2 << "remove" << range(1005, 21);
+    QTest::newRow("latest favourites") << qint64(-1) << 2 << "remove" << QList<qint64>{2001, 1040, 1025};
+}
+
+void tst_CloudFavourites::pagesAfterRowsLeftSkipNone()
+{
+    QFETCH(qint64, folder);
+    QFETCH(int, pagesLoaded);
+    QFETCH(QString, how);
+    QFETCH(QList<qint64>, leaving);
+
+    signIn();
+    openThroughFolders();
+    if (folder != -1)
+        openFolder(folder);
+    for (int page = 2; page <= pagesLoaded; ++page) {
+        QVERIFY(m_favourites->fetchNextPage());
+        settle();
+    }
+    QList<Entity_Music> tracks;
+    for (qint64 id : leaving)
+        tracks << track(id);
+    if (how == QLatin1String("remove")) {
+        m_favourites->removeTracks(tracks);
+    } else if (how == QLatin1String("move")) {
+        m_favourites->moveTracks(QStringLiteral("8"), tracks);
+    } else {
+        // The player bar's heart took them out on the service.
+        for (qint64 id : leaving)
+            QVERIFY(ServiceRequest::get(ServiceQuery::collectMusicDelete(kMember, QString::number(id))).ok);
+        m_favourites->forgetTracks(leaving);
+    }
+    settle();
+    const QList<qint64> expected = folder == -1 ? m_model->latest(kMember) : m_model->tracks(kMember, folder);
+    for (qint64 id : leaving)
+        QVERIFY(!expected.contains(id));
+
+    // One ask brings a page's worth, the tracks that moved up included.
+    const int held = m_favourites->cacheIds().size() - m_favourites->cacheIds().count(-1);
+    QVERIFY(m_favourites->fetchNextPage());
+    settle();
+    const int now = m_favourites->cacheIds().size() - m_favourites->cacheIds().count(-1);
+    QVERIFY2(now >= qMin(int(expected.size()), held + 20), qPrintable(QString::number(now)));
+    // To the end through the row for more: every track the folder still
+    // holds, once, in the service's order.
+    for (int asks = 0; CloudFavourites::isPlaceholder(m_favourites->cache()->last()); ++asks) {
+        QVERIFY(asks < 5);
+        QVERIFY(m_favourites->fetchNextPage());
+        settle();
+    }
+    QCOMPARE(m_favourites->cacheIds(), expected);
+    QVERIFY(!m_favourites->fetchNextPage());
+    for (const QList<QVariant> &notice : qAsConst(*m_notices))
+        QVERIFY(notice.first().toString() != kPageFailed);
 }
 
 void tst_CloudFavourites::folderCommands()
