@@ -613,6 +613,11 @@ void M_Download_Widget3::deleteSelectedFinished(bool withFiles)
         finished->removeItem(item);
     }
     m_finishedList->updateList();
+    // The tab's counter and the hint follow the rows, as after the row's
+    // own delete button: a counter left at the old number tells of
+    // downloads that are gone.
+    updateCounts();
+    applyHint();
     toast(QStringLiteral("音乐成功从列表中移除."));
 }
 
