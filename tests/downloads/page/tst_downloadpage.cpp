@@ -145,6 +145,7 @@ private slots:
     void constructionLoadsAndStartsTheTimer();
     void newsPopupStaysHiddenAndSilent();
     void timerRunsTheQueue();
+    void completionShowsInTheShownFinishedList();
     void aFileThatCannotBeStoredIsToldOf();
     void commandsReachTheScheduler();
     void deleteAllAsksFirst_data();
@@ -303,6 +304,27 @@ void tst_DownloadPage::timerRunsTheQueue()
     QCOMPARE(m_page->finishedCountLabel()->text(), QStringLiteral("(1)"));
     // The completion applies the hint rule.
     QVERIFY(m_page->hint()->isVisibleTo(m_page));
+}
+
+// A download that completes while the member looks at the finished tab
+// appears there at once, and the tab's counter counts the rows shown.
+void tst_DownloadPage::completionShowsInTheShownFinishedList()
+{
+    finished(QStringLiteral("w1"));
+    const QByteArray data = queueServed(QStringLiteral("w22"));
+    makePage();
+    finishedTab();
+    QCOMPARE(m_page->finishedList()->model()->count(), 1);
+    m_page->taskTimer()->start();
+    QVERIFY(QTest::qWaitFor([&] { return model()->count() == 0; }, 30000));
+    QCOMPARE(fileSha(m_env.music(QStringLiteral("w22")).local_url), sha(data));
+    QVERIFY(m_page->finishedList()->isVisibleTo(m_page));
+    const PlayListModel *shown = m_page->finishedList()->model();
+    QVERIFY(shown);
+    QCOMPARE(shown->count(), 2);
+    QCOMPARE(m_page->finishedCountLabel()->text(), QStringLiteral("(2)"));
+    QCOMPARE(shown->item(1)->value(PlayListItem::UploadUrl), m_env.music(QStringLiteral("w22")).local_url);
+    QVERIFY(!m_page->hint()->isVisibleTo(m_page));
 }
 
 void tst_DownloadPage::aFileThatCannotBeStoredIsToldOf()
