@@ -137,11 +137,10 @@ M_Download_Widget3::M_Download_Widget3(QWidget *parent)
     loadHeader();
 
     connect(m_scheduler, &DownloadScheduler::rowsChanged, this, &M_Download_Widget3::updateList);
-    // Deletes and completions: counters and the hint follow.
-    connect(m_scheduler, &DownloadScheduler::queueCountChanged, this, [this] {
-        updateCounts();
-        applyHint();
-    });
+    // Deletes and completions: counters and the hint follow, and a shown
+    // finished list takes the download that just landed, so that its rows
+    // agree with its counter.
+    connect(m_scheduler, &DownloadScheduler::queueCountChanged, this, &M_Download_Widget3::loadDownloadList);
     connect(m_scheduler, &DownloadScheduler::vipReminderDue, this, &M_Download_Widget3::showVipReminder);
     connect(m_scheduler, &DownloadScheduler::noSpace, this,
             [] { toast(QStringLiteral("磁盘空间不足，下载已停止，腾出空间后可继续。")); });
@@ -613,6 +612,11 @@ void M_Download_Widget3::deleteSelectedFinished(bool withFiles)
         finished->removeItem(item);
     }
     m_finishedList->updateList();
+    // The tab's counter and the hint follow the rows, as after the row's
+    // own delete button: a counter left at the old number tells of
+    // downloads that are gone.
+    updateCounts();
+    applyHint();
     toast(QStringLiteral("音乐成功从列表中移除."));
 }
 

@@ -145,6 +145,7 @@ private slots:
     void constructionLoadsAndStartsTheTimer();
     void newsPopupStaysHiddenAndSilent();
     void timerRunsTheQueue();
+    void completionShowsInTheShownFinishedList();
     void aFileThatCannotBeStoredIsToldOf();
     void commandsReachTheScheduler();
     void deleteAllAsksFirst_data();
@@ -162,6 +163,8 @@ private slots:
     void deleteRowRefusesThePlayingTrack();
     void deleteRecordsKeepsPlayingAndFiles();
     void deleteFilesRemovesOnlyRegularFiles();
+    void contextDeletesKeepCounterAndHint_data();
+    void contextDeletesKeepCounterAndHint();
     void copyIntoListSkipsPresent();
     void newListLandsSecondToLast();
     void redownload_data();
@@ -301,6 +304,27 @@ void tst_DownloadPage::timerRunsTheQueue()
     QCOMPARE(m_page->finishedCountLabel()->text(), QStringLiteral("(1)"));
     // The completion applies the hint rule.
     QVERIFY(m_page->hint()->isVisibleTo(m_page));
+}
+
+// A download that completes while the member looks at the finished tab
+// appears there at once, and the tab's counter counts the rows shown.
+void tst_DownloadPage::completionShowsInTheShownFinishedList()
+{
+    finished(QStringLiteral("w1"));
+    const QByteArray data = queueServed(QStringLiteral("w22"));
+    makePage();
+    finishedTab();
+    QCOMPARE(m_page->finishedList()->model()->count(), 1);
+    m_page->taskTimer()->start();
+    QVERIFY(QTest::qWaitFor([&] { return model()->count() == 0; }, 30000));
+    QCOMPARE(fileSha(m_env.music(QStringLiteral("w22")).local_url), sha(data));
+    QVERIFY(m_page->finishedList()->isVisibleTo(m_page));
+    const PlayListModel *shown = m_page->finishedList()->model();
+    QVERIFY(shown);
+    QCOMPARE(shown->count(), 2);
+    QCOMPARE(m_page->finishedCountLabel()->text(), QStringLiteral("(2)"));
+    QCOMPARE(shown->item(1)->value(PlayListItem::UploadUrl), m_env.music(QStringLiteral("w22")).local_url);
+    QVERIFY(!m_page->hint()->isVisibleTo(m_page));
 }
 
 void tst_DownloadPage::aFileThatCannotBeStoredIsToldOf()
@@ -582,6 +606,41 @@ void tst_DownloadPage::deleteFilesRemovesOnlyRegularFiles()
     QVERIFY(QFileInfo(folderRow).isDir());
     QVERIFY(QFileInfo::exists(folderRow + QStringLiteral("/inside.mp3")));
     QVERIFY(!m_env.store()->checkIsExistFolderMusic(1, second));
+}
+
+void tst_DownloadPage::contextDeletesKeepCounterAndHint_data()
+{
+    QTest::addColumn<bool>("withFiles");
+    QTest::addColumn<QList<int>>("selected");
+    QTest::addColumn<int>("left");
+    QTest::newRow("records, some") << false << QList<int>{0, 2} << 1;
+    QTest::newRow("records, all") << false << QList<int>{0, 1, 2} << 0;
+    QTest::newRow("files, some") << true << QList<int>{1} << 2;
+    QTest::newRow("files, all") << true << QList<int>{0, 1, 2} << 0;
+}
+
+// The finished tab's counter tells how many downloads the member has: after
+// the context menu's deletes it shows the rows that are left, and an emptied
+// list shows the hint.
+void tst_DownloadPage::contextDeletesKeepCounterAndHint()
+{
+    QFETCH(bool, withFiles);
+    QFETCH(QList<int>, selected);
+    QFETCH(int, left);
+    finished(QStringLiteral("k1"));
+    finished(QStringLiteral("k22"));
+    finished(QStringLiteral("k333"));
+    makePage();
+    PlayListModel *rows = finishedTab(selected);
+    QCOMPARE(m_page->finishedCountLabel()->text(), QStringLiteral("(3)"));
+    if (withFiles)
+        m_page->slot_Act_DeleteMusicFile();
+    else
+        m_page->slot_Act_DeleteLocalList();
+    QCOMPARE(rows->count(), left);
+    QCOMPARE(finishedPaths().size(), left);
+    QCOMPARE(m_page->finishedCountLabel()->text(), QStringLiteral("(%1)").arg(left));
+    QCOMPARE(m_page->hint()->isVisibleTo(m_page), left == 0);
 }
 
 void tst_DownloadPage::copyIntoListSkipsPresent()
