@@ -55,10 +55,12 @@ void MainLeftTopWidget::slot_playMusic(QString)
     m_textScroller->updateText();
 
     PlayListItem *item = currentItem();
-    if (!item) {
+    if (!item || item->url().isEmpty()) {
         // Nothing to start (an empty playing list, the start-up restore of
-        // an empty last list): the player announces a start before it looks,
-        // and "music is about to start" would spin for the rest of the run.
+        // an empty last list, a row with no address such as the favourites'
+        // next-page row that play runs on to): the player announces a start
+        // before it looks, and "music is about to start" would spin for the
+        // rest of the run.
         m_textScroller->setBufferingText(QString());
         m_textScroller->updateText();
         m_spinner->stopAnimation();

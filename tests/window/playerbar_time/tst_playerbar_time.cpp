@@ -410,11 +410,29 @@ private slots:
     // Play with nothing to play (an empty list, or the start-up restore of an
     // empty last list): the player announces a start all the same, and the
     // bar must not promise music for the rest of the run.
+    void startWithNothingToPlayDoesNotSpin_data()
+    {
+        QTest::addColumn<bool>("emptyList");
+        QTest::newRow("empty list") << true;
+        // As the favourites' next-page row, which play runs on to after the
+        // last track of the pages fetched.
+        QTest::newRow("row without an address") << false;
+    }
+
     void startWithNothingToPlayDoesNotSpin()
     {
+        QFETCH(bool, emptyList);
         Window w;
         w.window->show();
-        play({});
+        if (emptyList) {
+            play({});
+        } else {
+            PlayListItem *more = track(QStringLiteral("-1"), QStringLiteral("共40首 双击查看更多..."));
+            more->setValue(PlayListItem::UploadUrl, QString());
+            more->setValue(PlayListItem::Url, QString());
+            more->setValue(PlayListItem::PlayTime, QStringLiteral("-99"));
+            play({more});
+        }
         auto *spinner = w.bar->findChild<QProgressIndicator *>();
         auto *strip = w.bar->findChild<TextScroller *>();
         player()->play();
