@@ -37,8 +37,6 @@ private slots:
     void iconShownAtStart();
     void closeHidesOnlyWithATray_data();
     void closeHidesOnlyWithATray();
-    void desktopCloseActsAsTheCloseButton_data();
-    void desktopCloseActsAsTheCloseButton();
     void clickTogglesTheWindow();
     void menuPlaysPausesAndMovesOn();
     void menuShowsTheWindow_data();
@@ -110,57 +108,30 @@ void tst_Tray::iconShownAtStart()
 
 void tst_Tray::closeHidesOnlyWithATray_data()
 {
+    // The close button, or the window manager's close (Alt+F4, the task
+    // bar's entry), which must do what the close button does: not just hide
+    // the window where nothing brings it back, nor end the program without
+    // its exit sequence.
+    QTest::addColumn<bool>("byDesktop");
     QTest::addColumn<bool>("trayAvailable");
+    QTest::addColumn<bool>("closeExits");
     QTest::addColumn<bool>("fromMini");
-    QTest::newRow("tray") << true << false;
-    QTest::newRow("tray, mini window") << true << true;
-    QTest::newRow("no tray") << false << false;
-    QTest::newRow("no tray, mini window") << false << true;
+    QTest::newRow("tray") << false << true << false << false;
+    QTest::newRow("tray, mini window") << false << true << false << true;
+    QTest::newRow("no tray") << false << false << false << false;
+    QTest::newRow("no tray, mini window") << false << false << false << true;
+    QTest::newRow("desktop, tray") << true << true << false << false;
+    QTest::newRow("desktop, no tray") << true << false << false << false;
+    QTest::newRow("desktop, tray, close exits") << true << true << true << false;
+    QTest::newRow("desktop, no tray, close exits") << true << false << true << false;
+    QTest::newRow("desktop, tray, mini window") << true << true << false << true;
+    QTest::newRow("desktop, no tray, mini window") << true << false << false << true;
+    QTest::newRow("desktop, no tray, mini window, close exits") << true << false << true << true;
 }
 
 void tst_Tray::closeHidesOnlyWithATray()
 {
-    QFETCH(bool, trayAvailable);
-    QFETCH(bool, fromMini);
-    if (fromMini)
-        m_window->clickMini();
-    QWidget *shown = fromMini ? static_cast<QWidget *>(m_window->miniWidget()) : m_window.get();
-    QVERIFY(shown && shown->isVisible());
-    // The desktop's answer counts when the close comes, not at start.
-    FakeTray::available() = trayAvailable;
-
-    m_window->commomClose();
-    if (trayAvailable) {
-        QVERIFY(shown->isHidden());
-        QVERIFY(m_window->isHidden());
-    } else {
-        // Still there to be found: in the task bar, not gone.
-        QVERIFY(shown->isVisible());
-        QVERIFY(shown->isMinimized());
-    }
-    // Closing never ends the program here.
-    QCOMPARE(GlobalVariables::g_CurrentUIMode, fromMini ? 3 : 1);
-}
-
-void tst_Tray::desktopCloseActsAsTheCloseButton_data()
-{
-    QTest::addColumn<bool>("trayAvailable");
-    QTest::addColumn<bool>("closeExits");
-    QTest::addColumn<bool>("fromMini");
-    QTest::newRow("tray") << true << false << false;
-    QTest::newRow("no tray") << false << false << false;
-    QTest::newRow("tray, close exits") << true << true << false;
-    QTest::newRow("no tray, close exits") << false << true << false;
-    QTest::newRow("tray, mini window") << true << false << true;
-    QTest::newRow("no tray, mini window") << false << false << true;
-    QTest::newRow("no tray, mini window, close exits") << false << true << true;
-}
-
-// The window manager's close (Alt+F4, the task bar's entry) must do what
-// the close button does: not just hide the window where nothing brings it
-// back, nor end the program without its exit sequence.
-void tst_Tray::desktopCloseActsAsTheCloseButton()
-{
+    QFETCH(bool, byDesktop);
     QFETCH(bool, trayAvailable);
     QFETCH(bool, closeExits);
     QFETCH(bool, fromMini);
@@ -168,11 +139,15 @@ void tst_Tray::desktopCloseActsAsTheCloseButton()
         m_window->clickMini();
     QWidget *shown = fromMini ? static_cast<QWidget *>(m_window->miniWidget()) : m_window.get();
     QVERIFY(shown && shown->isVisible());
+    // The desktop's answer counts when the close comes, not at start.
     FakeTray::available() = trayAvailable;
     GlobalVariables::systemSetting->close_exit = closeExits;
     QSignalSpy hideIcon(m_window->communite(), SIGNAL(clickHideIcon()));
 
-    closeFromTheDesktop(shown);
+    if (byDesktop)
+        closeFromTheDesktop(shown);
+    else
+        m_window->commomClose();
     if (closeExits) {
         QTRY_COMPARE(hideIcon.count(), 1);
         WindowTest::clearQuit();
@@ -185,10 +160,11 @@ void tst_Tray::desktopCloseActsAsTheCloseButton()
         QTRY_VERIFY(shown->isHidden());
         QVERIFY(m_window->isHidden());
     } else {
-        // Still there to be found: in the task bar.
+        // Still there to be found: in the task bar, not gone.
         QTRY_VERIFY(shown->isMinimized());
         QVERIFY(shown->isVisible());
     }
+    // Closing never ends the program here.
     QCOMPARE(hideIcon.count(), 0);
     QCOMPARE(GlobalVariables::g_CurrentUIMode, fromMini ? 3 : 1);
 }
