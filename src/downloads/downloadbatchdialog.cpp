@@ -13,7 +13,6 @@
 #include "downloads/engine/downloadmanager.h"
 #include "downloads/engine/downloadmodel.h"
 #include "downloads/engine/downloadpaths.h"
-#include "downloads/engine/downloadscheduler.h"
 #include "player/playlistmanager.h"
 #include "player/playlistmodel.h"
 #include "playback/downloadstatus.h"
@@ -447,23 +446,7 @@ void DownloadBatchDialog::dropReplaced(const PurchaseAnswer &answer)
         if (!key.isEmpty() && m_replacing.removeAll(key) > 0)
             keys << key;
     }
-    if (keys.isEmpty())
-        return;
-    // A queued row goes the way the page's delete takes it; files of
-    // finished downloads stay.
-    if (DownloadScheduler *scheduler = DownloadScheduler::instance()) {
-        for (const QString &key : qAsConst(keys))
-            scheduler->removeQueuedKey(key);
-    } else if (DownloadModel *queue = queueModel()) {
-        for (PlayListItem *row : queue->items()) {
-            if (keys.contains(row->value(PlayListItem::MusicKey)))
-                queue->removeItem(row);
-        }
-    }
-    if (store()) {
-        store()->deleteMusicDownloadLog3(keys);
-        store()->deleteMusicDownloaded3(keys);
-    }
+    PurchaseShared::dropDownloadRows(keys);
 }
 
 void DownloadBatchDialog::bntSkipDownload_Click()

@@ -17,7 +17,6 @@
 #include "downloads/engine/downloadmanager.h"
 #include "downloads/engine/downloadmodel.h"
 #include "downloads/engine/downloadpaths.h"
-#include "downloads/engine/downloadscheduler.h"
 #include "playback/downloadstatus.h"
 #include "playback/entity_music.h"
 #include "playback/playlistitem.h"
@@ -493,20 +492,7 @@ void DownloadDialog::dropReplaced(const QString &musickey)
     if (musickey.isEmpty() || musickey != m_replacing)
         return;
     m_replacing.clear();
-    // A queued row goes the way the page's delete takes it (task stopped,
-    // work files and row gone); the file of a finished download stays.
-    if (DownloadScheduler *scheduler = DownloadScheduler::instance()) {
-        scheduler->removeQueuedKey(musickey);
-    } else if (DownloadModel *queue = queueModel()) {
-        for (PlayListItem *row : queue->items()) {
-            if (row->value(PlayListItem::MusicKey) == musickey)
-                queue->removeItem(row);
-        }
-    }
-    if (store()) {
-        store()->deleteMusicDownloadLog2(musickey);
-        store()->deleteMusicDownloaded2(musickey);
-    }
+    PurchaseShared::dropDownloadRows({musickey});
 }
 
 bool DownloadDialog::freeQuotaAllows()

@@ -26,6 +26,7 @@
 #include "database/entity_folder.h"
 #include "downloads/engine/downloadmanager.h"
 #include "downloads/engine/downloadmodel.h"
+#include "downloads/engine/downloadscheduler.h"
 #include "playback/playlistitem.h"
 #include "dialogs/settingdialog.h"
 #include "widgets/dialogowner.h"
@@ -92,6 +93,25 @@ bool PurchaseShared::queuedInModel(const QString &musickey)
             return true;
     }
     return false;
+}
+
+void PurchaseShared::dropDownloadRows(const QStringList &musickeys)
+{
+    if (musickeys.isEmpty())
+        return;
+    if (DownloadScheduler *scheduler = DownloadScheduler::instance()) {
+        for (const QString &key : musickeys)
+            scheduler->removeQueuedKey(key);
+    } else if (DownloadModel *queue = queueModel()) {
+        for (PlayListItem *row : queue->items()) {
+            if (musickeys.contains(row->value(PlayListItem::MusicKey)))
+                queue->removeItem(row);
+        }
+    }
+    if (DatabaseManager *db = store()) {
+        db->deleteMusicDownloadLog3(musickeys);
+        db->deleteMusicDownloaded3(musickeys);
+    }
 }
 
 QLabel *PurchaseShared::styled(const QString &text, const char *style)

@@ -34,6 +34,10 @@ DatabaseManager *store();
 DownloadModel *queueModel();
 // True when the queue model holds a row of this musickey.
 bool queuedInModel(const QString &musickey);
+// The queued and finished rows of these keys go, as for a download bought
+// again: a queued row the way the page's delete takes it (task stopped,
+// work files and row gone); the file of a finished download stays.
+void dropDownloadRows(const QStringList &musickeys);
 QLabel *styled(const QString &text, const char *style);
 } // namespace PurchaseShared
 
