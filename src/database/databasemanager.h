@@ -385,6 +385,13 @@ private:
     // Records why the store stays closed, for the member and the log.
     bool refuseOpen(StoreProblem problem, const QString &why);
     bool holdsSchema();
+    // The backup beside the open file.
+    QString backupBesideFile();
+    // Keeps a copy of the backup that no later backup replaces: its rows may
+    // be the only ones left of what the open file lacks. Where no copy can
+    // be made, no backup of this run may replace the backup itself. The
+    // copy's path, or empty.
+    QString keepBackupAside(const QString &bkPath);
     // Makes again each table and column of a new file that the open file
     // lacks (dropped by hand, or never made by an earlier version), keeping
     // every row there; sets m_schemaUnusable when a key column is missing,

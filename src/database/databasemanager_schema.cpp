@@ -59,7 +59,7 @@ bool DatabaseManager::createSonviTables()
         return true;
     }
 
-    const QString bkPath = QFileInfo(connection().databaseName()).absolutePath() + QStringLiteral("/my.db.bk");
+    const QString bkPath = backupBesideFile();
     const bool backupExists = QFileInfo::exists(bkPath);
     bool backupIsGood = false;
     if (backupExists) {
@@ -67,15 +67,12 @@ bool DatabaseManager::createSonviTables()
         backupIsGood = DatabaseFile::isReadableDatabase(bkPath);
         if (backupIsGood) {
             // The backup holds the member's earlier lists and the next
-            // backup step would replace it; keep a copy that nothing
-            // replaces.
-            const QString kept = DatabaseFile::keepCopy(bkPath, QStringLiteral("kept"));
-            if (kept.isEmpty()) {
-                m_keepBackup = true;
+            // backup step would replace it.
+            const QString kept = keepBackupAside(bkPath);
+            if (kept.isEmpty())
                 qWarning() << "DatabaseManager: the schema was recreated; the backup is left as it is";
-            } else {
+            else
                 qWarning() << "DatabaseManager: the schema was recreated; the earlier backup is kept as" << kept;
-            }
         }
     }
 
@@ -95,6 +92,19 @@ bool DatabaseManager::createSonviTables()
     if (!backupIsGood)
         m_startBackupDue = true;
     return false;
+}
+
+QString DatabaseManager::backupBesideFile()
+{
+    return QFileInfo(connection().databaseName()).absolutePath() + QStringLiteral("/my.db.bk");
+}
+
+QString DatabaseManager::keepBackupAside(const QString &bkPath)
+{
+    const QString kept = DatabaseFile::keepCopy(bkPath, QStringLiteral("kept"));
+    if (kept.isEmpty())
+        m_keepBackup = true;
+    return kept;
 }
 
 bool DatabaseManager::holdsSchema()
@@ -180,12 +190,10 @@ void DatabaseManager::makeMissingSchema()
     // The backup may still hold the rows of what the file lost, and every
     // backup of this run would replace it with the mended file; keep a copy
     // that nothing replaces. After a restore the backup lacks the same.
-    const QString bkPath = QFileInfo(connection().databaseName()).absolutePath() + QStringLiteral("/my.db.bk");
+    const QString bkPath = backupBesideFile();
     if (!m_restored && DatabaseFile::isReadableDatabase(bkPath)) {
-        const QString kept = DatabaseFile::keepCopy(bkPath, QStringLiteral("kept"));
-        if (kept.isEmpty())
-            m_keepBackup = true;
-        else
+        const QString kept = keepBackupAside(bkPath);
+        if (!kept.isEmpty())
             qWarning() << "DatabaseManager: the backup from before the mend is kept as" << kept;
     }
     for (const DatabaseSchema::Gap &gap : gaps) {

@@ -1,6 +1,5 @@
 #include "database/databaseschema.h"
 
-#include <QHash>
 #include <QSet>
 
 #include <sqlite3.h>
@@ -381,11 +380,11 @@ struct TableColumn
     bool key = false;
 };
 
-// The columns of a table as SQLite reports them; ok is false when the
-// statement fails.
-QList<TableColumn> columnsOf(sqlite3 *handle, const QString &table, bool *ok)
+// The names of a table's columns as SQLite reports them, lower case; ok is
+// false when the statement fails.
+QSet<QString> columnNamesOf(sqlite3 *handle, const QString &table, bool *ok)
 {
-    QList<TableColumn> out;
+    QSet<QString> out;
     QString quoted = table;
     quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     const QByteArray sql = QStringLiteral("PRAGMA table_info(\"%1\")").arg(quoted).toUtf8();
@@ -395,19 +394,8 @@ QList<TableColumn> columnsOf(sqlite3 *handle, const QString &table, bool *ok)
         return out;
     }
     int step;
-    while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
-        TableColumn c;
-        c.name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 1)));
-        QString declaration = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 2)));
-        if (sqlite3_column_type(statement, 4) != SQLITE_NULL)
-            declaration += QStringLiteral(" DEFAULT ")
-                           + QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 4)));
-        if (sqlite3_column_int(statement, 3))
-            declaration += QStringLiteral(" NOT NULL");
-        c.declaration = declaration;
-        c.key = sqlite3_column_int(statement, 5) > 0;
-        out << c;
-    }
+    while ((step = sqlite3_step(statement)) == SQLITE_ROW)
+        out << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 1))).toLower();
     *ok = step == SQLITE_DONE;
     sqlite3_finalize(statement);
     return out;
@@ -484,9 +472,7 @@ QList<DatabaseSchema::Gap> DatabaseSchema::gapsIn(sqlite3 *handle, bool *ok)
             continue;
         }
         bool read = false;
-        QSet<QString> columns;
-        for (const TableColumn &c : columnsOf(handle, t.name, &read))
-            columns << c.name.toLower();
+        const QSet<QString> columns = columnNamesOf(handle, t.name, &read);
         if (!read)
             return {};
         for (const TableColumn &c : t.columns) {
