@@ -122,9 +122,7 @@ int main(int argc, char **argv)
     window->showWidget();
     StartupClock::mark("window asked to show");
     GlobalVariables::showStoreProblem();
-    auto ending = std::make_shared<bool>(false);
-    QObject::connect(window, &MainWidget::exitBegun, [ending] { *ending = true; });
-    GlobalVariables::watchStoreLock(ending);
+    GlobalVariables::watchStoreLock([window] { return window->exiting(); });
     // GStreamer and its plug-in registry come up on a thread of their own
     // once the window is up, so that the first play does not wait for them
     // (a new profile's registry takes seconds). Right after the first paint

@@ -122,14 +122,14 @@ bool GlobalVariables::showStoreProblem()
     return true;
 }
 
-void GlobalVariables::watchStoreLock(const std::shared_ptr<bool> &ending)
+void GlobalVariables::watchStoreLock(std::function<bool()> ending)
 {
     if (!g_databaseManager)
         return;
     g_databaseManager->setLockedNotice([ending] {
         // The exit's own writes may be the ones turned away; its windows
         // are gone by then.
-        if (*ending)
+        if (ending && ending())
             return;
         showStoreNotice(QStringLiteral("音乐库数据正被其他程序占用，刚才的更改没有保存。请关闭正在使用文件夹“%1”中"
                                        "音乐库文件的程序；在此之前，列表和设置的更改都不会保存。")

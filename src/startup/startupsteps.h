@@ -1,6 +1,6 @@
 #pragma once
 
-#include <memory>
+#include <functional>
 
 // The steps that bring the process-wide state (utility/globalvariables.h,
 // widgets/globalwidgets.h) up, on the GUI thread, before the main window
@@ -33,8 +33,8 @@ bool initDatabase(PicturePreload *pictures = nullptr);
 bool showStoreProblem();
 // Once the window shows: the first write that another program's lock on the
 // store turns away is told to the member in a notice box, once a run, unless
-// the run is ending by then (*ending true).
-void watchStoreLock(const std::shared_ptr<bool> &ending);
+// the run is ending by then (ending() true).
+void watchStoreLock(std::function<bool()> ending);
 // The run's last step, once the window and its workers are gone: closes the
 // store cleanly (DatabaseManager::closeCleanly()).
 void closeDatabase();

@@ -105,6 +105,8 @@ public:
     // Has nothing to do; the bottom bar calls it when comments go on.
     void resuneNormalSize();
     void showAccountMenu(int x, int y);
+    // The exit sequence has begun.
+    bool exiting() const { return m_exitBegun; }
 
     // Bound of the wait for running pool jobs at exit.
     static const int JobWaitMs = 3000;
