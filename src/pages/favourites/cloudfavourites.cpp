@@ -483,7 +483,7 @@ void CloudFavourites::applyTrackAction(TrackAction action, quint64 member, quint
 
     switch (action) {
     case TrackAction::Add:
-        if (addCloudTracks(folderId, tracks) == 0) {
+        if (takeCollectedTracks(folderId, tracks) == 0) {
             emit notice(QStringLiteral("音乐已经收藏过."));
             return;
         }
@@ -492,27 +492,17 @@ void CloudFavourites::applyTrackAction(TrackAction action, quint64 member, quint
     case TrackAction::Move:
         // The rows left the folder they were moved out of, if it still shows.
         if (folder == m_folderGeneration)
-            dropCloudTracks(ids);
+            forgetTracks(ids);
         emit notice(QStringLiteral("音乐已移动收藏."));
         return;
     case TrackAction::Remove:
-        dropCloudTracks(ids);
+        forgetTracks(ids);
         emit notice(answer.result.backInfo);
         return;
     }
 }
 
-void CloudFavourites::forgetTracks(const QList<qint64> &musicIds)
-{
-    dropCloudTracks(musicIds);
-}
-
-void CloudFavourites::takeCollectedTracks(qint64 folderId, const QList<Entity_Music> &tracks)
-{
-    addCloudTracks(folderId, tracks);
-}
-
-int CloudFavourites::addCloudTracks(qint64 folderId, const QList<Entity_Music> &tracks)
+int CloudFavourites::takeCollectedTracks(qint64 folderId, const QList<Entity_Music> &tracks)
 {
     // Only the folder the tracks went to, or the latest favourites, shows them.
     if (!m_collectMusicList || (m_collectFolderId != folderId && m_collectFolderId != -1))
@@ -539,7 +529,7 @@ int CloudFavourites::addCloudTracks(qint64 folderId, const QList<Entity_Music> &
     return fresh.size();
 }
 
-void CloudFavourites::dropCloudTracks(const QList<qint64> &musicIds)
+void CloudFavourites::forgetTracks(const QList<qint64> &musicIds)
 {
     if (m_collectMusicList) {
         for (int i = m_collectMusicList->size() - 1; i >= 0; --i) {

@@ -88,12 +88,13 @@ public:
     void collectTracks(const QString &folderId, const QList<Entity_Music> &tracks);
     void moveTracks(const QString &folderId, const QList<Entity_Music> &tracks);
     void removeTracks(const QList<Entity_Music> &tracks);
-    // Tracks that left the favourites through another way (the player
-    // bar's heart) leave the cache and the rows shown as well.
+    // Tracks that left the favourites (a removal or move here, or another
+    // way such as the player bar's heart) leave the cache and the rows shown.
     void forgetTracks(const QList<qint64> &musicIds);
-    // Tracks filed into folderId through another way join the cache and
-    // the rows shown when that folder, or the latest favourites, shows.
-    void takeCollectedTracks(qint64 folderId, const QList<Entity_Music> &tracks);
+    // Tracks filed into folderId (here, or another way) join the cache and
+    // the rows shown when that folder, or the latest favourites, shows: -1
+    // when it does not show, else how many were new to it.
+    int takeCollectedTracks(qint64 folderId, const QList<Entity_Music> &tracks);
 
     // --- folders ---
     // The name may be neither empty nor the default folder's.
@@ -150,11 +151,6 @@ private:
     void startFolderAction(FolderAction action, qint64 folderId, const QString &name);
     void applyFolderAction(FolderAction action, quint64 member, qint64 folderId, const QString &name,
                            const ActionAnswer &answer);
-    void dropCloudTracks(const QList<qint64> &musicIds);
-    // Puts the tracks not yet there into the cache of the folder shown
-    // when they went to it; -1 when that folder does not show, else how
-    // many were new.
-    int addCloudTracks(qint64 folderId, const QList<Entity_Music> &tracks);
 
     PoolJobs m_jobs;
     qint64 m_collectFolderId = -1;
