@@ -11,6 +11,20 @@ namespace {
 // Bytes a second of the tunes as served (22050 Hz, 16-bit, mono).
 constexpr double kBytesPerSecond = 22050 * 2;
 
+// A long run of short tracks named "<prefix> 001" on, from the three DJs in
+// turn; ranked, the first has the most likes and each next one fewer.
+QList<Track> trackSeries(int firstId, int count, const QString &prefix, bool ranked)
+{
+    const QString djs[] = {QStringLiteral("DJ 小宇"), QStringLiteral("DJ 阿福"), QStringLiteral("DJ 晴天")};
+    QList<Track> made;
+    for (int n = 0; n < count; ++n) {
+        const int dj = n % 3;
+        made << Track{firstId + n, QStringLiteral("%1 %2").arg(prefix).arg(n + 1, 3, 10, QLatin1Char('0')), djs[dj],
+                      QString::number(301 + dj), 8, 1, ranked ? count - n : 0, 0, QStringLiteral("1")};
+    }
+    return made;
+}
+
 } // namespace
 
 QString accountName()
@@ -72,31 +86,14 @@ const QList<Track> &tracks()
 
 const QList<Track> &chart()
 {
-    static const QList<Track> list = [] {
-        const QString djs[] = {QStringLiteral("DJ 小宇"), QStringLiteral("DJ 阿福"), QStringLiteral("DJ 晴天")};
-        QList<Track> made;
-        for (int n = 0; n < kChartLength; ++n) {
-            const int dj = n % 3;
-            made << Track{kChartFirstId + n, QStringLiteral("热榜舞曲 %1").arg(n + 1, 3, 10, QLatin1Char('0')), djs[dj],
-                          QString::number(301 + dj), 8, 1, kChartLength - n, 0, QStringLiteral("1")};
-        }
-        return made;
-    }();
+    static const QList<Track> list = trackSeries(kChartFirstId, kChartLength, QStringLiteral("热榜舞曲"), true);
     return list;
 }
 
 const QList<Track> &collection()
 {
-    static const QList<Track> list = [] {
-        const QString djs[] = {QStringLiteral("DJ 小宇"), QStringLiteral("DJ 阿福"), QStringLiteral("DJ 晴天")};
-        QList<Track> made;
-        for (int n = 0; n < kCollectionLength; ++n) {
-            const int dj = n % 3;
-            made << Track{kCollectionFirstId + n, QStringLiteral("通宵收藏 %1").arg(n + 1, 3, 10, QLatin1Char('0')),
-                          djs[dj], QString::number(301 + dj), 8, 1, 0, 0, QStringLiteral("1")};
-        }
-        return made;
-    }();
+    static const QList<Track> list =
+        trackSeries(kCollectionFirstId, kCollectionLength, QStringLiteral("通宵收藏"), false);
     return list;
 }
 
