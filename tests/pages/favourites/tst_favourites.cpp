@@ -133,6 +133,10 @@ private:
     // folder fetch, with "HYname", left out).
     QList<RecordedRequest> pageRequests() const;
     QList<RecordedRequest> requestsFor(const char *path) const;
+    // Plays the shown row of musicId as a double-click does, the service
+    // saying whether the track is a favourite; true once the player bar
+    // knows it.
+    bool playShownRow(qint64 musicId, bool favourite);
     static QStringList rowNames();
     static QList<qint64> rowIds();
     int rowOf(qint64 musicId) const;
@@ -284,6 +288,19 @@ QList<qint64> tst_Favourites::rowIds()
 int tst_Favourites::rowOf(qint64 musicId) const
 {
     return rowIds().indexOf(musicId);
+}
+
+bool tst_Favourites::playShownRow(qint64 musicId, bool favourite)
+{
+    const QString collected = favourite ? QStringLiteral("1") : QStringLiteral("0");
+    service().setRoute(QStringLiteral("/load_play.asp"),
+                       FakeAnswers::document(FakeAnswers::element(QStringLiteral("TingCount"), QStringLiteral("1"))
+                                             + FakeAnswers::element(QStringLiteral("SCgequ"), collected)));
+    shown()->setCurrent(rowOf(musicId));
+    page()->item_Clicked(int(musicId));
+    const MainLeftTopWidget *bar = m_window->leftWidget()->topWidget();
+    return QTest::qWaitFor(
+        [bar, collected] { return bar->statisticsRecord() && bar->statisticsRecord()->SCgequ == collected; }, 30000);
 }
 
 void tst_Favourites::selectRows(const QList<qint64> &ids)
@@ -1280,11 +1297,6 @@ void tst_Favourites::heartRemovalLeavesTheList()
     QFETCH(QString, backValue);
     QFETCH(bool, memberChanges);
     QFETCH(QList<qint64>, rowsLeft);
-    // The playing track is a favourite: the player bar's heart offers to
-    // take it out.
-    service().setRoute(QStringLiteral("/load_play.asp"),
-                       FakeAnswers::document(FakeAnswers::element(QStringLiteral("TingCount"), QStringLiteral("1"))
-                                             + FakeAnswers::element(QStringLiteral("SCgequ"), QStringLiteral("1"))));
     m_favourites->addFolder(kMember, 7, QStringLiteral("车载"));
     m_favourites->addTracks(kMember, 7, 3, 50001);
     const QString other = QStringLiteral("eve");
@@ -1299,10 +1311,10 @@ void tst_Favourites::heartRemovalLeavesTheList()
     openTab();
     waitIdle();
     openFolder(7);
-    shown()->setCurrent(rowOf(50002));
-    page()->item_Clicked(50002);
+    // The playing track is a favourite: the player bar's heart offers to
+    // take it out.
+    QVERIFY(playShownRow(50002, true));
     MainLeftTopWidget *bar = m_window->leftWidget()->topWidget();
-    QTRY_VERIFY_WITH_TIMEOUT(bar->statisticsRecord() && bar->statisticsRecord()->SCgequ == QLatin1String("1"), 30000);
 
     WindowTest::whenModal([](QWidget *dialog) {
         if (auto *box = qobject_cast<MsgBox *>(dialog))
@@ -1342,10 +1354,6 @@ void tst_Favourites::heartCollectJoinsTheList()
     QFETCH(bool, fromMini);
     QFETCH(QString, folderName);
     QFETCH(QList<qint64>, rowsShown);
-    // The playing track is not yet a favourite: the heart offers the folders.
-    service().setRoute(QStringLiteral("/load_play.asp"),
-                       FakeAnswers::document(FakeAnswers::element(QStringLiteral("TingCount"), QStringLiteral("1"))
-                                             + FakeAnswers::element(QStringLiteral("SCgequ"), QStringLiteral("0"))));
     m_favourites->addFolder(kMember, 7, QStringLiteral("车载"));
     m_favourites->addTracks(kMember, 7, 2, 50001);
     m_favourites->addFolder(kMember, 8, QStringLiteral("派对"));
@@ -1356,10 +1364,9 @@ void tst_Favourites::heartCollectJoinsTheList()
     waitIdle();
     // A track of folder 9 plays while folder 7 shows.
     openFolder(9);
-    shown()->setCurrent(rowOf(50010));
-    page()->item_Clicked(50010);
+    // The playing track is not yet a favourite: the heart offers the folders.
+    QVERIFY(playShownRow(50010, false));
     MainLeftTopWidget *bar = m_window->leftWidget()->topWidget();
-    QTRY_VERIFY_WITH_TIMEOUT(bar->statisticsRecord() && bar->statisticsRecord()->SCgequ == QLatin1String("0"), 30000);
     openFolder(7);
 
     if (fromMini) {
