@@ -490,7 +490,6 @@ void tst_SoundCoreStream::failedStreamOutlivesALoopInItsHandler()
     QTRY_VERIFY(reply.isNull());
 }
 
-
 void tst_SoundCoreStream::cacheThatCannotBeWrittenStillPlaysTheTrack_data()
 {
     QTest::addColumn<QString>("fault");
