@@ -16,6 +16,7 @@
 #include "utility/globalvariables.h"
 #include "utility/startupclock.h"
 #include "widgets/picturepreload.h"
+#include "widgets/translucentwindowmask.h"
 #include "window/mainwidget.h"
 
 namespace {
@@ -79,6 +80,8 @@ int main(int argc, char **argv)
     StartupClock::mark("font added");
 
     SystemCodec::apply();
+    // Dialogs and popups keep a clean edge on a desktop without a compositor.
+    app.installEventFilter(new TranslucentWindowMask(&app));
 
     // Qt's own texts first, so that the program's translation, installed
     // after it and so asked first, has the last word on any text both hold.

@@ -1,0 +1,112 @@
+#include "widgets/translucentwindowmask.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QImage>
+#include <QVector>
+#include <QWidget>
+#include <QX11Info>
+
+namespace {
+// A drop shadow's innermost ring is painted at alpha 150; the bodies the
+// windows paint are opaque, apart from their corners' smoothing.
+constexpr int kOpaqueEnough = 160;
+
+int s_shapesNeededForTest = -1;
+
+// Set on a window this filter shaped, so that a compositor that starts
+// later gets the window's own look back.
+const char kShapedProperty[] = "_sonvi_shaped_for_no_compositor";
+} // namespace
+
+TranslucentWindowMask::TranslucentWindowMask(QObject *parent)
+    : QObject(parent)
+{
+}
+
+bool TranslucentWindowMask::shapesNeeded()
+{
+    if (s_shapesNeededForTest >= 0)
+        return s_shapesNeededForTest != 0;
+    return QX11Info::isPlatformX11() && !QX11Info::isCompositingManagerRunning();
+}
+
+void TranslucentWindowMask::setShapesNeededForTest(int needed)
+{
+    s_shapesNeededForTest = needed;
+}
+
+QRegion TranslucentWindowMask::paintedRegion(QWidget *window)
+{
+    const QSize size = window->size();
+    if (size.isEmpty())
+        return QRegion();
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    window->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+
+    // Runs of opaque pixels row by row, rows of the same runs merged into
+    // one band: a handful of rectangles for a rounded panel.
+    QVector<QRect> rects;
+    QVector<QPair<int, int>> previousRuns;
+    int bandStart = 0;
+    auto closeBand = [&](int endRow) {
+        for (const auto &run : previousRuns)
+            rects.append(QRect(run.first, bandStart, run.second - run.first, endRow - bandStart));
+    };
+    for (int y = 0; y < size.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        QVector<QPair<int, int>> runs;
+        int x = 0;
+        while (x < size.width()) {
+            while (x < size.width() && qAlpha(line[x]) < kOpaqueEnough)
+                ++x;
+            const int start = x;
+            while (x < size.width() && qAlpha(line[x]) >= kOpaqueEnough)
+                ++x;
+            if (x > start)
+                runs.append({start, x});
+        }
+        if (runs != previousRuns) {
+            closeBand(y);
+            previousRuns = runs;
+            bandStart = y;
+        }
+    }
+    closeBand(size.height());
+    QRegion region;
+    region.setRects(rects.constData(), rects.size());
+    return region;
+}
+
+void TranslucentWindowMask::apply(QWidget *window)
+{
+    if (shapesNeeded()) {
+        // A window paints into its mask only, at the mask's corner: the
+        // earlier shape goes first, so a grown window is read whole.
+        if (window->property(kShapedProperty).toBool())
+            window->clearMask();
+        const QRegion painted = paintedRegion(window);
+        // A window that paints nothing opaque keeps its whole area, rather
+        // than vanishing.
+        const bool shaped = !painted.isEmpty();
+        if (shaped)
+            window->setMask(painted);
+        window->setProperty(kShapedProperty, shaped ? QVariant(true) : QVariant());
+    } else if (window->property(kShapedProperty).toBool()) {
+        window->clearMask();
+        window->setProperty(kShapedProperty, QVariant());
+    }
+}
+
+bool TranslucentWindowMask::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Show || type == QEvent::Resize) && watched->isWidgetType()) {
+        auto *widget = static_cast<QWidget *>(watched);
+        if (widget->isWindow() && widget->testAttribute(Qt::WA_TranslucentBackground)
+            && (type == QEvent::Show || widget->isVisible()))
+            apply(widget);
+    }
+    return QObject::eventFilter(watched, event);
+}
