@@ -316,6 +316,9 @@ void tst_Skin::numberSheets_data()
     QTest::newRow("no sheet: built-in") << QStringList{} << "built-in";
     QTest::newRow("a sheet that is no picture: built-in") << QStringList{"numbers.txt=junk"} << "built-in";
     QTest::newRow("broken nums_ex falls to numbers") << QStringList{"nums_ex.png=junk", "numbers.png=red"} << "red";
+    // Such a sheet in its full size would take gigabytes to decode.
+    QTest::newRow("a sheet far too wide: built-in") << QStringList{"numbers.png=wide"} << "built-in";
+    QTest::newRow("a sheet far too tall falls to numbers") << QStringList{"nums_ex.png=tall", "numbers.png=red"} << "red";
 }
 
 void tst_Skin::numberSheets()
@@ -328,6 +331,11 @@ void tst_Skin::numberSheets()
         const QString path = m_skinDir + QLatin1Char('/') + name;
         if (colour == QLatin1String("junk")) {
             writeFile(path, "this is no picture");
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Skin: unable to read the picture")));
+        } else if (colour == QLatin1String("wide") || colour == QLatin1String("tall")) {
+            QImage sheet(colour == QLatin1String("wide") ? QSize(5000, 19) : QSize(209, 5000), QImage::Format_RGB32);
+            sheet.fill(Qt::magenta);
+            QVERIFY(sheet.save(path, "PNG"));
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Skin: unable to read the picture")));
         } else {
             writeSheet(path, QColor(colour), name.endsWith(QLatin1String(".bmp")) ? "BMP" : "PNG");
