@@ -255,6 +255,12 @@ void ChangeSkin_Dialog::importPicture()
     if (!self || files.isEmpty())
         return;
     const QString chosen = files.first();
+    // A pipe typed into the dialog would hold the window until something
+    // writes to it, and a device is no picture either.
+    if (!QFileInfo(chosen).isFile()) {
+        toast(QStringLiteral("图片无法使用."));
+        return;
+    }
     const QString fileName = QFileInfo(chosen).fileName();
     const QString folder = GlobalVariables::folder_root_images_background;
     // The picture and its thumbnail are paired by the paths stored with the

@@ -180,18 +180,35 @@ void PlayListModel::add(const QString &path)
     add(QStringList(path));
 }
 
+// Far above any list of tracks a member keeps; the file is read in one go
+// on the GUI thread.
+static const qint64 kLargestPlayListFile = 32 * 1024 * 1024;
+
 // The paths a play-list file names, relative ones taken from its folder;
 // empty (with a word on the log) when it cannot be read or names none.
 static QStringList playListEntries(PlayListFormat *format, const QString &path)
 {
-    if (!QFile::exists(path))
+    const QFileInfo info(path);
+    if (!info.exists())
         return QStringList();
+    // Only a plain file is read: opening a pipe waits for a writer, and a
+    // device such as /dev/zero never ends; either would hold the window.
+    if (!info.isFile() || info.size() > kLargestPlayListFile) {
+        qWarning("PlayListModel: %s is no play-list file that can be read", qPrintable(path));
+        return QStringList();
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         qWarning("PlayListModel: %s", qPrintable(file.errorString()));
         return QStringList();
     }
-    QStringList entries = format->parsePaths(QString::fromUtf8(file.readAll()));
+    // Bounded as well: the file may have grown since it was looked at.
+    const QByteArray text = file.read(kLargestPlayListFile + 1);
+    if (text.size() > kLargestPlayListFile) {
+        qWarning("PlayListModel: %s is no play-list file that can be read", qPrintable(path));
+        return QStringList();
+    }
+    QStringList entries = format->parsePaths(QString::fromUtf8(text));
     if (entries.isEmpty())
         qWarning("PlayListModel: error opening %s", qPrintable(path));
     const QString folder = QFileInfo(path).canonicalPath();

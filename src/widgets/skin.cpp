@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QSettings>
 #include <QtGlobal>
 
@@ -30,11 +31,24 @@ QString pictureBaseName(const QFileInfo &info)
     return info.fileName().toLower().section(QLatin1Char('.'), 0, 0);
 }
 
+// A skin's text files hold a few dozen short lines.
+const qint64 kLargestTextFile = 1024 * 1024;
+
+// Far beyond any sheet a skin carries (a number sheet is 209 x 19), yet a
+// small file can claim 20000 x 20000: decoding that takes gigabytes.
+const int kLargestPictureSide = 4096;
+
 QPixmap *lookupPicture(const QDir &dir, const QString &name)
 {
     for (const QFileInfo &info : skinEntries(dir)) {
-        if (pictureBaseName(info) == name)
-            return new QPixmap(info.filePath()); // format from the content
+        if (pictureBaseName(info) != name)
+            continue;
+        // The header first, so that such a picture is never decoded; found
+        // all the same, as a picture that cannot be used.
+        const QSize size = QImageReader(info.filePath()).size();
+        if (size.width() > kLargestPictureSide || size.height() > kLargestPictureSide)
+            return new QPixmap;
+        return new QPixmap(info.filePath()); // format from the content
     }
     return nullptr;
 }
@@ -137,6 +151,11 @@ QString Skin::textFile(const QString &name)
         QFile probe(path);
         if (!probe.open(QIODevice::ReadOnly)) {
             qWarning("Skin: unable to open %s, using the built-in copy", qPrintable(path));
+            path.clear();
+        } else if (probe.size() > kLargestTextFile) {
+            // Read line by line, a file of one endless line would be held
+            // whole in memory.
+            qWarning("Skin: %s is too large, using the built-in copy", qPrintable(path));
             path.clear();
         }
     }

@@ -12,8 +12,17 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "../support/dialogtestsupport.h"
 #include "readability.h"
@@ -345,6 +354,8 @@ void tst_Skins::unusablePictureRefused_data()
     QTest::newRow("not a picture") << "text";
     QTest::newRow("side above 16384") << "huge";
     QTest::newRow("cut short") << "truncated";
+    QTest::newRow("pipe") << "pipe";
+    QTest::newRow("link to an endless device") << "device";
 }
 
 void tst_Skins::unusablePictureRefused()
@@ -353,6 +364,12 @@ void tst_Skins::unusablePictureRefused()
     QString file;
     if (kind == QLatin1String("huge")) {
         file = picture(QStringLiteral("huge.png"), QSize(ChangeSkin_Dialog::kLargestSide + 1, 2));
+    } else if (kind == QLatin1String("pipe")) {
+        file = m_pictures + QStringLiteral("/pipe.png");
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    } else if (kind == QLatin1String("device")) {
+        file = m_pictures + QStringLiteral("/zero.png");
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), file));
     } else {
         file = m_pictures + QStringLiteral("/bad.png");
         QFile out(file);
@@ -367,9 +384,34 @@ void tst_Skins::unusablePictureRefused()
     }
     QVERIFY(!file.isEmpty());
 
+    // Should the pipe be opened, this lets the reader go after a while, so
+    // that a fault fails the test rather than hanging it.
+    std::mutex lock;
+    std::condition_variable cancelled;
+    bool done = false;
+    std::atomic<bool> unblocked(false);
+    std::thread watchdog([&] {
+        if (kind != QLatin1String("pipe"))
+            return;
+        std::unique_lock<std::mutex> locker(lock);
+        if (cancelled.wait_for(locker, std::chrono::seconds(20), [&] { return done; }))
+            return;
+        unblocked = true;
+        const int writer = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0)
+            ::close(writer);
+    });
+
     ChangeSkin_Dialog chooser;
     QSignalSpy skins(&chooser, &ChangeSkin_Dialog::skinClicked);
     import(chooser, file);
+    {
+        std::lock_guard<std::mutex> locker(lock);
+        done = true;
+    }
+    cancelled.notify_all();
+    watchdog.join();
+    QVERIFY(!unblocked);
     QCOMPARE(toastText(), QStringLiteral("图片无法使用."));
     QCOMPARE(skins.size(), 0);
     QCOMPARE(rows().size(), 9);

@@ -1,5 +1,6 @@
 // A playlist-format plug-in for the registry tests: one path per line of a
 // ".sonvilist" file.
+#include <QCoreApplication>
 #include <QObject>
 
 #include "playback/playlistformat.h"
@@ -20,6 +21,9 @@ public:
     }
     QStringList parsePaths(const QString &contents) override
     {
+        // Told to the test, which checks which files reached the format.
+        if (QCoreApplication *app = QCoreApplication::instance())
+            app->setProperty("sonviTestListsParsed", app->property("sonviTestListsParsed").toInt() + 1);
         QStringList paths;
         const QStringList lines = contents.split(QLatin1Char('\n'));
         for (const QString &line : lines) {

@@ -7,6 +7,16 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "../playbacktestsupport.h"
 #include "playback/general.h"
 #include "playback/generalfactory.h"
@@ -103,6 +113,69 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!model.isLoaderRunning(), 30000);
         QCoreApplication::sendPostedEvents();
         QCOMPARE(model.count(), 2);
+    }
+
+    // A file named like a list that is no plain file, or one far too large
+    // to be one, is not read: a pipe would hold the window until something
+    // writes to it, a device never ends.
+    void listFileThatCannotBeOneIsNotRead_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("pipe") << "pipe";
+        QTest::newRow("link to an endless device") << "device";
+        QTest::newRow("file far larger than a list") << "large";
+    }
+    void listFileThatCannotBeOneIsNotRead()
+    {
+        QFETCH(QString, kind);
+        PlaybackTest::resetSettings();
+        QTemporaryDir tree;
+        QVERIFY(tree.isValid());
+        const QString listPath = tree.filePath(QStringLiteral("odd.sonvilist"));
+        const QByteArray encoded = QFile::encodeName(listPath);
+        if (kind == QLatin1String("pipe")) {
+            QCOMPARE(::mkfifo(encoded.constData(), 0600), 0);
+        } else if (kind == QLatin1String("device")) {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), listPath));
+        } else {
+            QFile large(listPath);
+            QVERIFY(large.open(QIODevice::WriteOnly));
+            QVERIFY(large.resize(qint64(64) * 1024 * 1024)); // sparse: no disk taken
+        }
+
+        // Should the pipe be opened, this lets the reader go after a while,
+        // so that a fault fails the test rather than hanging it.
+        std::mutex lock;
+        std::condition_variable cancelled;
+        bool done = false;
+        std::atomic<bool> unblocked(false);
+        std::thread watchdog([&] {
+            if (kind != QLatin1String("pipe"))
+                return;
+            std::unique_lock<std::mutex> locker(lock);
+            if (cancelled.wait_for(locker, std::chrono::seconds(20), [&] { return done; }))
+                return;
+            unblocked = true;
+            const int writer = ::open(encoded.constData(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                ::close(writer);
+        });
+
+        const int parsedBefore = qApp->property("sonviTestListsParsed").toInt();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^PlayListModel: ")));
+        PlayListModel model(QStringLiteral("value"));
+        model.add(listPath);
+        {
+            std::lock_guard<std::mutex> locker(lock);
+            done = true;
+        }
+        cancelled.notify_all();
+        watchdog.join();
+        QVERIFY(!unblocked);
+        QTRY_VERIFY_WITH_TIMEOUT(!model.isLoaderRunning(), 30000);
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(qApp->property("sonviTestListsParsed").toInt(), parsedBefore);
+        QCOMPARE(model.count(), 0);
     }
 
 private:

@@ -2,6 +2,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <utility>
+
 #include <linux/capability.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -93,6 +95,7 @@ private slots:
     void numberSheets();
     void linksAndCase();
     void unreadableSkinFilesFallBack();
+    void oversizedSkinFilesFallBack();
     void listSheetAndCursors();
     void setSkinReplacesEverything();
 
@@ -316,6 +319,9 @@ void tst_Skin::numberSheets_data()
     QTest::newRow("no sheet: built-in") << QStringList{} << "built-in";
     QTest::newRow("a sheet that is no picture: built-in") << QStringList{"numbers.txt=junk"} << "built-in";
     QTest::newRow("broken nums_ex falls to numbers") << QStringList{"nums_ex.png=junk", "numbers.png=red"} << "red";
+    // Such a sheet in its full size would take gigabytes to decode.
+    QTest::newRow("a sheet far too wide: built-in") << QStringList{"numbers.png=wide"} << "built-in";
+    QTest::newRow("a sheet far too tall falls to numbers") << QStringList{"nums_ex.png=tall", "numbers.png=red"} << "red";
 }
 
 void tst_Skin::numberSheets()
@@ -328,6 +334,11 @@ void tst_Skin::numberSheets()
         const QString path = m_skinDir + QLatin1Char('/') + name;
         if (colour == QLatin1String("junk")) {
             writeFile(path, "this is no picture");
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Skin: unable to read the picture")));
+        } else if (colour == QLatin1String("wide") || colour == QLatin1String("tall")) {
+            QImage sheet(colour == QLatin1String("wide") ? QSize(5000, 19) : QSize(209, 5000), QImage::Format_RGB32);
+            sheet.fill(Qt::magenta);
+            QVERIFY(sheet.save(path, "PNG"));
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Skin: unable to read the picture")));
         } else {
             writeSheet(path, QColor(colour), name.endsWith(QLatin1String(".bmp")) ? "BMP" : "PNG");
@@ -401,6 +412,27 @@ void tst_Skin::unreadableSkinFilesFallBack()
     QCOMPARE(skin->getVisualColors(), kBuiltInVisColors);
     QVERIFY(glyphColour(skin, 4) != QColor(Qt::magenta));
     QCOMPARE(skin->getNumberGlyph(4).size(), QSize(19, 19));
+}
+
+void tst_Skin::oversizedSkinFilesFallBack()
+{
+    // A text file with a good first line and then one endless line of
+    // nothing: passed over as a whole rather than read into memory.
+    const QString pledit = m_skinDir + QStringLiteral("/pledit.txt");
+    const QString viscolor = m_skinDir + QStringLiteral("/viscolor.txt");
+    for (const auto &file : {std::make_pair(pledit, QByteArray("NormalBG=#ABCDEF\n")),
+                             std::make_pair(viscolor, QByteArray("1,2,3\n"))}) {
+        writeFile(file.first, file.second);
+        QFile grown(file.first);
+        QVERIFY(grown.resize(qint64(64) * 1024 * 1024)); // sparse: no disk taken
+    }
+    useSkinFolder(m_skinDir);
+
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("Skin: %1 is too large, using the built-in copy").arg(pledit)));
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("Skin: %1 is too large, using the built-in copy").arg(viscolor)));
+    Skin *skin = makeSkin();
+    QCOMPARE(skin->getListValue("normalbg"), QByteArray("#000000"));
+    QCOMPARE(skin->getVisualColors(), kBuiltInVisColors);
 }
 
 void tst_Skin::listSheetAndCursors()
