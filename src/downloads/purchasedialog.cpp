@@ -38,6 +38,7 @@
 #include "utility/entity_userinfo.h"
 #include "utility/fileutils.h"
 #include "utility/globalvariables.h"
+#include "utility/memberpicture.h"
 #include "utility/membersession.h"
 #include "utility/watchedjob.h"
 #include "widgets/globalwidgets.h"
@@ -312,10 +313,11 @@ void PurchaseDialog::showMember()
     if (!user)
         return;
     QString picture = QStringLiteral(":/sysButton/user");
-    if (!user->homeImg.isEmpty()) {
-        const QString local = GlobalVariables::folder_root_images_cache + QLatin1Char('/')
-            + QFileInfo(user->homeImg).fileName();
-        picture = QFileInfo::exists(local) ? local : user->homeImg;
+    // The address is the service's text: only a web address is fetched, and
+    // only its stored copy is read from disk, never a path it names.
+    if (MemberPicture::isRemoteAddress(user->homeImg)) {
+        const QString cached = MemberPicture::cachePath(user->homeImg);
+        picture = !cached.isEmpty() && QFileInfo(cached).isFile() ? cached : user->homeImg.trimmed();
     }
     // The same picture is not fetched again for every new balance.
     if (picture != m_avatar->picName())

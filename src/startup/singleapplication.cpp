@@ -11,6 +11,8 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -24,16 +26,41 @@ constexpr quint32 kMaxMessage = 64 * 1024;
 // A local socket's path must fit in sockaddr_un (108 bytes with its NUL).
 constexpr int kMaxSocketPath = 100;
 
-// A name for this user and data folder in the user's runtime folder (or the
-// temporary folder, where there is none): used where the data folder itself
-// cannot hold the lock or the socket.
+// The user's runtime folder or, where there is none, a folder of the user's
+// own in the temporary folder; empty when neither can be had. The temporary
+// folder is everybody's: a lock or a socket straight in it, under a name
+// anybody can work out, could be taken first by another user, whose lock
+// would keep the program from starting and whose socket would take the
+// messages of this user's starts. So the folder there must be a real folder
+// (not a link), this user's, and closed to everybody else.
+QString privateFolder()
+{
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (!runtime.isEmpty())
+        return runtime;
+    const QString folder = QDir::tempPath() + QStringLiteral("/sonvi-%1").arg(uint(getuid()));
+    const QByteArray path = QFile::encodeName(folder);
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
+        return QString();
+    struct stat info;
+    if (::lstat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid())
+        return QString();
+    // Ours but open to others (made by hand): closed from now on.
+    if ((info.st_mode & 077) != 0 && ::chmod(path.constData(), 0700) != 0)
+        return QString();
+    return folder;
+}
+
+// A name for this user and data folder in privateFolder(), used where the
+// data folder itself cannot hold the lock or the socket; empty when there is
+// no such folder.
 QString keyedOutside(const QString &appId, const QString &dataFolder, const QString &suffix)
 {
+    const QString folder = privateFolder();
+    if (folder.isEmpty())
+        return QString();
     const QByteArray scope = appId.toUtf8() + '\n' + QByteArray::number(uint(getuid())) + '\n' + dataFolder.toUtf8();
     const QString tag = QString::fromLatin1(QCryptographicHash::hash(scope, QCryptographicHash::Sha1).toHex().left(16));
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
     return folder + QStringLiteral("/sonvi-%1%2").arg(tag, suffix);
 }
 
@@ -55,11 +82,19 @@ SingleApplication::SingleApplication(const QString &appId, int &argc, char **arg
     if (!inDataFolder) {
         // No file can be made there (it is a plain file, or read-only): no
         // database opens there either, and every start meets the same, so
-        // the lock goes to the runtime folder instead.
+        // the lock goes to the user's folder outside it instead.
         delete m_lock;
-        m_lock = new QLockFile(keyedOutside(appId, dataFolder, QStringLiteral(".lock")));
-        m_lock->setStaleLockTime(0);
-        m_running = !m_lock->tryLock(0);
+        m_lock = nullptr;
+        const QString outside = keyedOutside(appId, dataFolder, QStringLiteral(".lock"));
+        if (outside.isEmpty()) {
+            // Nowhere of this user's own holds a lock: this copy runs
+            // unguarded rather than not at all, or on another user's word.
+            m_running = false;
+        } else {
+            m_lock = new QLockFile(outside);
+            m_lock->setStaleLockTime(0);
+            m_running = !m_lock->tryLock(0);
+        }
     }
     // The socket goes beside the lock when its path fits a socket address.
     const QString beside = dataFolder + QStringLiteral("/sonviplayer.socket");
@@ -77,7 +112,7 @@ SingleApplication::~SingleApplication()
 
 void SingleApplication::startListening()
 {
-    if (m_running || m_server)
+    if (m_running || m_server || m_serverName.isEmpty())
         return;
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
@@ -108,7 +143,7 @@ bool SingleApplication::tryTakeOver()
 {
     if (!m_running)
         return true;
-    if (!m_lock->tryLock(0))
+    if (!m_lock || !m_lock->tryLock(0))
         return false;
     m_running = false;
     return true;
@@ -153,7 +188,7 @@ void SingleApplication::readConnection()
 
 bool SingleApplication::sendMessage(const QString &text, int timeoutMs)
 {
-    if (!m_running)
+    if (!m_running || m_serverName.isEmpty())
         return false;
     QDeadlineTimer deadline(timeoutMs);
     QLocalSocket socket;

@@ -15,7 +15,10 @@ class QLockFile;
 // meanwhile gets no answer and can wait for the lock and go on in its place
 // (waitToTakeOver). A copy that crashed leaves a lock whose process is gone:
 // QLockFile treats it as stale, and the new copy removes the dead socket
-// before it listens, so a crash never blocks the next start.
+// before it listens, so a crash never blocks the next start. Where the data
+// folder cannot hold them (it is no folder, or its path is too long for a
+// socket), they go to a folder only this user can enter; with none, a copy
+// runs without them.
 //
 // GUI thread only; messageReceived() is emitted on the GUI thread.
 class SingleApplication : public QApplication

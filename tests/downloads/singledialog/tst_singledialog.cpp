@@ -36,6 +36,7 @@
 #include "utility/membersession.h"
 #include "widgets/dialogowner.h"
 #include "widgets/globalwidgets.h"
+#include "widgets/imageview.h"
 #include "widgets/popupwidget.h"
 #include "widgets/pushbutton.h"
 #include "widgets/qlightboxwidget.h"
@@ -153,6 +154,8 @@ private slots:
     void fileNames_data();
     void fileNames();
     void spectrumPicture();
+    void memberPictureOnlyFromTheWeb_data();
+    void memberPictureOnlyFromTheWeb();
     void greenButtonsReadable();
 
 private:
@@ -1121,6 +1124,49 @@ void tst_SingleDialog::greenButtonsReadable()
     auto plainAgain = Readability::programStyle();
     DownloadDialog *dialog = open({offer("down320")});
     GreenButtons::verifyReadable(*dialog);
+}
+
+void tst_SingleDialog::memberPictureOnlyFromTheWeb_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("shown");
+
+    // The member record's picture address is the service's text (or a
+    // page's): a local file it names is never opened, whatever it is
+    // dressed as; a web picture is shown from its stored copy or fetched.
+    QTest::newRow("local path") << QStringLiteral("LOCAL") << QStringLiteral(":/sysButton/user");
+    QTest::newRow("file address with a web address inside")
+        << QStringLiteral("file://LOCAL#http://pictures.example/face.png") << QStringLiteral(":/sysButton/user");
+    QTest::newRow("web picture stored") << QStringLiteral("WEB/stored.png") << QStringLiteral("CACHE/stored.png");
+    QTest::newRow("web picture not stored") << QStringLiteral("WEB/fresh.png") << QStringLiteral("WEB/fresh.png");
+}
+
+void tst_SingleDialog::memberPictureOnlyFromTheWeb()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, shown);
+
+    QTemporaryDir pictures;
+    QVERIFY(pictures.isValid());
+    QImage face(8, 8, QImage::Format_RGB32);
+    face.fill(Qt::red);
+    const QString local = pictures.filePath(QStringLiteral("private.png"));
+    QVERIFY(face.save(local));
+    const QString cache = pictures.filePath(QStringLiteral("cache"));
+    QVERIFY(QDir().mkpath(cache));
+    QVERIFY(face.save(cache + QStringLiteral("/stored.png")));
+    const QString web = m_env.service().baseUrl() + QStringLiteral("/pictures");
+    const auto fill = [&](QString text) {
+        return text.replace(QLatin1String("LOCAL"), local).replace(QLatin1String("CACHE"), cache).replace(QLatin1String("WEB"), web);
+    };
+
+    const QString savedCache = GlobalVariables::folder_root_images_cache;
+    GlobalVariables::folder_root_images_cache = cache;
+    GlobalVariables::currentUserInfo->homeImg = fill(address);
+    DownloadDialog *dialog = open({offer("down320")});
+    GlobalVariables::folder_root_images_cache = savedCache;
+    GlobalVariables::currentUserInfo->homeImg.clear();
+    QCOMPARE(dialog->avatar()->picName(), fill(shown));
 }
 
 QTEST_MAIN(tst_SingleDialog)

@@ -1,0 +1,228 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QtTest>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "startup/singleapplication.h"
+
+namespace {
+
+const char kAppId[] = "singleapplication-test";
+const char kMessage[] = "come forward";
+
+// One copy of the program's start, in a process of its own (a process holds
+// one application object): it reports what it found and, as "hold", listens
+// until a message comes; as "send", it hands its message to the running copy.
+int runCopy(int argc, char **argv)
+{
+    const QByteArray mode = argv[2];
+    QCoreApplication::setApplicationName(QStringLiteral("sonviplayer"));
+    SingleApplication app(QString::fromLatin1(kAppId), argc, argv);
+    QTextStream out(stdout);
+    out << "running " << (app.isRunning() ? 1 : 0) << "\nserver " << app.serverName() << "\n";
+    out.flush();
+    if (mode == "send") {
+        out << "sent " << (app.sendMessage(QString::fromLatin1(kMessage), 10000) ? 1 : 0) << "\n";
+        return 0;
+    }
+    if (app.isRunning())
+        return 0;
+    QObject::connect(&app, &SingleApplication::messageReceived, &app, [&](const QString &text) {
+        out << "message " << text << "\n";
+        out.flush();
+        QCoreApplication::quit();
+    });
+    app.startListening();
+    out << "listening\n";
+    out.flush();
+    return app.exec();
+}
+
+struct PathState {
+    bool exists = false;
+    bool link = false;
+    bool folder = false;
+    bool ours = false;
+    bool closed = false;
+};
+
+PathState stateOf(const QString &path)
+{
+    PathState state;
+    struct stat info;
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return state;
+    state.exists = true;
+    state.link = S_ISLNK(info.st_mode);
+    state.folder = S_ISDIR(info.st_mode);
+    state.ours = info.st_uid == getuid();
+    state.closed = (info.st_mode & 077) == 0;
+    return state;
+}
+
+QString valueOf(const QByteArray &output, const QByteArray &key)
+{
+    for (const QByteArray &line : output.split('\n')) {
+        if (line.startsWith(key + ' '))
+            return QString::fromLocal8Bit(line.mid(key.size() + 1));
+    }
+    return QString();
+}
+
+} // namespace
+
+// Where the data folder cannot hold the single-instance lock and socket,
+// they must not land where another user of the computer can take them.
+class tst_SingleApplication : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+
+    void outsideTheDataFolderOnlyThisUserReaches_data();
+    void outsideTheDataFolderOnlyThisUserReaches();
+
+private:
+    QProcess *startCopy(const QByteArray &mode, const QProcessEnvironment &env);
+
+    QList<QProcess *> m_copies;
+    QMap<QProcess *, QByteArray> m_output;
+};
+
+void tst_SingleApplication::cleanup()
+{
+    for (QProcess *copy : qAsConst(m_copies)) {
+        copy->kill();
+        copy->waitForFinished(5000);
+        delete copy;
+    }
+    m_copies.clear();
+    m_output.clear();
+}
+
+QProcess *tst_SingleApplication::startCopy(const QByteArray &mode, const QProcessEnvironment &env)
+{
+    auto *copy = new QProcess;
+    m_copies << copy;
+    copy->setProcessEnvironment(env);
+    copy->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    connect(copy, &QProcess::readyReadStandardOutput, this, [this, copy] { m_output[copy] += copy->readAllStandardOutput(); });
+    copy->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--copy"), QString::fromLatin1(mode)});
+    return copy;
+}
+
+void tst_SingleApplication::outsideTheDataFolderOnlyThisUserReaches_data()
+{
+    QTest::addColumn<bool>("longDataPath");
+    QTest::addColumn<bool>("foreignFolderFirst");
+    QTest::addColumn<bool>("secondStartReachesFirst");
+
+    // A data folder path too long for a socket: the lock stays in it, the
+    // socket goes out.
+    QTest::newRow("socket path too long") << true << false << true;
+    // A data folder that is a plain file: lock and socket both go out.
+    QTest::newRow("data folder unusable") << false << false << true;
+    // Someone else's folder already under our name in the temporary folder
+    // (here a link to a folder open to all): nothing goes into it, and the
+    // copy still starts.
+    QTest::newRow("name taken, long path") << true << true << false;
+    QTest::newRow("name taken, data folder unusable") << false << true << false;
+}
+
+void tst_SingleApplication::outsideTheDataFolderOnlyThisUserReaches()
+{
+    QFETCH(bool, longDataPath);
+    QFETCH(bool, foreignFolderFirst);
+    QFETCH(bool, secondStartReachesFirst);
+
+    const passwd *user = ::getpwuid(getuid());
+    if (!user)
+        QSKIP("this user has no name, which the runtime folder's name needs");
+
+    // A temporary folder shared as /tmp is, where someone has taken the name
+    // of our runtime folder: there is none, and the runtime folder's
+    // variable is not set.
+    QTemporaryDir shared;
+    QTemporaryDir home;
+    QTemporaryDir open;
+    QVERIFY(shared.isValid() && home.isValid() && open.isValid());
+    QCOMPARE(::chmod(QFile::encodeName(shared.path()).constData(), 01777), 0);
+    QCOMPARE(::chmod(QFile::encodeName(open.path()).constData(), 0777), 0);
+    const QString runtimeName = shared.filePath(QStringLiteral("runtime-") + QString::fromLocal8Bit(user->pw_name));
+    QFile runtimeTaken(runtimeName);
+    QVERIFY(runtimeTaken.open(QIODevice::WriteOnly));
+    runtimeTaken.close();
+
+    QString dataHome;
+    if (longDataPath) {
+        dataHome = home.filePath(QString(110, QLatin1Char('d')));
+        QVERIFY(QDir().mkpath(dataHome));
+    } else {
+        dataHome = home.filePath(QStringLiteral("data"));
+        QVERIFY(QDir().mkpath(dataHome));
+        QFile blocker(dataHome + QStringLiteral("/sonviplayer"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+    }
+    if (foreignFolderFirst) {
+        const QString taken = shared.filePath(QStringLiteral("sonvi-%1").arg(uint(getuid())));
+        QVERIFY(QFile::link(open.path(), taken));
+    }
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TMPDIR"), shared.path());
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+    env.insert(QStringLiteral("HOME"), home.path());
+
+    QProcess *first = startCopy("hold", env);
+    QTRY_VERIFY_WITH_TIMEOUT(m_output.value(first).contains("listening") || first->state() == QProcess::NotRunning,
+                             60000);
+    const QByteArray said = m_output.value(first);
+    QCOMPARE(valueOf(said, "running"), QStringLiteral("0"));
+
+    const QString server = valueOf(said, "server");
+    if (!server.isEmpty()) {
+        const PathState folder = stateOf(QFileInfo(server).absolutePath());
+        QVERIFY2(folder.folder && !folder.link && folder.ours && folder.closed, qPrintable(server));
+    }
+    // Nothing of the copy's lies open in the shared folder or in the folder
+    // someone else put there.
+    const QFileInfoList sharedEntries =
+        QDir(shared.path()).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden);
+    for (const QFileInfo &entry : sharedEntries) {
+        const PathState state = stateOf(entry.absoluteFilePath());
+        if ((foreignFolderFirst && state.link) || entry.absoluteFilePath() == runtimeName)
+            continue;
+        QVERIFY2(state.folder && state.ours && state.closed, qPrintable(entry.absoluteFilePath()));
+    }
+    QVERIFY(QDir(open.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).isEmpty());
+
+    if (secondStartReachesFirst) {
+        QProcess *second = startCopy("send", env);
+        QVERIFY(second->waitForFinished(30000));
+        QCOMPARE(valueOf(m_output.value(second), "running"), QStringLiteral("1"));
+        QCOMPARE(valueOf(m_output.value(second), "sent"), QStringLiteral("1"));
+        QTRY_COMPARE_WITH_TIMEOUT(valueOf(m_output.value(first), "message"), QString::fromLatin1(kMessage), 30000);
+    }
+}
+
+int main(int argc, char **argv)
+{
+    if (argc >= 3 && qstrcmp(argv[1], "--copy") == 0)
+        return runCopy(argc, argv);
+    QCoreApplication app(argc, argv);
+    tst_SingleApplication test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_singleapplication.moc"
