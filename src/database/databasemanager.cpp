@@ -141,6 +141,32 @@ void narrowStoreFiles(const QString &folder)
         PrivateFiles::narrowFile(dir.filePath(name));
 }
 
+// Whether a change reaches the file. SQLite opens a file it may write for
+// writing, but a change also needs a journal beside the file: in a folder
+// that cannot be written (another user's, or marked unchangeable) every
+// write of the run would fail unseen. Writing back the header's own user
+// version changes nothing and tells. Only a refusal to write, or a journal
+// that cannot be made (what root is told where the folder is marked
+// unchangeable), counts; a lock or a failed read is left to the statements
+// that follow.
+bool takesWrites(sqlite3 *handle)
+{
+    sqlite3_stmt *statement = nullptr;
+    bool read = false;
+    int version = 0;
+    if (sqlite3_prepare_v2(handle, "PRAGMA user_version", -1, &statement, nullptr) == SQLITE_OK
+        && sqlite3_step(statement) == SQLITE_ROW) {
+        version = sqlite3_column_int(statement, 0);
+        read = true;
+    }
+    sqlite3_finalize(statement);
+    if (!read)
+        return true;
+    const QByteArray sql = QByteArrayLiteral("PRAGMA user_version = ") + QByteArray::number(version);
+    const int written = sqlite3_exec(handle, sql.constData(), nullptr, nullptr, nullptr);
+    return (written & 0xff) != SQLITE_READONLY && (written & 0xff) != SQLITE_CANTOPEN;
+}
+
 using Health = DatabaseFile::Health;
 
 } // namespace
@@ -441,6 +467,8 @@ bool DatabaseManager::openFile(const QString &dbPath, const QString &bkPath, boo
         }
         return refuseOpen(StoreProblem::CannotOpen, QStringLiteral("it cannot be read"));
     }
+    if (handle && !takesWrites(handle))
+        return refuseOpen(StoreProblem::CannotOpen, QStringLiteral("its folder cannot be written"));
 
     {
         std::lock_guard<std::mutex> locker(m_stateLock);

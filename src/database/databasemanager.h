@@ -384,6 +384,7 @@ private:
     static bool setAsideDamaged(const QString &path, bool *lostData);
     // Records why the store stays closed, for the member and the log.
     bool refuseOpen(StoreProblem problem, const QString &why);
+    bool isLastList(qint64 folderId);
     bool holdsSchema();
     // The backup beside the open file.
     QString backupBesideFile();

@@ -108,9 +108,29 @@ DatabaseManager::LastTab DatabaseManager::getSystemSetting()
             last.folderId = static_cast<int>(s->lasttab_id);
         }
     }
-    if (!readRow)
+    if (!readRow) {
         applyNoRowValues(s);
+    } else if (last.known && !isLastList(last.folderId)) {
+        // A list deleted since (or a row from another copy of the store)
+        // would open as an empty list under the default list's name; the
+        // default list opens instead, and no row of it is taken for the
+        // stored one.
+        last.folderId = 0;
+        s->lasttab_id = 0;
+        s->lasttab_musicid = 0;
+    }
     return last;
+}
+
+// What the music page can reopen: the default list (0), a range of recent
+// plays, or a local list the store still holds.
+bool DatabaseManager::isLastList(qint64 folderId)
+{
+    if (folderId >= -6 && folderId <= 0)
+        return true;
+    QSqlQuery q;
+    return select(q, QStringLiteral("SELECT count(*) FROM folder WHERE id = ?"), {folderId}) && q.next()
+           && q.value(0).toInt() > 0;
 }
 
 QString DatabaseManager::getSystemSettingField(QString column)

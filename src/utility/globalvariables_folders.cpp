@@ -26,6 +26,14 @@ bool makeFolder(const QString &path)
     return QDir().mkdir(path);
 }
 
+// A folder setting that names no absolute path (a number an older copy kept
+// there, or a name typed by hand) would be made wherever the program was
+// started from; it counts as unset.
+QString storedFolder(const QString &path)
+{
+    return QDir::isAbsolutePath(path) ? path : QString();
+}
+
 QString sub(const QString &parent, const char *name)
 {
     return parent + QLatin1Char('/') + QLatin1String(name);
@@ -59,7 +67,7 @@ void GlobalVariables::createFolders()
     const QString appData = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     makeFolder(appData);
 
-    QString downloadFolder = setting ? setting->download_folder : QString();
+    QString downloadFolder = setting ? storedFolder(setting->download_folder) : QString();
     if (downloadFolder.isEmpty()) {
         downloadFolder = sub(appData, "download");
         if (setting)
@@ -77,7 +85,7 @@ void GlobalVariables::createFolders()
     folder_root_music = sub(downloadFolder, "music");
     makeFolder(folder_root_music);
 
-    QString cacheFolder = setting ? setting->cache_folder : QString();
+    QString cacheFolder = setting ? storedFolder(setting->cache_folder) : QString();
     if (cacheFolder.isEmpty())
         cacheFolder = sub(folder_root_music, "cache");
     if (!makeFolder(cacheFolder)) {

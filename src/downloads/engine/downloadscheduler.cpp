@@ -410,9 +410,15 @@ void DownloadScheduler::complete(PlayListItem *item)
     const QString musickey = item->value(PlayListItem::MusicKey);
     const QString address = item->value(PlayListItem::UploadUrl);
     const QString finalPath = DownloadPaths::finalPathFor(db, item->value(PlayListItem::LocalUrl), musickey);
-    // The quality folder may have been removed since start-up.
-    if (!finalPath.isEmpty())
-        QDir().mkpath(QFileInfo(finalPath).absolutePath());
+    // The quality folder (and "music" above it) may have been removed since
+    // start-up and is made again; the download folder itself is not. Where
+    // it has gone (an unplugged disk) the file would land on whatever now
+    // lies at its path, out of the member's sight once the disk is back.
+    if (!finalPath.isEmpty()) {
+        const QString quality = QFileInfo(finalPath).absolutePath();
+        if (QFileInfo(QDir::cleanPath(quality + QStringLiteral("/../.."))).isDir())
+            QDir().mkpath(quality);
+    }
     completionStep("rename");
     if (!db || finalPath.isEmpty() || !DownloadPaths::moveReplacing(work, finalPath)) {
         // Work file, task data file and row stay: start/stop tries again.

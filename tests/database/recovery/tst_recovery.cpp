@@ -90,9 +90,9 @@ private:
     rlimit m_old{};
 };
 
-// Marks a file unchangeable, even for root, while it lives: the way to have
-// a store this process cannot write however it is run. Where the file
-// system or the process's rights refuse the mark, isSet() is false.
+// Marks a file or a folder unchangeable, even for root, while it lives: the
+// way to have a store this process cannot write however it is run. Where the
+// file system or the process's rights refuse the mark, isSet() is false.
 class UnchangeableFile
 {
 public:
@@ -407,20 +407,31 @@ void tst_Recovery::fullDiskIsNotDamage()
                  QVariant(1));
 }
 
-// A store SQLite can only read: every change of the run would fail unseen
-// and be gone at the next start. The run goes on without the store and says
-// so; the file is not taken for damage, and nothing is written over it.
+// A store SQLite can only read, or one in a folder that takes no new file
+// (so no journal can be made beside it): every change of the run would fail
+// unseen and be gone at the next start. The run goes on without the store
+// and says so; the file is not taken for damage, and nothing is written over
+// it.
 void tst_Recovery::storeThatCanOnlyBeReadIsNotUsed_data()
 {
     QTest::addColumn<bool>("closedCleanly");
+    QTest::addColumn<bool>("wholeFolder");
+    QTest::addColumn<QString>("journal");
 
-    QTest::newRow("closed cleanly") << true;
-    QTest::newRow("ended without a clean close") << false;
+    QTest::newRow("file, closed cleanly") << true << false << "wal";
+    QTest::newRow("file, ended without a clean close") << false << false << "wal";
+    QTest::newRow("folder, log") << true << true << "wal";
+    // A backup put back by hand, or a file an older copy made, keeps its
+    // journal beside it: the file itself can be written, the folder not.
+    QTest::newRow("folder, journal, closed cleanly") << true << true << "delete";
+    QTest::newRow("folder, journal, ended without a clean close") << false << true << "delete";
 }
 
 void tst_Recovery::storeThatCanOnlyBeReadIsNotUsed()
 {
     QFETCH(bool, closedCleanly);
+    QFETCH(bool, wholeFolder);
+    QFETCH(QString, journal);
 
     {
         DatabaseManager manager;
@@ -430,11 +441,15 @@ void tst_Recovery::storeThatCanOnlyBeReadIsNotUsed()
         if (closedCleanly)
             QVERIFY(manager.closeCleanly());
     }
+    if (journal != QLatin1String("wal")) {
+        QVERIFY(Peek(DbTest::dbPath()).exec(QStringLiteral("PRAGMA journal_mode=") + journal));
+        QVERIFY(!QFileInfo::exists(DbTest::dbPath() + QStringLiteral("-wal")));
+    }
     const QByteArray before = readAll(DbTest::dbPath());
     const QByteArray backupBefore = readAll(DbTest::bkPath());
 
     {
-        UnchangeableFile unchangeable(DbTest::dbPath());
+        UnchangeableFile unchangeable(wholeFolder ? DbTest::dataFolder() : DbTest::dbPath());
         if (!unchangeable.isSet())
             QSKIP("this file system or process cannot mark a file unchangeable");
         DatabaseManager manager;

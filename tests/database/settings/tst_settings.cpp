@@ -110,6 +110,9 @@ private slots:
         QTest::newRow("left on another page") << QVariant(3) << QVariant(7) << 0 << QList<int>{0, 0, 0};
         QTest::newRow("left on the music page") << QVariant(0) << QVariant(-2) << -2 << QList<int>{0, -2, 5};
         QTest::newRow("never stored") << QVariant() << QVariant() << 0 << QList<int>{0, 0, 5};
+        QTest::newRow("left on a local list") << QVariant(0) << QVariant(2) << 2 << QList<int>{0, 2, 5};
+        QTest::newRow("left on a list deleted since") << QVariant(0) << QVariant(77) << 0 << QList<int>{0, 0, 0};
+        QTest::newRow("left on no list at all") << QVariant(0) << QVariant(-1000) << 0 << QList<int>{0, 0, 0};
     }
     void lastTabRules()
     {

@@ -77,6 +77,8 @@ private slots:
     void failingCheckRestartsThreeTimes();
     void fullDiskStopsTheRowAndSaysSo();
     void completionIntoAFolderThatCannotTakeIt();
+    void completionAfterFoldersWentAway_data();
+    void completionAfterFoldersWentAway();
     void completionOntoAnotherTracksName();
     void unsafeNamesAreErrors_data();
     void unsafeNamesAreErrors();
@@ -424,6 +426,54 @@ void tst_DownloadScheduler::completionIntoAFolderThatCannotTakeIt()
     for (const RecordedRequest &request : m_env.service().requests())
         QVERIFY(request.method != "GET");
     QCOMPARE(told.size(), 1);
+}
+
+// The member's download folder holds music/<quality>/. What the program made
+// below the download folder is made again; a download folder that has gone
+// (an unplugged disk, a folder an older copy chose) is not.
+void tst_DownloadScheduler::completionAfterFoldersWentAway_data()
+{
+    QTest::addColumn<QString>("removed"); // below the download folder
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("quality folder") << "music/320k" << true;
+    QTest::newRow("music folder") << "music" << true;
+    QTest::newRow("download folder itself") << "" << false;
+}
+
+void tst_DownloadScheduler::completionAfterFoldersWentAway()
+{
+    QFETCH(QString, removed);
+    QFETCH(bool, stored);
+
+    const QList<QByteArray> data = queueRows(1);
+    const Entity_Music m = m_env.music(QStringLiteral("r0"));
+    // A download folder of its own, beside the work folder.
+    const QString root = QFileInfo(QFileInfo(m.local_url).absolutePath()).absolutePath() + QStringLiteral("/../chosen");
+    const QString rootPath = QDir::cleanPath(root);
+    const QString localUrl = rootPath + QStringLiteral("/music/320k/r0.mp3");
+    QVERIFY(QDir().mkpath(rootPath + QStringLiteral("/music/320k")));
+    QVERIFY(DbTest::Peek(DbTest::dbPath()).exec(QStringLiteral("UPDATE musicdownlog SET local_url = ?"), {localUrl}));
+    QVERIFY(QDir(removed.isEmpty() ? rootPath : rootPath + QLatin1Char('/') + removed).removeRecursively());
+    load();
+    QList<QString> told;
+    connect(m_scheduler.data(), &DownloadScheduler::cannotStore, this,
+            [&told](PlayListItem *, const QString &folder) { told.append(folder); });
+
+    m_scheduler->updateTaskInfo();
+    if (stored) {
+        QVERIFY(waitForCount(0));
+        QCOMPARE(fileSha(localUrl), sha(data.at(0)));
+        QCOMPARE(rowCount(QStringLiteral("SELECT count(*) FROM musicdowned")), 1);
+        QVERIFY(told.isEmpty());
+    } else {
+        QVERIFY(waitForStatus(0, QStringLiteral("error")));
+        QVERIFY(!QFileInfo::exists(rootPath));
+        QCOMPARE(told, QList<QString>({QDir::toNativeSeparators(rootPath + QStringLiteral("/music/320k"))}));
+        // The whole file waits in the work folder for the folder to return.
+        QCOMPARE(fileSha(m.local_folder), sha(data.at(0)));
+        QCOMPARE(rowCount(QStringLiteral("SELECT count(*) FROM musicdowned")), 0);
+        QCOMPARE(rowCount(QStringLiteral("SELECT count(*) FROM musicdownlog")), 1);
+    }
 }
 
 void tst_DownloadScheduler::completionOntoAnotherTracksName()

@@ -21,6 +21,8 @@ private slots:
     void cacheFolderFallbacks();
     void existingCacheFolderIsUsed();
     void missingDownloadParentIsNotCreated();
+    void folderWithoutAbsolutePathIsDefault_data();
+    void folderWithoutAbsolutePathIsDefault();
 
 private:
     QString appData() const { return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation); }
@@ -169,6 +171,43 @@ void tst_Folders::missingDownloadParentIsNotCreated()
     GlobalVariables::createFolders();
     QVERIFY(!QFileInfo::exists(m_home->path() + "/unplugged"));
     QVERIFY(QFileInfo(appData() + "/images/cache").isDir());
+}
+
+// Settings an older copy left: a number or a bare name where a folder goes.
+void tst_Folders::folderWithoutAbsolutePathIsDefault_data()
+{
+    QTest::addColumn<QString>("downloadFolder");
+    QTest::addColumn<QString>("cacheFolder");
+    QTest::addColumn<QString>("expectedDownload"); // relative to the application-data folder
+    QTest::addColumn<QString>("expectedCache");
+    QTest::newRow("number as cache folder") << QString() << "12345" << "download" << "download/music/cache";
+    QTest::newRow("number as download folder") << "500" << QString() << "download" << "download/music/cache";
+    QTest::newRow("bare names for both") << "music" << "cache" << "download" << "download/music/cache";
+    QTest::newRow("dot path") << "./dl" << "../c" << "download" << "download/music/cache";
+}
+
+void tst_Folders::folderWithoutAbsolutePathIsDefault()
+{
+    QFETCH(QString, downloadFolder);
+    QFETCH(QString, cacheFolder);
+    QFETCH(QString, expectedDownload);
+    QFETCH(QString, expectedCache);
+
+    const QString startedIn = m_home->path() + "/started/here";
+    QVERIFY(QDir().mkpath(startedIn));
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(startedIn));
+    m_setting.download_folder = downloadFolder;
+    m_setting.cache_folder = cacheFolder;
+    GlobalVariables::createFolders();
+    QVERIFY(QDir::setCurrent(before));
+
+    QCOMPARE(QDir(startedIn).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    QVERIFY(!QFileInfo::exists(m_home->path() + "/started/c"));
+    QCOMPARE(m_setting.download_folder, appData() + '/' + expectedDownload);
+    QCOMPARE(m_setting.cache_folder, appData() + '/' + expectedCache);
+    QCOMPARE(GlobalVariables::folder_root_music_cache, appData() + '/' + expectedCache);
+    QVERIFY(QFileInfo(GlobalVariables::folder_root_music_64k).isDir());
 }
 
 QTEST_GUILESS_MAIN(tst_Folders)
