@@ -449,7 +449,10 @@ bool DatabaseManager::openFile(const QString &dbPath, const QString &bkPath, boo
     // SQLite makes beside the file take the file's own mode.
     PrivateFiles::narrowFile(dbPath);
     // Readers on the GUI thread then never wait for a worker's write.
-    QSqlQuery(database).exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    QSqlQuery journal(database);
+    const bool writeAhead = journal.exec(QStringLiteral("PRAGMA journal_mode=WAL")) && journal.next()
+                            && journal.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+    journal.finish();
     QSqlQuery(database).exec(QLatin1String(kCacheSize));
 
     // Nothing is built on a store that cannot be read: where the shared
@@ -467,7 +470,11 @@ bool DatabaseManager::openFile(const QString &dbPath, const QString &bkPath, boo
         }
         return refuseOpen(StoreProblem::CannotOpen, QStringLiteral("it cannot be read"));
     }
-    if (handle && !takesWrites(handle))
+    // Where the log could be made beside the file, so can any journal: the
+    // probe write (and its sync on every start) is only for a file left in
+    // the older journal mode, which is what a folder that cannot be written
+    // leaves it in.
+    if (handle && !writeAhead && !takesWrites(handle))
         return refuseOpen(StoreProblem::CannotOpen, QStringLiteral("its folder cannot be written"));
 
     {
