@@ -25,7 +25,7 @@ QPixmap fallbackPicture()
 
 QPixmap readReply(QNetworkReply *reply, const QString &address)
 {
-    if (reply->error() != QNetworkReply::NoError)
+    if (reply->error() != QNetworkReply::NoError || reply->bytesAvailable() > kMaxPictureBytes)
         return fallbackPicture();
 
     QByteArray body = reply->readAll();

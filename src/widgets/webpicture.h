@@ -17,6 +17,11 @@ bool isWebAddress(const QString &path);
 // than any label shows; a larger one is refused before it is decoded.
 constexpr qint64 kMaxPicturePixels = qint64(4096) * 4096;
 
+// The most bytes a picture download may bring: far above any picture a
+// label shows, and a bound on what an endless or huge answer can take. A
+// longer download is cut off and counts as failed.
+constexpr qint64 kMaxPictureBytes = qint64(16) * 1024 * 1024;
+
 // The built-in picture shown when a download fails.
 QPixmap fallbackPicture();
 

@@ -81,6 +81,7 @@ private slots:
     void latestRequestWins();
     void oversizedPictureIsRefused_data();
     void oversizedPictureIsRefused();
+    void overlongDownloadIsCutOff();
     void webAddressRule_data();
     void webAddressRule();
     void webAddressWithoutScheme();
@@ -255,6 +256,19 @@ void tst_ImageView::oversizedPictureIsRefused()
     QCOMPARE(shown(view).size(), user.size());
     QCOMPARE(shown(view).pixelColor(57, 57), user.pixelColor(57, 57));
     QVERIFY(!QFile::exists(m_cache.filePath(name)));
+}
+
+void tst_ImageView::overlongDownloadIsCutOff()
+{
+    // An answer far longer than any picture (a page, a stream) is not held
+    // in memory to its end: the download is cut off and counts as failed.
+    const QByteArray body(int(WebPicture::kMaxPictureBytes + 1024 * 1024), 'x');
+    m_service.setFile(QStringLiteral("/Pic120/heavy.jpg"), body, "image/jpeg");
+    ImageView view;
+    view.setPicName(m_service.baseUrl() + QStringLiteral("/Pic120/heavy.jpg"), 50, 50);
+    QTRY_VERIFY_WITH_TIMEOUT(!shown(view).isNull(), 30000);
+    QCOMPARE(shown(view).size(), QImage(QStringLiteral(":/sysButton/user")).size());
+    QVERIFY(!QFile::exists(m_cache.filePath(QStringLiteral("heavy.jpg"))));
 }
 
 void tst_ImageView::webAddressRule_data()
