@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
+#include <QTextLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -21,6 +22,36 @@ namespace {
 const char *const kDetailStyle = "color:#848585;font-size:14px;";
 // The card's 310 px less the grid's margins (25 and 20) and the caption.
 const int kFolderWidth = 310 - 25 - 20 - 40;
+
+// The title has the room of three lines beside the picture; below them the
+// detail rows begin.
+const int kTitleLines = 3;
+
+// The text as it wraps into lines of width, cut after maxLines lines with
+// an ellipsis on the last one. A text that fits is returned as it is.
+QString wrappedAndElided(const QString &text, const QFont &font, int width, int maxLines)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    bool cut = false;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (lines.size() == maxLines - 1) {
+            const QString rest = text.mid(line.textStart());
+            const QFontMetrics metrics(font);
+            cut = metrics.horizontalAdvance(rest) > width;
+            lines << metrics.elidedText(rest, Qt::ElideRight, width);
+            break;
+        }
+        lines << text.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return cut ? lines.join(QLatin1Char('\n')) : text;
+}
 
 // The uploader's home id becomes part of a picture address, so only digits
 // may; anything else (a page's stray text, "../", a query) shows the
@@ -150,7 +181,10 @@ void Popup_MusicDetail_Widget::prepare(PlayListItem *item, QPoint pos)
     move(target);
 
     m_userImage->setPicName(uploaderPicture(homeId), 50, 50);
-    m_titleLabel->setText(title);
+    // A title the service made very long would grow out of the card and
+    // under the detail rows: it keeps the lines that fit and ends in "…".
+    m_titleLabel->ensurePolished();
+    m_titleLabel->setText(wrappedAndElided(title, m_titleLabel->font(), m_titleLabel->width(), kTitleLines));
     m_homeId = homeId;
     m_uploadName = uploadName;
     m_timeLabel->setText(playTime);

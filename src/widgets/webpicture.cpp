@@ -1,7 +1,9 @@
 #include "widgets/webpicture.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QNetworkReply>
 
 #include "utility/globalvariables.h"
@@ -23,11 +25,21 @@ QPixmap fallbackPicture()
 
 QPixmap readReply(QNetworkReply *reply, const QString &address)
 {
-    if (reply->error() != QNetworkReply::NoError)
+    if (reply->error() != QNetworkReply::NoError || reply->bytesAvailable() > kMaxPictureBytes)
         return fallbackPicture();
 
-    QPixmap picture;
-    picture.loadFromData(reply->readAll());
+    QByteArray body = reply->readAll();
+    QBuffer buffer(&body);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    // The labels show 200 pixels at most. A picture whose header claims tens
+    // of thousands of pixels a side would take gigabytes and seconds of the
+    // GUI thread to decode (and to write back to the cache), so it is
+    // treated like a download that failed.
+    const QSize size = reader.size();
+    if (size.isValid() && qint64(size.width()) * size.height() > kMaxPicturePixels)
+        return fallbackPicture();
+    const QPixmap picture = QPixmap::fromImage(reader.read());
     if (picture.isNull())
         return picture;
 

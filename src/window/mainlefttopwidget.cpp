@@ -362,6 +362,8 @@ void MainLeftTopWidget::buildLayout()
 
     m_lblCommentCount = new QLabel(QStringLiteral("0"), this);
     m_lblCommentCount->setObjectName(QStringLiteral("lblCommentCount"));
+    // The count is the service's text: markup in it is shown, never obeyed.
+    m_lblCommentCount->setTextFormat(Qt::PlainText);
     m_lblCommentCount->setAlignment(Qt::AlignCenter);
     m_lblCommentCount->setFixedSize(20, 18);
     m_lblCommentCount->move(30, 110);

@@ -23,6 +23,42 @@ QByteArray pngBytes(const QColor &colour, const QSize &size = QSize(120, 120))
     return bytes;
 }
 
+quint32 crc32(const QByteArray &bytes)
+{
+    quint32 crc = 0xffffffffu;
+    for (char c : bytes) {
+        crc ^= quint8(c);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+QByteArray pngChunk(const char *type, const QByteArray &data)
+{
+    QByteArray chunk;
+    QDataStream out(&chunk, QIODevice::WriteOnly);
+    out << quint32(data.size());
+    const QByteArray typed = QByteArray(type) + data;
+    out.writeRawData(typed.constData(), typed.size());
+    out << crc32(typed);
+    return chunk;
+}
+
+// A black one-bit PNG of the given size, built row by row: a few kilobytes
+// on the wire however many pixels it claims, without a picture of that size
+// in this process.
+QByteArray hugeMonoPng(int width, int height)
+{
+    QByteArray header;
+    QDataStream out(&header, QIODevice::WriteOnly);
+    out << quint32(width) << quint32(height) << quint8(1) << quint8(0) << quint8(0) << quint8(0) << quint8(0);
+    const QByteArray raw(height * (1 + (width + 7) / 8), '\0');
+    const QByteArray deflated = qCompress(raw, 9).mid(4); // a zlib stream without Qt's length prefix
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", deflated)
+        + pngChunk("IEND", QByteArray());
+}
+
 QImage shown(QLabel &label)
 {
     return label.pixmap(Qt::ReturnByValue).toImage().convertToFormat(QImage::Format_ARGB32);
@@ -43,6 +79,9 @@ private slots:
     void failedDownloadShowsTheUserPicture();
     void bodyThatIsNoPicture();
     void latestRequestWins();
+    void oversizedPictureIsRefused_data();
+    void oversizedPictureIsRefused();
+    void overlongDownloadIsCutOff();
     void webAddressRule_data();
     void webAddressRule();
     void webAddressWithoutScheme();
@@ -190,6 +229,46 @@ void tst_ImageView::latestRequestWins()
     view.setPicName(path, 30, 30);
     QTest::qWait(1200);
     QCOMPARE(shown(view).pixelColor(5, 5), QColor(Qt::magenta));
+}
+
+void tst_ImageView::oversizedPictureIsRefused_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::newRow("10000 x 10000") << 10000 << 10000;
+    QTest::newRow("a long strip") << 100000 << 200;
+}
+
+void tst_ImageView::oversizedPictureIsRefused()
+{
+    // A picture that claims more pixels than any label could use is not
+    // decoded (gigabytes, and the window stands still meanwhile): the label
+    // shows the user picture, as for a failed download, and caches nothing.
+    QFETCH(int, width);
+    QFETCH(int, height);
+    const QString name = QStringLiteral("huge%1x%2.jpg").arg(width).arg(height);
+    m_service.setFile(QStringLiteral("/Pic120/") + name, hugeMonoPng(width, height), "image/png");
+
+    ImageView view;
+    view.setPicName(m_service.baseUrl() + QStringLiteral("/Pic120/") + name, 50, 50);
+    QTRY_VERIFY_WITH_TIMEOUT(!shown(view).isNull(), 30000);
+    const QImage user(QStringLiteral(":/sysButton/user"));
+    QCOMPARE(shown(view).size(), user.size());
+    QCOMPARE(shown(view).pixelColor(57, 57), user.pixelColor(57, 57));
+    QVERIFY(!QFile::exists(m_cache.filePath(name)));
+}
+
+void tst_ImageView::overlongDownloadIsCutOff()
+{
+    // An answer far longer than any picture (a page, a stream) is not held
+    // in memory to its end: the download is cut off and counts as failed.
+    const QByteArray body(int(WebPicture::kMaxPictureBytes + 1024 * 1024), 'x');
+    m_service.setFile(QStringLiteral("/Pic120/heavy.jpg"), body, "image/jpeg");
+    ImageView view;
+    view.setPicName(m_service.baseUrl() + QStringLiteral("/Pic120/heavy.jpg"), 50, 50);
+    QTRY_VERIFY_WITH_TIMEOUT(!shown(view).isNull(), 30000);
+    QCOMPARE(shown(view).size(), QImage(QStringLiteral(":/sysButton/user")).size());
+    QVERIFY(!QFile::exists(m_cache.filePath(QStringLiteral("heavy.jpg"))));
 }
 
 void tst_ImageView::webAddressRule_data()

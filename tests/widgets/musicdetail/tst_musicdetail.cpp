@@ -26,6 +26,8 @@ private slots:
     void nullItemAndDeactivate();
     void hidesWhenDeactivated();
     void textsArePlain();
+    void longTitleStaysInTheCard_data();
+    void longTitleStaysInTheCard();
     void localFileShowsItsFolder();
     void eventsWhilePreparing_data();
     void eventsWhilePreparing();
@@ -223,6 +225,34 @@ void tst_MusicDetail::textsArePlain()
     QCOMPARE(card.titleLabel()->text(), QStringLiteral("<b>Remix</b> &amp; <img src=x>"));
     QVERIFY(card.titleLabel()->wordWrap());
     QCOMPARE(card.titleLabel()->width(), 200);
+}
+
+void tst_MusicDetail::longTitleStaysInTheCard_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::newRow("words") << QStringLiteral("Club Mix ").repeated(30);
+    QTest::newRow("one long word") << QString(250, QLatin1Char('A'));
+    QTest::newRow("Chinese") << QStringLiteral("超长标题").repeated(60);
+    QTest::newRow("right to left") << QStringLiteral("مرحبا بالعالم ").repeated(20);
+}
+
+void tst_MusicDetail::longTitleStaysInTheCard()
+{
+    // However long the service's title, it must not grow out of its place
+    // beside the picture and run under the play time below it.
+    QFETCH(QString, title);
+    Popup_MusicDetail_Widget card;
+    auto item = track(title);
+    card.prepare(item.get(), QPoint(50, 50));
+    QTRY_VERIFY_WITH_TIMEOUT(card.isVisible(), 30000);
+    QLabel *label = card.titleLabel();
+    QCOMPARE(card.size(), QSize(310, 150));
+    QVERIFY2(label->heightForWidth(label->width()) <= label->height(), "the title is cut by its own box");
+    const int timeTop = card.timeLabel()->mapTo(&card, QPoint(0, 0)).y();
+    QVERIFY(label->mapTo(&card, QPoint(0, label->height())).y() <= timeTop);
+    // What is shown begins as the title does and says that it goes on.
+    QVERIFY(label->text().startsWith(title.left(3)));
+    QVERIFY(label->text().endsWith(QChar(0x2026)));
 }
 
 // prepare() lets pending events run before it shows the card; what they do

@@ -361,6 +361,28 @@ private slots:
         QCOMPARE(pieces.queryValue(QStringLiteral("Usedays")), QStringLiteral("3"));
     }
 
+    void statisticsShownAsWritten_data()
+    {
+        QTest::addColumn<QString>("comments");
+        QTest::newRow("picture tag") << QStringLiteral("<img src=x>12");
+        QTest::newRow("bold tag") << QStringLiteral("<b>7</b>");
+        QTest::newRow("entity") << QStringLiteral("&amp;3");
+    }
+    void statisticsShownAsWritten()
+    {
+        // The comment count is the service's text: markup in it must show as
+        // the characters it is made of, not become a picture or a style.
+        QFETCH(QString, comments);
+        m_service.setRoute(statisticsPath(), statistics(QStringLiteral("5"), QStringLiteral("0"), comments));
+        Window w;
+        play({track(QStringLiteral("12345"), QStringLiteral("One"))});
+        w.bar->slot_playMusic(QString());
+        auto *label = w.bar->findChild<QLabel *>(QStringLiteral("lblCommentCount"));
+        QTRY_COMPARE_WITH_TIMEOUT(label->text(), comments, 30000);
+        QVERIFY2(label->sizeHint().width() >= label->fontMetrics().horizontalAdvance(comments),
+                 "the count is not laid out as the text it is");
+    }
+
     void failedStatistics_data()
     {
         QTest::addColumn<int>("failure");
