@@ -72,6 +72,8 @@ private slots:
     void resetForgetsOnlyThePartialDownload();
     void resume_data();
     void resume();
+    void fileChangedWhilePaused_data();
+    void fileChangedWhilePaused();
     void misbehavingServer_data();
     void misbehavingServer();
     void progressOncePerSecond();
@@ -397,6 +399,58 @@ void tst_HttpTask::resume()
     QVERIFY(HttpTask::recordsCover(records, kSize));
     for (const TaskRangeRecord &record : qAsConst(records))
         QCOMPARE(record.current, record.end);
+}
+
+void tst_HttpTask::fileChangedWhilePaused_data()
+{
+    QTest::addColumn<int>("newSize");      // 0: the file stays as it was
+    QTest::addColumn<quint32>("newSeed");
+    QTest::addColumn<QStringList>("ranges"); // the GETs' Range values after the pause
+
+    QTest::newRow("unchanged") << 0 << 0u << QStringList{"Bytes=300-800"};
+    QTest::newRow("same length, other bytes") << kSize << 22u << QStringList{"Bytes=0-800"};
+    QTest::newRow("longer") << 900 << 23u << QStringList{"Bytes=0-900"};
+    QTest::newRow("shorter") << 500 << 24u << QStringList{"Bytes=0-500"};
+}
+
+// The member pauses, the server's file changes, the member starts the row
+// again: the finished file is the one now served, never a mix of both.
+void tst_HttpTask::fileChangedWhilePaused()
+{
+    QFETCH(int, newSize);
+    QFETCH(quint32, newSeed);
+    QFETCH(QStringList, ranges);
+
+    QScopedPointer<PlayListItem> row(m_env.queue(QStringLiteral("changed")));
+    const QString path = Environment::servedPath(row.data());
+    const QString workPath = row->value(PlayListItem::LocalFolder);
+    QByteArray data = pattern(kSize, 21);
+    m_env.service().setFile(path, data);
+    FakeFileQuirks quirks;
+    quirks.stallAfter = 300;
+    m_env.service().setFileQuirks(path, quirks);
+    {
+        HttpTask first(row.data());
+        QSignalSpy finished(&first, &HttpTask::signal_taskFinished);
+        first.run();
+        QTRY_COMPARE(first.receivedSize(), qint64(300));
+        QVERIFY(finished.isEmpty());
+        first.stopDownload();
+    }
+    QCOMPARE(readFile(HttpTask::taskDataPath(workPath)), QByteArray(";0,0,800,300"));
+    m_env.service().clearFailures();
+    if (newSize > 0) {
+        data = pattern(newSize, newSeed);
+        m_env.service().setFile(path, data);
+    }
+    m_env.service().clearRequests();
+
+    HttpTask again(row.data());
+    bool error = true;
+    QVERIFY(runToEnd(again, &error));
+    QVERIFY(!error);
+    QCOMPARE(rangesAsked(m_env.service(), path), ranges);
+    QCOMPARE(fileSha(workPath), sha(data));
 }
 
 void tst_HttpTask::misbehavingServer_data()
