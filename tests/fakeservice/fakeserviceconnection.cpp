@@ -391,8 +391,9 @@ void FakeServiceConnection::answerFile(const FakeServiceEntry &original, qint64 
     } else {
         tag = QCryptographicHash::hash(m_data, QCryptographicHash::Sha1).toHex().left(16);
     }
+    const QByteArray &typeQuirk = isHead ? quirks.headContentType : quirks.getContentType;
     QList<QPair<QByteArray, QByteArray>> headers = {
-        {"Content-Type", entry.contentType},
+        {"Content-Type", typeQuirk.isEmpty() ? entry.contentType : typeQuirk},
         {"Accept-Ranges", "bytes"},
         {"Content-Length", QByteArray::number(length)},
         {"ETag", '"' + tag + '"'},

@@ -188,6 +188,12 @@ void HttpTask::slot_FinishedSlot()
         startDownload(m_noLinkAddress);
         return;
     }
+    // A page of the server's own (a "not found" or a notice answered with
+    // 200) would be stored as the track.
+    if (HttpThread::isServerPage(reply)) {
+        fail();
+        return;
+    }
     m_totalSize = length;
     m_version = versionOf(reply);
     if (GlobalVariables::g_databaseManager)

@@ -473,6 +473,8 @@ void tst_HttpTask::misbehavingServer_data()
         QTest::addRow("cut by reset%s", suffix) << "cutReset" << resumed << true << 0;
         QTest::addRow("GET 404 after a good HEAD%s", suffix) << "get404" << resumed << true << 0;
         QTest::addRow("file replaced after the HEAD%s", suffix) << "replaced" << resumed << false << 1;
+        QTest::addRow("error page for HEAD and GET%s", suffix) << "htmlBoth" << resumed << true << 0;
+        QTest::addRow("error page for the GET%s", suffix) << "htmlGet" << resumed << true << 0;
     }
 }
 
@@ -518,6 +520,13 @@ void tst_HttpTask::misbehavingServer()
         data = pattern(900, 12);
         quirks.replacement = data;
         quirks.replaceAfter = 1;
+    } else if (mode == QLatin1String("htmlBoth")) {
+        // A server that answers a page of its own, of the file's very
+        // length, in place of the file.
+        quirks.headContentType = "text/html; charset=utf-8";
+        quirks.getContentType = quirks.headContentType;
+    } else if (mode == QLatin1String("htmlGet")) {
+        quirks.getContentType = "Text/HTML";
     }
     if (mode != QLatin1String("short") && mode != QLatin1String("cutClose"))
         m_env.service().setFileQuirks(path, quirks);
