@@ -47,6 +47,7 @@ struct FakeFileQuirks
     int replaceAfter = -1;
     QByteArray headContentType;      // HEAD answers with this Content-Type (empty: the file's)
     QByteArray getContentType;       // GET answers with this Content-Type (empty: the file's)
+    QByteArray etag;                 // the ETag of HEAD and GET (empty: one made from the file)
 };
 
 // An answer made for one request by a responder (a model of part of the

@@ -396,7 +396,7 @@ void FakeServiceConnection::answerFile(const FakeServiceEntry &original, qint64 
         {"Content-Type", typeQuirk.isEmpty() ? entry.contentType : typeQuirk},
         {"Accept-Ranges", "bytes"},
         {"Content-Length", QByteArray::number(length)},
-        {"ETag", '"' + tag + '"'},
+        {"ETag", quirks.etag.isEmpty() ? '"' + tag + '"' : quirks.etag},
     };
     if (status == 206) {
         headers.append({"Content-Range", "bytes " + QByteArray::number(first) + '-' + QByteArray::number(last)

@@ -98,16 +98,21 @@ QString HttpTask::versionPath(const QString &workPath)
 
 namespace {
 
+// What is kept of a tag: a longer one is compared by its start.
+constexpr int kVersionLength = 1024;
+
 QByteArray versionOf(const QNetworkReply *reply)
 {
-    const QByteArray tag = reply->rawHeader("ETag").trimmed();
-    return tag.isEmpty() ? reply->rawHeader("Last-Modified").trimmed() : tag;
+    QByteArray tag = reply->rawHeader("ETag").trimmed();
+    if (tag.isEmpty())
+        tag = reply->rawHeader("Last-Modified").trimmed();
+    return tag.left(kVersionLength);
 }
 
 QByteArray readVersion(const QString &path)
 {
     QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.read(1024) : QByteArray();
+    return file.open(QIODevice::ReadOnly) ? file.read(kVersionLength) : QByteArray();
 }
 
 bool writeVersion(const QString &path, const QByteArray &version)

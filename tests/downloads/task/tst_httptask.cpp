@@ -406,11 +406,14 @@ void tst_HttpTask::fileChangedWhilePaused_data()
     QTest::addColumn<int>("newSize");      // 0: the file stays as it was
     QTest::addColumn<quint32>("newSeed");
     QTest::addColumn<QStringList>("ranges"); // the GETs' Range values after the pause
+    QTest::addColumn<QByteArray>("etag");    // empty: the server's own
 
-    QTest::newRow("unchanged") << 0 << 0u << QStringList{"Bytes=300-800"};
-    QTest::newRow("same length, other bytes") << kSize << 22u << QStringList{"Bytes=0-800"};
-    QTest::newRow("longer") << 900 << 23u << QStringList{"Bytes=0-900"};
-    QTest::newRow("shorter") << 500 << 24u << QStringList{"Bytes=0-500"};
+    QTest::newRow("unchanged") << 0 << 0u << QStringList{"Bytes=300-800"} << QByteArray();
+    QTest::newRow("unchanged, very long tag") << 0 << 0u << QStringList{"Bytes=300-800"}
+                                              << QByteArray('"' + QByteArray(3000, 'e') + '"');
+    QTest::newRow("same length, other bytes") << kSize << 22u << QStringList{"Bytes=0-800"} << QByteArray();
+    QTest::newRow("longer") << 900 << 23u << QStringList{"Bytes=0-900"} << QByteArray();
+    QTest::newRow("shorter") << 500 << 24u << QStringList{"Bytes=0-500"} << QByteArray();
 }
 
 // The member pauses, the server's file changes, the member starts the row
@@ -420,6 +423,7 @@ void tst_HttpTask::fileChangedWhilePaused()
     QFETCH(int, newSize);
     QFETCH(quint32, newSeed);
     QFETCH(QStringList, ranges);
+    QFETCH(QByteArray, etag);
 
     QScopedPointer<PlayListItem> row(m_env.queue(QStringLiteral("changed")));
     const QString path = Environment::servedPath(row.data());
@@ -427,6 +431,7 @@ void tst_HttpTask::fileChangedWhilePaused()
     QByteArray data = pattern(kSize, 21);
     m_env.service().setFile(path, data);
     FakeFileQuirks quirks;
+    quirks.etag = etag;
     quirks.stallAfter = 300;
     m_env.service().setFileQuirks(path, quirks);
     {
@@ -439,6 +444,10 @@ void tst_HttpTask::fileChangedWhilePaused()
     }
     QCOMPARE(readFile(HttpTask::taskDataPath(workPath)), QByteArray(";0,0,800,300"));
     m_env.service().clearFailures();
+    if (!etag.isEmpty()) {
+        quirks.stallAfter = -1;
+        m_env.service().setFileQuirks(path, quirks);
+    }
     if (newSize > 0) {
         data = pattern(newSize, newSeed);
         m_env.service().setFile(path, data);
