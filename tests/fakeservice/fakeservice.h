@@ -45,6 +45,9 @@ struct FakeFileQuirks
     qint64 resetAfter = -1;          // GET: send this many body bytes, then reset the connection
     QByteArray replacement;          // the file's bytes once replaceAfter requests for it have arrived
     int replaceAfter = -1;
+    QByteArray headContentType;      // HEAD answers with this Content-Type (empty: the file's)
+    QByteArray getContentType;       // GET answers with this Content-Type (empty: the file's)
+    QByteArray etag;                 // the ETag of HEAD and GET (empty: one made from the file)
 };
 
 // An answer made for one request by a responder (a model of part of the

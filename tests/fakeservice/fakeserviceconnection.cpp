@@ -1,6 +1,9 @@
 #include "fakeserviceconnection.h"
 
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
@@ -379,10 +382,21 @@ void FakeServiceConnection::answerFile(const FakeServiceEntry &original, qint64 
             status = 206;
     }
     const qint64 length = size == 0 ? 0 : last - first + 1;
+    // Tells one version of the file from the next, as media servers do.
+    QByteArray tag;
+    if (m_file) {
+        const QFileInfo info(entry.localPath);
+        tag = QByteArray::number(info.size(), 16) + '-'
+            + QByteArray::number(info.lastModified().toMSecsSinceEpoch(), 16);
+    } else {
+        tag = QCryptographicHash::hash(m_data, QCryptographicHash::Sha1).toHex().left(16);
+    }
+    const QByteArray &typeQuirk = isHead ? quirks.headContentType : quirks.getContentType;
     QList<QPair<QByteArray, QByteArray>> headers = {
-        {"Content-Type", entry.contentType},
+        {"Content-Type", typeQuirk.isEmpty() ? entry.contentType : typeQuirk},
         {"Accept-Ranges", "bytes"},
         {"Content-Length", QByteArray::number(length)},
+        {"ETag", quirks.etag.isEmpty() ? '"' + tag + '"' : quirks.etag},
     };
     if (status == 206) {
         headers.append({"Content-Range", "bytes " + QByteArray::number(first) + '-' + QByteArray::number(last)

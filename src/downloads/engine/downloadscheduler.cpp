@@ -116,8 +116,8 @@ void DownloadScheduler::updateTaskInfo()
 void DownloadScheduler::removeOrphanTaskData()
 {
     // A program ended between a completion's commit and the removal of its
-    // task data file leaves that file behind with neither a queue row nor a
-    // work file; nothing would ever remove it.
+    // task data file (and the tag beside it) leaves that file behind with
+    // neither a queue row nor a work file; nothing would ever remove it.
     DownloadModel *queue = model();
     if (!queue)
         return;
@@ -126,16 +126,20 @@ void DownloadScheduler::removeOrphanTaskData()
     for (PlayListItem *item : queue->items()) {
         const QString work = item->value(PlayListItem::LocalFolder);
         queued.insert(QFileInfo(HttpTask::taskDataPath(work)).absoluteFilePath());
+        queued.insert(QFileInfo(HttpTask::versionPath(work)).absoluteFilePath());
+        // A work file is never taken for the side file of another.
+        queued.insert(QFileInfo(work).absoluteFilePath());
         if (DownloadPaths::isWorkPath(work))
             folders.insert(QFileInfo(work).absolutePath());
     }
     if (!GlobalVariables::folder_root_music_download_cache.isEmpty())
         folders.insert(GlobalVariables::folder_root_music_download_cache);
     for (const QString &folder : qAsConst(folders)) {
-        const QFileInfoList files = QDir(folder).entryInfoList({QStringLiteral("*_mata")}, QDir::Files);
+        const QFileInfoList files =
+            QDir(folder).entryInfoList({QStringLiteral("*_mata"), QStringLiteral("*_tag")}, QDir::Files);
         for (const QFileInfo &file : files) {
             const QString path = file.absoluteFilePath();
-            const QString work = path.left(path.size() - 5);
+            const QString work = path.left(path.lastIndexOf(QLatin1Char('_')));
             if (!queued.contains(path) && !QFileInfo::exists(work))
                 QFile::remove(path);
         }
@@ -263,6 +267,7 @@ void DownloadScheduler::removeRowFiles(PlayListItem *item)
         return;
     QFile::remove(work);
     QFile::remove(HttpTask::taskDataPath(work));
+    QFile::remove(HttpTask::versionPath(work));
 }
 
 void DownloadScheduler::removeRow(PlayListItem *item)
@@ -461,6 +466,7 @@ void DownloadScheduler::complete(PlayListItem *item)
     }
     completionStep("remove-task-data");
     QFile::remove(HttpTask::taskDataPath(work));
+    QFile::remove(HttpTask::versionPath(work));
     disposeTask(task);
     removeRow(item);
     emit rowsChanged();

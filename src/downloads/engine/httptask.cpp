@@ -91,6 +91,42 @@ QString HttpTask::taskDataPath(const QString &workPath)
     return workPath + QStringLiteral("_mata");
 }
 
+QString HttpTask::versionPath(const QString &workPath)
+{
+    return workPath + QStringLiteral("_tag");
+}
+
+namespace {
+
+// What is kept of a tag: a longer one is compared by its start.
+constexpr int kVersionLength = 1024;
+
+QByteArray versionOf(const QNetworkReply *reply)
+{
+    QByteArray tag = reply->rawHeader("ETag").trimmed();
+    if (tag.isEmpty())
+        tag = reply->rawHeader("Last-Modified").trimmed();
+    return tag.left(kVersionLength);
+}
+
+QByteArray readVersion(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.read(kVersionLength) : QByteArray();
+}
+
+bool writeVersion(const QString &path, const QByteArray &version)
+{
+    if (version.isEmpty()) {
+        QFile::remove(path);
+        return !QFileInfo::exists(path);
+    }
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(version) == version.size() && file.commit();
+}
+
+} // namespace
+
 void HttpTask::run()
 {
     m_done = false;
@@ -157,7 +193,14 @@ void HttpTask::slot_FinishedSlot()
         startDownload(m_noLinkAddress);
         return;
     }
+    // A page of the server's own (a "not found" or a notice answered with
+    // 200) would be stored as the track.
+    if (HttpThread::isServerPage(reply)) {
+        fail();
+        return;
+    }
     m_totalSize = length;
+    m_version = versionOf(reply);
     if (GlobalVariables::g_databaseManager)
         GlobalVariables::g_databaseManager->updateMusicDownloadLogRealFileSize(m_playPath, length);
     m_finishedRanges = 0;
@@ -234,6 +277,16 @@ void HttpTask::startThreadDownload()
         doNewTask();
         return;
     }
+    // Bytes of another version of the file must not be continued with
+    // those of this one, though both have the same length. Records from
+    // before tags were kept cannot be told apart and are resumed.
+    const QByteArray saved = readVersion(versionPath(m_workPath));
+    if (!saved.isEmpty() && !m_version.isEmpty() && saved != m_version) {
+        doNewTask();
+        return;
+    }
+    if (saved.isEmpty() && !m_version.isEmpty())
+        writeVersion(versionPath(m_workPath), m_version);
     for (const TaskRangeRecord &record : qAsConst(records))
         furthest = qMax(furthest, record.current);
     // The records may only claim what the work file holds.
@@ -290,6 +343,18 @@ void HttpTask::doNewTask()
         return;
     }
     closeWorkFile();
+    // The old records go before the work file is emptied: nothing may
+    // claim bytes that are no longer on disk, and the tag must name the
+    // version whose bytes will be written.
+    const QString versionFile = versionPath(m_workPath);
+    if (!QFile::remove(taskDataPath(m_workPath)) && QFileInfo::exists(taskDataPath(m_workPath))) {
+        fail();
+        return;
+    }
+    if (!writeVersion(versionFile, m_version)) {
+        fail();
+        return;
+    }
     if (!createTempFile(m_workPath, m_totalSize)) {
         fail();
         return;
@@ -482,6 +547,7 @@ void HttpTask::resetDownload()
     if (!m_workPath.isEmpty()) {
         QFile::remove(m_workPath);
         QFile::remove(taskDataPath(m_workPath));
+        QFile::remove(versionPath(m_workPath));
     }
 }
 

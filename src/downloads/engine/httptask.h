@@ -42,7 +42,9 @@ struct TaskRangeRecord
 // Only what is on disk is ever recorded: the task data file is replaced
 // atomically and names no byte the work file does not hold. A record set
 // that does not describe the file the server announces exactly is not
-// resumed but started anew.
+// resumed but started anew, nor is one whose bytes came from another
+// version of the file (the server's tag, kept beside the records, differs
+// from the one it gives now).
 //
 // Threads: a plain object of the GUI thread, as are its ranges; the
 // network manager delivers every answer through the event loop. The owner
@@ -104,6 +106,9 @@ public:
     // read.
     static bool readTaskData(const QString &path, QString *word);
     static QString taskDataPath(const QString &workPath);
+    // Beside the task data file: the server's tag (ETag, else its
+    // Last-Modified date) of the file whose bytes the work file holds.
+    static QString versionPath(const QString &workPath);
 
 signals:
     void signal_progressChanged(PlayListItem *item, qlonglong total, qlonglong received, qlonglong transferred,
@@ -151,6 +156,8 @@ private:
     QString m_workPath;
     QString m_primaryAddress;
     QString m_noLinkAddress;
+    // The tag the accepted HEAD answer gave; empty when it gave none.
+    QByteArray m_version;
 
     QPointer<QNetworkReply> m_headReply;
     QTimer *m_headTimer;

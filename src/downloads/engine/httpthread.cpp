@@ -78,6 +78,12 @@ QByteArray HttpThread::hostHeader(const QUrl &url)
     return host;
 }
 
+bool HttpThread::isServerPage(const QNetworkReply *reply)
+{
+    const QByteArray type = reply->rawHeader("Content-Type").split(';').first().trimmed().toLower();
+    return type == "text/html" || type == "application/xhtml+xml";
+}
+
 QUrl HttpThread::requestAddress(const QUrl &url, const QString &text)
 {
     const QString query = Util::getLastSplitValue(text, QStringLiteral("?"));
@@ -138,6 +144,8 @@ HttpThread::Verdict HttpThread::judgeAnswer()
     const QByteArray encoding = m_reply->rawHeader("Content-Encoding").trimmed();
     // Bytes that were re-encoded in transit are not the file's bytes.
     if (!encoding.isEmpty() && encoding.compare("identity", Qt::CaseInsensitive) != 0)
+        return Verdict::Fail;
+    if (isServerPage(m_reply))
         return Verdict::Fail;
     if (status == 206) {
         qint64 first = 0;

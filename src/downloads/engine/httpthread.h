@@ -58,6 +58,9 @@ public:
     static QUrl requestAddress(const QUrl &url, const QString &text);
     // host, or host:port when the port is not the scheme's default.
     static QByteArray hostHeader(const QUrl &url);
+    // The answer is a page of the server (an error or a notice), not the
+    // media file, whatever its status and length.
+    static bool isServerPage(const QNetworkReply *reply);
 
 signals:
     void signal_progressChanged(int index, qlonglong written);

@@ -201,6 +201,7 @@ void tst_DownloadScheduler::startsUpToTheLimitInQueueOrder()
         QCOMPARE(fileSha(m.local_url), sha(data.at(i)));
         QVERIFY(!QFile::exists(m.local_folder));
         QVERIFY(!QFile::exists(HttpTask::taskDataPath(m.local_folder)));
+        QVERIFY(!QFile::exists(HttpTask::versionPath(m.local_folder)));
         QVERIFY(m_env.store()->checkIsExistFolderMusic(1, m.local_url));
     }
     QCOMPARE(rowCount(QStringLiteral("SELECT count(*) FROM musicdownlog")), 0);
@@ -295,6 +296,7 @@ void tst_DownloadScheduler::deletingARunningRowRemovesItsFiles()
     m_scheduler->updateTaskInfo();
     QVERIFY(QTest::qWaitFor([&] { return QFileInfo(m.local_folder).size() > 0; }, 30000));
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(HttpTask::taskDataPath(m.local_folder)), 30000);
+    QVERIFY(QFile::exists(HttpTask::versionPath(m.local_folder)));
     QSignalSpy counts(m_scheduler.data(), &DownloadScheduler::queueCountChanged);
     m_scheduler->slot_deleteDownload(0);
     QCOMPARE(model()->count(), 0);
@@ -303,6 +305,7 @@ void tst_DownloadScheduler::deletingARunningRowRemovesItsFiles()
     QTest::qWait(300);   // nothing comes back from the dropped task
     QVERIFY(!QFile::exists(m.local_folder));
     QVERIFY(!QFile::exists(HttpTask::taskDataPath(m.local_folder)));
+    QVERIFY(!QFile::exists(HttpTask::versionPath(m.local_folder)));
     QCOMPARE(rowCount(QStringLiteral("SELECT count(*) FROM musicdownlog")), 0);
 
     // Queued again, it starts from the first byte.
@@ -580,12 +583,29 @@ void tst_DownloadScheduler::orphanTaskDataIsRemoved()
     QVERIFY(writeFile(withWork, ";0,0,10,5"));
     QVERIFY(writeFile(folder + QStringLiteral("/other.mp3"), "01234"));
     QVERIFY(writeFile(rowData, ";0,0,4000,0"));
+    // The server's tag kept beside the records goes and stays with them.
+    const QString orphanTag = folder + QStringLiteral("/gone.mp3_tag");
+    const QString tagWithWork = folder + QStringLiteral("/other.mp3_tag");
+    const QString rowTag = HttpTask::versionPath(queued->value(PlayListItem::LocalFolder));
+    // A queued row's work file whose name looks like a tag is not one.
+    const QString workLikeTag = folder + QStringLiteral("/odd_tag");
+    for (const QString &path : {orphanTag, tagWithWork, rowTag, workLikeTag})
+        QVERIFY(writeFile(path, "\"v1\""));
+    QScopedPointer<PlayListItem> odd(m_env.queue(QStringLiteral("odd")));
     load();
-    model()->item(0)->setValue(PlayListItem::Status, QStringLiteral("stop"));
+    for (PlayListItem *item : model()->items()) {
+        item->setValue(PlayListItem::Status, QStringLiteral("stop"));
+        if (item->value(PlayListItem::MusicKey) == odd->value(PlayListItem::MusicKey))
+            item->setValue(PlayListItem::LocalFolder, workLikeTag);
+    }
     m_scheduler->updateTaskInfo();
     QVERIFY(!QFile::exists(orphan));
     QVERIFY(QFile::exists(withWork));
     QVERIFY(QFile::exists(rowData));
+    QVERIFY(!QFile::exists(orphanTag));
+    QVERIFY(QFile::exists(tagWithWork));
+    QVERIFY(QFile::exists(rowTag));
+    QVERIFY(QFile::exists(workLikeTag));
 }
 
 void tst_DownloadScheduler::backupTicks()

@@ -72,6 +72,8 @@ private slots:
     void resetForgetsOnlyThePartialDownload();
     void resume_data();
     void resume();
+    void fileChangedWhilePaused_data();
+    void fileChangedWhilePaused();
     void misbehavingServer_data();
     void misbehavingServer();
     void progressOncePerSecond();
@@ -399,6 +401,67 @@ void tst_HttpTask::resume()
         QCOMPARE(record.current, record.end);
 }
 
+void tst_HttpTask::fileChangedWhilePaused_data()
+{
+    QTest::addColumn<int>("newSize");      // 0: the file stays as it was
+    QTest::addColumn<quint32>("newSeed");
+    QTest::addColumn<QStringList>("ranges"); // the GETs' Range values after the pause
+    QTest::addColumn<QByteArray>("etag");    // empty: the server's own
+
+    QTest::newRow("unchanged") << 0 << 0u << QStringList{"Bytes=300-800"} << QByteArray();
+    QTest::newRow("unchanged, very long tag") << 0 << 0u << QStringList{"Bytes=300-800"}
+                                              << QByteArray('"' + QByteArray(3000, 'e') + '"');
+    QTest::newRow("same length, other bytes") << kSize << 22u << QStringList{"Bytes=0-800"} << QByteArray();
+    QTest::newRow("longer") << 900 << 23u << QStringList{"Bytes=0-900"} << QByteArray();
+    QTest::newRow("shorter") << 500 << 24u << QStringList{"Bytes=0-500"} << QByteArray();
+}
+
+// The member pauses, the server's file changes, the member starts the row
+// again: the finished file is the one now served, never a mix of both.
+void tst_HttpTask::fileChangedWhilePaused()
+{
+    QFETCH(int, newSize);
+    QFETCH(quint32, newSeed);
+    QFETCH(QStringList, ranges);
+    QFETCH(QByteArray, etag);
+
+    QScopedPointer<PlayListItem> row(m_env.queue(QStringLiteral("changed")));
+    const QString path = Environment::servedPath(row.data());
+    const QString workPath = row->value(PlayListItem::LocalFolder);
+    QByteArray data = pattern(kSize, 21);
+    m_env.service().setFile(path, data);
+    FakeFileQuirks quirks;
+    quirks.etag = etag;
+    quirks.stallAfter = 300;
+    m_env.service().setFileQuirks(path, quirks);
+    {
+        HttpTask first(row.data());
+        QSignalSpy finished(&first, &HttpTask::signal_taskFinished);
+        first.run();
+        QTRY_COMPARE(first.receivedSize(), qint64(300));
+        QVERIFY(finished.isEmpty());
+        first.stopDownload();
+    }
+    QCOMPARE(readFile(HttpTask::taskDataPath(workPath)), QByteArray(";0,0,800,300"));
+    m_env.service().clearFailures();
+    if (!etag.isEmpty()) {
+        quirks.stallAfter = -1;
+        m_env.service().setFileQuirks(path, quirks);
+    }
+    if (newSize > 0) {
+        data = pattern(newSize, newSeed);
+        m_env.service().setFile(path, data);
+    }
+    m_env.service().clearRequests();
+
+    HttpTask again(row.data());
+    bool error = true;
+    QVERIFY(runToEnd(again, &error));
+    QVERIFY(!error);
+    QCOMPARE(rangesAsked(m_env.service(), path), ranges);
+    QCOMPARE(fileSha(workPath), sha(data));
+}
+
 void tst_HttpTask::misbehavingServer_data()
 {
     QTest::addColumn<QString>("mode");
@@ -419,6 +482,8 @@ void tst_HttpTask::misbehavingServer_data()
         QTest::addRow("cut by reset%s", suffix) << "cutReset" << resumed << true << 0;
         QTest::addRow("GET 404 after a good HEAD%s", suffix) << "get404" << resumed << true << 0;
         QTest::addRow("file replaced after the HEAD%s", suffix) << "replaced" << resumed << false << 1;
+        QTest::addRow("error page for HEAD and GET%s", suffix) << "htmlBoth" << resumed << true << 0;
+        QTest::addRow("error page for the GET%s", suffix) << "htmlGet" << resumed << true << 0;
     }
 }
 
@@ -464,6 +529,13 @@ void tst_HttpTask::misbehavingServer()
         data = pattern(900, 12);
         quirks.replacement = data;
         quirks.replaceAfter = 1;
+    } else if (mode == QLatin1String("htmlBoth")) {
+        // A server that answers a page of its own, of the file's very
+        // length, in place of the file.
+        quirks.headContentType = "text/html; charset=utf-8";
+        quirks.getContentType = quirks.headContentType;
+    } else if (mode == QLatin1String("htmlGet")) {
+        quirks.getContentType = "Text/HTML";
     }
     if (mode != QLatin1String("short") && mode != QLatin1String("cutClose"))
         m_env.service().setFileQuirks(path, quirks);
