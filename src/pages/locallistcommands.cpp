@@ -266,6 +266,14 @@ void LocalListCommands::deleteList()
     model->clearSelection();
     model->setSelected(model->items().indexOf(entry), true);
     model->removeSelected();
+    // The removal marks the entry after the deleted one, while the entry
+    // now current (the one shown, the one the menu acts on) may be another:
+    // a click on a marked entry does not make it current, so that list
+    // could not be shown by a click, and the menu would act on a list other
+    // than the one marked. The mark goes to the current entry.
+    model->clearSelection();
+    if (model->currentIndex() >= 0)
+        model->setSelected(model->currentIndex(), true);
     if (wasCurrent)
         emit currentListDeleted();
 }

@@ -213,6 +213,13 @@ void PlayListManager::removePlayList(PlayListModel *model)
     if (!model || !m_models.contains(model) || model == m_current)
         return;
     m_models.removeAll(model);
+    // Deleting the list stops its loader where it is: the rest of a folder
+    // the member is adding would never reach the list. A loading list goes
+    // once its loader has stored everything it was asked for.
+    if (model->isLoaderRunning()) {
+        connect(model, &PlayListModel::loaderFinished, model, &QObject::deleteLater);
+        return;
+    }
     model->deleteLater();
 }
 

@@ -120,8 +120,12 @@ void FolderListView::mousePressEvent(QMouseEvent *event)
     m_state.pressedRow = row;
     const Qt::KeyboardModifiers mods = event->modifiers();
 
-    if (event->button() == Qt::RightButton && !m_model->isSelected(row)) {
-        // Unlike the track list, the entry alone is selected.
+    if (event->button() == Qt::RightButton && (!m_model->isSelected(row) || m_model->currentIndex() != row)) {
+        // Unlike the track list, the entry alone is selected. The menu's
+        // commands act on the current entry, so the entry clicked becomes
+        // current even when it was selected already (after a list was
+        // deleted, or after a plain click on one of several selected):
+        // otherwise "delete" would take another list than the one marked.
         m_model->clearSelection();
         m_model->setSelected(row, true);
     } else if (m_model->isSelected(row) && mods == Qt::NoModifier) {

@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include "../../playback/playbacktestsupport.h"
+#include "tonefiles.h"
 #include "database/entity_folder.h"
 #include "playback/entity_music.h"
 #include "player/normalplaystate.h"
@@ -43,6 +44,13 @@ QList<Entity_Music *> *records(const QStringList &names)
         list->append(music);
     }
     return list;
+}
+
+int links(int folderId)
+{
+    return DbTest::Peek(DbTest::dbPath())
+        .value(QStringLiteral("SELECT count(*) FROM folder_music_list WHERE folderid = ?"), {folderId})
+        .toInt();
 }
 
 void deleteRecords(QList<Entity_Music *> *list)
@@ -212,6 +220,48 @@ private slots:
         flushDeletes();
         QVERIFY(!shown);
         QCOMPARE(m_manager->playLists().count(), 2);
+    }
+
+    // A folder is being read into the shown list when the member shows
+    // another list (or plays one): every file of the folder still reaches
+    // the list it was added to, and the list it was read into goes after.
+    void folderLoadOutlivesItsShownList_data()
+    {
+        QTest::addColumn<bool>("playAnother");
+        QTest::newRow("another list shown") << false;
+        QTest::newRow("another list played") << true;
+    }
+
+    void folderLoadOutlivesItsShownList()
+    {
+        QFETCH(bool, playAnother);
+        QTemporaryDir music;
+        QVERIFY(music.isValid());
+        const int files = 200;
+        for (int i = 0; i < files; ++i) {
+            const QString path = music.filePath(QStringLiteral("t%1.wav").arg(i, 3, 10, QLatin1Char('0')));
+            QVERIFY(ToneFiles::writeWav(path, 0.05, 440.0, 0.5, 8000, 1));
+        }
+        start();
+        GlobalVariables::g_CurrentFolderID = 3;
+        m_manager->readPlayLists();
+        QPointer<PlayListModel> loading = m_manager->selectedPlayList();
+        loading->add(QStringList({music.path()}));
+        QVERIFY(loading->isLoaderRunning());
+
+        GlobalVariables::g_CurrentFolderID = 4;
+        m_manager->readPlayLists();
+        if (playAnother)
+            m_manager->activatePlayList(m_manager->selectedPlayList());
+        flushDeletes();
+        QVERIFY(!m_manager->playLists().contains(loading.data()));
+        QTRY_COMPARE_WITH_TIMEOUT(links(3), files, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(loading.isNull(), 30000);
+        QCOMPARE(links(4), 5);
+
+        GlobalVariables::g_CurrentFolderID = 3;
+        m_manager->readPlayLists();
+        QCOMPARE(m_manager->selectedPlayList()->count(), files);
     }
 
     void activateDoesNothingForForeignLists()

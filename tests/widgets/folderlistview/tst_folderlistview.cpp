@@ -286,7 +286,12 @@ void tst_FolderListView::press_data()
     QTest::newRow("click the only selected entry") << QList<int>{2} << 2 << 2 << left << none << QList<int>{2} << 2 << 0;
     QTest::newRow("right click an unselected entry")
         << QList<int>{0, 1} << 0 << 3 << right << none << QList<int>{3} << 3 << 1;
-    QTest::newRow("right click the selected entry") << QList<int>{3} << 0 << 3 << right << none << QList<int>{3} << 0 << 0;
+    QTest::newRow("right click the selected entry") << QList<int>{3} << 3 << 3 << right << none << QList<int>{3} << 3 << 0;
+    // The menu acts on the current entry: the one clicked must be it.
+    QTest::newRow("right click a selected entry that is not current")
+        << QList<int>{3} << 0 << 3 << right << none << QList<int>{3} << 3 << 1;
+    QTest::newRow("right click one of several selected, another current")
+        << QList<int>{1, 2, 3} << 0 << 2 << right << none << QList<int>{2} << 2 << 1;
     QTest::newRow("shift extends from the anchor")
         << QList<int>{} << 0 << 4 << left << int(Qt::ShiftModifier) << QList<int>{1, 2, 3, 4} << 4 << 1;
     QTest::newRow("ctrl inverts an entry")

@@ -59,6 +59,7 @@ private slots:
     void clearList_data();
     void clearList();
     void deleteOwnList();
+    void listAfterADeletedOneShownByAClick();
     void listActionsWithoutCurrentEntryDoNothing();
     void sortShownList();
     void addFilesThroughDialog();
@@ -442,6 +443,32 @@ void tst_TabStrip::deleteOwnList()
     // The entry now at that row is current and its list is shown.
     QCOMPARE(folders()->currentIndex(), qMin(row, folders()->count() - 1));
     QCOMPARE(GlobalVariables::g_CurrentFolderID, folders()->currentItem()->FolderID().toInt());
+}
+
+// After a delete the mark stays with the list shown, and the list that
+// followed the deleted one is shown by a click on it.
+void tst_TabStrip::listAfterADeletedOneShownByAClick()
+{
+    // Both after the device list, the one deleted not first.
+    const int first = ownListId(QStringLiteral("先删"));
+    const int next = ownListId(QStringLiteral("后到"));
+    QVERIFY(WindowTest::store()->updateFolder(first, QStringLiteral("先删"), 3));
+    QVERIFY(WindowTest::store()->updateFolder(next, QStringLiteral("后到"), 4));
+    m_window.reset();
+    m_window = WindowTest::makeWindow();
+    clickEntry(QStringLiteral("先删"));
+    WindowTest::whenModal([](QWidget *dialog) {
+        auto *box = qobject_cast<MsgBox *>(dialog);
+        QVERIFY(box);
+        QTest::mouseClick(box->okButton(), Qt::LeftButton);
+    });
+    menuAction(QStringLiteral("删除列表"))->trigger();
+    QCOMPARE(WindowTest::store()->findFolder(QStringLiteral("先删")), 0);
+    QCOMPARE(folders()->selectedIndexes(), QList<int>({folders()->currentIndex()}));
+
+    clickEntry(QStringLiteral("后到"));
+    QCOMPARE(GlobalVariables::g_CurrentFolderID, next);
+    QCOMPARE(folders()->selectedIndexes(), QList<int>({rowOf(QStringLiteral("后到"))}));
 }
 
 void tst_TabStrip::listActionsWithoutCurrentEntryDoNothing()
