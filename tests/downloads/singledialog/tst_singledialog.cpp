@@ -597,8 +597,10 @@ void tst_SingleDialog::reDownloadStopsTheQueuedTask()
     answerAlert(0);
     click(dialog);
     QCOMPARE(m_alerts.size(), 1);
-    // Task, work file, task data file and the old row gone; the new row queued.
-    QVERIFY(m_scheduler->taskList().isEmpty());
+    // Task, work file, task data file and the old row gone once the
+    // purchase has gone through (its answer may come after the click); the
+    // new row queued.
+    QTRY_VERIFY_WITH_TIMEOUT(m_scheduler->taskList().isEmpty(), 30000);
     QVERIFY(!QFileInfo::exists(queued.local_folder));
     QVERIFY(!QFileInfo::exists(queued.local_folder + QStringLiteral("_mata")));
     QTRY_COMPARE_WITH_TIMEOUT(queuedKeys(), QStringList{key}, 30000);
