@@ -12,18 +12,13 @@
 #include <QStandardPaths>
 #include <QtTest>
 
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <utility>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "../../pipewatchdog.h"
 #include "../support/dialogtestsupport.h"
 #include "readability.h"
 #include "database/entity_skin.h"
@@ -384,34 +379,12 @@ void tst_Skins::unusablePictureRefused()
     }
     QVERIFY(!file.isEmpty());
 
-    // Should the pipe be opened, this lets the reader go after a while, so
-    // that a fault fails the test rather than hanging it.
-    std::mutex lock;
-    std::condition_variable cancelled;
-    bool done = false;
-    std::atomic<bool> unblocked(false);
-    std::thread watchdog([&] {
-        if (kind != QLatin1String("pipe"))
-            return;
-        std::unique_lock<std::mutex> locker(lock);
-        if (cancelled.wait_for(locker, std::chrono::seconds(20), [&] { return done; }))
-            return;
-        unblocked = true;
-        const int writer = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_NONBLOCK);
-        if (writer >= 0)
-            ::close(writer);
-    });
+    PipeWatchdog watchdog(file, kind == QLatin1String("pipe"));
 
     ChangeSkin_Dialog chooser;
     QSignalSpy skins(&chooser, &ChangeSkin_Dialog::skinClicked);
     import(chooser, file);
-    {
-        std::lock_guard<std::mutex> locker(lock);
-        done = true;
-    }
-    cancelled.notify_all();
-    watchdog.join();
-    QVERIFY(!unblocked);
+    QVERIFY(!watchdog.finish());
     QCOMPARE(toastText(), QStringLiteral("图片无法使用."));
     QCOMPARE(skins.size(), 0);
     QCOMPARE(rows().size(), 9);

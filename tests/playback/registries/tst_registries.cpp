@@ -7,16 +7,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
-
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "../../pipewatchdog.h"
 #include "../playbacktestsupport.h"
 #include "playback/general.h"
 #include "playback/generalfactory.h"
@@ -143,35 +137,13 @@ private slots:
             QVERIFY(large.resize(qint64(64) * 1024 * 1024)); // sparse: no disk taken
         }
 
-        // Should the pipe be opened, this lets the reader go after a while,
-        // so that a fault fails the test rather than hanging it.
-        std::mutex lock;
-        std::condition_variable cancelled;
-        bool done = false;
-        std::atomic<bool> unblocked(false);
-        std::thread watchdog([&] {
-            if (kind != QLatin1String("pipe"))
-                return;
-            std::unique_lock<std::mutex> locker(lock);
-            if (cancelled.wait_for(locker, std::chrono::seconds(20), [&] { return done; }))
-                return;
-            unblocked = true;
-            const int writer = ::open(encoded.constData(), O_WRONLY | O_NONBLOCK);
-            if (writer >= 0)
-                ::close(writer);
-        });
+        PipeWatchdog watchdog(listPath, kind == QLatin1String("pipe"));
 
         const int parsedBefore = qApp->property("sonviTestListsParsed").toInt();
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^PlayListModel: ")));
         PlayListModel model(QStringLiteral("value"));
         model.add(listPath);
-        {
-            std::lock_guard<std::mutex> locker(lock);
-            done = true;
-        }
-        cancelled.notify_all();
-        watchdog.join();
-        QVERIFY(!unblocked);
+        QVERIFY(!watchdog.finish());
         QTRY_VERIFY_WITH_TIMEOUT(!model.isLoaderRunning(), 30000);
         QCoreApplication::sendPostedEvents();
         QCOMPARE(qApp->property("sonviTestListsParsed").toInt(), parsedBefore);
