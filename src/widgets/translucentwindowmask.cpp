@@ -1,5 +1,6 @@
 #include "widgets/translucentwindowmask.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QImage>
@@ -17,11 +18,25 @@ int s_shapesNeededForTest = -1;
 // Set on a window this filter shaped, so that a compositor that starts
 // later gets the window's own look back.
 const char kShapedProperty[] = "_sonvi_shaped_for_no_compositor";
+// Whether the window was last shaped for a desktop without a compositor
+// (true) or with one (false).
+const char kSeenForProperty[] = "_sonvi_shape_seen_without_compositor";
+
+// The display tells of a compositor coming or going only to the X11
+// connection, not to the windows: how often the open windows look again.
+constexpr int kCompositorWatchMs = 1000;
+
+bool isTranslucentWindow(const QWidget *widget)
+{
+    return widget->isWindow() && widget->testAttribute(Qt::WA_TranslucentBackground);
+}
 } // namespace
 
 TranslucentWindowMask::TranslucentWindowMask(QObject *parent)
     : QObject(parent)
 {
+    m_compositorWatch.setInterval(kCompositorWatchMs);
+    connect(&m_compositorWatch, &QTimer::timeout, this, &TranslucentWindowMask::followCompositor);
 }
 
 bool TranslucentWindowMask::shapesNeeded()
@@ -81,6 +96,7 @@ QRegion TranslucentWindowMask::paintedRegion(QWidget *window)
 
 void TranslucentWindowMask::apply(QWidget *window)
 {
+    window->setProperty(kSeenForProperty, shapesNeeded());
     if (shapesNeeded()) {
         // A window paints into its mask only, at the mask's corner: the
         // earlier shape goes first, so a grown window is read whole.
@@ -99,14 +115,33 @@ void TranslucentWindowMask::apply(QWidget *window)
     }
 }
 
+void TranslucentWindowMask::followCompositor()
+{
+    const bool needed = shapesNeeded();
+    bool anyOpen = false;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (!isTranslucentWindow(window) || !window->isVisible())
+            continue;
+        anyOpen = true;
+        const QVariant seenFor = window->property(kSeenForProperty);
+        if (!seenFor.isValid() || seenFor.toBool() != needed)
+            apply(window);
+    }
+    if (!anyOpen)
+        m_compositorWatch.stop();
+}
+
 bool TranslucentWindowMask::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
     if ((type == QEvent::Show || type == QEvent::Resize) && watched->isWidgetType()) {
         auto *widget = static_cast<QWidget *>(watched);
-        if (widget->isWindow() && widget->testAttribute(Qt::WA_TranslucentBackground)
-            && (type == QEvent::Show || widget->isVisible()))
+        if (isTranslucentWindow(widget) && (type == QEvent::Show || widget->isVisible())) {
             apply(widget);
+            if (!m_compositorWatch.isActive())
+                m_compositorWatch.start();
+        }
     }
     return QObject::eventFilter(watched, event);
 }

@@ -75,6 +75,8 @@ private slots:
     void resizedDialogIsShapedAgain();
     void windowPaintingNothingOpaqueKeepsItsArea();
     void compositorGivesTheLookBack();
+    void openWindowFollowsTheCompositor_data();
+    void openWindowFollowsTheCompositor();
 
 private:
     Ground m_ground;
@@ -173,6 +175,36 @@ void tst_WindowShape::compositorGivesTheLookBack()
     own.setMask(QRegion(0, 0, 5, 5));
     own.show();
     QCOMPARE(own.mask(), QRegion(0, 0, 5, 5));
+}
+
+void tst_WindowShape::openWindowFollowsTheCompositor_data()
+{
+    QTest::addColumn<bool>("compositorBefore");
+    QTest::newRow("compositor stops") << true;
+    QTest::newRow("compositor starts") << false;
+}
+
+// A compositor started or stopped while a dialog is open: the dialog
+// neither keeps a black frame nor stays cut to its body until shown again.
+void tst_WindowShape::openWindowFollowsTheCompositor()
+{
+    QFETCH(bool, compositorBefore);
+    TranslucentWindowMask::setShapesNeededForTest(compositorBefore ? 0 : 1);
+    DropShadowDialog dialog(nullptr);
+    dialog.setGeometry(100, 100, 300, 200);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(dialog.mask().isEmpty(), compositorBefore);
+
+    TranslucentWindowMask::setShapesNeededForTest(compositorBefore ? 1 : 0);
+    if (compositorBefore) {
+        QTRY_COMPARE_WITH_TIMEOUT(dialog.mask().boundingRect(), QRect(10, 10, 280, 180), 10000);
+        const QPoint margin = dialog.geometry().topLeft() + QPoint(2, 100);
+        QTRY_VERIFY2(near(screenPixel(margin), kBelow), describe(screenPixel(margin)));
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.mask().isEmpty(), 10000);
+    }
+    QVERIFY(dialog.isVisible());
 }
 
 // The tests need their own X server; they start one before the application
