@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPointer>
 #include <QVector>
 #include <QWidget>
 #include <QX11Info>
@@ -21,6 +22,9 @@ const char kShapedProperty[] = "_sonvi_shaped_for_no_compositor";
 // Whether the window was last shaped for a desktop without a compositor
 // (true) or with one (false).
 const char kSeenForProperty[] = "_sonvi_shape_seen_without_compositor";
+
+// Set while a window waits to be shaped again after its parts changed.
+const char kPendingProperty[] = "_sonvi_shape_pending";
 
 // The display tells of a compositor coming or going only to the X11
 // connection, not to the windows: how often the open windows look again.
@@ -132,15 +136,40 @@ void TranslucentWindowMask::followCompositor()
         m_compositorWatch.stop();
 }
 
+void TranslucentWindowMask::applyLater(QWidget *window)
+{
+    if (window->property(kPendingProperty).toBool())
+        return;
+    window->setProperty(kPendingProperty, true);
+    QTimer::singleShot(0, this, [this, guard = QPointer<QWidget>(window)] {
+        if (!guard)
+            return;
+        guard->setProperty(kPendingProperty, QVariant());
+        if (guard->isVisible() && isTranslucentWindow(guard))
+            apply(guard);
+    });
+}
+
 bool TranslucentWindowMask::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    if ((type == QEvent::Show || type == QEvent::Resize) && watched->isWidgetType()) {
+    if ((type == QEvent::Show || type == QEvent::Hide || type == QEvent::Resize) && watched->isWidgetType()) {
         auto *widget = static_cast<QWidget *>(watched);
-        if (isTranslucentWindow(widget) && (type == QEvent::Show || widget->isVisible())) {
-            apply(widget);
-            if (!m_compositorWatch.isActive())
-                m_compositorWatch.start();
+        if (isTranslucentWindow(widget)) {
+            if (type == QEvent::Show || (type == QEvent::Resize && widget->isVisible())) {
+                apply(widget);
+                if (!m_compositorWatch.isActive())
+                    m_compositorWatch.start();
+            }
+        } else if (type != QEvent::Resize && !widget->isWindow()) {
+            // A part shown or hidden inside an open window changes what the
+            // window paints: a loading cover over the whole dialog, shadow
+            // included, that goes once the answer is in, or a part standing
+            // beside the body. Looked at once the events in hand are done,
+            // so that many parts coming up together cost one look.
+            QWidget *window = widget->window();
+            if (isTranslucentWindow(window) && window->isVisible())
+                applyLater(window);
         }
     }
     return QObject::eventFilter(watched, event);

@@ -12,11 +12,11 @@ class QWidget;
 // (a plain window manager: LXDE, i3, Openbox, Xfce with compositing off)
 // every transparent pixel shows black, so each dialog sits in a black
 // frame. This filter, installed on the application, gives each such window
-// a shape of what it paints opaque while no compositor runs, so there the
-// window ends at its painted edge; with a compositor the window is left as
-// it is, and a shape it was given earlier is taken back. A compositor may
-// start or stop while windows are open: the open ones follow within a
-// second.
+// a shape of what it paints opaque while no compositor runs (looked at
+// again when a part inside it is shown or hidden), so there the window
+// ends at its painted edge; with a compositor the window is left as it is,
+// and a shape it was given earlier is taken back. A compositor may start
+// or stop while windows are open: the open ones follow within a second.
 //
 // GUI thread only.
 class TranslucentWindowMask : public QObject
@@ -37,6 +37,7 @@ private:
     // Open translucent windows shaped for the other case than the desktop's
     // present one are shaped again; the watch ends once none is open.
     void followCompositor();
+    void applyLater(QWidget *window);
 
     QTimer m_compositorWatch;
     // The part of the window its own painting covers at least nearly
