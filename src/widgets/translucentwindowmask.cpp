@@ -1,8 +1,10 @@
 #include "widgets/translucentwindowmask.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPointer>
 #include <QVector>
 #include <QWidget>
 #include <QX11Info>
@@ -17,11 +19,28 @@ int s_shapesNeededForTest = -1;
 // Set on a window this filter shaped, so that a compositor that starts
 // later gets the window's own look back.
 const char kShapedProperty[] = "_sonvi_shaped_for_no_compositor";
+// Whether the window was last shaped for a desktop without a compositor
+// (true) or with one (false).
+const char kSeenForProperty[] = "_sonvi_shape_seen_without_compositor";
+
+// Set while a window waits to be shaped again after its parts changed.
+const char kPendingProperty[] = "_sonvi_shape_pending";
+
+// The display tells of a compositor coming or going only to the X11
+// connection, not to the windows: how often the open windows look again.
+constexpr int kCompositorWatchMs = 1000;
+
+bool isTranslucentWindow(const QWidget *widget)
+{
+    return widget->isWindow() && widget->testAttribute(Qt::WA_TranslucentBackground);
+}
 } // namespace
 
 TranslucentWindowMask::TranslucentWindowMask(QObject *parent)
     : QObject(parent)
 {
+    m_compositorWatch.setInterval(kCompositorWatchMs);
+    connect(&m_compositorWatch, &QTimer::timeout, this, &TranslucentWindowMask::followCompositor);
 }
 
 bool TranslucentWindowMask::shapesNeeded()
@@ -81,6 +100,7 @@ QRegion TranslucentWindowMask::paintedRegion(QWidget *window)
 
 void TranslucentWindowMask::apply(QWidget *window)
 {
+    window->setProperty(kSeenForProperty, shapesNeeded());
     if (shapesNeeded()) {
         // A window paints into its mask only, at the mask's corner: the
         // earlier shape goes first, so a grown window is read whole.
@@ -99,14 +119,58 @@ void TranslucentWindowMask::apply(QWidget *window)
     }
 }
 
+void TranslucentWindowMask::followCompositor()
+{
+    const bool needed = shapesNeeded();
+    bool anyOpen = false;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (!isTranslucentWindow(window) || !window->isVisible())
+            continue;
+        anyOpen = true;
+        const QVariant seenFor = window->property(kSeenForProperty);
+        if (!seenFor.isValid() || seenFor.toBool() != needed)
+            apply(window);
+    }
+    if (!anyOpen)
+        m_compositorWatch.stop();
+}
+
+void TranslucentWindowMask::applyLater(QWidget *window)
+{
+    if (window->property(kPendingProperty).toBool())
+        return;
+    window->setProperty(kPendingProperty, true);
+    QTimer::singleShot(0, this, [this, guard = QPointer<QWidget>(window)] {
+        if (!guard)
+            return;
+        guard->setProperty(kPendingProperty, QVariant());
+        if (guard->isVisible() && isTranslucentWindow(guard))
+            apply(guard);
+    });
+}
+
 bool TranslucentWindowMask::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    if ((type == QEvent::Show || type == QEvent::Resize) && watched->isWidgetType()) {
+    if ((type == QEvent::Show || type == QEvent::Hide || type == QEvent::Resize) && watched->isWidgetType()) {
         auto *widget = static_cast<QWidget *>(watched);
-        if (widget->isWindow() && widget->testAttribute(Qt::WA_TranslucentBackground)
-            && (type == QEvent::Show || widget->isVisible()))
-            apply(widget);
+        if (isTranslucentWindow(widget)) {
+            if (type == QEvent::Show || (type == QEvent::Resize && widget->isVisible())) {
+                apply(widget);
+                if (!m_compositorWatch.isActive())
+                    m_compositorWatch.start();
+            }
+        } else if (type != QEvent::Resize && !widget->isWindow()) {
+            // A part shown or hidden inside an open window changes what the
+            // window paints: a loading cover over the whole dialog, shadow
+            // included, that goes once the answer is in, or a part standing
+            // beside the body. Looked at once the events in hand are done,
+            // so that many parts coming up together cost one look.
+            QWidget *window = widget->window();
+            if (isTranslucentWindow(window) && window->isVisible())
+                applyLater(window);
+        }
     }
     return QObject::eventFilter(watched, event);
 }

@@ -31,6 +31,23 @@ protected:
     void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), kBelow); }
 };
 
+// A part of a window in one colour, at the given alpha.
+class Patch : public QWidget
+{
+public:
+    Patch(const QColor &colour, QWidget *parent)
+        : QWidget(parent)
+        , m_colour(colour)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), m_colour); }
+
+private:
+    QColor m_colour;
+};
+
 // Paints a translucent wash and nothing opaque.
 class FaintWindow : public QWidget
 {
@@ -75,6 +92,10 @@ private slots:
     void resizedDialogIsShapedAgain();
     void windowPaintingNothingOpaqueKeepsItsArea();
     void compositorGivesTheLookBack();
+    void openWindowFollowsTheCompositor_data();
+    void openWindowFollowsTheCompositor();
+    void shapeFollowsPartsShownAndHidden_data();
+    void shapeFollowsPartsShownAndHidden();
 
 private:
     Ground m_ground;
@@ -173,6 +194,77 @@ void tst_WindowShape::compositorGivesTheLookBack()
     own.setMask(QRegion(0, 0, 5, 5));
     own.show();
     QCOMPARE(own.mask(), QRegion(0, 0, 5, 5));
+}
+
+void tst_WindowShape::openWindowFollowsTheCompositor_data()
+{
+    QTest::addColumn<bool>("compositorBefore");
+    QTest::newRow("compositor stops") << true;
+    QTest::newRow("compositor starts") << false;
+}
+
+// A compositor started or stopped while a dialog is open: the dialog
+// neither keeps a black frame nor stays cut to its body until shown again.
+void tst_WindowShape::openWindowFollowsTheCompositor()
+{
+    QFETCH(bool, compositorBefore);
+    TranslucentWindowMask::setShapesNeededForTest(compositorBefore ? 0 : 1);
+    DropShadowDialog dialog(nullptr);
+    dialog.setGeometry(100, 100, 300, 200);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(dialog.mask().isEmpty(), compositorBefore);
+
+    TranslucentWindowMask::setShapesNeededForTest(compositorBefore ? 1 : 0);
+    if (compositorBefore) {
+        QTRY_COMPARE_WITH_TIMEOUT(dialog.mask().boundingRect(), QRect(10, 10, 280, 180), 10000);
+        const QPoint margin = dialog.geometry().topLeft() + QPoint(2, 100);
+        QTRY_VERIFY2(near(screenPixel(margin), kBelow), describe(screenPixel(margin)));
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.mask().isEmpty(), 10000);
+    }
+    QVERIFY(dialog.isVisible());
+}
+
+void tst_WindowShape::shapeFollowsPartsShownAndHidden_data()
+{
+    QTest::addColumn<QRect>("part");
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<bool>("shownAtFirst");
+    QTest::addColumn<QPoint>("probe");
+    QTest::addColumn<QColor>("expected");
+    // A loading cover over the whole dialog, its shadow included, dark
+    // enough to count as painted: once it goes, the shadow must not stay
+    // black.
+    QTest::newRow("cover over the shadow goes") << QRect(0, 0, 300, 200) << QColor(0, 0, 0, 220) << true
+                                                << QPoint(3, 100) << kBelow;
+    // A part beside the body, shown later, must not be cut away.
+    QTest::newRow("part beside the body comes") << QRect(0, 0, 24, 24) << QColor(40, 200, 40) << false
+                                                << QPoint(4, 4) << QColor(40, 200, 40);
+}
+
+void tst_WindowShape::shapeFollowsPartsShownAndHidden()
+{
+    QFETCH(QRect, part);
+    QFETCH(QColor, colour);
+    QFETCH(bool, shownAtFirst);
+    QFETCH(QPoint, probe);
+    QFETCH(QColor, expected);
+    DropShadowDialog dialog(nullptr);
+    dialog.setGeometry(100, 100, 300, 200);
+    auto *patch = new Patch(colour, &dialog);
+    patch->setGeometry(part);
+    patch->setVisible(shownAtFirst);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTRY_VERIFY(!dialog.mask().isEmpty());
+
+    patch->setVisible(!shownAtFirst);
+    const QPoint global = dialog.geometry().topLeft() + probe;
+    QTRY_VERIFY2(near(screenPixel(global), expected), describe(screenPixel(global)));
+    // The body stays, whatever came or went.
+    QTRY_VERIFY2(near(screenPixel(dialog.geometry().topLeft() + QPoint(150, 100)), Qt::white),
+                 describe(screenPixel(dialog.geometry().topLeft() + QPoint(150, 100))));
 }
 
 // The tests need their own X server; they start one before the application
