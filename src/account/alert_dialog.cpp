@@ -111,9 +111,9 @@ void Alert_Dialog::fitText()
 {
     // A window takes no height from its wrapped text by itself: a long text
     // (the service words some refusals) would run under the buttons. The
-    // lines at the usual width decide the height, never less than usual;
-    // the style sheet's font must be in force to measure them;
-    // and the limits the last text set go first.
+    // lines at the usual width decide the height, never less than usual.
+    // They are measured in the style sheet's font, and with the limits the
+    // last text set gone.
     ensurePolished();
     layout()->activate();
     const int width = qMax(kUsualSize.width(), minimumSizeHint().width());

@@ -61,10 +61,15 @@ constexpr int kPitch = DownloadListWidget::kRowPitch;
 // say what to do, still show. Its start and its deepest folders stay.
 QString folderForNotice(const QString &folder)
 {
-    const int head = 24;
-    const int tail = 56;
+    int head = 24;
+    int tail = 56;
     if (folder.size() <= head + tail + 1)
         return folder;
+    // Never half a character of a pair.
+    if (folder.at(head - 1).isHighSurrogate())
+        --head;
+    if (folder.at(folder.size() - tail).isLowSurrogate())
+        --tail;
     return folder.left(head) + QChar(0x2026) + folder.right(tail);
 }
 
