@@ -10,6 +10,10 @@
 #include "utility/util.h"
 #include "widgets/pushbutton.h"
 
+namespace {
+const QSize kUsualSize(347, 215);
+} // namespace
+
 Alert_Dialog::Alert_Dialog(QWidget *parent)
     : DropShadowDialog(parent)
     , m_logoLabel(new QLabel)
@@ -22,7 +26,7 @@ Alert_Dialog::Alert_Dialog(QWidget *parent)
     , m_thirdButton(new QPushButton)
 {
     setObjectName(QStringLiteral("Alert_Dialog"));
-    resize(347, 215);
+    resize(kUsualSize);
 
     m_logoLabel->setPixmap(QPixmap(QStringLiteral(":/sysButton/logo_header")));
     m_logoLabel->setFixedSize(16, 16);
@@ -100,6 +104,20 @@ void Alert_Dialog::fill(const QString &title, const QString &text, const QPixmap
     m_titleLabel->setText(title);
     m_textLabel->setText(text);
     m_iconLabel->setPixmap(icon);
+    fitText();
+}
+
+void Alert_Dialog::fitText()
+{
+    // A window takes no height from its wrapped text by itself: a long text
+    // (the service words some refusals) would run under the buttons. The
+    // lines at the usual width decide the height, never less than usual.
+    // They are measured in the style sheet's font, and with the limits the
+    // last text set gone.
+    ensurePolished();
+    layout()->activate();
+    const int width = qMax(kUsualSize.width(), minimumSizeHint().width());
+    resize(width, qMax(kUsualSize.height(), layout()->totalHeightForWidth(width)));
 }
 
 void Alert_Dialog::setInfo(QString title, QString text, QPixmap icon, bool hideSecond)

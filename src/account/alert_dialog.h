@@ -57,6 +57,7 @@ protected:
 
 private:
     void fill(const QString &title, const QString &text, const QPixmap &icon);
+    void fitText();
     void translateLanguage();
 
     QLabel *m_logoLabel;

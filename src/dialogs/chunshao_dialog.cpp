@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include "service/entity_chunshao.h"
+#include "widgets/tooltiptext.h"
 
 namespace {
 const char kMarkerName[] = "lblImage";
@@ -76,7 +77,7 @@ void ChunShao_Dialog::loadData(QList<Entity_ChunShao *> *list)
         auto *titleLabel = new QLabel(segment->QSmusicName);
         titleLabel->setTextFormat(Qt::PlainText);
         titleLabel->setFixedSize(160, 35);
-        titleLabel->setToolTip(segment->QSmusicName.toHtmlEscaped());
+        titleLabel->setToolTip(toolTipText(segment->QSmusicName));
         rowLayout->addWidget(titleLabel);
         rowLayout->addStretch();
         for (QLabel *label : {timeLabel, titleLabel})

@@ -20,6 +20,7 @@
 #include "widgets/globalwidgets.h"
 #include "widgets/popupwidget.h"
 #include "widgets/pushbutton.h"
+#include "widgets/tooltiptext.h"
 
 namespace {
 
@@ -206,7 +207,7 @@ EQ_Dialog::EQ_Dialog(QWidget *parent)
         const Entity_EQ *preset = m_presets.at(row);
         auto *item = new QListWidgetItem(preset->name);
         item->setSizeHint(QSize(46, 67));
-        item->setToolTip(preset->name.toHtmlEscaped());
+        item->setToolTip(toolTipText(preset->name));
         m_view->addItem(item);
         const bool current = !eqName.isEmpty() && preset->name == eqName && matched < 0;
         setItemIcon(item, preset->icon, current);
@@ -410,7 +411,7 @@ void EQ_Dialog::addFolder(QString folderID, QString folderName, QString actionTy
 
     auto *item = new QListWidgetItem(folderName);
     item->setSizeHint(QSize(46, 67));
-    item->setToolTip(folderName.toHtmlEscaped());
+    item->setToolTip(toolTipText(folderName));
     setItemIcon(item, QStringLiteral("default"), true);
     {
         // Appending must not move the view's current row.

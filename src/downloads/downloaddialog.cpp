@@ -162,6 +162,9 @@ void DownloadDialog::initCenter()
     m_titleLabel = styled(QString(), "width:90%;color:#004366;font-size:14px;");
     m_titleLabel->setTextFormat(Qt::PlainText);
     m_titleLabel->setAlignment(Qt::AlignCenter);
+    // The body keeps the width it was built with: a long title of the
+    // service's takes more lines instead of being cut at both ends.
+    m_titleLabel->setWordWrap(true);
     column->addWidget(m_titleLabel);
     column->addSpacing(10);
 

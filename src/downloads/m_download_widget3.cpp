@@ -56,6 +56,23 @@ using GlobalVariables::toast;
 
 constexpr int kPitch = DownloadListWidget::kRowPitch;
 
+// The toast holds a few lines and ends a longer text in "…": a folder of
+// long names is shortened in its middle, so that the words after it, which
+// say what to do, still show. Its start and its deepest folders stay.
+QString folderForNotice(const QString &folder)
+{
+    int head = 24;
+    int tail = 56;
+    if (folder.size() <= head + tail + 1)
+        return folder;
+    // Never half a character of a pair.
+    if (folder.at(head - 1).isHighSurrogate())
+        --head;
+    if (folder.at(folder.size() - tail).isLowSurrogate())
+        --tail;
+    return folder.left(head) + QChar(0x2026) + folder.right(tail);
+}
+
 // Plain text on the strip: without "border" and "padding" the program's
 // style sheet would frame the tabs as buttons, and its padding would leave
 // no room for their texts.
@@ -146,7 +163,7 @@ M_Download_Widget3::M_Download_Widget3(QWidget *parent)
             [] { toast(QStringLiteral("磁盘空间不足，下载已停止，腾出空间后可继续。")); });
     connect(m_scheduler, &DownloadScheduler::cannotStore, this, [](PlayListItem *, const QString &folder) {
         toast(QStringLiteral("歌曲已下载完，但无法存入“%1”，请检查该文件夹是否可写、空间是否足够，再点开始重试。")
-                  .arg(folder));
+                  .arg(folderForNotice(folder)));
     });
 
     // Runs for the whole run, shown or not.

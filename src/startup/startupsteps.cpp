@@ -105,8 +105,13 @@ void showStoreNotice(const QString &text)
     auto *box = new MsgBox;
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setInfo(QStringLiteral("温馨提示"), text, QPixmap(QStringLiteral(":/sysButton/alert_error")), true);
-    // The wrapped text decides the height.
-    const int width = 380;
+    // The wrapped text decides the height. The folder's name breaks only at
+    // its separators: a part longer than the usual line widens the box, so
+    // that no part of the name is cut.
+    box->ensurePolished();
+    int width = qMax(380, box->minimumSizeHint().width());
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        width = qMin(width, screen->availableGeometry().width());
     box->setFixedSize(width, qMax(box->height(), box->layout()->totalHeightForWidth(width)));
     box->open();
 }

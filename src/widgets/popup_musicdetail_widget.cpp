@@ -17,6 +17,7 @@
 #include "playback/playlistitem.h"
 #include "utility/globalvariables.h"
 #include "widgets/imageview.h"
+#include "widgets/tooltiptext.h"
 
 namespace {
 const char *const kDetailStyle = "color:#848585;font-size:14px;";
@@ -193,7 +194,7 @@ void Popup_MusicDetail_Widget::prepare(PlayListItem *item, QPoint pos)
     // label's own font (its style sheet's size) measures it.
     m_folderLabel->ensurePolished();
     m_folderLabel->setText(m_folderLabel->fontMetrics().elidedText(folder, Qt::ElideMiddle, kFolderWidth));
-    m_folderLabel->setToolTip(folder);
+    m_folderLabel->setToolTip(toolTipText(folder));
     m_folderCaption->setVisible(!folder.isEmpty());
     m_folderLabel->setVisible(!folder.isEmpty());
 }

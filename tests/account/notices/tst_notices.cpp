@@ -99,6 +99,8 @@ private slots:
     void alertButtons_data();
     void alertButtons();
     void alertLook();
+    void alertShowsLongTexts_data();
+    void alertShowsLongTexts();
 
     // welcome panel
     void welcomeBadges_data();
@@ -494,6 +496,59 @@ void tst_Notices::alertLook()
     const QImage first = alert.firstButton()->grab().toImage();
     const QColor green = first.pixelColor(4, first.height() / 2);
     QVERIFY2(green.green() > green.red() + 60, qPrintable(green.name()));
+}
+
+// A refusal the service words itself may run to many lines: the alert
+// grows to hold every one of them above its buttons.
+void tst_Notices::alertShowsLongTexts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("hideSecond");
+
+    QTest::newRow("a long refusal of the service")
+        << QStringLiteral("DJ币不足，本次购买需要的DJ币超过了您账户中的余额。请先充值，或者选择价格较低的音乐，"
+                          "也可以升级VIP会员后以会员价格下载。如有疑问请联系客服。").repeated(2)
+        << false;
+    QTest::newRow("a track name in the refusal")
+        << QStringLiteral("无法购买“%1”，请充值后再试。")
+               .arg(QStringLiteral("Extended Club Mix of the Summer Dance Collection ").repeated(4))
+        << true;
+}
+
+void tst_Notices::alertShowsLongTexts()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, hideSecond);
+
+    Alert_Dialog alert;
+    alert.setInfo(QStringLiteral("温馨提示"), text, QPixmap(QStringLiteral(":/sysButton/alert_error")), hideSecond);
+    alert.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&alert));
+    QCOMPARE(alert.messageText(), text);
+
+    QLabel *label = nullptr;
+    for (QLabel *candidate : alert.findChildren<QLabel *>()) {
+        if (candidate->text() == text)
+            label = candidate;
+    }
+    QVERIFY(label);
+    // Every wrapped line has its room, inside the dialog and above the
+    // buttons.
+    QTRY_VERIFY2(label->height() >= label->heightForWidth(label->width()),
+                 qPrintable(QStringLiteral("%1 < %2").arg(label->height()).arg(label->heightForWidth(label->width()))));
+    QVERIFY(alert.rect().contains(label->geometry()));
+    const QRect buttons = alert.cancelButton()->geometry();
+    QVERIFY2(label->geometry().bottom() < buttons.top(),
+             qPrintable(QStringLiteral("%1 >= %2").arg(label->geometry().bottom()).arg(buttons.top())));
+    QVERIFY(alert.rect().contains(buttons));
+    QVERIFY(alert.width() >= 347);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY(alert.height() <= screen.height());
+
+    // A short notice after it gets the usual size again.
+    alert.setInfo(QStringLiteral("温馨提示"), QStringLiteral("文字"), QPixmap(QStringLiteral(":/sysButton/alert_error")),
+                  hideSecond);
+    QTRY_COMPARE(alert.size(), QSize(347, 215));
 }
 
 // --- welcome panel ----------------------------------------------------------------------------

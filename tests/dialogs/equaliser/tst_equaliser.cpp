@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 #include <QLabel>
 #include <QToolTip>
+#include <QTextDocument>
 #include <QtTest>
 
 #include <memory>
@@ -21,6 +22,17 @@
 using namespace DialogTest;
 
 namespace {
+
+// The text a tool tip shows for tip: tool tips take a text that looks like
+// markup for markup.
+QString shownAsTip(const QString &tip)
+{
+    if (!Qt::mightBeRichText(tip))
+        return tip;
+    QTextDocument document;
+    document.setHtml(tip);
+    return document.toPlainText();
+}
 const QList<int> kPop{-2, 5, 7, 8, 5, -1, -3, -3, -2, -2};
 const QList<int> kRock{8, 5, -6, -8, -4, 4, 9, 11, 11, 11};
 
@@ -90,6 +102,8 @@ private slots:
     void secondPromptClosesTheFirst();
     void scaleAndColumnKeepClearOfTheBands();
     void longNameReadsInItsTip();
+    void nameReadsInItsTip_data();
+    void nameReadsInItsTip();
 
 private:
     void setEqName(const QString &name);
@@ -556,6 +570,28 @@ void tst_Equaliser::longNameReadsInItsTip()
     QVERIFY2(ground.alpha() == 255, qPrintable(QString::number(ground.alpha())));
     QVERIFY(Readability::strongestContrast(shot, ground, shot.rect()) >= 4.5);
     QToolTip::hideText();
+}
+
+// A preset's name is the member's own: its tip shows it as typed.
+void tst_Equaliser::nameReadsInItsTip_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("ampersand") << QStringLiteral("Rock & Roll");
+    QTest::newRow("an entity as typed") << QStringLiteral("R&amp;B");
+    QTest::newRow("markup") << QStringLiteral("<i>Club</i>");
+}
+
+void tst_Equaliser::nameReadsInItsTip()
+{
+    QFETCH(QString, name);
+    {
+        EQ_Dialog first;
+        QVERIFY(saveAs(first, name));
+    }
+    EQ_Dialog dialog;
+    QListWidgetItem *item = dialog.presetView()->item(rowOf(dialog, name));
+    QVERIFY(item);
+    QCOMPARE(shownAsTip(item->toolTip()), name);
 }
 
 QTEST_MAIN(tst_Equaliser)

@@ -3,6 +3,7 @@
 #include <QListWidget>
 #include <QMovie>
 #include <QSignalSpy>
+#include <QTextDocument>
 #include <QtTest>
 
 #include <memory>
@@ -37,6 +38,17 @@ QString rowText(QListWidget *list, int row, int label)
     const QList<QLabel *> labels = list->itemWidget(list->item(row))->findChildren<QLabel *>();
     return labels.value(label) ? labels.value(label)->text() : QString();
 }
+
+// The text a tool tip shows for tip: tool tips take a text that looks like
+// markup for markup.
+QString shownAsTip(const QString &tip)
+{
+    if (!Qt::mightBeRichText(tip))
+        return tip;
+    QTextDocument document;
+    document.setHtml(tip);
+    return document.toPlainText();
+}
 } // namespace
 
 // The player bar's two popups: the mix-segment list (rows, marker, seeking
@@ -50,6 +62,8 @@ private slots:
     void initTestCase();
     void cleanup();
     void rowsAndMarker();
+    void segmentNameReadsInItsTip_data();
+    void segmentNameReadsInItsTip();
     void seeking_data();
     void seeking();
     void rowOutsideTheListSendsNothing();
@@ -105,6 +119,30 @@ void tst_Popups::rowsAndMarker()
     popup.loadData(nullptr);
     QCOMPARE(popup.listWidget()->count(), 0);
     QVERIFY(popup.marker()->state() != QMovie::Running);
+}
+
+// Names come from the service: the tip shows each as it is, markup,
+// entities and "&" alike.
+void tst_Popups::segmentNameReadsInItsTip_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("ampersand") << QStringLiteral("R&B 串烧");
+    QTest::newRow("an entity as written") << QStringLiteral("Tom &amp; Jerry Mix");
+    QTest::newRow("markup") << QStringLiteral("<b>Part 2</b>");
+    QTest::newRow("angle brackets") << QStringLiteral("a < b > c  Remix");
+}
+
+void tst_Popups::segmentNameReadsInItsTip()
+{
+    QFETCH(QString, name);
+    m_list = segments({QStringLiteral("0"), QStringLiteral("300")}, 0);
+    m_list.at(1)->QSmusicName = name;
+    ChunShao_Dialog popup;
+    popup.loadData(&m_list);
+    const QList<QLabel *> labels = popup.listWidget()->itemWidget(popup.listWidget()->item(1))->findChildren<QLabel *>();
+    QVERIFY(labels.size() > 2);
+    QCOMPARE(labels.at(2)->text(), name);
+    QCOMPARE(shownAsTip(labels.at(2)->toolTip()), name);
 }
 
 void tst_Popups::seeking_data()

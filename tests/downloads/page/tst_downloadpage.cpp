@@ -147,6 +147,7 @@ private slots:
     void timerRunsTheQueue();
     void completionShowsInTheShownFinishedList();
     void aFileThatCannotBeStoredIsToldOf();
+    void aLongFolderLeavesWhatToDoInSight();
     void commandsReachTheScheduler();
     void deleteAllAsksFirst_data();
     void deleteAllAsksFirst();
@@ -342,6 +343,35 @@ void tst_DownloadPage::aFileThatCannotBeStoredIsToldOf()
     QVERIFY(toast().contains(QStringLiteral("无法存入")));
     QCOMPARE(m_page->queueCountLabel()->text(), QStringLiteral("(1)"));
     QCOMPARE(m_page->finishedCountLabel()->text(), QStringLiteral("(0)"));
+}
+
+// The notice names the folder and ends with what to do: a folder of long
+// names must not push those last words off the toast.
+void tst_DownloadPage::aLongFolderLeavesWhatToDoInSight()
+{
+    // A download folder of long names, with its quality folder below.
+    const QString deepest = QStringLiteral("Extended_Club_Mixes_Of_The_Summer_Dance_Collection/music/320k");
+    const QString folder = QDir(m_env.finalFolder() + QStringLiteral("/../..")).absolutePath()
+        + QStringLiteral("/My_Music_Library_Kept_On_The_External_Drive_Of_The_Family/")
+        + QStringLiteral("DJ_Dance_Music_Downloaded_From_The_Service_In_High_Quality/")
+        + QStringLiteral("Sorted_By_Year_And_Month_Of_The_Download_With_The_Best_Ones_First/") + deepest;
+    Entity_Music m = m_env.music(QStringLiteral("long"));
+    m.local_url = folder + QStringLiteral("/long.mp3");
+    QVERIFY(m_env.store()->insertMusicDownloadLog(&m));
+    m_env.service().setFile(QStringLiteral("/high/") + m.upload_url, pattern(3000, 4), "application/octet-stream", 1000);
+    // A file where the folder should be: the download cannot be moved in.
+    QVERIFY(writeFile(folder, "not a folder"));
+    makePage();
+    m_page->updateTaskInfo();
+    QVERIFY(QTest::qWaitFor([&] { return model()->item(0)->value(PlayListItem::Status) == QLatin1String("error"); },
+                            30000));
+    QVERIFY(toast().contains(QStringLiteral("无法存入")));
+
+    QString shown = GlobalVariables::g_PopupWidget->textLabel()->text();
+    shown.remove(QLatin1Char('\n'));
+    QVERIFY2(shown.endsWith(QStringLiteral("再点开始重试。")), qPrintable(shown));
+    // The deepest folders, where the file was to go, stay named.
+    QVERIFY2(shown.contains(folder.right(40)), qPrintable(shown));
 }
 
 void tst_DownloadPage::commandsReachTheScheduler()

@@ -35,6 +35,7 @@
 #include "fakedownloads.h"
 #include "utility/membersession.h"
 #include "widgets/dialogowner.h"
+#include "widgets/pushbutton.h"
 #include "widgets/globalwidgets.h"
 #include "widgets/imageview.h"
 #include "widgets/popupwidget.h"
@@ -154,6 +155,8 @@ private slots:
     void fileNames_data();
     void fileNames();
     void spectrumPicture();
+    void longTitleKeepsTheDialogInView_data();
+    void longTitleKeepsTheDialogInView();
     void memberPictureOnlyFromTheWeb_data();
     void memberPictureOnlyFromTheWeb();
     void greenButtonsReadable();
@@ -1104,6 +1107,39 @@ void tst_SingleDialog::fileNames()
     const QString path = queue()->item(0)->value(PlayListItem::LocalUrl);
     QCOMPARE(path, GlobalVariables::folder_root_music_320k + QLatin1Char('/') + name);
     QVERIFY(DownloadPaths::hasSafeFileName(path));
+}
+
+// The title is the service's; however long, the whole of it shows, and
+// the dialog's own parts stay where the member can reach them.
+void tst_SingleDialog::longTitleKeepsTheDialogInView_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::newRow("words") << QStringLiteral("Extended Club Mix of the Summer Dance Collection ").repeated(4).trimmed();
+    QTest::newRow("Chinese") << QStringLiteral("夜店舞曲串烧超长版本之夏日舞曲精选合集").repeated(10);
+    QTest::newRow("both") << QStringLiteral("DJ小宇 - 2024 夜店 Club Remix 车载串烧 ").repeated(6).trimmed();
+}
+
+void tst_SingleDialog::longTitleKeepsTheDialogInView()
+{
+    QFETCH(QString, title);
+    FakeDownloads::servePrices(m_env.service(), false, {Offer{QStringLiteral("down320"), FakeDownloads::price(kId, title, QStringLiteral("1"))}});
+    DownloadDialog *dialog = openPriced();
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    QLabel *label = dialog->titleLabel();
+    QCOMPARE(label->text(), title);
+
+    // All of the title fits its label, within the dialog's width.
+    QTRY_VERIFY(label->width() >= label->minimumSizeHint().width());
+    QVERIFY(label->height() >= (label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height()));
+    const QRect titleRect(label->mapTo(dialog, QPoint(0, 0)), label->size());
+    QVERIFY2(titleRect.left() >= 0 && titleRect.right() < dialog->width(),
+             qPrintable(QStringLiteral("%1..%2 in %3").arg(titleRect.left()).arg(titleRect.right()).arg(dialog->width())));
+    // The download button stays in sight.
+    auto *button = dialog->downloadButton();
+    const QRect buttonRect(button->mapTo(dialog, QPoint(0, 0)), button->size());
+    QVERIFY2(dialog->rect().contains(buttonRect),
+             qPrintable(QStringLiteral("%1,%2 in %3x%4").arg(buttonRect.x()).arg(buttonRect.y()).arg(dialog->width()).arg(dialog->height())));
 }
 
 void tst_SingleDialog::spectrumPicture()

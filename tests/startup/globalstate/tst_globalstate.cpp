@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -32,6 +33,7 @@ private slots:
     void sizesForDpi_data();
     void sizesForDpi();
     void freshStart();
+    void databaseThatCannotOpen_data();
     void databaseThatCannotOpen();
     void storeAndSettingsArePrivate_data();
     void storeAndSettingsArePrivate();
@@ -158,8 +160,20 @@ void tst_GlobalState::freshStart()
     QCOMPARE(GlobalVariables::folder_root_music_64k, appData() + "/download/music/64k");
 }
 
+void tst_GlobalState::databaseThatCannotOpen_data()
+{
+    QTest::addColumn<QString>("dataFolderName");
+
+    QTest::newRow("usual folder") << QStringLiteral("data");
+    // One part of the path wider than the notice's usual line.
+    QTest::newRow("a folder name longer than a line")
+        << QStringLiteral("Shared_Music_Library_Data_Of_The_Whole_Family_Kept_On_This_Computer");
+}
+
 void tst_GlobalState::databaseThatCannotOpen()
 {
+    QFETCH(QString, dataFolderName);
+    qputenv("XDG_DATA_HOME", (m_home->path() + QLatin1Char('/') + dataFolderName).toUtf8());
     // A plain file where the data folder should be: nothing can be opened
     // or created in it.
     QVERIFY(QDir().mkpath(QFileInfo(appData()).path()));
@@ -184,6 +198,14 @@ void tst_GlobalState::databaseThatCannotOpen()
     MsgBox *notice = storeNotice();
     QVERIFY(notice);
     QVERIFY2(notice->messageText().contains(QDir::toNativeSeparators(appData())), qPrintable(notice->messageText()));
+    // All of the text shows: no part of the folder's name or of the words
+    // after it is cut or runs out of the box.
+    QLabel *text = notice->messageLabel();
+    QVERIFY2(text->width() >= text->minimumSizeHint().width(),
+             qPrintable(QStringLiteral("%1 < %2").arg(text->width()).arg(text->minimumSizeHint().width())));
+    QVERIFY(text->height() >= text->heightForWidth(text->width()));
+    QVERIFY(notice->rect().contains(text->geometry()));
+    QVERIFY(text->geometry().bottom() < notice->cancelButton()->geometry().top());
     QPointer<MsgBox> guard(notice);
     notice->cancelButton()->click();
     QTRY_VERIFY_WITH_TIMEOUT(!guard, 20000);

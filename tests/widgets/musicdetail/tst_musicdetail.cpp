@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTextDocument>
 #include <QtTest>
 
 #include "../../connectionguard.h"
@@ -11,6 +12,21 @@
 #include "utility/globalvariables.h"
 #include "widgets/imageview.h"
 #include "widgets/popup_musicdetail_widget.h"
+
+namespace {
+
+// The text a tool tip shows for tip: tool tips take a text that looks like
+// markup for markup.
+QString shownAsTip(const QString &tip)
+{
+    if (!Qt::mightBeRichText(tip))
+        return tip;
+    QTextDocument document;
+    document.setHtml(tip);
+    return document.toPlainText();
+}
+
+} // namespace
 
 class tst_MusicDetail : public QObject
 {
@@ -122,6 +138,14 @@ void tst_MusicDetail::localFileShowsItsFolder()
     QVERIFY2(shown.startsWith(QStringLiteral("/home/")) && shown.endsWith(QStringLiteral("Disc 2")), qPrintable(shown));
     QVERIFY(card.folderLabel()->fontMetrics().horizontalAdvance(shown) <= card.folderLabel()->width());
     QCOMPARE(card.folderLabel()->toolTip(), deep);
+
+    // Folder names are the member's: one that looks like markup reads in
+    // the tip as it is.
+    const QString marked = QStringLiteral("/music/<b>Live</b> & more");
+    item->setValue(PlayListItem::LocalFolder, marked);
+    card.prepare(item.get(), QPoint(50, 50));
+    QTRY_VERIFY(card.isVisible());
+    QCOMPARE(shownAsTip(card.folderLabel()->toolTip()), marked);
 
     // The service's tracks have no folder of this computer.
     auto online = track();
