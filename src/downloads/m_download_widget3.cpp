@@ -47,6 +47,7 @@
 #include "widgets/playlistslider.h"
 #include "widgets/popupwidget.h"
 #include "widgets/pushbutton.h"
+#include "widgets/menutext.h"
 #include "widgets/skin.h"
 #include "widgets/dialogplacement.h"
 
@@ -61,16 +62,7 @@ constexpr int kPitch = DownloadListWidget::kRowPitch;
 // say what to do, still show. Its start and its deepest folders stay.
 QString folderForNotice(const QString &folder)
 {
-    int head = 24;
-    int tail = 56;
-    if (folder.size() <= head + tail + 1)
-        return folder;
-    // Never half a character of a pair.
-    if (folder.at(head - 1).isHighSurrogate())
-        --head;
-    if (folder.at(folder.size() - tail).isLowSurrogate())
-        --tail;
-    return folder.left(head) + QChar(0x2026) + folder.right(tail);
+    return shortenInMiddle(folder, 24, 56);
 }
 
 // Plain text on the strip: without "border" and "padding" the program's
