@@ -71,7 +71,9 @@ MiniWidget *MainWidget::miniWidget() const
 
 void MainWidget::keepExpandedSize()
 {
-    if (GlobalVariables::g_CurrentUIMode == GlobalVariables::Mode_Expanded)
+    // Before its first show the window has no size of its own yet: it
+    // takes the one its contents ask for when it is shown.
+    if (GlobalVariables::g_CurrentUIMode == GlobalVariables::Mode_Expanded && m_shownOnce)
         m_expandedSize = size();
 }
 
