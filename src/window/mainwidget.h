@@ -244,6 +244,7 @@ private:
     static QSharedPointer<Entity_Result> startUploadPCMAC(QString pcid);
     // Closes the mini window, if any, and deletes it from the event loop.
     void dropMiniWidget();
+    void keepExpandedSize();
     // Stops new pool jobs of the window, its columns and its mini windows,
     // and waits for the running ones and the comment posts still out, at
     // most JobWaitMs in all; only the first call waits.
@@ -291,6 +292,9 @@ private:
     QString m_pcid;
     QSharedPointer<Entity_Result> m_pcidResult;
     QRect m_normalGeometry;
+    // The full window's size when it last gave way to the shrunk or the
+    // mini window; invalid until then.
+    QSize m_expandedSize;
     int m_pressZone = 22;
     bool m_leftPressed = false;
     QRect m_pressGeometry;

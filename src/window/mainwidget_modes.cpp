@@ -69,8 +69,17 @@ MiniWidget *MainWidget::miniWidget() const
     return m_miniWidget.data();
 }
 
+void MainWidget::keepExpandedSize()
+{
+    // Before its first show the window has no size of its own yet: it
+    // takes the one its contents ask for when it is shown.
+    if (GlobalVariables::g_CurrentUIMode == GlobalVariables::Mode_Expanded && m_shownOnce)
+        m_expandedSize = size();
+}
+
 void MainWidget::clickShink()
 {
+    keepExpandedSize();
     GlobalVariables::g_CurrentUIMode = GlobalVariables::Mode_Shrunk;
     m_rightWidget->hide();
     m_leftWidget->headerWidget()->expendedWidget(true);
@@ -79,6 +88,7 @@ void MainWidget::clickShink()
 
 void MainWidget::clickExpend()
 {
+    const bool fromOtherMode = GlobalVariables::g_CurrentUIMode != GlobalVariables::Mode_Expanded;
     GlobalVariables::g_CurrentUIMode = GlobalVariables::Mode_Expanded;
     m_rightWidget->show();
     // The account bar carries the window's buttons again. The header's own
@@ -89,6 +99,14 @@ void MainWidget::clickExpend()
     setMinimumSize(1010, 600);
     const QRect area = primaryAvailableArea();
     setMaximumSize(area.width(), area.height());
+    // The full window comes back at the size the member left it at. The
+    // shrunk window's fixed size would otherwise leave it at its minimum,
+    // and a window shown again that was never sized by hand takes the
+    // size its contents ask for at that moment, which differs after a
+    // sign-in or a page change. Shown again from the tray in this mode it
+    // keeps the size it has: it may have been resized since.
+    if (fromOtherMode && m_expandedSize.isValid())
+        resize(m_expandedSize.expandedTo(minimumSize()).boundedTo(maximumSize()));
     // The window grows to the right and keeps its place: a shrunk window
     // standing at the screen's right edge would put the right column, with
     // the window's own buttons, off the screen. It comes back inside.
@@ -102,6 +120,7 @@ void MainWidget::clickExpend()
 
 void MainWidget::clickMini()
 {
+    keepExpandedSize();
     hide();
     dropMiniWidget();
     GlobalVariables::g_CurrentUIMode = GlobalVariables::Mode_Mini;

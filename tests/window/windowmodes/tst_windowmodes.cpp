@@ -38,6 +38,8 @@ private slots:
     void shrinkAndExpand();
     void expandingAtTheScreenEdgeStaysOnScreen();
     void miniWindowAndBack();
+    void fullWindowKeepsItsSizeThroughOtherModes_data();
+    void fullWindowKeepsItsSizeThroughOtherModes();
     void accountMenuInTheShrunkWindow_data();
     void accountMenuInTheShrunkWindow();
     void pagesAskedForOutOfTheFullWindow_data();
@@ -178,6 +180,71 @@ void tst_WindowModes::miniWindowAndBack()
     QTRY_VERIFY_WITH_TIMEOUT(!second, 30000);
     QCOMPARE(Dock::instance()->windows().size(), docked - 1);
     QVERIFY(!m_window->miniWidget());
+}
+
+void tst_WindowModes::fullWindowKeepsItsSizeThroughOtherModes_data()
+{
+    // How the member leaves the full window and comes back to it, and by
+    // how much the bottom-right corner was dragged before (none: the size
+    // the window took when it was first shown).
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<QPoint>("drag");
+    QTest::addColumn<int>("rounds");
+    const QStringList routes{QStringLiteral("shrunk"), QStringLiteral("shrunk then mini"), QStringLiteral("mini")};
+    for (const QString &route : routes) {
+        QTest::newRow(qPrintable(route + QStringLiteral(", first size"))) << route << QPoint() << 3;
+        QTest::newRow(qPrintable(route + QStringLiteral(", resized by hand"))) << route << QPoint(90, 70) << 3;
+    }
+}
+
+void tst_WindowModes::fullWindowKeepsItsSizeThroughOtherModes()
+{
+    QFETCH(QString, route);
+    QFETCH(QPoint, drag);
+    QFETCH(int, rounds);
+
+    if (!drag.isNull()) {
+        const QPoint press(m_window->width() - 3, m_window->height() - 3);
+        const QSize dragged = m_window->size() + QSize(drag.x(), drag.y());
+        QTest::mousePress(m_window.get(), Qt::LeftButton, Qt::NoModifier, press);
+        const QPoint global = m_window->mapToGlobal(press);
+        QMouseEvent move(QEvent::MouseMove, press + drag, global + drag, Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(m_window.get(), &move);
+        QTest::mouseRelease(m_window.get(), Qt::LeftButton, Qt::NoModifier, press + drag);
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->size(), dragged, 30000);
+    }
+    const QRect before = m_window->geometry();
+
+    for (int round = 0; round < rounds; ++round) {
+        if (route.startsWith(QLatin1String("shrunk"))) {
+            m_window->clickShink();
+            QTRY_COMPARE_WITH_TIMEOUT(m_window->size(), QSize(356, 600), 30000);
+        }
+        if (route.endsWith(QLatin1String("mini"))) {
+            m_window->clickMini();
+            QPointer<MiniWidget> mini = m_window->miniWidget();
+            QVERIFY(mini);
+            QTRY_VERIFY_WITH_TIMEOUT(m_window->isHidden() && mini->isVisible(), 30000);
+            mini->expend();
+        } else {
+            QTest::mouseClick(m_window->leftWidget()->headerWidget()->shrinkBackButton(), Qt::LeftButton);
+        }
+        QCOMPARE(GlobalVariables::g_CurrentUIMode, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->isVisible(), 30000);
+        // Neither smaller, nor larger, nor elsewhere, however often.
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->geometry(), before, 30000);
+    }
+
+    // Hidden to the tray and shown again in the full mode, it keeps a size
+    // the member gave it in between.
+    m_window->resize(before.size() + QSize(40, 30));
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->size(), before.size() + QSize(40, 30), 30000);
+    m_window->clickClose();
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->isHidden(), 30000);
+    m_window->clickClose();
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->isVisible(), 30000);
+    QCOMPARE(m_window->size(), before.size() + QSize(40, 30));
 }
 
 void tst_WindowModes::accountMenuInTheShrunkWindow_data()
@@ -614,5 +681,18 @@ void tst_WindowModes::exitHidesFirstAndWaitsOnce()
     QVERIFY2(total < MainWidget::JobWaitMs + 2500, qPrintable(QString::number(total)));
 }
 
-QTEST_MAIN(tst_WindowModes)
+int main(int argc, char **argv)
+{
+    // The offscreen screen is 800x600, narrower than the full window may
+    // be, so every size of it would come out at its least size and a size
+    // lost between modes would go unseen: at half scale the screen holds
+    // 1600x1200.
+    if (!qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
+        qputenv("QT_SCALE_FACTOR", "0.5");
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    tst_WindowModes test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_windowmodes.moc"
