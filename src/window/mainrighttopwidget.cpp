@@ -27,6 +27,7 @@
 #include "account/accountclock.h"
 #include "account/signindialog.h"
 #include "widgets/imageview.h"
+#include "widgets/picturelimit.h"
 #include "widgets/picturemask.h"
 #include "widgets/pushbutton.h"
 #include "service/collectfolders.h"
@@ -545,9 +546,9 @@ void MainRightTopWidget::pictureArrived(QNetworkReply *reply)
         return;
     m_pictureReply = nullptr;
 
-    QPixmap picture;
     const QByteArray bytes = reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray();
-    if (bytes.isEmpty() || !picture.loadFromData(bytes)) {
+    const QPixmap picture = QPixmap::fromImage(PictureLimit::fromData(bytes));
+    if (picture.isNull()) {
         showDefaultPicture();
         return;
     }

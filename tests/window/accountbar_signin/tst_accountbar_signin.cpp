@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "accountbartestsupport.h"
+#include "hugepicture.h"
 #include "database/entity_account.h"
 #include "player/mediaplayer.h"
 #include "account/accountclock.h"
@@ -62,6 +63,8 @@ private slots:
     void memberNameFits_data();
     void memberNameFits();
     void servicePathIsNeverOpenedLocally();
+    void oversizedPictureIsNotDecoded_data();
+    void oversizedPictureIsNotDecoded();
     void signingOutIsMeant();
     void passwordIsNeverLogged();
     void nextStartFollowsTheRememberBox_data();
@@ -478,6 +481,35 @@ void tst_AccountBarSignin::servicePathIsNeverOpenedLocally()
     QTRY_VERIFY_WITH_TIMEOUT(!bar->pictureDownloadRunning(), 30000);
     QCOMPARE(bar->shownPicture(), pictureAddress(QString()));
     QCOMPARE(QDir(GlobalVariables::folder_root_images_cache).entryList(QDir::Files), QStringList());
+    QTRY_COMPARE_WITH_TIMEOUT(bar->folderFetchesRunning(), 0, 30000);
+}
+
+void tst_AccountBarSignin::oversizedPictureIsNotDecoded_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::newRow("too wide") << 5000 << 40;
+    QTest::newRow("too tall") << 40 << 5000;
+}
+
+void tst_AccountBarSignin::oversizedPictureIsNotDecoded()
+{
+    // The service names the picture. One whose header claims more than any
+    // picture the program reads (a few kilobytes can claim 20000 x 20000,
+    // gigabytes to decode while the window stands still) is not decoded:
+    // the bar shows no picture of the member, and nothing is cached.
+    QFETCH(int, width);
+    QFETCH(int, height);
+    service().setFile(QStringLiteral("/pic/huge.png"), HugePicture::monoPng(width, height), "image/png");
+
+    auto window = makeWindow();
+    MainRightTopWidget *bar = window->bar();
+    signIn(QStringLiteral("eve"), QStringLiteral("0"), pictureAddress(QStringLiteral("huge.png")));
+    window->main.slot_logIned(QStringLiteral("eve"));
+    QTRY_VERIFY_WITH_TIMEOUT(!bar->pictureDownloadRunning(), 30000);
+    QVERIFY(!service().requestsFor(QStringLiteral("/pic/huge.png")).isEmpty());
+    QCOMPARE(bar->shownPicture(), QStringLiteral(":/sysButton/user"));
+    QVERIFY(!QFileInfo::exists(GlobalVariables::folder_root_images_cache + QStringLiteral("/huge.png")));
     QTRY_COMPARE_WITH_TIMEOUT(bar->folderFetchesRunning(), 0, 30000);
 }
 

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+
+class QByteArray;
+class QImageReader;
+
+// Pictures that come from outside (the service's downloads, a skin someone
+// else made) are decoded on the GUI thread. A file of a few kilobytes can
+// claim 20000 x 20000 pixels, and decoding that takes gigabytes and seconds
+// of a standing window; the header tells the size before anything is
+// decoded. No label, sheet or card of this program shows more than a
+// fraction of 4096 pixels a side.
+//
+// Stateless; any thread.
+namespace PictureLimit {
+
+constexpr int kLargestSide = 4096;
+
+// Whether a picture of this size may be decoded; a size the header does
+// not tell (invalid) is left to the decoder.
+bool fits(const QSize &size);
+
+// The picture the reader holds; null when it is none, or when its header
+// claims more than fits().
+QImage read(QImageReader &reader);
+
+// The same for a picture's bytes, the format taken from the content.
+QImage fromData(const QByteArray &bytes);
+
+} // namespace PictureLimit
