@@ -374,6 +374,7 @@ void DownloadDialog::loadTupu(const QString &name, bool high, int trackId)
     QNetworkRequest request(url);
     request.setTransferTimeout(kPictureTimeoutMs);
     QNetworkReply *reply = m_pictures->get(request);
+    PictureLimit::capDownload(reply);
     // No local loop: the answer arrives like any other event, and the reply
     // goes with the dialog's own manager.
     connect(reply, &QNetworkReply::finished, this, [this, reply] {

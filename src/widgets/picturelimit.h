@@ -5,6 +5,7 @@
 
 class QByteArray;
 class QImageReader;
+class QNetworkReply;
 
 // Pictures that come from outside (the service's downloads, a skin someone
 // else made) are decoded on the GUI thread. A file of a few kilobytes can
@@ -28,5 +29,14 @@ QImage read(QImageReader &reader);
 
 // The same for a picture's bytes, the format taken from the content.
 QImage fromData(const QByteArray &bytes);
+
+// The most bytes a picture download may bring: far above any picture the
+// program shows, and a bound on what an endless or huge answer (a page, a
+// stream) can take while the whole body is held in memory.
+constexpr qint64 kMostBytes = qint64(16) * 1024 * 1024;
+
+// Cuts the download off once it brings or announces more than kMostBytes;
+// it then ends as aborted, like any failed download.
+void capDownload(QNetworkReply *reply);
 
 } // namespace PictureLimit

@@ -26,7 +26,7 @@ QPixmap fallbackPicture()
 
 QPixmap readReply(QNetworkReply *reply, const QString &address)
 {
-    if (reply->error() != QNetworkReply::NoError || reply->bytesAvailable() > kMaxPictureBytes)
+    if (reply->error() != QNetworkReply::NoError || reply->bytesAvailable() > PictureLimit::kMostBytes)
         return fallbackPicture();
 
     // A picture whose header claims more than any label can use would

@@ -13,11 +13,6 @@ namespace WebPicture {
 // any case, or "www.", anywhere.
 bool isWebAddress(const QString &path);
 
-// The most bytes a picture download may bring: far above any picture a
-// label shows, and a bound on what an endless or huge answer can take. A
-// longer download is cut off and counts as failed.
-constexpr qint64 kMaxPictureBytes = qint64(16) * 1024 * 1024;
-
 // The built-in picture shown when a download fails.
 QPixmap fallbackPicture();
 

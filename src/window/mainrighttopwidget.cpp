@@ -536,6 +536,7 @@ void MainRightTopWidget::showMemberPicture(const QString &address, bool useCache
     }
     m_pictureAddress = address;
     m_pictureReply = m_pictureNetwork->get(QNetworkRequest(QUrl(address.trimmed())));
+    PictureLimit::capDownload(m_pictureReply);
 }
 
 void MainRightTopWidget::pictureArrived(QNetworkReply *reply)

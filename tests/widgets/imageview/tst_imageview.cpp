@@ -8,6 +8,7 @@
 #include "hugepicture.h"
 #include "utility/globalvariables.h"
 #include "widgets/imageview.h"
+#include "widgets/picturelimit.h"
 #include "widgets/roundimageview.h"
 #include "widgets/webpicture.h"
 
@@ -229,7 +230,7 @@ void tst_ImageView::overlongDownloadIsCutOff()
 {
     // An answer far longer than any picture (a page, a stream) is not held
     // in memory to its end: the download is cut off and counts as failed.
-    const QByteArray body(int(WebPicture::kMaxPictureBytes + 1024 * 1024), 'x');
+    const QByteArray body(int(PictureLimit::kMostBytes + 1024 * 1024), 'x');
     m_service.setFile(QStringLiteral("/Pic120/heavy.jpg"), body, "image/jpeg");
     ImageView view;
     view.setPicName(m_service.baseUrl() + QStringLiteral("/Pic120/heavy.jpg"), 50, 50);

@@ -18,6 +18,7 @@
 #include "account/signindialog.h"
 #include "widgets/pushbutton.h"
 #include "widgets/imageview.h"
+#include "widgets/picturelimit.h"
 #include "account/userinfo_dialog.h"
 #include "account/welcomewidget.h"
 
@@ -65,6 +66,7 @@ private slots:
     void servicePathIsNeverOpenedLocally();
     void oversizedPictureIsNotDecoded_data();
     void oversizedPictureIsNotDecoded();
+    void endlessPictureIsCutOff();
     void signingOutIsMeant();
     void passwordIsNeverLogged();
     void nextStartFollowsTheRememberBox_data();
@@ -510,6 +512,27 @@ void tst_AccountBarSignin::oversizedPictureIsNotDecoded()
     QVERIFY(!service().requestsFor(QStringLiteral("/pic/huge.png")).isEmpty());
     QCOMPARE(bar->shownPicture(), QStringLiteral(":/sysButton/user"));
     QVERIFY(!QFileInfo::exists(GlobalVariables::folder_root_images_cache + QStringLiteral("/huge.png")));
+    QTRY_COMPARE_WITH_TIMEOUT(bar->folderFetchesRunning(), 0, 30000);
+}
+
+void tst_AccountBarSignin::endlessPictureIsCutOff()
+{
+    // An answer that announces far more than any picture (a page, a stream)
+    // is not waited for and held in memory to its end: the download is cut
+    // off at once, and the bar shows no picture of the member.
+    const QString path = QStringLiteral("/pic/endless.png");
+    service().setFile(path, QByteArray(int(PictureLimit::kMostBytes) + 1024, 'x'), "image/png");
+    FakeFileQuirks quirks;
+    quirks.stallAfter = 1024;
+    service().setFileQuirks(path, quirks);
+
+    auto window = makeWindow();
+    MainRightTopWidget *bar = window->bar();
+    signIn(QStringLiteral("eve"), QStringLiteral("0"), pictureAddress(QStringLiteral("endless.png")));
+    window->main.slot_logIned(QStringLiteral("eve"));
+    QTRY_VERIFY_WITH_TIMEOUT(!bar->pictureDownloadRunning(), 30000);
+    QCOMPARE(bar->shownPicture(), QStringLiteral(":/sysButton/user"));
+    QVERIFY(!QFileInfo::exists(GlobalVariables::folder_root_images_cache + QStringLiteral("/endless.png")));
     QTRY_COMPARE_WITH_TIMEOUT(bar->folderFetchesRunning(), 0, 30000);
 }
 
