@@ -24,6 +24,7 @@
 #include "utility/entity_userinfo.h"
 #include "utility/globalvariables.h"
 #include "widgets/imageview.h"
+#include "widgets/picturelimit.h"
 #include "widgets/pushbutton.h"
 #include "widgets/qlightboxwidget.h"
 
@@ -376,14 +377,15 @@ void DownloadDialog::loadTupu(const QString &name, bool high, int trackId)
     QNetworkRequest request(url);
     request.setTransferTimeout(kPictureTimeoutMs);
     QNetworkReply *reply = m_pictures->get(request);
+    PictureLimit::capDownload(reply);
     // No local loop: the answer arrives like any other event, and the reply
     // goes with the dialog's own manager.
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
         reply->deleteLater();
         if (reply->error() != QNetworkReply::NoError)
             return;
-        QPixmap picture;
-        if (!picture.loadFromData(reply->readAll()))
+        const QPixmap picture = QPixmap::fromImage(PictureLimit::fromData(reply->readAll()));
+        if (picture.isNull())
             return;
         m_spectrumLabel->setFixedSize(qMax(0, picture.width() - 20), picture.height());
         m_spectrumLabel->setPixmap(picture);

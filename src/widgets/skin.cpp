@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "qmmp.h"
+#include "widgets/picturelimit.h"
 
 Skin *Skin::m_instance = nullptr;
 
@@ -34,10 +35,6 @@ QString pictureBaseName(const QFileInfo &info)
 // A skin's text files hold a few dozen short lines.
 const qint64 kLargestTextFile = 1024 * 1024;
 
-// Far beyond any sheet a skin carries (a number sheet is 209 x 19), yet a
-// small file can claim 20000 x 20000: decoding that takes gigabytes.
-const int kLargestPictureSide = 4096;
-
 QPixmap *lookupPicture(const QDir &dir, const QString &name)
 {
     for (const QFileInfo &info : skinEntries(dir)) {
@@ -45,8 +42,7 @@ QPixmap *lookupPicture(const QDir &dir, const QString &name)
             continue;
         // The header first, so that such a picture is never decoded; found
         // all the same, as a picture that cannot be used.
-        const QSize size = QImageReader(info.filePath()).size();
-        if (size.width() > kLargestPictureSide || size.height() > kLargestPictureSide)
+        if (!PictureLimit::fits(QImageReader(info.filePath()).size()))
             return new QPixmap;
         return new QPixmap(info.filePath()); // format from the content
     }

@@ -7,6 +7,7 @@
 #include <QNetworkReply>
 
 #include "utility/globalvariables.h"
+#include "widgets/picturelimit.h"
 
 namespace WebPicture {
 
@@ -25,19 +26,18 @@ QPixmap fallbackPicture()
 
 QPixmap readReply(QNetworkReply *reply, const QString &address)
 {
-    if (reply->error() != QNetworkReply::NoError || reply->bytesAvailable() > kMaxPictureBytes)
+    if (reply->error() != QNetworkReply::NoError || reply->bytesAvailable() > PictureLimit::kMostBytes)
         return fallbackPicture();
 
-    QByteArray body = reply->readAll();
-    QBuffer buffer(&body);
+    // A picture whose header claims more than any label can use would
+    // take gigabytes to decode (and to write back to the cache): treated
+    // like a download that failed.
+    const QByteArray body = reply->readAll();
+    QBuffer buffer;
+    buffer.setData(body);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    // The labels show 200 pixels at most. A picture whose header claims tens
-    // of thousands of pixels a side would take gigabytes and seconds of the
-    // GUI thread to decode (and to write back to the cache), so it is
-    // treated like a download that failed.
-    const QSize size = reader.size();
-    if (size.isValid() && qint64(size.width()) * size.height() > kMaxPicturePixels)
+    if (!PictureLimit::fits(reader.size()))
         return fallbackPicture();
     const QPixmap picture = QPixmap::fromImage(reader.read());
     if (picture.isNull())

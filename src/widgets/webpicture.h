@@ -13,20 +13,11 @@ namespace WebPicture {
 // any case, or "www.", anywhere.
 bool isWebAddress(const QString &path);
 
-// The most pixels a downloaded picture may have: 4096 x 4096, far more
-// than any label shows; a larger one is refused before it is decoded.
-constexpr qint64 kMaxPicturePixels = qint64(4096) * 4096;
-
-// The most bytes a picture download may bring: far above any picture a
-// label shows, and a bound on what an endless or huge answer can take. A
-// longer download is cut off and counts as failed.
-constexpr qint64 kMaxPictureBytes = qint64(16) * 1024 * 1024;
-
 // The built-in picture shown when a download fails.
 QPixmap fallbackPicture();
 
 // Reads a finished reply: the built-in user picture on error or for a
-// picture of more than kMaxPicturePixels, else the
+// picture larger than PictureLimit allows, else the
 // downloaded picture (null when the body is no picture), written to the
 // images cache folder under the last part of address (the text the label
 // was given).

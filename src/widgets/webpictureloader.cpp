@@ -4,6 +4,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
+#include "widgets/picturelimit.h"
 #include "widgets/webpicture.h"
 
 WebPictureLoader::WebPictureLoader(QObject *parent)
@@ -35,15 +36,8 @@ void WebPictureLoader::load(const QString &path)
             m_manager = new QNetworkAccessManager(this);
             connect(m_manager, &QNetworkAccessManager::finished, this, &WebPictureLoader::finished);
         }
-        QNetworkReply *reply = m_manager->get(QNetworkRequest(QUrl(path)));
-        m_reply = reply;
-        // The whole body is held in memory until it ends: a page or a
-        // stream in place of a picture must not fill it. Cut off from the
-        // event loop, not from inside the reply's own signal.
-        connect(reply, &QNetworkReply::downloadProgress, this, [reply](qint64 received, qint64 total) {
-            if (received > WebPicture::kMaxPictureBytes || total > WebPicture::kMaxPictureBytes)
-                QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
-        });
+        m_reply = m_manager->get(QNetworkRequest(QUrl(path)));
+        PictureLimit::capDownload(m_reply);
         return;
     }
     emit loaded(QPixmap(path));

@@ -27,6 +27,7 @@
 #include "account/accountclock.h"
 #include "account/signindialog.h"
 #include "widgets/imageview.h"
+#include "widgets/picturelimit.h"
 #include "widgets/picturemask.h"
 #include "widgets/pushbutton.h"
 #include "service/collectfolders.h"
@@ -535,6 +536,7 @@ void MainRightTopWidget::showMemberPicture(const QString &address, bool useCache
     }
     m_pictureAddress = address;
     m_pictureReply = m_pictureNetwork->get(QNetworkRequest(QUrl(address.trimmed())));
+    PictureLimit::capDownload(m_pictureReply);
 }
 
 void MainRightTopWidget::pictureArrived(QNetworkReply *reply)
@@ -545,9 +547,9 @@ void MainRightTopWidget::pictureArrived(QNetworkReply *reply)
         return;
     m_pictureReply = nullptr;
 
-    QPixmap picture;
     const QByteArray bytes = reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray();
-    if (bytes.isEmpty() || !picture.loadFromData(bytes)) {
+    const QPixmap picture = QPixmap::fromImage(PictureLimit::fromData(bytes));
+    if (picture.isNull()) {
         showDefaultPicture();
         return;
     }

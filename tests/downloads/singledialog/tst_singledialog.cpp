@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QNetworkReply>
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QTimer>
@@ -17,6 +18,7 @@
 #include <memory>
 
 #include "../../connectionguard.h"
+#include "../../support/hugepicture.h"
 #include "../../support/modalguard.h"
 #include "../alertanswerer.h"
 #include "../downloadtestsupport.h"
@@ -157,6 +159,7 @@ private slots:
     void spectrumPicture();
     void longTitleKeepsTheDialogInView_data();
     void longTitleKeepsTheDialogInView();
+    void oversizedSpectrumPictureIsNotShown();
     void memberPictureOnlyFromTheWeb_data();
     void memberPictureOnlyFromTheWeb();
     void greenButtonsReadable();
@@ -1154,6 +1157,28 @@ void tst_SingleDialog::spectrumPicture()
     DownloadDialog *dialog = open({offer("down320")});
     QTRY_VERIFY_WITH_TIMEOUT(!dialog->spectrumLabel()->pixmap(Qt::ReturnByValue).isNull(), 30000);
     QCOMPARE(dialog->spectrumLabel()->size(), QSize(100, 30));
+}
+
+// The media server's picture is read like any picture from outside: one
+// whose header claims a side longer than any the program reads is not
+// decoded (a few kilobytes can claim gigabytes of pixels).
+void tst_SingleDialog::oversizedSpectrumPictureIsNotShown()
+{
+    const QString path = QStringLiteral("/high/tupu/12345.png");
+    m_env.service().setFile(path, HugePicture::monoPng(5000, 30), "image/png");
+    DownloadDialog *dialog = open({offer("down320")});
+    const auto pictureReplies = [dialog, path] {
+        int count = 0;
+        for (QNetworkReply *reply : dialog->findChildren<QNetworkReply *>()) {
+            if (reply->url().path() == path)
+                ++count;
+        }
+        return count;
+    };
+    // Asked for, and its answer taken in: the reply goes once it is read.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_env.service().requestsFor(path).isEmpty(), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(pictureReplies(), 0, 30000);
+    QVERIFY(dialog->spectrumLabel()->pixmap(Qt::ReturnByValue).isNull());
 }
 
 // The member's band and the folder row keep their buttons legible.

@@ -5,8 +5,10 @@
 
 #include "../../connectionguard.h"
 #include "fakeservice.h"
+#include "hugepicture.h"
 #include "utility/globalvariables.h"
 #include "widgets/imageview.h"
+#include "widgets/picturelimit.h"
 #include "widgets/roundimageview.h"
 #include "widgets/webpicture.h"
 
@@ -21,42 +23,6 @@ QByteArray pngBytes(const QColor &colour, const QSize &size = QSize(120, 120))
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
-}
-
-quint32 crc32(const QByteArray &bytes)
-{
-    quint32 crc = 0xffffffffu;
-    for (char c : bytes) {
-        crc ^= quint8(c);
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-QByteArray pngChunk(const char *type, const QByteArray &data)
-{
-    QByteArray chunk;
-    QDataStream out(&chunk, QIODevice::WriteOnly);
-    out << quint32(data.size());
-    const QByteArray typed = QByteArray(type) + data;
-    out.writeRawData(typed.constData(), typed.size());
-    out << crc32(typed);
-    return chunk;
-}
-
-// A black one-bit PNG of the given size, built row by row: a few kilobytes
-// on the wire however many pixels it claims, without a picture of that size
-// in this process.
-QByteArray hugeMonoPng(int width, int height)
-{
-    QByteArray header;
-    QDataStream out(&header, QIODevice::WriteOnly);
-    out << quint32(width) << quint32(height) << quint8(1) << quint8(0) << quint8(0) << quint8(0) << quint8(0);
-    const QByteArray raw(height * (1 + (width + 7) / 8), '\0');
-    const QByteArray deflated = qCompress(raw, 9).mid(4); // a zlib stream without Qt's length prefix
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", deflated)
-        + pngChunk("IEND", QByteArray());
 }
 
 QImage shown(QLabel &label)
@@ -237,6 +203,8 @@ void tst_ImageView::oversizedPictureIsRefused_data()
     QTest::addColumn<int>("height");
     QTest::newRow("10000 x 10000") << 10000 << 10000;
     QTest::newRow("a long strip") << 100000 << 200;
+    // Few pixels, but a side longer than any picture the program reads.
+    QTest::newRow("a side too long") << 5000 << 40;
 }
 
 void tst_ImageView::oversizedPictureIsRefused()
@@ -247,7 +215,7 @@ void tst_ImageView::oversizedPictureIsRefused()
     QFETCH(int, width);
     QFETCH(int, height);
     const QString name = QStringLiteral("huge%1x%2.jpg").arg(width).arg(height);
-    m_service.setFile(QStringLiteral("/Pic120/") + name, hugeMonoPng(width, height), "image/png");
+    m_service.setFile(QStringLiteral("/Pic120/") + name, HugePicture::monoPng(width, height), "image/png");
 
     ImageView view;
     view.setPicName(m_service.baseUrl() + QStringLiteral("/Pic120/") + name, 50, 50);
@@ -262,7 +230,7 @@ void tst_ImageView::overlongDownloadIsCutOff()
 {
     // An answer far longer than any picture (a page, a stream) is not held
     // in memory to its end: the download is cut off and counts as failed.
-    const QByteArray body(int(WebPicture::kMaxPictureBytes + 1024 * 1024), 'x');
+    const QByteArray body(int(PictureLimit::kMostBytes + 1024 * 1024), 'x');
     m_service.setFile(QStringLiteral("/Pic120/heavy.jpg"), body, "image/jpeg");
     ImageView view;
     view.setPicName(m_service.baseUrl() + QStringLiteral("/Pic120/heavy.jpg"), 50, 50);

@@ -11,12 +11,14 @@
 #include <memory>
 
 #include "accountbartestsupport.h"
+#include "hugepicture.h"
 #include "database/entity_account.h"
 #include "player/mediaplayer.h"
 #include "account/accountclock.h"
 #include "account/signindialog.h"
 #include "widgets/pushbutton.h"
 #include "widgets/imageview.h"
+#include "widgets/picturelimit.h"
 #include "account/userinfo_dialog.h"
 #include "account/welcomewidget.h"
 
@@ -62,6 +64,9 @@ private slots:
     void memberNameFits_data();
     void memberNameFits();
     void servicePathIsNeverOpenedLocally();
+    void oversizedPictureIsNotDecoded_data();
+    void oversizedPictureIsNotDecoded();
+    void endlessPictureIsCutOff();
     void signingOutIsMeant();
     void passwordIsNeverLogged();
     void nextStartFollowsTheRememberBox_data();
@@ -478,6 +483,56 @@ void tst_AccountBarSignin::servicePathIsNeverOpenedLocally()
     QTRY_VERIFY_WITH_TIMEOUT(!bar->pictureDownloadRunning(), 30000);
     QCOMPARE(bar->shownPicture(), pictureAddress(QString()));
     QCOMPARE(QDir(GlobalVariables::folder_root_images_cache).entryList(QDir::Files), QStringList());
+    QTRY_COMPARE_WITH_TIMEOUT(bar->folderFetchesRunning(), 0, 30000);
+}
+
+void tst_AccountBarSignin::oversizedPictureIsNotDecoded_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::newRow("too wide") << 5000 << 40;
+    QTest::newRow("too tall") << 40 << 5000;
+}
+
+void tst_AccountBarSignin::oversizedPictureIsNotDecoded()
+{
+    // The service names the picture. One whose header claims more than any
+    // picture the program reads (a few kilobytes can claim 20000 x 20000,
+    // gigabytes to decode while the window stands still) is not decoded:
+    // the bar shows no picture of the member, and nothing is cached.
+    QFETCH(int, width);
+    QFETCH(int, height);
+    service().setFile(QStringLiteral("/pic/huge.png"), HugePicture::monoPng(width, height), "image/png");
+
+    auto window = makeWindow();
+    MainRightTopWidget *bar = window->bar();
+    signIn(QStringLiteral("eve"), QStringLiteral("0"), pictureAddress(QStringLiteral("huge.png")));
+    window->main.slot_logIned(QStringLiteral("eve"));
+    QTRY_VERIFY_WITH_TIMEOUT(!bar->pictureDownloadRunning(), 30000);
+    QVERIFY(!service().requestsFor(QStringLiteral("/pic/huge.png")).isEmpty());
+    QCOMPARE(bar->shownPicture(), QStringLiteral(":/sysButton/user"));
+    QVERIFY(!QFileInfo::exists(GlobalVariables::folder_root_images_cache + QStringLiteral("/huge.png")));
+    QTRY_COMPARE_WITH_TIMEOUT(bar->folderFetchesRunning(), 0, 30000);
+}
+
+void tst_AccountBarSignin::endlessPictureIsCutOff()
+{
+    // An answer that announces far more than any picture (a page, a stream)
+    // is not waited for and held in memory to its end: the download is cut
+    // off at once, and the bar shows no picture of the member.
+    const QString path = QStringLiteral("/pic/endless.png");
+    service().setFile(path, QByteArray(int(PictureLimit::kMostBytes) + 1024, 'x'), "image/png");
+    FakeFileQuirks quirks;
+    quirks.stallAfter = 1024;
+    service().setFileQuirks(path, quirks);
+
+    auto window = makeWindow();
+    MainRightTopWidget *bar = window->bar();
+    signIn(QStringLiteral("eve"), QStringLiteral("0"), pictureAddress(QStringLiteral("endless.png")));
+    window->main.slot_logIned(QStringLiteral("eve"));
+    QTRY_VERIFY_WITH_TIMEOUT(!bar->pictureDownloadRunning(), 30000);
+    QCOMPARE(bar->shownPicture(), QStringLiteral(":/sysButton/user"));
+    QVERIFY(!QFileInfo::exists(GlobalVariables::folder_root_images_cache + QStringLiteral("/endless.png")));
     QTRY_COMPARE_WITH_TIMEOUT(bar->folderFetchesRunning(), 0, 30000);
 }
 
