@@ -112,9 +112,9 @@ protected:
     {
         // A model given before the view had a height (the list column and
         // the track list at start-up) could not bring its current row into
-        // view then; the first rows the view gets do. Later resizes leave
-        // the rows where they are.
-        const bool firstRows = m_state.rowCount == 0;
+        // view then; the first rows the view gets do, unless it was
+        // scrolled meanwhile. Later resizes leave the rows where they are.
+        const bool firstRows = m_state.rowCount == 0 && m_state.firstRow == 0;
         PaintedListBase::resizeEvent(event);
         if (firstRows && m_state.rowCount > 0 && m_model) {
             recenterCurrent();
