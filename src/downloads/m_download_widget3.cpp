@@ -150,6 +150,9 @@ M_Download_Widget3::M_Download_Widget3(QWidget *parent)
     // finished list takes the download that just landed, so that its rows
     // agree with its counter.
     connect(m_scheduler, &DownloadScheduler::queueCountChanged, this, &M_Download_Widget3::loadDownloadList);
+    // The list the download joined shows it at once when it is on screen.
+    if (m_playListManager)
+        connect(m_scheduler, &DownloadScheduler::landedInList, m_playListManager, &PlayListManager::takeStoredTracks);
     connect(m_scheduler, &DownloadScheduler::vipReminderDue, this, &M_Download_Widget3::showVipReminder);
     connect(m_scheduler, &DownloadScheduler::noSpace, this,
             [] { toast(QStringLiteral("磁盘空间不足，下载已停止，腾出空间后可继续。")); });

@@ -189,6 +189,11 @@ M_Music_Widget3::M_Music_Widget3(PlayListManager *manager, QWidget *parent)
     m_countTitle = startTitle(m_shownFolderId);
     updatePositions();
     writeCountLine();
+    // The list of the last exit shows as it does when the member opens it:
+    // an own list without tracks offers its add buttons.
+    m_listWidget->setAcceptDrops(LocalListCommands::isOwnList(m_shownFolderId));
+    if ((!m_shown || m_shown->count() == 0) && !isRange(m_shownFolderId))
+        showView(View::Hint);
 
     // An empty list at start: the service's default list fills list 1.
     if (!m_shown || m_shown->count() == 0)

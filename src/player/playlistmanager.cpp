@@ -1,5 +1,6 @@
 #include "player/playlistmanager.h"
 
+#include <QSet>
 #include <QtGlobal>
 
 #include "database/databasemanager.h"
@@ -71,6 +72,8 @@ PlayListModel *PlayListManager::createModel(const QString &name)
 {
     auto *model = new PlayListModel(name, this);
     connect(model, &PlayListModel::loadReport, this, &PlayListManager::loadReport);
+    connect(model, &PlayListModel::countChanged, this, [this, model] { followHiddenGrowth(model); });
+    connect(model, &QObject::destroyed, this, [this, model] { m_localListOf.remove(model); });
     m_models.append(model);
     return model;
 }
@@ -112,6 +115,7 @@ void PlayListManager::readPlayLists()
         }
         if (store)
             items = store->getFolderMusicList(id);
+        m_localListOf.insert(model, id);
     }
     model->add(items);
 
@@ -221,6 +225,45 @@ void PlayListManager::removePlayList(PlayListModel *model)
         return;
     }
     model->deleteLater();
+}
+
+void PlayListManager::followHiddenGrowth(PlayListModel *model)
+{
+    const int listId = m_localListOf.value(model, 0);
+    if (model == m_selected || listId < 1 || m_pendingTakes.contains(listId))
+        return;
+    // A folder's batches come one after another: the store is read once
+    // for those that came together.
+    m_pendingTakes.append(listId);
+    QMetaObject::invokeMethod(
+        this,
+        [this, listId] {
+            m_pendingTakes.removeAll(listId);
+            takeStoredTracks(listId);
+        },
+        Qt::QueuedConnection);
+}
+
+void PlayListManager::takeStoredTracks(int listId)
+{
+    PlayListModel *shown = m_selected;
+    DatabaseManager *store = GlobalVariables::g_databaseManager;
+    if (!shown || !store || listId < 1 || m_localListOf.value(shown, 0) != listId)
+        return;
+    QSet<QString> held;
+    for (int row = 0; row < shown->count(); ++row)
+        held.insert(shown->item(row)->value(PlayListItem::UploadUrl));
+    QList<PlayListItem *> fresh;
+    for (PlayListItem *item : store->getFolderMusicList(listId)) {
+        const QString address = item->value(PlayListItem::UploadUrl);
+        if (held.contains(address)) {
+            delete item;
+            continue;
+        }
+        held.insert(address);
+        fresh.append(item);
+    }
+    shown->add(fresh);
 }
 
 void PlayListManager::releaseIfUnused(PlayListModel *model)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -56,6 +57,11 @@ public slots:
     void readCurrentPlayLists(QList<Entity_Music *> *list, QString name);
     void activatePlayList(PlayListModel *model);
     void removePlayList(PlayListModel *model);
+    // Tracks stored in local list listId after the shown list was read from
+    // it join the end of the shown list, when it still shows that list: the
+    // rest of a folder that a list shown earlier is still reading, a
+    // download that has landed. Tracks it holds already are not added again.
+    void takeStoredTracks(int listId);
     // The argument is not used: play mode 1 puts every model into sequential
     // order (and 2, in setShuffle, into shuffled order, where the playing
     // list keeps a shuffled order it has and the round it is in); other
@@ -80,6 +86,9 @@ private:
     void applyPlayMode();
     // Frees a model that has just lost a role and holds none any more.
     void releaseIfUnused(PlayListModel *model);
+    // A list that is not shown grew: its new tracks are in the store now,
+    // and the shown list, when read from the same local list, takes them.
+    void followHiddenGrowth(PlayListModel *model);
 
     static PlayListManager *m_instance;
 
@@ -87,4 +96,8 @@ private:
     PlayListModel *m_current = nullptr;    // playing
     PlayListModel *m_selected = nullptr;   // shown
     bool m_autoSave = true;
+    // The local list (1 or more) each model was read from; lists of recent
+    // plays, downloads and service records have none.
+    QHash<PlayListModel *, int> m_localListOf;
+    QList<int> m_pendingTakes;
 };

@@ -108,6 +108,20 @@ protected:
         }
     }
 
+    void resizeEvent(QResizeEvent *event) override
+    {
+        // A model given before the view had a height (the list column and
+        // the track list at start-up) could not bring its current row into
+        // view then; the first rows the view gets do, unless it was
+        // scrolled meanwhile. Later resizes leave the rows where they are.
+        const bool firstRows = m_state.rowCount == 0 && m_state.firstRow == 0;
+        PaintedListBase::resizeEvent(event);
+        if (firstRows && m_state.rowCount > 0 && m_model) {
+            recenterCurrent();
+            updateList();
+        }
+    }
+
     // Shows selected from its top and follows its current row and its
     // changes.
     void attachModel(Model *selected)

@@ -472,4 +472,5 @@ void DownloadScheduler::complete(PlayListItem *item)
     emit rowsChanged();
     if (DownloadModel *queue = model())
         emit queueCountChanged(queue->count());
+    emit landedInList(kDefaultList);
 }

@@ -77,6 +77,8 @@ public slots:
 signals:
     void rowsChanged();
     void queueCountChanged(int count);
+    // A finished download has been stored in local list listId.
+    void landedInList(int listId);
     void vipReminderDue();
     // The row's download stopped for lack of free space; it shows "error"
     // and resumes where it stopped when it is started again.

@@ -146,6 +146,8 @@ private slots:
     void newsPopupStaysHiddenAndSilent();
     void timerRunsTheQueue();
     void completionShowsInTheShownFinishedList();
+    void completionJoinsTheShownDefaultList_data();
+    void completionJoinsTheShownDefaultList();
     void aFileThatCannotBeStoredIsToldOf();
     void aLongFolderLeavesWhatToDoInSight();
     void commandsReachTheScheduler();
@@ -326,6 +328,53 @@ void tst_DownloadPage::completionShowsInTheShownFinishedList()
     QCOMPARE(m_page->finishedCountLabel()->text(), QStringLiteral("(2)"));
     QCOMPARE(shown->item(1)->value(PlayListItem::UploadUrl), m_env.music(QStringLiteral("w22")).local_url);
     QVERIFY(!m_page->hint()->isVisibleTo(m_page));
+}
+
+void tst_DownloadPage::completionJoinsTheShownDefaultList_data()
+{
+    QTest::addColumn<bool>("ownListShown");
+    QTest::newRow("default list on screen") << false;
+    QTest::newRow("an own list on screen") << true;
+}
+
+// A download lands in the default list. When the my-music page shows that
+// list, the track is there at once, not only when the list is opened
+// again; another list on screen stays as it was.
+void tst_DownloadPage::completionJoinsTheShownDefaultList()
+{
+    QFETCH(bool, ownListShown);
+    PlayListItem before;
+    before.setValue(PlayListItem::Name, QStringLiteral("old"));
+    before.setValue(PlayListItem::MusicKey, QStringLiteral("old"));
+    before.setValue(PlayListItem::Url, QStringLiteral("/music/old.mp3"));
+    before.setValue(PlayListItem::UploadUrl, QStringLiteral("/music/old.mp3"));
+    before.setValue(PlayListItem::MusicId, QStringLiteral("900"));
+    before.setValue(PlayListItem::PlayTime, QStringLiteral("03:05"));
+    before.setValue(PlayListItem::MusicType, QStringLiteral("0"));
+    QVERIFY(m_env.store()->insertFolderMusicList(&before, 1));
+    Entity_Folder own;
+    own.folder_name = QStringLiteral("Party");
+    const int ownId = m_env.store()->insertFolder(&own);
+    QVERIFY(ownId > 1);
+    queueServed(QStringLiteral("w22"));
+    makePage();
+    GlobalVariables::g_CurrentFolderID = ownListShown ? ownId : 1;
+    const auto restoreList = qScopeGuard([] { GlobalVariables::g_CurrentFolderID = 1; });
+    m_lists->readPlayLists();
+    PlayListModel *shown = m_lists->selectedPlayList();
+    QCOMPARE(shown->count(), ownListShown ? 0 : 1);
+
+    m_page->taskTimer()->start();
+    QVERIFY(QTest::qWaitFor([&] { return model()->count() == 0; }, 30000));
+    QCOMPARE(m_lists->selectedPlayList(), shown);
+    if (ownListShown) {
+        QCoreApplication::processEvents();
+        QCOMPARE(shown->count(), 0);
+        return;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(shown->count(), 2, 10000);
+    QCOMPARE(shown->item(1)->value(PlayListItem::UploadUrl), m_env.music(QStringLiteral("w22")).local_url);
+    QCOMPARE(shown->item(0)->value(PlayListItem::UploadUrl), QStringLiteral("/music/old.mp3"));
 }
 
 void tst_DownloadPage::aFileThatCannotBeStoredIsToldOf()

@@ -61,6 +61,8 @@ private slots:
     void weekCountLine();
     void startNamesTheLastList_data();
     void startNamesTheLastList();
+    void startShowsTheViewOfTheLastList_data();
+    void startShowsTheViewOfTheLastList();
     void listNamesRoundTrip();
     void aListNamedLikeTheDeviceListStaysTheMembers();
     void addFilesFilter();
@@ -921,6 +923,42 @@ void tst_MusicPage::startNamesTheLastList()
     m_window = WindowTest::makeWindow();
     QCOMPARE(shown()->count(), rows);
     QCOMPARE(page()->titleText(), QStringLiteral("共 %1 首歌曲 - %2").arg(rows).arg(list));
+}
+
+void tst_MusicPage::startShowsTheViewOfTheLastList_data()
+{
+    QTest::addColumn<bool>("withTracks");
+    QTest::addColumn<bool>("range");
+    QTest::addColumn<bool>("hint");
+
+    QTest::newRow("empty own list: the hint") << false << false << true;
+    QTest::newRow("own list with tracks") << true << false << false;
+    QTest::newRow("empty range of plays: its list") << false << true << false;
+}
+
+// The list of the last exit shows at start as it shows when the member
+// opens it: an own list without tracks offers its add buttons and takes
+// dropped files, rather than an empty track list.
+void tst_MusicPage::startShowsTheViewOfTheLastList()
+{
+    QFETCH(bool, withTracks);
+    QFETCH(bool, range);
+    QFETCH(bool, hint);
+    const int party = ownList(QStringLiteral("派对"));
+    if (withTracks)
+        storeTrack(party, 701, QStringLiteral("甲"), QStringLiteral("/dj/701.mp3"));
+    const int id = range ? -3 : party;
+    m_window.reset();
+    GlobalVariables::systemSetting->lasttab = 0;
+    GlobalVariables::systemSetting->lasttab_id = id;
+    ShownView::instance()->showMusicList(id);
+    m_window = WindowTest::makeWindow();
+    QCOMPARE(shown()->count(), withTracks ? 1 : 0);
+    QCOMPARE(page()->hintBlock()->isVisibleTo(page()), hint);
+    QCOMPARE(page()->trackView()->isVisibleTo(page()), !hint);
+    QVERIFY(page()->titleBar()->isVisibleTo(page()));
+    // Only an own list takes dropped files, as when it is opened.
+    QCOMPARE(page()->trackView()->acceptDrops(), !range);
 }
 
 void tst_MusicPage::listNamesRoundTrip()

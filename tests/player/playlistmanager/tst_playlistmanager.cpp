@@ -267,6 +267,52 @@ private slots:
         QCOMPARE(m_manager->selectedPlayList()->count(), files);
     }
 
+    // The member goes back to a list while a folder is still being read
+    // into it from when it was shown before (or while it plays): the list
+    // on screen takes the rest of the folder as it is stored, each file
+    // once and in the stored order.
+    void listShownAgainTakesTheRestOfItsFolder_data()
+    {
+        QTest::addColumn<bool>("loadingListPlays");
+        QTest::newRow("list shown again") << false;
+        QTest::newRow("list shown again while it plays") << true;
+    }
+
+    void listShownAgainTakesTheRestOfItsFolder()
+    {
+        QFETCH(bool, loadingListPlays);
+        QTemporaryDir music;
+        QVERIFY(music.isValid());
+        const int files = 400;
+        QStringList expected;
+        for (int i = 0; i < files; ++i) {
+            const QString name = QStringLiteral("t%1").arg(i, 3, 10, QLatin1Char('0'));
+            QVERIFY(ToneFiles::writeWav(music.filePath(name + QStringLiteral(".wav")), 0.05, 440.0, 0.5, 8000, 1));
+            expected << name;
+        }
+        start();
+        GlobalVariables::g_CurrentFolderID = 3;
+        m_manager->readPlayLists();
+        QPointer<PlayListModel> loading = m_manager->selectedPlayList();
+        if (loadingListPlays)
+            m_manager->activatePlayList(loading);
+        loading->add(QStringList({music.path()}));
+
+        GlobalVariables::g_CurrentFolderID = 4;
+        m_manager->readPlayLists();
+        GlobalVariables::g_CurrentFolderID = 3;
+        m_manager->readPlayLists();
+        PlayListModel *shown = m_manager->selectedPlayList();
+        QVERIFY(shown != loading);
+
+        QTRY_COMPARE_WITH_TIMEOUT(links(3), files, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(shown->count(), files, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!loading || !loading->isLoaderRunning(), 30000);
+        QCoreApplication::processEvents();
+        QCOMPARE(m_manager->selectedPlayList(), shown);
+        QCOMPARE(names(shown), expected);
+    }
+
     void activateDoesNothingForForeignLists()
     {
         start();

@@ -102,6 +102,8 @@ private slots:
     void refreshKeepsTheLastPageFull_data();
     void refreshKeepsTheLastPageFull();
     void wheelAndScroll();
+    void currentEntryInViewOnceSized_data();
+    void currentEntryInViewOnceSized();
     void paintsEntries();
     void press_data();
     void press();
@@ -228,6 +230,47 @@ void tst_FolderListView::wheelAndScroll()
     QCOMPARE(m_view->firstRow(), 15);
     m_model->setCurrent(2);
     QCOMPARE(m_view->firstRow(), 0);
+}
+
+void tst_FolderListView::currentEntryInViewOnceSized_data()
+{
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("scrolledTo"); // by the bar before the first layout; -1: not
+    QTest::addColumn<int>("first");
+
+    QTest::newRow("far down the column") << 25 << -1 << 23;
+    QTest::newRow("the last entry") << 29 << -1 << 25;
+    QTest::newRow("among the first rows") << 2 << -1 << 0;
+    QTest::newRow("scrolled before it was laid out") << 25 << 10 << 10;
+}
+
+// The column gets its model, with the current entry the settings chose,
+// before it has a height (as at start-up): once it is laid out, the current
+// entry is in view. A later resize leaves the column where the member
+// scrolled it.
+void tst_FolderListView::currentEntryInViewOnceSized()
+{
+    QFETCH(int, current);
+    QFETCH(int, scrolledTo);
+    QFETCH(int, first);
+    fill(*m_model, 30);
+    QVERIFY(m_model->setCurrent(current));
+    m_view = std::make_unique<FolderListView>();
+    m_view->setModel(m_model.get());
+    if (scrolledTo >= 0)
+        m_view->scroll(scrolledTo);
+    m_view->resize(180, 130); // 5 rows
+    m_view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+    QCOMPARE(m_view->rowCount(), 5);
+    QCOMPARE(m_view->firstRow(), first);
+    if (scrolledTo < 0)
+        QCOMPARE(m_view->titles().value(current - first), m_model->item(current)->FolderName());
+
+    m_view->scroll(10);
+    m_view->resize(180, 156);
+    QTRY_COMPARE(m_view->rowCount(), 6);
+    QCOMPARE(m_view->firstRow(), 10);
 }
 
 void tst_FolderListView::paintsEntries()
