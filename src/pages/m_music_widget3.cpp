@@ -524,7 +524,10 @@ void M_Music_Widget3::item_Clicked(int musicID)
 void M_Music_Widget3::slot_ListCountChange()
 {
     writeCountLine();
-    if (GlobalVariables::g_CurrentPage == GlobalVariables::Page_Music && !m_blankBlock->isHidden())
+    // Also while another page is in front: tracks join the list on screen
+    // there too (a download landing in it), and the page must show them
+    // when it comes back. The favourites never show the hint.
+    if (GlobalVariables::g_CurrentPage != GlobalVariables::Page_Collect && !m_blankBlock->isHidden())
         showView(View::List);
 }
 

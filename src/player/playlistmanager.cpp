@@ -74,6 +74,13 @@ PlayListModel *PlayListManager::createModel(const QString &name)
     connect(model, &PlayListModel::loadReport, this, &PlayListManager::loadReport);
     connect(model, &PlayListModel::countChanged, this, [this, model] { followHiddenGrowth(model); });
     connect(model, &QObject::destroyed, this, [this, model] { m_localListOf.remove(model); });
+    connect(model, &PlayListModel::loaderFinished, this, [this, model] {
+        if (model != m_selected || m_takeAfterLoad < 1)
+            return;
+        const int listId = m_takeAfterLoad;
+        m_takeAfterLoad = 0;
+        takeStoredTracks(listId);
+    });
     m_models.append(model);
     return model;
 }
@@ -250,6 +257,12 @@ void PlayListManager::takeStoredTracks(int listId)
     DatabaseManager *store = GlobalVariables::g_databaseManager;
     if (!shown || !store || listId < 1 || m_localListOf.value(shown, 0) != listId)
         return;
+    // The list's own loader stores each batch before handing it over: what
+    // it has stored and not yet handed would come to the list twice.
+    if (shown->isLoading()) {
+        m_takeAfterLoad = listId;
+        return;
+    }
     QSet<QString> held;
     for (int row = 0; row < shown->count(); ++row)
         held.insert(shown->item(row)->value(PlayListItem::UploadUrl));

@@ -100,4 +100,6 @@ private:
     // plays, downloads and service records have none.
     QHash<PlayListModel *, int> m_localListOf;
     QList<int> m_pendingTakes;
+    // A take put off until the shown list's loader has handed it everything.
+    int m_takeAfterLoad = 0;
 };

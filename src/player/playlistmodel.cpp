@@ -136,6 +136,10 @@ int PlayListModel::queuedIndex(PlayListItem *item) const { return m_queue.indexO
 bool PlayListModel::isRepeatableList() const { return true; }
 bool PlayListModel::isShuffle() const { return m_shuffle; }
 bool PlayListModel::isLoaderRunning() const { return m_loader->isRunning(); }
+bool PlayListModel::isLoading() const
+{
+    return m_loader->isRunning() || m_reportsTaken != m_loader->runsStarted();
+}
 PlayState *PlayListModel::playState() const { return m_playState; }
 
 PlayListSelection *PlayListModel::getSelection(int row)

@@ -62,6 +62,9 @@ public:
     bool isShuffle() const;
     PlayListSelection *getSelection(int row);
     bool isLoaderRunning() const;
+    // True also while the tracks of a finished run are still on their way
+    // to the list: they are in the store already.
+    bool isLoading() const;
     // The play order now installed (for tests and the manager).
     PlayState *playState() const;
 

@@ -63,6 +63,7 @@ private slots:
     void startNamesTheLastList();
     void startShowsTheViewOfTheLastList_data();
     void startShowsTheViewOfTheLastList();
+    void tracksJoiningTheHintedListWhileAwayShow();
     void listNamesRoundTrip();
     void aListNamedLikeTheDeviceListStaysTheMembers();
     void addFilesFilter();
@@ -959,6 +960,30 @@ void tst_MusicPage::startShowsTheViewOfTheLastList()
     QVERIFY(page()->titleBar()->isVisibleTo(page()));
     // Only an own list takes dropped files, as when it is opened.
     QCOMPARE(page()->trackView()->acceptDrops(), !range);
+}
+
+// The list on screen shows its add buttons, and the member is on another
+// page when tracks join it (a download that lands in it, the rest of a
+// folder still being read): back on this page the tracks show, not the
+// add buttons under a title that counts them.
+void tst_MusicPage::tracksJoiningTheHintedListWhileAwayShow()
+{
+    const int party = ownList(QStringLiteral("派对"));
+    m_window.reset();
+    m_window = WindowTest::makeWindow();
+    showList(QStringLiteral("派对"));
+    QCOMPARE(shown()->count(), 0);
+    QVERIFY(page()->hintBlock()->isVisibleTo(page()));
+
+    ShownView::instance()->showPage(GlobalVariables::Page_Download);
+    storeTrack(party, 702, QStringLiteral("乙"), QStringLiteral("/dj/702.mp3"));
+    PlayListManager::instance()->takeStoredTracks(party);
+    QTRY_COMPARE(shown()->count(), 1);
+
+    ShownView::instance()->showPage(GlobalVariables::Page_Music);
+    QCOMPARE(page()->titleText(), QStringLiteral("共 1 首歌曲 - 派对"));
+    QVERIFY(!page()->hintBlock()->isVisibleTo(page()));
+    QVERIFY(page()->trackView()->isVisibleTo(page()));
 }
 
 void tst_MusicPage::listNamesRoundTrip()

@@ -313,6 +313,43 @@ private slots:
         QCOMPARE(names(shown), expected);
     }
 
+    // Tracks stored into the list on screen (a download that landed, the
+    // rest of a folder read into it earlier) are taken while a folder the
+    // member added to it is still being read: the loader has stored files
+    // it has not handed to the list yet, and each of them shows once.
+    void storedTracksTakenWhileTheListLoadsComeOnce()
+    {
+        QTemporaryDir music;
+        QVERIFY(music.isValid());
+        const int files = 300;
+        QStringList expected;
+        for (int i = 0; i < files; ++i) {
+            const QString name = QStringLiteral("t%1").arg(i, 3, 10, QLatin1Char('0'));
+            QVERIFY(ToneFiles::writeWav(music.filePath(name + QStringLiteral(".wav")), 0.05, 440.0, 0.5, 8000, 1));
+            expected << name;
+        }
+        start();
+        GlobalVariables::g_CurrentFolderID = 3;
+        m_manager->readPlayLists();
+        PlayListModel *shown = m_manager->selectedPlayList();
+        shown->add(QStringList({music.path()}));
+        // This thread's events wait: the batches the loader stores stay on
+        // their way to the list.
+        QDeadlineTimer deadline(30000);
+        while (links(3) == 0 && !deadline.hasExpired())
+            QThread::msleep(2);
+        QVERIFY(links(3) > 0);
+        QCOMPARE(shown->count(), 0);
+
+        m_manager->takeStoredTracks(3);
+
+        QTRY_VERIFY_WITH_TIMEOUT(!shown->isLoaderRunning() && links(3) == files, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(shown->count() >= files, 30000);
+        QCoreApplication::processEvents();
+        QCOMPARE(m_manager->selectedPlayList(), shown);
+        QCOMPARE(names(shown), expected);
+    }
+
     void activateDoesNothingForForeignLists()
     {
         start();
