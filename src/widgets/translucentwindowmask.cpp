@@ -100,6 +100,9 @@ QRegion TranslucentWindowMask::paintedRegion(QWidget *window)
 
 void TranslucentWindowMask::apply(QWidget *window)
 {
+    // A look asked for by parts shown meanwhile is this one: a window's
+    // parts are shown just before the window itself.
+    window->setProperty(kPendingProperty, QVariant());
     window->setProperty(kSeenForProperty, shapesNeeded());
     if (shapesNeeded()) {
         // A window paints into its mask only, at the mask's corner: the
@@ -142,7 +145,8 @@ void TranslucentWindowMask::applyLater(QWidget *window)
         return;
     window->setProperty(kPendingProperty, true);
     QTimer::singleShot(0, this, [this, guard = QPointer<QWidget>(window)] {
-        if (!guard)
+        // Gone, or shaped since it was asked for.
+        if (!guard || !guard->property(kPendingProperty).toBool())
             return;
         guard->setProperty(kPendingProperty, QVariant());
         if (guard->isVisible() && isTranslucentWindow(guard))
