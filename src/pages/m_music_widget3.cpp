@@ -189,11 +189,8 @@ M_Music_Widget3::M_Music_Widget3(PlayListManager *manager, QWidget *parent)
     m_countTitle = startTitle(m_shownFolderId);
     updatePositions();
     writeCountLine();
-    // The list of the last exit shows as it does when the member opens it:
-    // an own list without tracks offers its add buttons.
-    m_listWidget->setAcceptDrops(LocalListCommands::isOwnList(m_shownFolderId));
-    if ((!m_shown || m_shown->count() == 0) && !isRange(m_shownFolderId))
-        showView(View::Hint);
+    // The list of the last exit shows as it does when the member opens it.
+    showViewOfShownList();
 
     // An empty list at start: the service's default list fills list 1.
     if (!m_shown || m_shown->count() == 0)
@@ -385,6 +382,15 @@ void M_Music_Widget3::updateSkin()
 {
 }
 
+void M_Music_Widget3::showViewOfShownList()
+{
+    const int count = m_shown ? m_shown->count() : 0;
+    // Only an own list takes drops; a range's tracks come from the plays.
+    m_listWidget->setAcceptDrops(LocalListCommands::isOwnList(m_shownFolderId));
+    // An own list without tracks offers its add buttons.
+    showView(count == 0 && !isRange(m_shownFolderId) ? View::Hint : View::List);
+}
+
 void M_Music_Widget3::showView(View view)
 {
     m_titleBar->setVisible(view != View::SignIn);
@@ -437,10 +443,7 @@ void M_Music_Widget3::loadLocalFolderList(QString name)
     reloadShown();
     m_shownFolderId = GlobalVariables::g_CurrentFolderID;
     m_countTitle = name;
-    const int count = m_shown ? m_shown->count() : 0;
-    // Only an own list takes drops; a range's tracks come from the plays.
-    m_listWidget->setAcceptDrops(LocalListCommands::isOwnList(m_shownFolderId));
-    showView(count == 0 && !isRange(m_shownFolderId) ? View::Hint : View::List);
+    showViewOfShownList();
     writeCountLine();
     m_listWidget->update();
 }

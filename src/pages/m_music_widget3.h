@@ -214,6 +214,8 @@ private:
 
     enum class View { List, Hint, SignIn };
     void showView(View view);
+    // The view, and whether drops are taken, for the list of m_shownFolderId.
+    void showViewOfShownList();
     void loadDefaultMusic();
     // Rebuilds the shown model for g_CurrentFolderID with the view's
     // painting held.
