@@ -5,11 +5,11 @@
 #include <QSqlQuery>
 #include <QLabel>
 #include <QToolTip>
-#include <QTextDocument>
 #include <QtTest>
 
 #include <memory>
 
+#include "../../tooltipshown.h"
 #include "../support/dialogtestsupport.h"
 #include "readability.h"
 #include "database/entity_eq.h"
@@ -23,16 +23,6 @@ using namespace DialogTest;
 
 namespace {
 
-// The text a tool tip shows for tip: tool tips take a text that looks like
-// markup for markup.
-QString shownAsTip(const QString &tip)
-{
-    if (!Qt::mightBeRichText(tip))
-        return tip;
-    QTextDocument document;
-    document.setHtml(tip);
-    return document.toPlainText();
-}
 const QList<int> kPop{-2, 5, 7, 8, 5, -1, -3, -3, -2, -2};
 const QList<int> kRock{8, 5, -6, -8, -4, 4, 9, 11, 11, 11};
 

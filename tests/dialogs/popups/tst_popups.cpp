@@ -3,11 +3,11 @@
 #include <QListWidget>
 #include <QMovie>
 #include <QSignalSpy>
-#include <QTextDocument>
 #include <QtTest>
 
 #include <memory>
 
+#include "../../tooltipshown.h"
 #include "../support/dialogtestsupport.h"
 #include "dialogs/chunshao_dialog.h"
 #include "dialogs/dingcai_dialog.h"
@@ -39,16 +39,6 @@ QString rowText(QListWidget *list, int row, int label)
     return labels.value(label) ? labels.value(label)->text() : QString();
 }
 
-// The text a tool tip shows for tip: tool tips take a text that looks like
-// markup for markup.
-QString shownAsTip(const QString &tip)
-{
-    if (!Qt::mightBeRichText(tip))
-        return tip;
-    QTextDocument document;
-    document.setHtml(tip);
-    return document.toPlainText();
-}
 } // namespace
 
 // The player bar's two popups: the mix-segment list (rows, marker, seeking

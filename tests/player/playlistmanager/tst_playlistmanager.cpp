@@ -238,10 +238,7 @@ private slots:
         QTemporaryDir music;
         QVERIFY(music.isValid());
         const int files = 1000;
-        for (int i = 0; i < files; ++i) {
-            const QString path = music.filePath(QStringLiteral("t%1.wav").arg(i, 3, 10, QLatin1Char('0')));
-            QVERIFY(ToneFiles::writeWav(path, 0.05, 440.0, 0.5, 8000, 1));
-        }
+        QCOMPARE(writeTones(music, files).size(), files);
         start();
         GlobalVariables::g_CurrentFolderID = 3;
         m_manager->readPlayLists();
@@ -284,12 +281,8 @@ private slots:
         QTemporaryDir music;
         QVERIFY(music.isValid());
         const int files = 400;
-        QStringList expected;
-        for (int i = 0; i < files; ++i) {
-            const QString name = QStringLiteral("t%1").arg(i, 3, 10, QLatin1Char('0'));
-            QVERIFY(ToneFiles::writeWav(music.filePath(name + QStringLiteral(".wav")), 0.05, 440.0, 0.5, 8000, 1));
-            expected << name;
-        }
+        const QStringList expected = writeTones(music, files);
+        QCOMPARE(expected.size(), files);
         start();
         GlobalVariables::g_CurrentFolderID = 3;
         m_manager->readPlayLists();
@@ -322,12 +315,8 @@ private slots:
         QTemporaryDir music;
         QVERIFY(music.isValid());
         const int files = 300;
-        QStringList expected;
-        for (int i = 0; i < files; ++i) {
-            const QString name = QStringLiteral("t%1").arg(i, 3, 10, QLatin1Char('0'));
-            QVERIFY(ToneFiles::writeWav(music.filePath(name + QStringLiteral(".wav")), 0.05, 440.0, 0.5, 8000, 1));
-            expected << name;
-        }
+        const QStringList expected = writeTones(music, files);
+        QCOMPARE(expected.size(), files);
         start();
         GlobalVariables::g_CurrentFolderID = 3;
         m_manager->readPlayLists();
@@ -570,6 +559,21 @@ private slots:
     }
 
 private:
+    // count short tones t000.wav, t001.wav, … in folder; their names
+    // without the extension, in order, or fewer where one could not be
+    // written.
+    static QStringList writeTones(const QTemporaryDir &folder, int count)
+    {
+        QStringList names;
+        for (int i = 0; i < count; ++i) {
+            const QString name = QStringLiteral("t%1").arg(i, 3, 10, QLatin1Char('0'));
+            if (!ToneFiles::writeWav(folder.filePath(name + QStringLiteral(".wav")), 0.05, 440.0, 0.5, 8000, 1))
+                break;
+            names << name;
+        }
+        return names;
+    }
+
     void start()
     {
         m_manager.reset(new PlayListManager(nullptr));

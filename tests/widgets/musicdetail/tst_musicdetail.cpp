@@ -3,30 +3,15 @@
 #include <QLabel>
 #include <QScreen>
 #include <QSignalSpy>
-#include <QTextDocument>
 #include <QtTest>
 
 #include "../../connectionguard.h"
+#include "../../tooltipshown.h"
 #include "fakeservice.h"
 #include "playback/playlistitem.h"
 #include "utility/globalvariables.h"
 #include "widgets/imageview.h"
 #include "widgets/popup_musicdetail_widget.h"
-
-namespace {
-
-// The text a tool tip shows for tip: tool tips take a text that looks like
-// markup for markup.
-QString shownAsTip(const QString &tip)
-{
-    if (!Qt::mightBeRichText(tip))
-        return tip;
-    QTextDocument document;
-    document.setHtml(tip);
-    return document.toPlainText();
-}
-
-} // namespace
 
 class tst_MusicDetail : public QObject
 {
