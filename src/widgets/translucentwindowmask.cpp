@@ -162,7 +162,8 @@ bool TranslucentWindowMask::eventFilter(QObject *watched, QEvent *event)
         if (isTranslucentWindow(widget)) {
             if (type == QEvent::Show || (type == QEvent::Resize && widget->isVisible())) {
                 apply(widget);
-                if (!m_compositorWatch.isActive())
+                // Only an X11 desktop's compositor comes and goes.
+                if (!m_compositorWatch.isActive() && QX11Info::isPlatformX11())
                     m_compositorWatch.start();
             }
         } else if (type != QEvent::Resize && !widget->isWindow()) {
