@@ -1,7 +1,6 @@
 #include "widgets/picturelimit.h"
 
 #include <QBuffer>
-#include <QByteArray>
 #include <QImageReader>
 #include <QNetworkReply>
 
@@ -12,21 +11,16 @@ bool fits(const QSize &size)
     return !size.isValid() || (size.width() <= kLargestSide && size.height() <= kLargestSide);
 }
 
-QImage read(QImageReader &reader)
+QImage fromData(const QByteArray &bytes, bool *tooLarge)
 {
-    if (!fits(reader.size()))
-        return QImage();
-    return reader.read();
-}
-
-QImage fromData(const QByteArray &bytes)
-{
-    QByteArray data = bytes;
-    QBuffer buffer(&data);
-    if (!buffer.open(QIODevice::ReadOnly))
-        return QImage();
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    return read(reader);
+    const bool fitting = fits(reader.size());
+    if (tooLarge)
+        *tooLarge = !fitting;
+    return fitting ? reader.read() : QImage();
 }
 
 void capDownload(QNetworkReply *reply)

@@ -4,7 +4,6 @@
 #include <QSize>
 
 class QByteArray;
-class QImageReader;
 class QNetworkReply;
 
 // Pictures that come from outside (the service's downloads, a skin someone
@@ -23,12 +22,11 @@ constexpr int kLargestSide = 4096;
 // not tell (invalid) is left to the decoder.
 bool fits(const QSize &size);
 
-// The picture the reader holds; null when it is none, or when its header
-// claims more than fits().
-QImage read(QImageReader &reader);
-
-// The same for a picture's bytes, the format taken from the content.
-QImage fromData(const QByteArray &bytes);
+// The picture in these bytes, the format taken from the content; null when
+// they hold none, or when its header claims more than fits(). tooLarge,
+// when given, tells a picture refused for its size from bytes that hold no
+// picture.
+QImage fromData(const QByteArray &bytes, bool *tooLarge = nullptr);
 
 // The most bytes a picture download may bring: far above any picture the
 // program shows, and a bound on what an endless or huge answer (a page, a

@@ -1,9 +1,7 @@
 #include "widgets/webpicture.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QNetworkReply>
 
 #include "utility/globalvariables.h"
@@ -32,14 +30,10 @@ QPixmap readReply(QNetworkReply *reply, const QString &address)
     // A picture whose header claims more than any label can use would
     // take gigabytes to decode (and to write back to the cache): treated
     // like a download that failed.
-    const QByteArray body = reply->readAll();
-    QBuffer buffer;
-    buffer.setData(body);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    if (!PictureLimit::fits(reader.size()))
+    bool tooLarge = false;
+    const QPixmap picture = QPixmap::fromImage(PictureLimit::fromData(reply->readAll(), &tooLarge));
+    if (tooLarge)
         return fallbackPicture();
-    const QPixmap picture = QPixmap::fromImage(reader.read());
     if (picture.isNull())
         return picture;
 
