@@ -30,6 +30,7 @@
 #include "widgets/msgbox.h"
 #include "widgets/pushbutton.h"
 #include "fakeanswers.h"
+#include "tonefiles.h"
 #include "window/mainleftmiddlewidget.h"
 #include "window/mainlefttopwidget.h"
 #include "window/miniwidget.h"
@@ -1311,10 +1312,17 @@ void tst_Favourites::heartRemovalLeavesTheList()
     openTab();
     waitIdle();
     openFolder(7);
+    // The track is served, so that it plays on until the heart is clicked:
+    // a track that failed would leave the player on the next one.
+    const QString served = QStringLiteral("/dj/50002.mp3");
+    service().setFile(served, ToneFiles::wavBytes(120.0, 440.0, 0.2, 8000, 1), "audio/wav");
+    const auto unserve = qScopeGuard([this, served] { service().removePath(served); });
     // The playing track is a favourite: the player bar's heart offers to
     // take it out.
     QVERIFY(playShownRow(50002, true));
     MainLeftTopWidget *bar = m_window->leftWidget()->topWidget();
+    QTRY_COMPARE_WITH_TIMEOUT(SoundCore::instance()->state(), Qmmp::Playing, 30000);
+    QVERIFY(SoundCore::instance()->url().endsWith(served));
 
     WindowTest::whenModal([](QWidget *dialog) {
         if (auto *box = qobject_cast<MsgBox *>(dialog))
