@@ -49,7 +49,16 @@ void StartupClock::mark(const char *what)
     static const double start = processStartMs();
     static double last = start;
     const double now = bootMs();
-    std::fprintf(stderr, "startup %7.1f ms (+%6.1f): %s\n", now - start, now - last, what);
+    // The time the process and the thread that marks (the GUI thread) have
+    // run on a processor besides: on a busy machine the wall time swings
+    // with the other programs, these much less.
+    const auto cpuMs = [](clockid_t clock) {
+        timespec used{};
+        clock_gettime(clock, &used);
+        return used.tv_sec * 1e3 + used.tv_nsec / 1e6;
+    };
+    std::fprintf(stderr, "startup %7.1f ms (+%6.1f, processor %6.1f ms, GUI thread %6.1f ms): %s\n", now - start,
+                 now - last, cpuMs(CLOCK_PROCESS_CPUTIME_ID), cpuMs(CLOCK_THREAD_CPUTIME_ID), what);
     std::fflush(stderr);
     last = now;
 }
