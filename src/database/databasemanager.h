@@ -194,6 +194,13 @@ public:
     // row holds musickey; false when one does or the store cannot tell.
     bool isMusicKeyFree(const QString &musickey);
     QList<PlayListItem *> getFolderMusicList(int folderid);
+    // The tracks linked into list folderid by links stored after link row
+    // afterLink, in the order of getFolderMusicList(), numbered on from
+    // firstPosition; *lastLink takes the row of the last link read
+    // (afterLink when there is none). Link rows only grow, so a reader that
+    // keeps *lastLink reads each link once however long the list gets.
+    QList<PlayListItem *> getFolderMusicListAfter(int folderid, qint64 afterLink, qint64 firstPosition,
+                                                  qint64 *lastLink);
     QList<PlayListItem *> getLocalMusicList();
     bool insertFolderMusicList(QList<PlayListItem *> items, int folderid);
     bool insertFolderMusicList(PlayListItem *item, int folderid);

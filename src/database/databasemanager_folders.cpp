@@ -375,6 +375,23 @@ QList<PlayListItem *> DatabaseManager::getFolderMusicList(int folderid)
     return MusicRows::readItems(rows, 0);
 }
 
+QList<PlayListItem *> DatabaseManager::getFolderMusicListAfter(int folderid, qint64 afterLink, qint64 firstPosition,
+                                                               qint64 *lastLink)
+{
+    *lastLink = afterLink;
+    SqliteReader rows(connection(),
+                      QStringLiteral("SELECT f.id, %1 FROM folder_music_list f JOIN local_music_list m ON m.musickey = f.musickey "
+                                     "WHERE f.folderid = ? AND f.id > ? ORDER BY f.id ASC, m.id ASC")
+                          .arg(MusicRows::selectColumns(QStringLiteral("m."))),
+                      {folderid, afterLink});
+    QList<PlayListItem *> items;
+    while (rows.next()) {
+        *lastLink = rows.text(0).toLongLong();
+        items << MusicRows::readItem(rows, 1, firstPosition + items.size());
+    }
+    return items;
+}
+
 QList<PlayListItem *> DatabaseManager::getLocalMusicList()
 {
     QList<PlayListItem *> items;

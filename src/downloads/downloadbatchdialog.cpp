@@ -5,6 +5,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QVBoxLayout>
 
 #include "account/alert_dialog.h"
@@ -26,6 +28,7 @@
 #include "widgets/imageview.h"
 #include "widgets/pushbutton.h"
 #include "widgets/qlightboxwidget.h"
+#include "widgets/tooltiptext.h"
 
 namespace {
 
@@ -39,6 +42,21 @@ const QString kFormat = QStringLiteral("320k");
 QString shortNumber(float value)
 {
     return QString::number(double(value), 'g', 6);
+}
+
+// A track's name in its row's check box, which keeps its fixed width: cut
+// with "…" where it would run past the box, the whole name in the tool tip.
+// The box reads "&" as a shortcut mark, so the name's own are doubled.
+void showName(QCheckBox *check, const QString &name)
+{
+    // The dialog's style sheet sets the font once the box is polished.
+    check->ensurePolished();
+    QStyleOptionButton option;
+    option.initFrom(check);
+    const int room = check->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, check).width();
+    QString shown = check->fontMetrics().elidedText(name, Qt::ElideRight, qMax(room, 0));
+    check->setText(shown.replace(QLatin1Char('&'), QStringLiteral("&&")));
+    check->setToolTip(toolTipText(name));
 }
 
 } // namespace
@@ -259,7 +277,7 @@ void DownloadBatchDialog::addRow(const Entity_Download_Info &info)
     auto *row = new QHBoxLayout(rowWidget);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    auto *check = new QCheckBox(info.DJNAME);
+    auto *check = new QCheckBox;
     check->setObjectName(QStringLiteral("chkSelect"));
     check->setFixedSize(402, 30);
     const bool gold = info.tuiJian == QLatin1String("10");
@@ -300,6 +318,7 @@ void DownloadBatchDialog::addRow(const Entity_Download_Info &info)
     auto *item = new QListWidgetItem(m_trackList);
     item->setSizeHint(rowWidget->sizeHint());
     m_trackList->setItemWidget(item, rowWidget);
+    showName(check, info.DJNAME);
 }
 
 void DownloadBatchDialog::handleDownloaded(const QList<Entity_Download_Info> &prices)

@@ -12,9 +12,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
+#include <QToolTip>
 #include <QUrl>
 
 #include "playback/downloadstatus.h"
+#include "widgets/tooltiptext.h"
 
 namespace {
 
@@ -294,6 +296,21 @@ void DownloadListWidget::hover(int x, int y, bool *handled)
 
 bool DownloadListWidget::event(QEvent *event)
 {
+    if (event->type() == QEvent::ToolTip) {
+        // A title cut with "…" is read whole in its tool tip, over its line.
+        auto *help = static_cast<QHelpEvent *>(event);
+        const int row = rowAt(help->pos().y());
+        const int shownRow = row - m_state.firstRow;
+        const QString title = row >= 0 && m_model ? m_model->getTitles(row, 1).value(0) : QString();
+        if (shownRow >= 0 && shownRow < m_titles.size() && help->pos().y() < baseline(shownRow) - 30
+            && m_titles.at(shownRow) != title) {
+            QToolTip::showText(help->globalPos(), toolTipText(title), this);
+        } else {
+            QToolTip::hideText();
+            event->ignore();
+        }
+        return true;
+    }
     if (event->type() == QEvent::MouseMove) {
         auto *move = static_cast<QMouseEvent *>(event);
         if (move->buttons() == Qt::NoButton) {

@@ -73,7 +73,10 @@ PlayListModel *PlayListManager::createModel(const QString &name)
     auto *model = new PlayListModel(name, this);
     connect(model, &PlayListModel::loadReport, this, &PlayListManager::loadReport);
     connect(model, &PlayListModel::countChanged, this, [this, model] { followHiddenGrowth(model); });
-    connect(model, &QObject::destroyed, this, [this, model] { m_localListOf.remove(model); });
+    connect(model, &QObject::destroyed, this, [this, model] {
+        m_localListOf.remove(model);
+        m_storeMarks.remove(model);
+    });
     connect(model, &PlayListModel::loaderFinished, this, [this, model] {
         if (model != m_selected || m_takeAfterLoad < 1)
             return;
@@ -120,9 +123,13 @@ void PlayListManager::readPlayLists()
             ShownView::instance()->showList(1);
             id = 1;
         }
-        if (store)
-            items = store->getFolderMusicList(id);
+        StoreMark mark;
+        if (store) {
+            items = store->getFolderMusicListAfter(id, 0, 1, &mark.lastLink);
+            mark.rows = items.size();
+        }
         m_localListOf.insert(model, id);
+        m_storeMarks.insert(model, mark);
     }
     model->add(items);
 
@@ -263,11 +270,19 @@ void PlayListManager::takeStoredTracks(int listId)
         m_takeAfterLoad = listId;
         return;
     }
+    // Only the links stored since the last reading: a folder of many
+    // thousand files, taken batch by batch, would otherwise read all that
+    // was stored before it again for each batch.
+    StoreMark &mark = m_storeMarks[shown];
+    const QList<PlayListItem *> stored = store->getFolderMusicListAfter(listId, mark.lastLink, mark.rows + 1, &mark.lastLink);
+    mark.rows += stored.size();
+    if (stored.isEmpty())
+        return;
     QSet<QString> held;
     for (int row = 0; row < shown->count(); ++row)
         held.insert(shown->item(row)->value(PlayListItem::UploadUrl));
     QList<PlayListItem *> fresh;
-    for (PlayListItem *item : store->getFolderMusicList(listId)) {
+    for (PlayListItem *item : stored) {
         const QString address = item->value(PlayListItem::UploadUrl);
         if (held.contains(address)) {
             delete item;

@@ -99,6 +99,14 @@ private:
     // The local list (1 or more) each model was read from; lists of recent
     // plays, downloads and service records have none.
     QHash<PlayListModel *, int> m_localListOf;
+    // How far each list read from a local list has read the store: its last
+    // link row, and the tracks read up to it, which number the next ones.
+    struct StoreMark
+    {
+        qint64 lastLink = 0;
+        qint64 rows = 0;
+    };
+    QHash<PlayListModel *, StoreMark> m_storeMarks;
     QList<int> m_pendingTakes;
     // A take put off until the shown list's loader has handed it everything.
     int m_takeAfterLoad = 0;

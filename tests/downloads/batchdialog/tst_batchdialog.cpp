@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QSqlQuery>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTimer>
 #include <QtTest>
 
@@ -32,6 +34,7 @@
 #include "widgets/popupwidget.h"
 #include "widgets/pushbutton.h"
 #include "widgets/qlightboxwidget.h"
+#include "widgets/tooltiptext.h"
 #include "poolwait.h"
 
 using namespace DownloadTest;
@@ -117,6 +120,8 @@ private slots:
     void nothingQueuedStaysOpen();
     void tipsFitAboveTheBottomEdge();
     void greenButtonsReadable();
+    void namesReadableInTheirRows_data();
+    void namesReadableInTheirRows();
 
 private:
     DownloadBatchDialog *open(const QList<Offer> &offers, const QString &text)
@@ -640,6 +645,60 @@ void tst_BatchDialog::greenButtonsReadable()
 {
     auto plainAgain = Readability::programStyle();
     GreenButtons::verifyReadable(*open({row320(101, QStringLiteral("1"), QStringLiteral("3"))}, json({101})));
+}
+
+
+// A row keeps its fixed width whatever the service calls the track: a name
+// that does not fit beside the check box is cut with "…" inside it, and the
+// tool tip gives the whole name; one that fits shows as it is.
+void tst_BatchDialog::namesReadableInTheirRows_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("cut");
+    const QString words = QStringLiteral("Extended Club Mix of the Summer Dance Collection ").repeated(3).left(120);
+    QCOMPARE(words.size(), 120);
+    QTest::newRow("120 characters") << words << true;
+    QTest::newRow("Chinese") << QStringLiteral("夜店舞曲串烧超长版本之夏日舞曲精选合集").repeated(4) << true;
+    QTest::newRow("no spaces") << QStringLiteral("DJ_Remix_2024_ClubMix_").repeated(6) << true;
+    QTest::newRow("short") << QStringLiteral("曲101") << false;
+    QTest::newRow("ampersands") << QStringLiteral("R&B & House") << false;
+    QTest::newRow("markup") << QStringLiteral("<b>Guest</b> &lt;3") << false;
+}
+
+void tst_BatchDialog::namesReadableInTheirRows()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, cut);
+    const QString other = name + QStringLiteral(" (Remix)");
+    DownloadBatchDialog *dialog
+        = open({Offer{QStringLiteral("down320"), FakeDownloads::price(101, name)},
+                Offer{QStringLiteral("down320"), FakeDownloads::price(102, other)}},
+               json({101, 102}));
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    const QStringList names{name, other};
+    for (int row = 0; row < names.size(); ++row) {
+        QCheckBox *check = dialog->rowCheck(row);
+        QVERIFY(check);
+        QCOMPARE(check->size(), QSize(402, 30));
+        // What the box draws: its text with the shortcut marks taken out.
+        QString shown = check->text();
+        shown.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+        QVERIFY2(!shown.contains(QLatin1Char('&')), qPrintable(check->text()));
+        shown.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+        QStyleOptionButton option;
+        option.initFrom(check);
+        const QRect room = check->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, check);
+        QVERIFY2(room.right() < check->width() && check->fontMetrics().horizontalAdvance(shown) <= room.width(),
+                 qPrintable(QStringLiteral("%1 px in %2").arg(check->fontMetrics().horizontalAdvance(shown)).arg(room.width())));
+        if (cut) {
+            QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
+            QVERIFY(names.at(row).startsWith(shown.chopped(1)));
+        } else {
+            QCOMPARE(shown, names.at(row));
+        }
+        QCOMPARE(check->toolTip(), toolTipText(names.at(row)));
+    }
 }
 
 QTEST_MAIN(tst_BatchDialog)

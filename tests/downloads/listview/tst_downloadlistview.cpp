@@ -8,13 +8,16 @@
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QToolTip>
 #include <QUrl>
 #include <QtTest>
 
 #include "../../connectionguard.h"
+#include "../../tooltipshown.h"
 #include "downloads/downloadlistwidget.h"
 #include "downloads/engine/downloadmodel.h"
 #include "playback/playlistitem.h"
+#include "widgets/tooltiptext.h"
 
 namespace {
 
@@ -88,6 +91,8 @@ private slots:
     void hoverFrameFromSecondMove();
     void dropQueuesNothing();
     void autoscrollMovesPressedRow();
+    void cutTitleReadInItsToolTip_data();
+    void cutTitleReadInItsToolTip();
 
 private:
     QScopedPointer<DownloadModel> m_model;
@@ -403,6 +408,49 @@ void tst_DownloadListView::autoscrollMovesPressedRow()
     QCOMPARE(m_model->indexOf(held), 4);
     QTest::mouseRelease(m_view.data(), Qt::LeftButton, Qt::NoModifier, QPoint(50, 300));
     QVERIFY(!m_view->autoscrollTimer()->isActive());
+}
+
+
+// A title too long for the row is cut with "…"; the pointer resting on its
+// line shows the whole title. A title that fits needs no tip, nor does the
+// row's lower line.
+void tst_DownloadListView::cutTitleReadInItsToolTip_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("120 characters")
+        << QStringLiteral("Extended Club Mix of the Summer Dance Collection ").repeated(3).left(120) << true;
+    QTest::newRow("Chinese") << QStringLiteral("夜店舞曲串烧超长版本之夏日舞曲精选合集").repeated(4) << true;
+    QTest::newRow("no spaces") << QStringLiteral("DJ_Remix_2024_ClubMix_").repeated(6) << true;
+    QTest::newRow("markup") << QStringLiteral("<b>Guest</b> R&amp;B &lt;3 ").repeated(6).trimmed() << true;
+    QTest::newRow("short") << QStringLiteral("track 1") << false;
+}
+
+void tst_DownloadListView::cutTitleReadInItsToolTip()
+{
+    QFETCH(QString, title);
+    QFETCH(bool, cut);
+    m_model->add(QList<PlayListItem *>{row(QStringLiteral("first")), row(title)});
+    QCOMPARE(m_view->titles().size(), 2);
+    QCOMPARE(m_view->titles().at(1) != title, cut);
+    const auto tipAt = [this](QPoint pos) {
+        QHelpEvent help(QEvent::ToolTip, pos, m_view->mapToGlobal(pos));
+        QApplication::sendEvent(m_view.data(), &help);
+    };
+    const int top = 63;
+    tipAt(QPoint(40, top + 10));
+    if (cut) {
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), toolTipText(title));
+        QCOMPARE(shownAsTip(QToolTip::text()), title);
+    } else {
+        QVERIFY(!QToolTip::isVisible() || QToolTip::text().isEmpty());
+    }
+    // Over the row's progress line, and over the first row's title, which fits.
+    tipAt(QPoint(40, top + 45));
+    QTRY_VERIFY(!QToolTip::isVisible() || QToolTip::text().isEmpty());
+    tipAt(QPoint(40, 10));
+    QTRY_VERIFY(!QToolTip::isVisible() || QToolTip::text().isEmpty());
 }
 
 QTEST_MAIN(tst_DownloadListView)

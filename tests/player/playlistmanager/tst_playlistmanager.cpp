@@ -2,6 +2,10 @@
 // lists, recent plays, finished downloads and service records, the last
 // list and row restored, the play mode applied to every list, and lists
 // that hold no role any more freed.
+#include <cstring>
+
+#include <sqlite3.h>
+
 #include <QPointer>
 #include <QScopedPointer>
 #include <QSignalSpy>
@@ -11,6 +15,7 @@
 #include "../../playback/playbacktestsupport.h"
 #include "tonefiles.h"
 #include "database/entity_folder.h"
+#include "database/sqlitehandle.h"
 #include "playback/entity_music.h"
 #include "player/normalplaystate.h"
 #include "player/playlistmanager.h"
@@ -52,6 +57,42 @@ int links(int folderId)
         .value(QStringLiteral("SELECT count(*) FROM folder_music_list WHERE folderid = ?"), {folderId})
         .toInt();
 }
+
+// Counts the rows the store hands out of a list's tracks on this thread's
+// connection, for as long as it lives.
+class StoredRowCounter
+{
+public:
+    explicit StoredRowCounter(DatabaseManager *store)
+        : m_handle(SqliteHandle::of(store->connection()))
+    {
+        if (m_handle)
+            m_active = sqlite3_trace_v2(m_handle, SQLITE_TRACE_ROW, &StoredRowCounter::traced, this) == SQLITE_OK;
+    }
+    ~StoredRowCounter()
+    {
+        if (m_active)
+            sqlite3_trace_v2(m_handle, 0, nullptr, nullptr);
+    }
+    StoredRowCounter(const StoredRowCounter &) = delete;
+    StoredRowCounter &operator=(const StoredRowCounter &) = delete;
+
+    bool isActive() const { return m_active; }
+    qint64 rows() const { return m_rows; }
+
+private:
+    static int traced(unsigned, void *context, void *statement, void *)
+    {
+        const char *sql = sqlite3_sql(static_cast<sqlite3_stmt *>(statement));
+        if (sql && std::strstr(sql, "FROM folder_music_list f JOIN local_music_list"))
+            ++static_cast<StoredRowCounter *>(context)->m_rows;
+        return 0;
+    }
+
+    sqlite3 *m_handle = nullptr;
+    bool m_active = false;
+    qint64 m_rows = 0;
+};
 
 void deleteRecords(QList<Entity_Music *> *list)
 {
@@ -304,6 +345,43 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(m_manager->selectedPlayList(), shown);
         QCOMPARE(names(shown), expected);
+    }
+
+    // A large folder goes on loading into a list the member has left and
+    // come back to: the list on screen takes it batch by batch, and the
+    // store gives each stored track about once, not all the folder stored
+    // so far again for each batch.
+    void listShownAgainReadsEachStoredTrackOnce()
+    {
+        QTemporaryDir music;
+        QVERIFY(music.isValid());
+        const int files = 3000;
+        const QStringList expected = writeTones(music, files);
+        QCOMPARE(expected.size(), files);
+        start();
+        GlobalVariables::g_CurrentFolderID = 3;
+        m_manager->readPlayLists();
+        QPointer<PlayListModel> loading = m_manager->selectedPlayList();
+        loading->add(QStringList({music.path()}));
+        GlobalVariables::g_CurrentFolderID = 4;
+        m_manager->readPlayLists();
+
+        StoredRowCounter counter(m_store->get());
+        QVERIFY(counter.isActive());
+        GlobalVariables::g_CurrentFolderID = 3;
+        m_manager->readPlayLists();
+        PlayListModel *shown = m_manager->selectedPlayList();
+        QVERIFY(shown != loading);
+        if (shown->count() == files)
+            QSKIP("the folder was read before the list was shown again");
+
+        QTRY_COMPARE_WITH_TIMEOUT(links(3), files, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!loading || !loading->isLoaderRunning(), 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(shown->count(), files, 60000);
+        QCoreApplication::processEvents();
+        QCOMPARE(names(shown), expected);
+        // The reading on showing the list, and then only what came since.
+        QVERIFY2(counter.rows() <= files, qPrintable(QStringLiteral("%1 rows read").arg(counter.rows())));
     }
 
     // Tracks stored into the list on screen (a download that landed, the
@@ -566,7 +644,8 @@ private:
     {
         QStringList names;
         for (int i = 0; i < count; ++i) {
-            const QString name = QStringLiteral("t%1").arg(i, 3, 10, QLatin1Char('0'));
+            // Names sort as the files were written.
+            const QString name = QStringLiteral("t%1").arg(i, QString::number(count - 1).size() < 3 ? 3 : QString::number(count - 1).size(), 10, QLatin1Char('0'));
             if (!ToneFiles::writeWav(folder.filePath(name + QStringLiteral(".wav")), 0.05, 440.0, 0.5, 8000, 1))
                 break;
             names << name;
