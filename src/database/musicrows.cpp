@@ -145,18 +145,6 @@ PlayListItem *MusicRows::readItem(SqliteReader &rows, int first, qint64 position
     return itemFromCells(cells, position);
 }
 
-QList<PlayListItem *> MusicRows::readItems(SqliteReader &rows, int first)
-{
-    // Row by row on the caller's thread. Helper threads making the items
-    // while this one stepped through the statement brought a window over
-    // 200,000 stored tracks up no sooner on a real display (2 cores: 215
-    // against 208 ms without; 4 cores: 247 against 220 ms).
-    QList<PlayListItem *> items;
-    while (rows.next())
-        items << readItem(rows, first, items.size() + 1);
-    return items;
-}
-
 namespace {
 
 // The numbers of the written columns; false when the item's are not whole

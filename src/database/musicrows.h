@@ -59,8 +59,6 @@ public:
     // position.
     static PlayListItem *readItem(const QSqlQuery &query, int first, qint64 position);
     static PlayListItem *readItem(SqliteReader &rows, int first, qint64 position);
-    // An item of every row left in rows, numbered from 1 in order.
-    static QList<PlayListItem *> readItems(SqliteReader &rows, int first);
 
     // The written columns from an item: absent keys give empty text, status
     // "saved", Album key 23, sortkey empty. False when key 13 or key 27 is
