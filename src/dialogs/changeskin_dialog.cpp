@@ -158,6 +158,7 @@ ChangeSkin_Dialog::ChangeSkin_Dialog(QWidget *parent)
         m_colorList->addItem(item);
     }
     m_colorList->setIconSize(QSize(21, 21));
+    m_colorList->setCurrentIndex(QModelIndex());
 
     m_opacity->setRange(0, 50);
     m_opacity->setValue(GlobalVariables::systemSetting ? GlobalVariables::systemSetting->opacity : 0);
@@ -209,6 +210,10 @@ void ChangeSkin_Dialog::refreshData()
         item->setSizeHint(kTile);
         m_picList->addItem(item);
     }
+    // A list that never had a current row makes its first tile current when
+    // it gets the focus, as it does when the other page hides with the focus
+    // on it: that would choose the first skin for the member.
+    m_picList->setCurrentIndex(QModelIndex());
 }
 
 bool ChangeSkin_Dialog::offersDelete() const

@@ -42,6 +42,8 @@ private slots:
     void tilesAndMark();
     void choosing();
     void quietFlagSendsNothing();
+    void pageChangeChoosesNothing_data();
+    void pageChangeChoosesNothing();
     void opacity_data();
     void opacity();
     void captionsReadable();
@@ -171,6 +173,42 @@ void tst_Skins::choosing()
     QCOMPARE(skins.size(), 1);
     QCOMPARE(chooser.pictureList()->row(chooser.markedItem()), 4);
     QCOMPARE(setting()->opacity, 3);
+}
+
+// The member clicks a tile of one page, which takes the focus, and turns
+// to the other page: the focus moves to that page's list, and only looking
+// at it chooses nothing.
+void tst_Skins::pageChangeChoosesNothing_data()
+{
+    QTest::addColumn<bool>("fromPictures");
+    QTest::newRow("pictures to colours") << true;
+    QTest::newRow("colours to pictures") << false;
+}
+
+void tst_Skins::pageChangeChoosesNothing()
+{
+    QFETCH(bool, fromPictures);
+    ChangeSkin_Dialog chooser;
+    chooser.show();
+    chooser.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&chooser));
+    if (!fromPictures)
+        QTest::mouseClick(chooser.colourButton(), Qt::LeftButton);
+    QListWidget *from = fromPictures ? chooser.pictureList() : chooser.colourList();
+    const QRect rect = from->visualItemRect(from->item(4));
+    QTest::mouseClick(from->viewport(), Qt::LeftButton, {}, rect.center());
+    from->setFocus();
+    QTRY_VERIFY(from->hasFocus());
+
+    QSignalSpy skins(&chooser, &ChangeSkin_Dialog::skinClicked);
+    QSignalSpy colours(&chooser, &ChangeSkin_Dialog::skinColorClicked);
+    QTest::mouseClick(fromPictures ? chooser.colourButton() : chooser.pictureButton(), Qt::LeftButton);
+    QListWidget *to = fromPictures ? chooser.colourList() : chooser.pictureList();
+    QTRY_VERIFY(to->isVisible());
+    QTRY_VERIFY(to->hasFocus());
+
+    QCOMPARE(skins.size() + colours.size(), 0);
+    QCOMPARE(to->currentRow(), -1);
 }
 
 void tst_Skins::quietFlagSendsNothing()
