@@ -158,12 +158,17 @@ ChangeSkin_Dialog::ChangeSkin_Dialog(QWidget *parent)
         m_colorList->addItem(item);
     }
     m_colorList->setIconSize(QSize(21, 21));
+    m_colorList->setCurrentIndex(QModelIndex());
 
     m_opacity->setRange(0, 50);
     m_opacity->setValue(GlobalVariables::systemSetting ? GlobalVariables::systemSetting->opacity : 0);
     connect(m_opacity, &QSlider::valueChanged, this, &ChangeSkin_Dialog::prgbarOpacy_ValueChanged);
     m_opacityLabel->setText(QStringLiteral("%0%").arg(m_opacity->value()));
     connect(m_colorList, &QListWidget::currentRowChanged, this, &ChangeSkin_Dialog::selectedSkinColor);
+    connect(m_colorList, &QListWidget::clicked, this, [this](const QModelIndex &index) {
+        if (index.isValid() && index.row() < m_colours.size() && m_colours.at(index.row())->skin_name != currentSkin())
+            selectedSkinColor(index.row());
+    });
     connect(m_bntPic, &PushButton::clicked, this, &ChangeSkin_Dialog::bntPic_Click);
     connect(m_bntColor, &PushButton::clicked, this, &ChangeSkin_Dialog::bntColor_Click);
 
@@ -186,6 +191,14 @@ void ChangeSkin_Dialog::refreshData()
     qDeleteAll(m_skins);
     m_skins.clear();
     connect(m_picList, &QListWidget::currentRowChanged, this, &ChangeSkin_Dialog::selectedSkin);
+    // A click on the list's current row changes no row: a picture chosen,
+    // then a colour, then the same picture again would be lost.
+    connect(m_picList, &QListWidget::clicked, this, [this](const QModelIndex &index) {
+        const int row = index.row();
+        if (index.isValid() && row < m_skins.size() && m_skins.at(row)->skin_name != QLatin1String("customize")
+            && m_skins.at(row)->skin_path != currentSkin())
+            selectedSkin(row);
+    });
     connect(m_picList, &QListWidget::customContextMenuRequested, this,
             &ChangeSkin_Dialog::on_picList_customContextMenuRequested);
 
@@ -209,6 +222,10 @@ void ChangeSkin_Dialog::refreshData()
         item->setSizeHint(kTile);
         m_picList->addItem(item);
     }
+    // A list that never had a current row makes its first tile current when
+    // it gets the focus, as it does when the other page hides with the focus
+    // on it: that would choose the first skin for the member.
+    m_picList->setCurrentIndex(QModelIndex());
 }
 
 bool ChangeSkin_Dialog::offersDelete() const

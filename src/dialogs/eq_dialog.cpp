@@ -227,6 +227,13 @@ EQ_Dialog::EQ_Dialog(QWidget *parent)
     m_view->setCurrentIndex(QModelIndex());
 
     connect(m_view, &QListWidget::currentRowChanged, this, &EQ_Dialog::selectedEQ);
+    // A click on the view's current row changes no row: after the switch was
+    // turned off, or a preset was created from this row, that click would be
+    // lost although the member chose the row's preset again.
+    connect(m_view, &QListWidget::clicked, this, [this](const QModelIndex &index) {
+        if (index.isValid() && (index.row() != m_row || !isSwitchedOn()))
+            selectedEQ(index.row());
+    });
     connect(m_switch, &PushButton::clicked, this, &EQ_Dialog::EQ_Switch_Click);
     connect(m_save, &PushButton::clicked, this, &EQ_Dialog::bntEQSave_Click);
     connect(m_delete, &PushButton::clicked, this, &EQ_Dialog::bntEQDelete_Click);

@@ -43,6 +43,17 @@ QPixmap loadSkinPicture(const QString &path, bool *fallback)
     if (picture.isNull()) {
         picture = QPixmap(1, 1);
         picture.fill(skinPlainGround());
+    } else if (picture.hasAlphaChannel()) {
+        // A picture of the member's own may be see-through. The main window
+        // shows its dark ground through it; a dialog has nothing of its own
+        // under the picture, so the desktop (often white) showed through,
+        // and the white title on it could not be read.
+        QPixmap flat(picture.size());
+        flat.fill(skinPlainGround());
+        QPainter painter(&flat);
+        painter.drawPixmap(0, 0, picture);
+        painter.end();
+        picture = flat;
     }
     return picture;
 }

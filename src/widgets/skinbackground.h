@@ -17,7 +17,8 @@ QString skinBackgroundPicture(const QString &skinName);
 // Such a picture, loaded. One that cannot be loaded (the member's own,
 // moved or deleted since it was chosen) gives a plain picture of the main
 // window's dark ground instead, and sets *fallback: the white captions and
-// buttons drawn on the skin stay readable. GUI thread only.
+// buttons drawn on the skin stay readable. A see-through picture is laid
+// on that ground. GUI thread only.
 QPixmap loadSkinPicture(const QString &picture, bool *fallback = nullptr);
 // That dark ground.
 QColor skinPlainGround();

@@ -79,6 +79,8 @@ private slots:
     void switchOffAndOn();
     void switchStaysVisibleUnderThePointer();
     void presetClickedWhileOffTurnsItOn();
+    void clickOnTheViewsCurrentRowChoosesIt_data();
+    void clickOnTheViewsCurrentRowChoosesIt();
     void balanceAndSurroundNeverReachTheEngine();
     void saveAsksForANameOnABuiltIn();
     void saveUpdatesAnOwnPreset();
@@ -293,6 +295,49 @@ void tst_Equaliser::presetClickedWhileOffTurnsItOn()
     QCOMPARE(dialog.currentRow(), row);
     QVERIFY(dialog.isSwitchedOn());
     QCOMPARE(setting()->eq_name, QStringLiteral("摇滚"));
+    QCOMPARE(gains(m_core->eqSettings()), kRock);
+    QVERIFY(m_core->eqSettings().isEnabled());
+}
+
+// The member clicks "摇滚", does something that leaves "摇滚" the view's
+// current row without it being the preset in force, and clicks "摇滚" again.
+void tst_Equaliser::clickOnTheViewsCurrentRowChoosesIt_data()
+{
+    QTest::addColumn<QString>("between");
+    QTest::newRow("switched off") << QStringLiteral("off");
+    QTest::newRow("own preset created") << QStringLiteral("create");
+    QTest::newRow("created, switched off") << QStringLiteral("create off");
+}
+
+void tst_Equaliser::clickOnTheViewsCurrentRowChoosesIt()
+{
+    QFETCH(QString, between);
+    EQ_Dialog dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const int row = rowOf(dialog, QStringLiteral("摇滚"));
+    const auto clickRock = [&]() {
+        const QRect rect = dialog.presetView()->visualItemRect(dialog.presetView()->item(row));
+        QTest::mouseClick(dialog.presetView()->viewport(), Qt::LeftButton, {}, rect.center());
+    };
+    clickRock();
+    QCOMPARE(dialog.currentRow(), row);
+
+    if (between.contains(QLatin1String("create"))) {
+        dialog.bandSlider(0)->setValue(-15);
+        QVERIFY(saveAs(dialog, QStringLiteral("我的")));
+        QCOMPARE(dialog.currentRow(), 17);
+    }
+    if (between.contains(QLatin1String("off")))
+        QTest::mouseClick(dialog.switchButton(), Qt::LeftButton);
+    QCOMPARE(dialog.presetView()->currentRow(), row);
+
+    clickRock();
+    QCOMPARE(dialog.currentRow(), row);
+    QVERIFY(dialog.isSwitchedOn());
+    QCOMPARE(sliders(dialog), kRock);
+    QCOMPARE(setting()->eq_name, QStringLiteral("摇滚"));
+    QCOMPARE(settingColumn(QStringLiteral("eq_name")).toString(), QStringLiteral("摇滚"));
     QCOMPARE(gains(m_core->eqSettings()), kRock);
     QVERIFY(m_core->eqSettings().isEnabled());
 }

@@ -180,6 +180,9 @@ void tst_Options::titleReadableOnEverySkin_data()
     QTest::newRow("dark colour") << ":/skin/color11" << false;
     // The member's own picture, moved or deleted since it was chosen.
     QTest::newRow("own picture gone") << "/nowhere/thumbnail_gone 图片.png" << true;
+    // The member's own pictures with transparency, written by the test.
+    QTest::newRow("own picture, clear") << "clear" << true;
+    QTest::newRow("own picture, half see-through white") << "half white" << true;
 }
 
 // The dialog's title band is the skin's picture: white captions stand out
@@ -190,6 +193,12 @@ void tst_Options::titleReadableOnEverySkin()
     QFETCH(bool, shaded);
     const QString stored = setting()->skin_name;
     const auto restore = qScopeGuard([stored] { setting()->skin_name = stored; });
+    if (!skin.startsWith(QLatin1Char(':')) && !skin.startsWith(QLatin1Char('/'))) {
+        QImage own(400, 300, QImage::Format_ARGB32);
+        own.fill(skin == QLatin1String("clear") ? QColor(0, 0, 0, 0) : QColor(255, 255, 255, 128));
+        skin = m_scratch + QStringLiteral("/") + skin + QStringLiteral(".png");
+        QVERIFY(own.save(skin));
+    }
     setting()->skin_name = skin;
     // A picture that cannot be loaded counts as white, the dialog's body.
     const QImage skinPicture(skin + QStringLiteral("_big"));
@@ -203,6 +212,8 @@ void tst_Options::titleReadableOnEverySkin()
     const QRect titleArea(title->mapTo(&dialog, QPoint(0, 0)), title->size());
     // The band level with the title, past it (the title row's stretch).
     const QColor ground = shot.pixelColor(dialog.width() / 2, titleArea.center().y());
+    // Nothing under the dialog shows through its band.
+    QCOMPARE(ground.alpha(), 255);
     QVERIFY2(Readability::contrast(Qt::white, ground) >= 3.0, qPrintable(ground.name()));
     QVERIFY2(Readability::strongestContrast(shot, ground, titleArea) >= 3.0, qPrintable(ground.name()));
     if (shaded)

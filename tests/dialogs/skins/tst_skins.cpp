@@ -42,6 +42,10 @@ private slots:
     void tilesAndMark();
     void choosing();
     void quietFlagSendsNothing();
+    void clickOnTheListsCurrentRowChoosesIt_data();
+    void clickOnTheListsCurrentRowChoosesIt();
+    void pageChangeChoosesNothing_data();
+    void pageChangeChoosesNothing();
     void opacity_data();
     void opacity();
     void captionsReadable();
@@ -171,6 +175,87 @@ void tst_Skins::choosing()
     QCOMPARE(skins.size(), 1);
     QCOMPARE(chooser.pictureList()->row(chooser.markedItem()), 4);
     QCOMPARE(setting()->opacity, 3);
+}
+
+// The member compares: a picture, a colour, the same picture again (or a
+// colour, a picture, the same colour). The first choice is still its list's
+// current row when it is clicked the second time.
+void tst_Skins::clickOnTheListsCurrentRowChoosesIt_data()
+{
+    QTest::addColumn<bool>("pictureFirst");
+    QTest::newRow("picture, colour, picture") << true;
+    QTest::newRow("colour, picture, colour") << false;
+}
+
+void tst_Skins::clickOnTheListsCurrentRowChoosesIt()
+{
+    QFETCH(bool, pictureFirst);
+    ChangeSkin_Dialog chooser;
+    // What the main window does with a choice: it becomes the stored skin.
+    connect(&chooser, &ChangeSkin_Dialog::skinClicked, this, [](const QString &path) { setting()->skin_name = path; });
+    connect(&chooser, &ChangeSkin_Dialog::skinColorClicked, this,
+            [](const QString &name) { setting()->skin_name = name; });
+    QSignalSpy skins(&chooser, &ChangeSkin_Dialog::skinClicked);
+    QSignalSpy colours(&chooser, &ChangeSkin_Dialog::skinColorClicked);
+    chooser.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chooser));
+
+    const auto click = [&](bool picture) {
+        QTest::mouseClick(picture ? chooser.pictureButton() : chooser.colourButton(), Qt::LeftButton);
+        QListWidget *list = picture ? chooser.pictureList() : chooser.colourList();
+        const int row = picture ? 4 : 6;
+        QTRY_VERIFY(list->isVisible());
+        const QRect rect = list->visualItemRect(list->item(row));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+    };
+    click(pictureFirst);
+    click(!pictureFirst);
+    QCOMPARE(skins.size() + colours.size(), 2);
+    click(pictureFirst);
+
+    QCOMPARE(skins.size() + colours.size(), 3);
+    QCOMPARE(setting()->skin_name, pictureFirst ? QStringLiteral(":/skin/skin_5") : QStringLiteral(":/skin/color7"));
+    QCOMPARE(chooser.pictureList()->row(chooser.markedItem()), 4);
+
+    // A click on the skin in force sends it no second time.
+    click(pictureFirst);
+    QCOMPARE(skins.size() + colours.size(), 3);
+}
+
+// The member clicks a tile of one page, which takes the focus, and turns
+// to the other page: the focus moves to that page's list, and only looking
+// at it chooses nothing.
+void tst_Skins::pageChangeChoosesNothing_data()
+{
+    QTest::addColumn<bool>("fromPictures");
+    QTest::newRow("pictures to colours") << true;
+    QTest::newRow("colours to pictures") << false;
+}
+
+void tst_Skins::pageChangeChoosesNothing()
+{
+    QFETCH(bool, fromPictures);
+    ChangeSkin_Dialog chooser;
+    chooser.show();
+    chooser.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&chooser));
+    if (!fromPictures)
+        QTest::mouseClick(chooser.colourButton(), Qt::LeftButton);
+    QListWidget *from = fromPictures ? chooser.pictureList() : chooser.colourList();
+    const QRect rect = from->visualItemRect(from->item(4));
+    QTest::mouseClick(from->viewport(), Qt::LeftButton, {}, rect.center());
+    from->setFocus();
+    QTRY_VERIFY(from->hasFocus());
+
+    QSignalSpy skins(&chooser, &ChangeSkin_Dialog::skinClicked);
+    QSignalSpy colours(&chooser, &ChangeSkin_Dialog::skinColorClicked);
+    QTest::mouseClick(fromPictures ? chooser.colourButton() : chooser.pictureButton(), Qt::LeftButton);
+    QListWidget *to = fromPictures ? chooser.colourList() : chooser.pictureList();
+    QTRY_VERIFY(to->isVisible());
+    QTRY_VERIFY(to->hasFocus());
+
+    QCOMPARE(skins.size() + colours.size(), 0);
+    QCOMPARE(to->currentRow(), -1);
 }
 
 void tst_Skins::quietFlagSendsNothing()
