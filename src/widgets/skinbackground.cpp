@@ -1,9 +1,12 @@
 #include "widgets/skinbackground.h"
 
 #include <QColor>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <QPixmapCache>
 #include <QRect>
 
 #include <cmath>
@@ -37,13 +40,29 @@ QString skinBackgroundPicture(const QString &skinName)
 
 QPixmap loadSkinPicture(const QString &path, bool *fallback)
 {
-    QPixmap picture(path);
     if (fallback)
-        *fallback = picture.isNull();
+        *fallback = false;
+    // Windows load their picture at every paint (the mini window twenty
+    // times a second while its title scrolls), and the skins' own pictures
+    // all carry an alpha channel: the picture laid on the ground is kept, by
+    // the file's time and size as Qt keeps the pictures it reads.
+    const QFileInfo file(path);
+    const QString key = QStringLiteral("sonvi-skin-on-ground:%1:%2:%3")
+                            .arg(file.absoluteFilePath())
+                            .arg(file.lastModified().toMSecsSinceEpoch())
+                            .arg(file.size());
+    QPixmap picture;
+    if (QPixmapCache::find(key, &picture))
+        return picture;
+    picture = QPixmap(path);
     if (picture.isNull()) {
+        if (fallback)
+            *fallback = true;
         picture = QPixmap(1, 1);
         picture.fill(skinPlainGround());
-    } else if (picture.hasAlphaChannel()) {
+        return picture;
+    }
+    if (picture.hasAlphaChannel()) {
         // A picture of the member's own may be see-through. The main window
         // shows its dark ground through it; a dialog has nothing of its own
         // under the picture, so the desktop (often white) showed through,
@@ -55,6 +74,7 @@ QPixmap loadSkinPicture(const QString &path, bool *fallback)
         painter.end();
         picture = flat;
     }
+    QPixmapCache::insert(key, picture);
     return picture;
 }
 
