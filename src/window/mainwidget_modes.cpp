@@ -73,8 +73,15 @@ void MainWidget::keepExpandedSize()
 {
     // Before its first show the window has no size of its own yet: it
     // takes the one its contents ask for when it is shown.
-    if (GlobalVariables::g_CurrentUIMode == GlobalVariables::Mode_Expanded && m_shownOnce)
-        m_expandedSize = size();
+    if (GlobalVariables::g_CurrentUIMode != GlobalVariables::Mode_Expanded || !m_shownOnce)
+        return;
+    // A window the desktop maximised gives way with the size it had before:
+    // the screen's size kept here would come back as a plain window filling
+    // the screen, and the desktop's restore would then have nothing smaller
+    // to go back to.
+    const bool filling = windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+    const QSize normal = normalGeometry().size();
+    m_expandedSize = filling && normal.isValid() ? normal : size();
 }
 
 void MainWidget::clickShink()

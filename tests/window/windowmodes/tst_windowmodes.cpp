@@ -40,6 +40,8 @@ private slots:
     void miniWindowAndBack();
     void fullWindowKeepsItsSizeThroughOtherModes_data();
     void fullWindowKeepsItsSizeThroughOtherModes();
+    void maximisedWindowComesBackAtItsNormalSize_data();
+    void maximisedWindowComesBackAtItsNormalSize();
     void accountMenuInTheShrunkWindow_data();
     void accountMenuInTheShrunkWindow();
     void pagesAskedForOutOfTheFullWindow_data();
@@ -245,6 +247,48 @@ void tst_WindowModes::fullWindowKeepsItsSizeThroughOtherModes()
     m_window->clickClose();
     QTRY_VERIFY_WITH_TIMEOUT(m_window->isVisible(), 30000);
     QCOMPARE(m_window->size(), before.size() + QSize(40, 30));
+}
+
+void tst_WindowModes::maximisedWindowComesBackAtItsNormalSize_data()
+{
+    QTest::addColumn<QString>("route");
+    QTest::newRow("shrunk") << QStringLiteral("shrunk");
+    QTest::newRow("shrunk then mini") << QStringLiteral("shrunk then mini");
+    QTest::newRow("mini") << QStringLiteral("mini");
+}
+
+void tst_WindowModes::maximisedWindowComesBackAtItsNormalSize()
+{
+    // The desktop maximised the full window (its own maximise, not the
+    // double click); the member then leaves for a smaller mode and comes
+    // back. The window must not come back as a plain window the size of
+    // the screen, which no restore of the desktop could make smaller.
+    QFETCH(QString, route);
+    const QRect normal(100, 80, 1100, 700);
+    m_window->setGeometry(normal);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->geometry(), normal, 30000);
+    m_window->showMaximized();
+    const QSize screen = m_window->screen()->availableGeometry().size();
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->isMaximized(), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->size(), screen, 30000);
+
+    if (route.startsWith(QLatin1String("shrunk"))) {
+        m_window->clickShink();
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->size(), QSize(356, 600), 30000);
+    }
+    if (route.endsWith(QLatin1String("mini"))) {
+        m_window->clickMini();
+        QPointer<MiniWidget> mini = m_window->miniWidget();
+        QVERIFY(mini);
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->isHidden() && mini->isVisible(), 30000);
+        mini->expend();
+    } else {
+        QTest::mouseClick(m_window->leftWidget()->headerWidget()->shrinkBackButton(), Qt::LeftButton);
+    }
+    QCOMPARE(GlobalVariables::g_CurrentUIMode, 1);
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->isVisible(), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->size(), normal.size(), 30000);
+    QVERIFY(m_window->screen()->availableGeometry().contains(m_window->geometry()));
 }
 
 void tst_WindowModes::accountMenuInTheShrunkWindow_data()
