@@ -1,17 +1,20 @@
 #include "dialogs/changeskin_dialog.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
+#include <QSaveFile>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStackedWidget>
@@ -27,6 +30,7 @@
 #include "utility/fileutils.h"
 #include "utility/globalvariables.h"
 #include "widgets/globalwidgets.h"
+#include "widgets/menutext.h"
 #include "widgets/popupwidget.h"
 #include "widgets/pushbutton.h"
 
@@ -71,14 +75,29 @@ QString numberedName(const QString &name, int n)
     return QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(ext);
 }
 
-// Scaled to at most width px wide, keeping the aspect ratio; false when it
-// could not be written.
-bool saveScaled(const QImage &image, int width, const QString &path)
+enum class Saved { Yes, Refused, NotStored };
+
+// Scaled to at most width px wide, keeping the aspect ratio. Written to a
+// file beside path that takes its place only when whole: a disk that fills
+// midway leaves neither a cut picture using up the last room nor a cut
+// copy over the one an earlier import of the same file left.
+Saved saveScaled(const QImage &image, int width, const QString &path)
 {
     const float factor = image.width() > width ? float(width) / float(image.width()) : 1.0f;
     const QImage scaled = image.scaled(int(float(image.width()) * factor), int(float(image.height()) * factor),
                                        Qt::KeepAspectRatio, Qt::FastTransformation);
-    return scaled.save(path);
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        return Saved::NotStored;
+    // The writer is given the device, so it cannot read the type from the
+    // name itself.
+    QImageWriter writer(&out, QFileInfo(path).suffix().toLower().toLatin1());
+    if (!writer.write(scaled)) {
+        const bool storeFailed = out.error() != QFileDevice::NoError;
+        out.cancelWriting();
+        return storeFailed ? Saved::NotStored : Saved::Refused;
+    }
+    return out.commit() ? Saved::Yes : Saved::NotStored;
 }
 } // namespace
 
@@ -302,9 +321,25 @@ void ChangeSkin_Dialog::importPicture()
     QImage image;
     if (size.isValid() && size.width() <= kLargestSide && size.height() <= kLargestSide)
         image = reader.read();
-    if (image.isNull() || image.width() > kLargestSide || image.height() > kLargestSide
-        || !saveScaled(image, kLargestWidth, full) || !saveScaled(image, kThumbnailWidth, thumbnail)) {
+    if (image.isNull() || image.width() > kLargestSide || image.height() > kLargestSide) {
         toast(QStringLiteral("图片无法使用."));
+        return;
+    }
+    const bool fullWasThere = QFileInfo::exists(full);
+    Saved saved = saveScaled(image, kLargestWidth, full);
+    if (saved == Saved::Yes) {
+        saved = saveScaled(image, kThumbnailWidth, thumbnail);
+        // A picture without its thumbnail is no skin, only room taken.
+        if (saved != Saved::Yes && !fullWasThere)
+            QFile::remove(full);
+    }
+    if (saved == Saved::Refused) {
+        toast(QStringLiteral("图片无法使用."));
+        return;
+    }
+    if (saved == Saved::NotStored) {
+        toast(QStringLiteral("图片无法存入“%1”，请检查该文件夹是否可写、空间是否足够。")
+                  .arg(shortenInMiddle(QDir::toNativeSeparators(folder), 24, 56)));
         return;
     }
 

@@ -15,6 +15,9 @@
 #include <memory>
 #include <utility>
 
+#include <csignal>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,6 +60,8 @@ private slots:
     void importOpensWhereThereArePictures();
     void unusablePictureRefused_data();
     void unusablePictureRefused();
+    void picturesThatCannotBeStoredLeaveNothing_data();
+    void picturesThatCannotBeStoredLeaveNothing();
     void deleteOfferedOnlyForOwnSkins();
     void deleteTheOwnSkinInUse();
     void deleteKeepsFilesAnotherSkinHolds();
@@ -474,6 +479,82 @@ void tst_Skins::unusablePictureRefused()
     QCOMPARE(skins.size(), 0);
     QCOMPARE(rows().size(), 9);
     QVERIFY(QDir(GlobalVariables::folder_root_images_background).entryList(QDir::Files).isEmpty());
+}
+
+void tst_Skins::picturesThatCannotBeStoredLeaveNothing_data()
+{
+    // A cap on the size of the files this process writes stands in for a
+    // disk that fills while the picture is written: the write fails midway
+    // and what was written stays, as on a full disk.
+    QTest::addColumn<bool>("importedBefore");
+    QTest::addColumn<qint64>("room");
+    QTest::newRow("new picture, no room for the picture") << false << qint64(4096);
+    QTest::newRow("new picture, no room for the thumbnail") << false << qint64(-1);
+    QTest::newRow("same picture again, no room for the picture") << true << qint64(4096);
+}
+
+void tst_Skins::picturesThatCannotBeStoredLeaveNothing()
+{
+    QFETCH(bool, importedBefore);
+    QFETCH(qint64, room);
+    const QString background = GlobalVariables::folder_root_images_background;
+    // Noise does not compress, so the picture is far larger than the cap.
+    QImage noisy(1200, 800, QImage::Format_RGB32);
+    quint32 seed = 7;
+    for (int y = 0; y < noisy.height(); ++y)
+        for (int x = 0; x < noisy.width(); ++x)
+            noisy.setPixel(x, y, (seed = seed * 1664525u + 1013904223u) >> 8);
+    const QString file = m_pictures + QStringLiteral("/noise.png");
+    QVERIFY(noisy.save(file));
+
+    ChangeSkin_Dialog chooser;
+    QMap<QString, QByteArray> before;
+    if (importedBefore) {
+        import(chooser, file);
+        for (const QString &name : QDir(background).entryList(QDir::Files)) {
+            QFile kept(background + QLatin1Char('/') + name);
+            QVERIFY(kept.open(QIODevice::ReadOnly));
+            before.insert(name, kept.readAll());
+        }
+        QCOMPARE(before.size(), 2);
+        hideToast();
+    }
+    const int rowsBefore = rows().size();
+    if (room < 0) {
+        // Room for the picture, not for the thumbnail: write the thumbnail's
+        // place full first, where nothing can be added to it.
+        const QString thumbnail = background + QStringLiteral("/thumbnail_noise.png");
+        QVERIFY(QDir().mkpath(thumbnail + QStringLiteral("/in the way")));
+    }
+
+    QSignalSpy skins(&chooser, &ChangeSkin_Dialog::skinClicked);
+    struct rlimit was;
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &was), 0);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    if (room > 0) {
+        struct rlimit capped = was;
+        capped.rlim_cur = rlim_t(room);
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &capped), 0);
+    }
+    import(chooser, file);
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &was), 0);
+    std::signal(SIGXFSZ, oldSignal);
+    if (room < 0)
+        QVERIFY(QDir(background + QStringLiteral("/thumbnail_noise.png")).removeRecursively());
+
+    // Nothing cut short is left behind, and what an earlier import left is
+    // whole.
+    QStringList left = QDir(background).entryList(QDir::Files | QDir::Hidden);
+    QCOMPARE(left.size(), before.size());
+    for (const QString &name : qAsConst(left)) {
+        QFile kept(background + QLatin1Char('/') + name);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QVERIFY2(kept.readAll() == before.value(name), qPrintable(name));
+    }
+    // The member learns the picture could not be stored, and where.
+    QVERIFY2(toastText().contains(QDir::toNativeSeparators(background)), qPrintable(toastText()));
+    QCOMPARE(skins.size(), 0);
+    QCOMPARE(rows().size(), rowsBefore);
 }
 
 void tst_Skins::deleteOfferedOnlyForOwnSkins()
