@@ -9,6 +9,7 @@
 
 #include "utility/util.h"
 #include "widgets/pushbutton.h"
+#include "widgets/wrappinglabel.h"
 
 namespace {
 const QSize kUsualSize(347, 215);
@@ -20,7 +21,7 @@ Alert_Dialog::Alert_Dialog(QWidget *parent)
     , m_titleLabel(new QLabel)
     , m_closeButton(new PushButton)
     , m_iconLabel(new QLabel)
-    , m_textLabel(new QLabel)
+    , m_textLabel(new WrappingLabel)
     , m_firstButton(new QPushButton)
     , m_secondButton(new QPushButton)
     , m_thirdButton(new QPushButton)

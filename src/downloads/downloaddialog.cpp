@@ -27,6 +27,7 @@
 #include "widgets/picturelimit.h"
 #include "widgets/pushbutton.h"
 #include "widgets/qlightboxwidget.h"
+#include "widgets/wrappinglabel.h"
 
 namespace {
 
@@ -160,11 +161,13 @@ void DownloadDialog::initCenter()
     column->addWidget(band, 0, Qt::AlignTop);
     column->addSpacing(10);
 
-    m_titleLabel = styled(QString(), "width:90%;color:#004366;font-size:14px;");
+    m_titleLabel = new WrappingLabel;
+    m_titleLabel->setStyleSheet(QStringLiteral("width:90%;color:#004366;font-size:14px;"));
     m_titleLabel->setTextFormat(Qt::PlainText);
     m_titleLabel->setAlignment(Qt::AlignCenter);
     // The body keeps the width it was built with: a long title of the
-    // service's takes more lines instead of being cut at both ends.
+    // service's takes more lines instead of being cut at both ends, also
+    // one without a blank to break at.
     m_titleLabel->setWordWrap(true);
     column->addWidget(m_titleLabel);
     column->addSpacing(10);

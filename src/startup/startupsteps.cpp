@@ -105,9 +105,9 @@ void showStoreNotice(const QString &text)
     auto *box = new MsgBox;
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setInfo(QStringLiteral("温馨提示"), text, QPixmap(QStringLiteral(":/sysButton/alert_error")), true);
-    // The wrapped text decides the height. The folder's name breaks only at
-    // its separators: a part longer than the usual line widens the box, so
-    // that no part of the name is cut.
+    // The wrapped text decides the height. The folder's name breaks at its
+    // separators, and a part longer than the line where it must, so that no
+    // part of the name is cut and the box stays on the screen.
     box->ensurePolished();
     int width = qMax(380, box->minimumSizeHint().width());
     if (const QScreen *screen = QGuiApplication::primaryScreen())

@@ -8,6 +8,7 @@
 
 #include "utility/util.h"
 #include "widgets/pushbutton.h"
+#include "widgets/wrappinglabel.h"
 
 MsgBox::MsgBox(QWidget *parent)
     : DropShadowDialog(parent)
@@ -15,7 +16,7 @@ MsgBox::MsgBox(QWidget *parent)
     , m_titleIconLabel(new QLabel)
     , m_closeButton(new PushButton)
     , m_askLabel(new QLabel)
-    , m_messageLabel(new QLabel)
+    , m_messageLabel(new WrappingLabel)
     , m_okButton(new QPushButton)
     , m_cancelButton(new QPushButton)
 {

@@ -18,6 +18,7 @@
 #include "utility/globalvariables.h"
 #include "widgets/imageview.h"
 #include "widgets/tooltiptext.h"
+#include "widgets/wrappinglabel.h"
 
 namespace {
 const char *const kDetailStyle = "color:#848585;font-size:14px;";
@@ -71,7 +72,7 @@ Popup_MusicDetail_Widget::Popup_MusicDetail_Widget(QWidget *parent)
     : QWidget(parent)
     , m_showTimer(new QTimer(this))
     , m_userImage(new ImageView(this))
-    , m_titleLabel(new QLabel(this))
+    , m_titleLabel(new WrappingLabel(this))
     , m_timeLabel(new QLabel(this))
     , m_sizeLabel(new QLabel(this))
     , m_folderCaption(new QLabel(QStringLiteral("位置:"), this))

@@ -513,6 +513,11 @@ void tst_Notices::alertShowsLongTexts_data()
         << QStringLiteral("无法购买“%1”，请充值后再试。")
                .arg(QStringLiteral("Extended Club Mix of the Summer Dance Collection ").repeated(4))
         << true;
+    QTest::newRow("a track name without blanks in the refusal")
+        << QStringLiteral("无法购买“%1”，请充值后再试。").arg(QStringLiteral("Remix_").repeated(34)) << true;
+    QTest::newRow("an address in the refusal")
+        << QStringLiteral("请访问 %1").arg(QStringLiteral("http://dj.example.com/?") + QStringLiteral("id=1234567890&amp;").repeated(10))
+        << false;
 }
 
 void tst_Notices::alertShowsLongTexts()
@@ -544,6 +549,9 @@ void tst_Notices::alertShowsLongTexts()
     QVERIFY(alert.width() >= 347);
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     QVERIFY(alert.height() <= screen.height());
+    QVERIFY2(alert.width() <= screen.width(), qPrintable(QStringLiteral("%1 > %2").arg(alert.width()).arg(screen.width())));
+    QVERIFY2(label->width() >= label->minimumSizeHint().width(),
+             qPrintable(QStringLiteral("%1 < %2").arg(label->width()).arg(label->minimumSizeHint().width())));
 
     // A short notice after it gets the usual size again.
     alert.setInfo(QStringLiteral("温馨提示"), QStringLiteral("文字"), QPixmap(QStringLiteral(":/sysButton/alert_error")),

@@ -1120,6 +1120,9 @@ void tst_SingleDialog::longTitleKeepsTheDialogInView_data()
     QTest::newRow("words") << QStringLiteral("Extended Club Mix of the Summer Dance Collection ").repeated(4).trimmed();
     QTest::newRow("Chinese") << QStringLiteral("夜店舞曲串烧超长版本之夏日舞曲精选合集").repeated(10);
     QTest::newRow("both") << QStringLiteral("DJ小宇 - 2024 夜店 Club Remix 车载串烧 ").repeated(6).trimmed();
+    QTest::newRow("no spaces") << QStringLiteral("Remix_").repeated(20);
+    QTest::newRow("digits and letters") << QStringLiteral("DJ2024ab").repeated(15);
+    QTest::newRow("address") << QStringLiteral("http://dj.example.com/") + QStringLiteral("club-mix").repeated(12);
 }
 
 void tst_SingleDialog::longTitleKeepsTheDialogInView()
@@ -1133,7 +1136,7 @@ void tst_SingleDialog::longTitleKeepsTheDialogInView()
     QCOMPARE(label->text(), title);
 
     // All of the title fits its label, within the dialog's width.
-    QTRY_VERIFY(label->width() >= label->minimumSizeHint().width());
+    QTRY_VERIFY2(label->width() >= label->minimumSizeHint().width(), qPrintable(QStringLiteral("%1 < %2").arg(label->width()).arg(label->minimumSizeHint().width())));
     QVERIFY(label->height() >= (label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height()));
     const QRect titleRect(label->mapTo(dialog, QPoint(0, 0)), label->size());
     QVERIFY2(titleRect.left() >= 0 && titleRect.right() < dialog->width(),

@@ -168,6 +168,7 @@ void tst_GlobalState::databaseThatCannotOpen_data()
     // One part of the path wider than the notice's usual line.
     QTest::newRow("a folder name longer than a line")
         << QStringLiteral("Shared_Music_Library_Data_Of_The_Whole_Family_Kept_On_This_Computer");
+    QTest::newRow("a folder name wider than the screen") << QStringLiteral("Remix_").repeated(34);
 }
 
 void tst_GlobalState::databaseThatCannotOpen()
@@ -206,6 +207,9 @@ void tst_GlobalState::databaseThatCannotOpen()
     QVERIFY(text->height() >= text->heightForWidth(text->width()));
     QVERIFY(notice->rect().contains(text->geometry()));
     QVERIFY(text->geometry().bottom() < notice->cancelButton()->geometry().top());
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY2(notice->width() <= screen.width() && notice->height() <= screen.height(),
+             qPrintable(QStringLiteral("%1x%2").arg(notice->width()).arg(notice->height())));
     QPointer<MsgBox> guard(notice);
     notice->cancelButton()->click();
     QTRY_VERIFY_WITH_TIMEOUT(!guard, 20000);

@@ -239,10 +239,13 @@ void tst_MusicDetail::textsArePlain()
 void tst_MusicDetail::longTitleStaysInTheCard_data()
 {
     QTest::addColumn<QString>("title");
-    QTest::newRow("words") << QStringLiteral("Club Mix ").repeated(30);
-    QTest::newRow("one long word") << QString(250, QLatin1Char('A'));
-    QTest::newRow("Chinese") << QStringLiteral("超长标题").repeated(60);
-    QTest::newRow("right to left") << QStringLiteral("مرحبا بالعالم ").repeated(20);
+    QTest::addColumn<bool>("whole"); // short enough for its lines
+    QTest::newRow("words") << QStringLiteral("Club Mix ").repeated(30) << false;
+    QTest::newRow("one long word") << QString(250, QLatin1Char('A')) << false;
+    QTest::newRow("Chinese") << QStringLiteral("超长标题").repeated(60) << false;
+    QTest::newRow("right to left") << QStringLiteral("مرحبا بالعالم ").repeated(20) << false;
+    QTest::newRow("a word of two lines") << QStringLiteral("Remix_").repeated(5) << true;
+    QTest::newRow("a name of digits and letters") << QStringLiteral("DJ2024ab").repeated(4) << true;
 }
 
 void tst_MusicDetail::longTitleStaysInTheCard()
@@ -250,6 +253,7 @@ void tst_MusicDetail::longTitleStaysInTheCard()
     // However long the service's title, it must not grow out of its place
     // beside the picture and run under the play time below it.
     QFETCH(QString, title);
+    QFETCH(bool, whole);
     Popup_MusicDetail_Widget card;
     auto item = track(title);
     card.prepare(item.get(), QPoint(50, 50));
@@ -257,8 +261,14 @@ void tst_MusicDetail::longTitleStaysInTheCard()
     QLabel *label = card.titleLabel();
     QCOMPARE(card.size(), QSize(310, 150));
     QVERIFY2(label->heightForWidth(label->width()) <= label->height(), "the title is cut by its own box");
+    QVERIFY2(label->minimumSizeHint().width() <= label->width(),
+             qPrintable(QStringLiteral("%1 > %2").arg(label->minimumSizeHint().width()).arg(label->width())));
     const int timeTop = card.timeLabel()->mapTo(&card, QPoint(0, 0)).y();
     QVERIFY(label->mapTo(&card, QPoint(0, label->height())).y() <= timeTop);
+    if (whole) {
+        QCOMPARE(label->text(), title);
+        return;
+    }
     // What is shown begins as the title does and says that it goes on.
     QVERIFY(label->text().startsWith(title.left(3)));
     QVERIFY(label->text().endsWith(QChar(0x2026)));
