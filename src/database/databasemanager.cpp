@@ -21,6 +21,7 @@
 #include "database/databasefile.h"
 #include "database/databaseschema.h"
 #include "database/sqlitehandle.h"
+#include "database/storefull.h"
 #include "database/storetransaction.h"
 #include "playback/trackkey.h"
 #include "utility/globalvariables.h"
@@ -728,6 +729,8 @@ bool DatabaseManager::execute(const QString &sql, const QVariantList &values) co
     for (const QVariant &v : values)
         q->addBindValue(v);
     const bool ok = q->exec();
+    if (!ok)
+        StoreFull::note(q->lastError());
     // Reset at once: a kept statement must hold no lock and no rows.
     q->finish();
     return ok;
@@ -770,7 +773,10 @@ bool DatabaseManager::select(QSqlQuery &query, const QString &sql, const QVarian
         return false;
     for (const QVariant &v : values)
         query.addBindValue(v);
-    return query.exec();
+    if (query.exec())
+        return true;
+    StoreFull::note(query.lastError());
+    return false;
 }
 
 bool DatabaseManager::insertedRow(const QString &sql, const QVariantList &values, QVariant *rowId) const

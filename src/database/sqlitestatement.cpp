@@ -1,6 +1,7 @@
 #include "database/sqlitestatement.h"
 
 #include "database/sqlitehandle.h"
+#include "database/storefull.h"
 
 #include <QSqlDriver>
 #include <QVariant>
@@ -67,6 +68,7 @@ bool SqliteStatement::run()
     while (result == SQLITE_ROW)
         result = sqlite3_step(m_statement);
     sqlite3_reset(m_statement);
+    StoreFull::noteCode(result);
     return result == SQLITE_DONE;
 }
 
@@ -84,6 +86,7 @@ bool SqliteStatement::firstText(bool *found, QString *text)
         }
     }
     sqlite3_reset(m_statement);
+    StoreFull::noteCode(result);
     return result == SQLITE_ROW || result == SQLITE_DONE;
 }
 

@@ -1,5 +1,7 @@
 #include "database/storetransaction.h"
 
+#include "database/storefull.h"
+
 #include <QAtomicInteger>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -76,7 +78,11 @@ bool StoreTransaction::run(const QString &statement, QString *nativeCode)
 {
     QSqlQuery q(m_db);
     const bool ok = q.exec(statement);
-    if (!ok && nativeCode)
-        *nativeCode = q.lastError().nativeErrorCode();
+    if (!ok) {
+        // A COMMIT is where a transaction's pages first go to the disk.
+        StoreFull::note(q.lastError());
+        if (nativeCode)
+            *nativeCode = q.lastError().nativeErrorCode();
+    }
     return ok;
 }

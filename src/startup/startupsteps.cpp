@@ -8,6 +8,7 @@
 #include <QtMath>
 
 #include "database/databasemanager.h"
+#include "database/storefull.h"
 #include "utility/configfile.h"
 #include "utility/entity_setting.h"
 #include "utility/entity_userinfo.h"
@@ -138,6 +139,17 @@ void GlobalVariables::watchStoreLock(std::function<bool()> ending)
             return;
         showStoreNotice(QStringLiteral("音乐库数据正被其他程序占用，刚才的更改没有保存。请关闭正在使用文件夹“%1”中"
                                        "音乐库文件的程序；在此之前，列表和设置的更改都不会保存。")
+                            .arg(QDir::toNativeSeparators(DatabaseManager::dataFolder())));
+    });
+}
+
+void GlobalVariables::watchStoreRoom(std::function<bool()> ending)
+{
+    StoreFull::setNotice([ending] {
+        if (ending && ending())
+            return;
+        showStoreNotice(QStringLiteral("磁盘空间已满，刚才的更改没有保存。请在文件夹“%1”所在的磁盘上腾出空间；在此之前，"
+                                       "列表和设置的更改都不会保存。")
                             .arg(QDir::toNativeSeparators(DatabaseManager::dataFolder())));
     });
 }

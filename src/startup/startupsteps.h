@@ -35,6 +35,10 @@ bool showStoreProblem();
 // store turns away is told to the member in a notice box, once a run, unless
 // the run is ending by then (ending() true).
 void watchStoreLock(std::function<bool()> ending);
+// Once the window shows: the first write to the store that a full disk turns
+// away (StoreFull) is told to the member in a notice box, once a run, unless
+// the run is ending by then (ending() true).
+void watchStoreRoom(std::function<bool()> ending);
 // The run's last step, once the window and its workers are gone: closes the
 // store cleanly (DatabaseManager::closeCleanly()).
 void closeDatabase();
