@@ -304,7 +304,10 @@ bool DownloadListWidget::event(QEvent *event)
         const QString title = row >= 0 && m_model ? m_model->getTitles(row, 1).value(0) : QString();
         if (shownRow >= 0 && shownRow < m_titles.size() && help->pos().y() < baseline(shownRow) - 30
             && m_titles.at(shownRow) != title) {
-            QToolTip::showText(help->globalPos(), toolTipText(title), this);
+            // Over its title line only: a row that moves under a still
+            // pointer (a download that finished) takes its tip with it.
+            const QRect line(0, kRowPitch * shownRow, width(), baseline(shownRow) - 30 - kRowPitch * shownRow);
+            QToolTip::showText(help->globalPos(), toolTipText(title), this, line);
         } else {
             QToolTip::hideText();
             event->ignore();

@@ -246,7 +246,8 @@ void tst_WindowModes::fullWindowKeepsItsSizeThroughOtherModes()
     QTRY_VERIFY_WITH_TIMEOUT(m_window->isHidden(), 30000);
     m_window->clickClose();
     QTRY_VERIFY_WITH_TIMEOUT(m_window->isVisible(), 30000);
-    QCOMPARE(m_window->size(), before.size() + QSize(40, 30));
+    // A window manager may place the shown window a moment after it maps.
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->size(), before.size() + QSize(40, 30), 30000);
 }
 
 void tst_WindowModes::maximisedWindowComesBackAtItsNormalSize_data()
