@@ -230,6 +230,8 @@ void LocalListCommands::clearList()
     const QPointer<LocalListCommands> self(this);
     if (!confirm(QStringLiteral("你真的要清空该歌曲列表?")) || !self)
         return;
+    if (!isRange(id) && m_lists)
+        m_lists->stopLoadingInto(id);
     DatabaseManager *store = GlobalVariables::g_databaseManager;
     const bool cleared = store && (isRange(id) ? store->clearMusicRecent(id) : store->clearFolderMusic(id));
     if (!cleared) {
@@ -252,6 +254,8 @@ void LocalListCommands::deleteList()
     const QPointer<LocalListCommands> self(this);
     if (!confirm(QStringLiteral("你真的要删除该歌曲列表?")) || !self)
         return;
+    if (m_lists)
+        m_lists->stopLoadingInto(id);
     DatabaseManager *store = GlobalVariables::g_databaseManager;
     if (!store || !store->deleteFolder(id)) {
         toast("列表删除失败.");

@@ -294,6 +294,15 @@ void PlayListManager::takeStoredTracks(int listId)
     shown->add(fresh);
 }
 
+void PlayListManager::stopLoadingInto(int listId)
+{
+    // A model left while it was loading is no longer among m_models but
+    // still runs its loader until it goes.
+    const QList<PlayListModel *> models = m_localListOf.keys(listId);
+    for (PlayListModel *model : models)
+        model->stopLoading();
+}
+
 void PlayListManager::releaseIfUnused(PlayListModel *model)
 {
     // A list that has stopped playing and is not shown either has no user

@@ -136,6 +136,14 @@ int PlayListModel::queuedIndex(PlayListItem *item) const { return m_queue.indexO
 bool PlayListModel::isRepeatableList() const { return true; }
 bool PlayListModel::isShuffle() const { return m_shuffle; }
 bool PlayListModel::isLoaderRunning() const { return m_loader->isRunning(); }
+void PlayListModel::stopLoading()
+{
+    m_loader->finish();
+    // What it emitted before it stopped waits in this thread's event queue
+    // and would join the list later, after a clear() or a deletion in the
+    // store that the stop was made for: it comes in now.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}
 bool PlayListModel::isLoading() const
 {
     return m_loader->isRunning() || m_reportsTaken != m_loader->runsStarted();
@@ -368,7 +376,9 @@ void PlayListModel::removeItem(PlayListItem *item)
 
 void PlayListModel::clear()
 {
-    m_loader->finish();
+    // Tracks the loader read before the stop leave with the rest instead of
+    // arriving in the emptied list.
+    stopLoading();
     m_current = 0;
     m_currentItem = nullptr;
     m_stopItem = nullptr;

@@ -65,6 +65,9 @@ public:
     // True also while the tracks of a finished run are still on their way
     // to the list: they are in the store already.
     bool isLoading() const;
+    // Ends the loader's run where it is and waits for its threads; the
+    // tracks it has read are stored and in the list when this returns.
+    void stopLoading();
     // The play order now installed (for tests and the manager).
     PlayState *playState() const;
 

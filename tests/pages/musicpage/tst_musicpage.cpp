@@ -7,6 +7,9 @@
 #include <QSqlQuery>
 #include <QtTest>
 
+#include <condition_variable>
+#include <mutex>
+
 #include "poolwait.h"
 #include "windowtestsupport.h"
 #include "database/entity_folder.h"
@@ -16,6 +19,7 @@
 #include "service/pagemessage.h"
 #include "utility/shownview.h"
 #include "pages/playlisttitlebar.h"
+#include "player/fileloader.h"
 #include "player/foldermanager.h"
 #include "player/playlistmanager.h"
 #include "player/playlistmodel.h"
@@ -69,6 +73,8 @@ private slots:
     void addFilesFilter();
     void drops_data();
     void drops();
+    void aListGoingEndsTheFolderAddingToIt_data();
+    void aListGoingEndsTheFolderAddingToIt();
 
 private:
     MainLeftMiddleWidget *strip() const { return m_window->leftWidget()->middleWidget(); }
@@ -1191,6 +1197,96 @@ void tst_MusicPage::drops()
     if (view == QStringLiteral("range"))
         QCOMPARE(store()->getMusicRecentCount(-1), 0);
     delete mime;
+}
+
+void tst_MusicPage::aListGoingEndsTheFolderAddingToIt_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("away");   // shown another list and back while the folder is read
+
+    QTest::newRow("delete, the reading list shown") << "删除列表" << false;
+    QTest::newRow("delete, after a visit elsewhere") << "删除列表" << true;
+    QTest::newRow("clear, the reading list shown") << "清空列表" << false;
+    QTest::newRow("clear, after a visit elsewhere") << "清空列表" << true;
+}
+
+// A list deleted or emptied while a folder is still being added to it: the
+// rest of the folder must not land in the store afterwards, as links of a
+// list that is gone (kept for ever, shown nowhere) or as tracks filling the
+// emptied list again.
+void tst_MusicPage::aListGoingEndsTheFolderAddingToIt()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, away);
+
+    const QString folder = m_files.filePath(QStringLiteral("going/%1").arg(qHash(QByteArray(QTest::currentDataTag()))));
+    QVERIFY(QDir().mkpath(folder));
+    const int files = 200;
+    for (int i = 0; i < files; ++i)
+        QVERIFY(ToneFiles::writeWav(QDir(folder).filePath(QStringLiteral("t%1.wav").arg(i, 3, 10, QLatin1Char('0'))), 0.02));
+    const int party = ownList(QStringLiteral("派对"));
+    m_window.reset();
+    m_window = WindowTest::makeWindow();
+    showList(QStringLiteral("派对"));
+
+    // The first stored batch is held where it is handed over, so the walk
+    // is still far from its end when the list goes; a stop of the loader
+    // lets it go on, as does the test once the command is done.
+    struct Hold
+    {
+        std::mutex lock;
+        std::condition_variable changed;
+        bool reached = false;
+        bool open = false;
+        void release()
+        {
+            std::lock_guard<std::mutex> locker(lock);
+            open = true;
+            changed.notify_all();
+        }
+    };
+    auto hold = std::make_shared<Hold>();
+    QPointer<FileLoader> loader = shown()->findChild<FileLoader *>();
+    QVERIFY(loader);
+    loader->setSeamForTest([hold](FileLoader::SeamPoint point) {
+        if (point == FileLoader::SeamPoint::StopMarked)
+            hold->release();
+    });
+    connect(loader.data(), &FileLoader::newPlayListItems, this, [hold](const QList<PlayListItem *> &) {
+        std::unique_lock<std::mutex> locker(hold->lock);
+        if (hold->reached)
+            return;
+        hold->reached = true;
+        hold->changed.notify_all();
+        hold->changed.wait(locker, [&hold] { return hold->open; });
+    }, Qt::DirectConnection);
+    const auto opened = qScopeGuard([hold] { hold->release(); });
+
+    shown()->add(folder);
+    {
+        std::unique_lock<std::mutex> locker(hold->lock);
+        QVERIFY(hold->changed.wait_for(locker, std::chrono::seconds(60), [&hold] { return hold->reached; }));
+    }
+    if (away) {
+        showList(QStringLiteral("默认列表"));
+        showList(QStringLiteral("派对"));
+    }
+    runMenu([this] { QTest::mouseClick(page()->titleBar()->menuButton(), Qt::LeftButton); }, command, accept);
+    hold->release();
+    QTRY_VERIFY_WITH_TIMEOUT(!loader || !loader->isRunning(), 60000);
+    QVERIFY(WindowTest::waitForLoaders());
+
+    QSqlQuery q(store()->connection());
+    QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM folder_music_list WHERE folderid = %1").arg(party)));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 0);
+    if (command == QStringLiteral("删除列表")) {
+        QCOMPARE(store()->findFolder(QStringLiteral("派对")), 0);
+        QCOMPARE(rowOf(QStringLiteral("派对")), -1);
+    } else {
+        QCOMPARE(shown()->count(), 0);
+        QCOMPARE(listNames(party), QStringList());
+    }
 }
 
 QTEST_MAIN(tst_MusicPage)

@@ -501,6 +501,46 @@ private slots:
         QCOMPARE(got, expected.mid(0, got.count()));
     }
 
+    // A list emptied while its folder is read stays empty: the tracks the
+    // loader handed over before its stop were waiting in the event queue
+    // and must not arrive in the emptied list afterwards.
+    void clearMidWalk()
+    {
+        const QString root = m_tree->filePath(QStringLiteral("root"));
+        for (int i = 0; i < 200; ++i)
+            QVERIFY(tone(root + QStringLiteral("/t%1.wav").arg(i, 3, 10, QLatin1Char('0'))));
+
+        PlayListModel model(QStringLiteral("value"));
+        auto *loader = model.findChild<FileLoader *>();
+        QVERIFY(loader);
+        // The first batch is held where it is handed over until the stop is
+        // marked: the walk is then still in its middle.
+        QSemaphore firstBatch;
+        QSemaphore proceed;
+        std::atomic<bool> first{true};
+        loader->setSeamForTest([&proceed](FileLoader::SeamPoint point) {
+            if (point == FileLoader::SeamPoint::StopMarked)
+                proceed.release();
+        });
+        connect(loader, &FileLoader::newPlayListItems, this, [&](const QList<PlayListItem *> &) {
+            if (first.exchange(false)) {
+                firstBatch.release();
+                proceed.acquire();
+            }
+        }, Qt::DirectConnection);
+        model.add(root);
+        QVERIFY(firstBatch.tryAcquire(1, 30000));
+        QSignalSpy finished(&model, &PlayListModel::loaderFinished);
+        model.clear();
+        QVERIFY(!model.isLoaderRunning());
+        QCOMPARE(model.count(), 0);
+        // Whatever was still queued for the model has been taken by now.
+        QVERIFY(finished.count() > 0 || finished.wait(30000));
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(model.count(), 0);
+        QVERIFY(!model.currentItem());
+    }
+
     // A stop made as the worker starts holds: the walk ends after the file
     // being read, never running to its end. The moment of the stop moves
     // across the worker's start from one round to the next.
