@@ -4,6 +4,9 @@
 #include "accountbartestsupport.h"
 #include <QScreen>
 #include <QSlider>
+#include <QX11Info>
+
+#include <xcb/xcb.h>
 
 #include "communite.h"
 #include "widgets/pushbutton.h"
@@ -26,6 +29,28 @@
 // The window's modes with their sizes, the close buttons by the setting,
 // the mini window, the relay's close event, a second start, the frameless
 // move and resize, and the exit sequence with what it stores.
+namespace {
+// Whether the X server holds the window at the size Qt gave it. Qt takes a
+// size as the window's at once; a window manager applies it a moment later.
+// A window unmapped before that is released by the manager at the size the
+// manager still knows, and the asked-for size is lost. Other platforms apply
+// the size at once.
+bool windowSystemHolds(QWidget *window, const QSize &size)
+{
+    if (!QX11Info::isPlatformX11())
+        return window->size() == size;
+    xcb_connection_t *connection = QX11Info::connection();
+    const xcb_get_geometry_cookie_t cookie = xcb_get_geometry(connection, static_cast<xcb_drawable_t>(window->winId()));
+    xcb_get_geometry_reply_t *reply = xcb_get_geometry_reply(connection, cookie, nullptr);
+    if (!reply)
+        return false;
+    const QSize held(reply->width, reply->height);
+    free(reply);
+    const qreal ratio = window->devicePixelRatioF();
+    return held == QSize(qRound(size.width() * ratio), qRound(size.height() * ratio));
+}
+} // namespace
+
 class tst_WindowModes : public QObject
 {
     Q_OBJECT
@@ -241,7 +266,7 @@ void tst_WindowModes::fullWindowKeepsItsSizeThroughOtherModes()
     // Hidden to the tray and shown again in the full mode, it keeps a size
     // the member gave it in between.
     m_window->resize(before.size() + QSize(40, 30));
-    QTRY_COMPARE_WITH_TIMEOUT(m_window->size(), before.size() + QSize(40, 30), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(windowSystemHolds(m_window.get(), before.size() + QSize(40, 30)), 30000);
     m_window->clickClose();
     QTRY_VERIFY_WITH_TIMEOUT(m_window->isHidden(), 30000);
     m_window->clickClose();
