@@ -74,8 +74,7 @@ PlayListModel *PlayListManager::createModel(const QString &name)
     connect(model, &PlayListModel::loadReport, this, &PlayListManager::loadReport);
     connect(model, &PlayListModel::countChanged, this, [this, model] { followHiddenGrowth(model); });
     connect(model, &QObject::destroyed, this, [this, model] {
-        m_localListOf.remove(model);
-        m_storeMarks.remove(model);
+        m_localReads.remove(model);
     });
     connect(model, &PlayListModel::loaderFinished, this, [this, model] {
         if (model != m_selected || m_takeAfterLoad < 1)
@@ -123,13 +122,13 @@ void PlayListManager::readPlayLists()
             ShownView::instance()->showList(1);
             id = 1;
         }
-        StoreMark mark;
+        LocalRead read;
+        read.listId = id;
         if (store) {
-            items = store->getFolderMusicListAfter(id, 0, 1, &mark.lastLink);
-            mark.rows = items.size();
+            items = store->getFolderMusicListAfter(id, 0, 1, &read.lastLink);
+            read.rows = items.size();
         }
-        m_localListOf.insert(model, id);
-        m_storeMarks.insert(model, mark);
+        m_localReads.insert(model, read);
     }
     model->add(items);
 
@@ -243,7 +242,7 @@ void PlayListManager::removePlayList(PlayListModel *model)
 
 void PlayListManager::followHiddenGrowth(PlayListModel *model)
 {
-    const int listId = m_localListOf.value(model, 0);
+    const int listId = m_localReads.value(model).listId;
     if (model == m_selected || listId < 1 || m_pendingTakes.contains(listId))
         return;
     // A folder's batches come one after another: the store is read once
@@ -262,7 +261,7 @@ void PlayListManager::takeStoredTracks(int listId)
 {
     PlayListModel *shown = m_selected;
     DatabaseManager *store = GlobalVariables::g_databaseManager;
-    if (!shown || !store || listId < 1 || m_localListOf.value(shown, 0) != listId)
+    if (!shown || !store || listId < 1 || m_localReads.value(shown).listId != listId)
         return;
     // The list's own loader stores each batch before handing it over: what
     // it has stored and not yet handed would come to the list twice.
@@ -273,9 +272,9 @@ void PlayListManager::takeStoredTracks(int listId)
     // Only the links stored since the last reading: a folder of many
     // thousand files, taken batch by batch, would otherwise read all that
     // was stored before it again for each batch.
-    StoreMark &mark = m_storeMarks[shown];
-    const QList<PlayListItem *> stored = store->getFolderMusicListAfter(listId, mark.lastLink, mark.rows + 1, &mark.lastLink);
-    mark.rows += stored.size();
+    LocalRead &read = m_localReads[shown];
+    const QList<PlayListItem *> stored = store->getFolderMusicListAfter(listId, read.lastLink, read.rows + 1, &read.lastLink);
+    read.rows += stored.size();
     if (stored.isEmpty())
         return;
     QSet<QString> held;
@@ -298,7 +297,11 @@ void PlayListManager::stopLoadingInto(int listId)
 {
     // A model left while it was loading is no longer among m_models but
     // still runs its loader until it goes.
-    const QList<PlayListModel *> models = m_localListOf.keys(listId);
+    QList<PlayListModel *> models;
+    for (auto it = m_localReads.cbegin(); it != m_localReads.cend(); ++it) {
+        if (it.value().listId == listId)
+            models.append(it.key());
+    }
     for (PlayListModel *model : models)
         model->stopLoading();
 }

@@ -101,17 +101,17 @@ private:
     PlayListModel *m_current = nullptr;    // playing
     PlayListModel *m_selected = nullptr;   // shown
     bool m_autoSave = true;
-    // The local list (1 or more) each model was read from; lists of recent
-    // plays, downloads and service records have none.
-    QHash<PlayListModel *, int> m_localListOf;
-    // How far each list read from a local list has read the store: its last
-    // link row, and the tracks read up to it, which number the next ones.
-    struct StoreMark
+    // For each model read from a local list (lists of recent plays,
+    // downloads and service records have none): that list (1 or more), and
+    // how far the model has read the store: its last link row, and the
+    // tracks read up to it, which number the next ones.
+    struct LocalRead
     {
+        int listId = 0;
         qint64 lastLink = 0;
         qint64 rows = 0;
     };
-    QHash<PlayListModel *, StoreMark> m_storeMarks;
+    QHash<PlayListModel *, LocalRead> m_localReads;
     QList<int> m_pendingTakes;
     // A take put off until the shown list's loader has handed it everything.
     int m_takeAfterLoad = 0;

@@ -128,30 +128,33 @@ bool GlobalVariables::showStoreProblem()
     return true;
 }
 
+namespace {
+// A notice about the store's writes that names its folder (%1 in text),
+// told unless the run is ending by then: the exit's own writes may be the
+// ones turned away, and its windows are gone.
+std::function<void()> storeWriteNotice(std::function<bool()> ending, const QString &text)
+{
+    return [ending, text] {
+        if (ending && ending())
+            return;
+        showStoreNotice(text.arg(QDir::toNativeSeparators(DatabaseManager::dataFolder())));
+    };
+}
+} // namespace
+
 void GlobalVariables::watchStoreLock(std::function<bool()> ending)
 {
     if (!g_databaseManager)
         return;
-    g_databaseManager->setLockedNotice([ending] {
-        // The exit's own writes may be the ones turned away; its windows
-        // are gone by then.
-        if (ending && ending())
-            return;
-        showStoreNotice(QStringLiteral("音乐库数据正被其他程序占用，刚才的更改没有保存。请关闭正在使用文件夹“%1”中"
-                                       "音乐库文件的程序；在此之前，列表和设置的更改都不会保存。")
-                            .arg(QDir::toNativeSeparators(DatabaseManager::dataFolder())));
-    });
+    g_databaseManager->setLockedNotice(storeWriteNotice(
+        ending, QStringLiteral("音乐库数据正被其他程序占用，刚才的更改没有保存。请关闭正在使用文件夹“%1”中"
+                               "音乐库文件的程序；在此之前，列表和设置的更改都不会保存。")));
 }
 
 void GlobalVariables::watchStoreRoom(std::function<bool()> ending)
 {
-    StoreFull::setNotice([ending] {
-        if (ending && ending())
-            return;
-        showStoreNotice(QStringLiteral("磁盘空间已满，刚才的更改没有保存。请在文件夹“%1”所在的磁盘上腾出空间；在此之前，"
-                                       "列表和设置的更改都不会保存。")
-                            .arg(QDir::toNativeSeparators(DatabaseManager::dataFolder())));
-    });
+    StoreFull::setNotice(storeWriteNotice(ending, QStringLiteral("磁盘空间已满，刚才的更改没有保存。请在文件夹“%1”所在的磁盘上"
+                                                                 "腾出空间；在此之前，列表和设置的更改都不会保存。")));
 }
 
 void GlobalVariables::closeDatabase()
