@@ -523,19 +523,9 @@ bool DatabaseManager::restoreBackup(const QString &dbPath, const QString &bkPath
 
 void DatabaseManager::setLockedNotice(std::function<void()> notice)
 {
-    m_lockedNotice = std::move(notice);
     // A write of the start may have been turned away before anyone could
     // be told, and stays lost after the lock has gone.
-    if (m_writeTurnedAway && !m_lockedTold)
-        tellLockedOut();
-}
-
-void DatabaseManager::tellLockedOut()
-{
-    if (m_lockedTold || !m_lockedNotice || !QCoreApplication::instance())
-        return;
-    m_lockedTold = true;
-    QMetaObject::invokeMethod(QCoreApplication::instance(), m_lockedNotice, Qt::QueuedConnection);
+    m_lockedNotice.setNotice(std::move(notice));
 }
 
 namespace {
@@ -562,9 +552,8 @@ int DatabaseManager::waitWhileBusy(void *manager, int count)
     }
     if (!lockedOut) {
         self->m_lockedOut = true;
-        self->m_writeTurnedAway = true;
         qWarning() << "DatabaseManager: another program holds the store; this write is not saved";
-        self->tellLockedOut();
+        self->m_lockedNotice.tell();
     }
     return 0;
 }

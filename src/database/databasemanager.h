@@ -18,6 +18,8 @@
 #include <memory>
 #include <mutex>
 
+#include "database/runnotice.h"
+
 class PlayListItem;
 class QThread;
 struct sqlite3;
@@ -461,14 +463,8 @@ private:
     // See setLockedNotice(); the busy wait is the owning connection's.
     static int waitWhileBusy(void *manager, int count);
     static int writeLanded(void *manager);
-    // Queues the notice, once a run.
-    void tellLockedOut();
-    std::function<void()> m_lockedNotice;
+    RunNotice m_lockedNotice;
     std::atomic<bool> m_lockedOut{false};
-    // A write was turned away this run; unlike m_lockedOut, no later write
-    // that lands clears it.
-    bool m_writeTurnedAway = false;
-    bool m_lockedTold = false;
     qint64 m_busySinceMs = 0;
     // Held for the whole of a backup (see writeBackup()).
     std::mutex m_backupLock;

@@ -1,56 +1,29 @@
 #include "database/storefull.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
+#include "database/runnotice.h"
+
 #include <QSqlError>
 #include <QtDebug>
 
 #include <sqlite3.h>
 
-#include <mutex>
+#include <atomic>
 
 namespace {
 
-struct State
+RunNotice &notice()
 {
-    std::mutex lock;
-    std::function<void()> notice;
-    // Noted while no notice was set: owed to the next one.
-    bool owed = false;
-    bool told = false;
-    bool logged = false;
-};
-
-State &state()
-{
-    static State s;
-    return s;
+    static RunNotice n;
+    return n;
 }
 
-// Called with the lock held.
-void tellLocked(State &s)
-{
-    if (s.told || !s.notice || !QCoreApplication::instance()) {
-        s.owed = !s.told;
-        return;
-    }
-    s.told = true;
-    s.owed = false;
-    // Queued: the failing write may run on a worker, or inside a statement
-    // whose caller must not see a dialog open under it.
-    QMetaObject::invokeMethod(QCoreApplication::instance(), s.notice, Qt::QueuedConnection);
-}
+std::atomic<bool> logged{false};
 
 } // namespace
 
-void StoreFull::setNotice(std::function<void()> notice)
+void StoreFull::setNotice(std::function<void()> told)
 {
-    State &s = state();
-    std::lock_guard<std::mutex> locker(s.lock);
-    s.notice = std::move(notice);
-    s.told = false;
-    if (s.owed)
-        tellLocked(s);
+    notice().setNotice(std::move(told));
 }
 
 bool StoreFull::noteCode(int sqliteCode)
@@ -59,12 +32,9 @@ bool StoreFull::noteCode(int sqliteCode)
     // switched on gives SQLITE_FULL in the low byte all the same.
     if ((sqliteCode & 0xff) != SQLITE_FULL)
         return false;
-    State &s = state();
-    std::lock_guard<std::mutex> locker(s.lock);
-    if (!s.logged)
+    if (!logged.exchange(true))
         qWarning() << "Store: the disk is full; writes to the store are not saved";
-    s.logged = true;
-    tellLocked(s);
+    notice().tell();
     return true;
 }
 
