@@ -279,10 +279,7 @@ private slots:
         QTemporaryDir music;
         QVERIFY(music.isValid());
         const int files = 1000;
-        QCOMPARE(writeTones(music, files).size(), files);
-        start();
-        GlobalVariables::g_CurrentFolderID = 3;
-        m_manager->readPlayLists();
+        QCOMPARE(showListBesideTones(music, files).size(), files);
         QPointer<PlayListModel> loading = m_manager->selectedPlayList();
         loading->add(QStringList({music.path()}));
         // On a machine busy enough to hold this thread back for the whole
@@ -322,11 +319,8 @@ private slots:
         QTemporaryDir music;
         QVERIFY(music.isValid());
         const int files = 400;
-        const QStringList expected = writeTones(music, files);
+        const QStringList expected = showListBesideTones(music, files);
         QCOMPARE(expected.size(), files);
-        start();
-        GlobalVariables::g_CurrentFolderID = 3;
-        m_manager->readPlayLists();
         QPointer<PlayListModel> loading = m_manager->selectedPlayList();
         if (loadingListPlays)
             m_manager->activatePlayList(loading);
@@ -356,11 +350,8 @@ private slots:
         QTemporaryDir music;
         QVERIFY(music.isValid());
         const int files = 3000;
-        const QStringList expected = writeTones(music, files);
+        const QStringList expected = showListBesideTones(music, files);
         QCOMPARE(expected.size(), files);
-        start();
-        GlobalVariables::g_CurrentFolderID = 3;
-        m_manager->readPlayLists();
         QPointer<PlayListModel> loading = m_manager->selectedPlayList();
         loading->add(QStringList({music.path()}));
         GlobalVariables::g_CurrentFolderID = 4;
@@ -393,11 +384,8 @@ private slots:
         QTemporaryDir music;
         QVERIFY(music.isValid());
         const int files = 300;
-        const QStringList expected = writeTones(music, files);
+        const QStringList expected = showListBesideTones(music, files);
         QCOMPARE(expected.size(), files);
-        start();
-        GlobalVariables::g_CurrentFolderID = 3;
-        m_manager->readPlayLists();
         PlayListModel *shown = m_manager->selectedPlayList();
         shown->add(QStringList({music.path()}));
         // This thread's events wait: the batches the loader stores stay on
@@ -657,6 +645,17 @@ private:
     {
         m_manager.reset(new PlayListManager(nullptr));
         QCOMPARE(PlayListManager::instance(), m_manager.data());
+    }
+
+    // count tones written into folder (writeTones()), the manager started
+    // and list 3 shown; the tones' names.
+    QStringList showListBesideTones(const QTemporaryDir &folder, int count)
+    {
+        const QStringList names = writeTones(folder, count);
+        start();
+        GlobalVariables::g_CurrentFolderID = 3;
+        m_manager->readPlayLists();
+        return names;
     }
 
     QTemporaryDir m_home;

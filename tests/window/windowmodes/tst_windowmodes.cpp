@@ -87,9 +87,32 @@ private slots:
     void exitHidesFirstAndWaitsOnce();
 
 private:
+    // Leaves the full window for the modes route names ("shrunk", "mini",
+    // "shrunk then mini") and comes back to it as the member does.
+    void leaveAndComeBack(const QString &route);
+
     std::unique_ptr<WindowTest::Environment> m_env;
     std::unique_ptr<MainWidget> m_window;
 };
+
+void tst_WindowModes::leaveAndComeBack(const QString &route)
+{
+    if (route.startsWith(QLatin1String("shrunk"))) {
+        m_window->clickShink();
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->size(), QSize(356, 600), 30000);
+    }
+    if (route.endsWith(QLatin1String("mini"))) {
+        m_window->clickMini();
+        QPointer<MiniWidget> mini = m_window->miniWidget();
+        QVERIFY(mini);
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->isHidden() && mini->isVisible(), 30000);
+        mini->expend();
+    } else {
+        QTest::mouseClick(m_window->leftWidget()->headerWidget()->shrinkBackButton(), Qt::LeftButton);
+    }
+    QCOMPARE(GlobalVariables::g_CurrentUIMode, 1);
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->isVisible(), 30000);
+}
 
 void tst_WindowModes::initTestCase()
 {
@@ -244,21 +267,9 @@ void tst_WindowModes::fullWindowKeepsItsSizeThroughOtherModes()
     const QRect before = m_window->geometry();
 
     for (int round = 0; round < rounds; ++round) {
-        if (route.startsWith(QLatin1String("shrunk"))) {
-            m_window->clickShink();
-            QTRY_COMPARE_WITH_TIMEOUT(m_window->size(), QSize(356, 600), 30000);
-        }
-        if (route.endsWith(QLatin1String("mini"))) {
-            m_window->clickMini();
-            QPointer<MiniWidget> mini = m_window->miniWidget();
-            QVERIFY(mini);
-            QTRY_VERIFY_WITH_TIMEOUT(m_window->isHidden() && mini->isVisible(), 30000);
-            mini->expend();
-        } else {
-            QTest::mouseClick(m_window->leftWidget()->headerWidget()->shrinkBackButton(), Qt::LeftButton);
-        }
-        QCOMPARE(GlobalVariables::g_CurrentUIMode, 1);
-        QTRY_VERIFY_WITH_TIMEOUT(m_window->isVisible(), 30000);
+        leaveAndComeBack(route);
+        if (QTest::currentTestFailed())
+            return;
         // Neither smaller, nor larger, nor elsewhere, however often.
         QTRY_COMPARE_WITH_TIMEOUT(m_window->geometry(), before, 30000);
     }
@@ -298,21 +309,9 @@ void tst_WindowModes::maximisedWindowComesBackAtItsNormalSize()
     QTRY_VERIFY_WITH_TIMEOUT(m_window->isMaximized(), 30000);
     QTRY_COMPARE_WITH_TIMEOUT(m_window->size(), screen, 30000);
 
-    if (route.startsWith(QLatin1String("shrunk"))) {
-        m_window->clickShink();
-        QTRY_COMPARE_WITH_TIMEOUT(m_window->size(), QSize(356, 600), 30000);
-    }
-    if (route.endsWith(QLatin1String("mini"))) {
-        m_window->clickMini();
-        QPointer<MiniWidget> mini = m_window->miniWidget();
-        QVERIFY(mini);
-        QTRY_VERIFY_WITH_TIMEOUT(m_window->isHidden() && mini->isVisible(), 30000);
-        mini->expend();
-    } else {
-        QTest::mouseClick(m_window->leftWidget()->headerWidget()->shrinkBackButton(), Qt::LeftButton);
-    }
-    QCOMPARE(GlobalVariables::g_CurrentUIMode, 1);
-    QTRY_VERIFY_WITH_TIMEOUT(m_window->isVisible(), 30000);
+    leaveAndComeBack(route);
+    if (QTest::currentTestFailed())
+        return;
     QTRY_COMPARE_WITH_TIMEOUT(m_window->size(), normal.size(), 30000);
     QVERIFY(m_window->screen()->availableGeometry().contains(m_window->geometry()));
 }
