@@ -288,6 +288,7 @@ void PlayListModel::add(const QStringList &paths)
 
 bool PlayListModel::setCurrent(int row)
 {
+    m_followerUnplayed = false;
     if (!RowSelection::makeCurrent(m_items, row, m_current, m_currentItem))
         return false;
     emit currentChanged();
@@ -307,6 +308,10 @@ bool PlayListModel::next()
         emit listChanged();
         return false;
     }
+    if (m_followerUnplayed && m_currentItem) {
+        m_followerUnplayed = false;
+        return setCurrent(m_currentItem);
+    }
     if (m_loader->isRunning())
         m_playState->prepare();
     return m_playState->next();
@@ -314,6 +319,7 @@ bool PlayListModel::next()
 
 bool PlayListModel::previous()
 {
+    m_followerUnplayed = false;
     if (m_loader->isRunning())
         m_playState->prepare();
     return m_playState->previous();
@@ -356,12 +362,18 @@ void PlayListModel::removeAt(int row)
     if (row < 0 || row >= m_items.count())
         return;
     PlayListItem *entry = m_items.takeAt(row);
-    if (entry == m_currentItem)
+    const bool wasCurrent = entry == m_currentItem;
+    if (wasCurrent)
         m_currentItem = nullptr;
     dropItem(entry);
     if (m_current >= row && m_current != 0)
         --m_current;
     m_currentItem = RowSelection::currentEntry(m_items, m_current);
+    // Anywhere else the row above becomes current and the step after it is
+    // the track that followed the one taken out; at the top that track is
+    // current already.
+    if (wasCurrent)
+        m_followerUnplayed = row == 0 && m_current == 0 && m_currentItem;
     m_playState->prepare();
     emit listChanged();
     emit countChanged();
@@ -381,6 +393,7 @@ void PlayListModel::clear()
     stopLoading();
     m_current = 0;
     m_currentItem = nullptr;
+    m_followerUnplayed = false;
     m_stopItem = nullptr;
     while (!m_items.isEmpty())
         dropItem(m_items.takeFirst());

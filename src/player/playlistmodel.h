@@ -127,6 +127,10 @@ private:
     QList<PlayListItem *> m_queue;
     PlayListItem *m_currentItem = nullptr;
     int m_current = 0;
+    // The playing first row was taken out and the track after it moved up
+    // into its place: that track has not been heard, so the next step plays
+    // it rather than the one after it.
+    bool m_followerUnplayed = false;
     PlayListItem *m_stopItem = nullptr;
     PlayListSelection m_selection;
     bool m_repeatable = false;

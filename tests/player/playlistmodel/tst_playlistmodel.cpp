@@ -141,6 +141,52 @@ private slots:
         QCOMPARE(item ? item->text() : QString(), expectedItem);
     }
 
+    // The track that ends is taken out of the list while it plays: the step
+    // that follows goes to the track that came after it, wherever it stood.
+    void stepAfterRemovingPlayingRow_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<int>("removed");
+        QTest::addColumn<bool>("shuffled");
+        QTest::addColumn<int>("picked");
+        QTest::addColumn<bool>("forward");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("first row playing, next") << 5 << 0 << 0 << false << -1 << true << "t1";
+        QTest::newRow("first row playing, shuffled next") << 3 << 0 << 0 << true << -1 << true << "t1";
+        QTest::newRow("middle row playing, next") << 5 << 2 << 2 << false << -1 << true << "t3";
+        QTest::newRow("last row playing, next wraps") << 3 << 2 << 2 << false << -1 << true << "t0";
+        QTest::newRow("row above the playing one, next") << 5 << 2 << 0 << false << -1 << true << "t3";
+        QTest::newRow("first row playing, previous wraps") << 5 << 0 << 0 << false << -1 << false << "t4";
+        QTest::newRow("first row playing, then a row picked") << 5 << 0 << 0 << false << 2 << true << "t4";
+    }
+    void stepAfterRemovingPlayingRow()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, current);
+        QFETCH(int, removed);
+        QFETCH(bool, shuffled);
+        QFETCH(int, picked);
+        QFETCH(bool, forward);
+        QFETCH(QString, expected);
+        QScopedPointer<PlayListModel> model(rowsModel(rows));
+        QVERIFY(model->setCurrent(current));
+        if (shuffled)
+            model->prepareForShufflePlaying(true);
+        model->removeAt(removed);
+        if (picked >= 0)
+            QVERIFY(model->setCurrent(picked));
+        QVERIFY(forward ? model->next() : model->previous());
+        PlayListItem *item = model->currentItem();
+        QCOMPARE(item ? item->text() : QString(), expected);
+        // The step after that one moves on as usual.
+        if (!shuffled && forward) {
+            const int row = model->currentIndex();
+            QVERIFY(model->next());
+            QCOMPARE(model->currentIndex(), (row + 1) % model->count());
+        }
+    }
+
     // Sorting is the only test that sorts: the direction flag is shared by
     // every model of the process and starts ascending.
     void sortDirectionAndStability()
