@@ -3,6 +3,7 @@
 #include <QHostInfo>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -236,6 +237,12 @@ private:
     MixSegmentTracker m_segments;
     // Favourites: the track being added.
     QString m_collectMusicId;
+    // Tracks whose add or removal the service has not answered yet, and
+    // whether the folder list is on its way: until then the button still
+    // shows the state before, and a second press would send the same change
+    // again (or ask to remove a track already leaving the favourites).
+    QSet<QString> m_favouriteChanges;
+    bool m_foldersOnTheirWay = false;
 
     Dingcai_Dialog *listenersCard();
     ChunShao_Dialog *segmentDialog();

@@ -75,6 +75,10 @@ void MainLeftTopWidget::bntCollect_Click()
     }
     if (!m_statistics)
         return;
+    // A press while this track's last change is unanswered would act on the
+    // state before it.
+    if (m_favouriteChanges.contains(m_collectMusicId) || m_foldersOnTheirWay)
+        return;
 
     if (m_statistics->SCgequ == QLatin1String("0")) {
         if (GlobalVariables::g_CollectFolderList && !GlobalVariables::g_CollectFolderList->isEmpty()) {
@@ -82,9 +86,13 @@ void MainLeftTopWidget::bntCollect_Click()
             return;
         }
         const QString url = ServiceQuery::collectFolders(member->HYname);
+        m_foldersOnTheirWay = true;
         startWatchedJob(
             this, [url]() { return parser_collect_folder().startParser(url); },
-            [this](QList<Entity_Folder *> *folders) { handleGetCollectFolderData(folders); });
+            [this](QList<Entity_Folder *> *folders) {
+                m_foldersOnTheirWay = false;
+                handleGetCollectFolderData(folders);
+            });
     } else if (m_statistics->SCgequ == QLatin1String("1")) {
         // The question runs the event loop: the list, its items and the
         // member record may all change before it is answered. What the
@@ -102,11 +110,15 @@ void MainLeftTopWidget::bntCollect_Click()
         const QPointer<MainLeftTopWidget> alive(this);
         if (box->exec() != QDialog::Accepted || !alive || !box)
             return;
+        if (m_favouriteChanges.contains(musicId))
+            return;
         const QString url = ServiceQuery::collectMusicDelete(memberName, musicId);
+        m_favouriteChanges.insert(musicId);
         startWatchedJob(
             this, [url]() { return sendAction(url); },
             [this, musicId, memberName](Entity_Result *answer) {
                 std::unique_ptr<Entity_Result> owned(answer);
+                m_favouriteChanges.remove(musicId);
                 // The favourites shown elsewhere drop the track, whatever
                 // plays now.
                 if (answer && answer->backValue == QLatin1String("1"))
@@ -164,6 +176,10 @@ void MainLeftTopWidget::slot_AddCollect(QString s)
     const QStringList parts = s.split(QLatin1Char('_'));
     const QString folderId = parts.value(0);
     const QString musicId = parts.value(1);
+    // The slot is public: a choice that reaches it while this track's last
+    // change is unanswered would send that change a second time.
+    if (m_favouriteChanges.contains(musicId))
+        return;
     m_collectMusicId = musicId;
     // The record of the track chosen, taken now, for the favourites shown
     // elsewhere; none when another track started meanwhile.
@@ -176,10 +192,12 @@ void MainLeftTopWidget::slot_AddCollect(QString s)
     // Ids that are not decimal give no address, and the reader then
     // reports a failure without sending anything.
     const QString url = ServiceQuery::collectMusicAdd(member->HYname, folderId, musicId);
+    m_favouriteChanges.insert(musicId);
     startWatchedJob(
         this, [url]() { return sendAction(url); },
         [this, musicId, memberName, folderId, track](Entity_Result *answer) {
             std::unique_ptr<Entity_Result> owned(answer);
+            m_favouriteChanges.remove(musicId);
             if (track && answer && answer->backValue == QLatin1String("1"))
                 emit favouriteAdded(memberName, folderId, *track);
             if (musicId == m_currentTrackId || !answer || answer->backValue != QLatin1String("1"))

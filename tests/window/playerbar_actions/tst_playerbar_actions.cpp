@@ -267,6 +267,69 @@ private slots:
         QCOMPARE(button(*w, "bntCollect")->picName(), QStringLiteral(":/sysButton/player_collectted"));
     }
 
+    // A slow service: the member presses the heart again before the answer
+    // to his first press has come. The button still shows the state before;
+    // the second press must neither send the change again nor ask about it.
+    void secondPressWhileTheAnswerIsOnItsWay_data()
+    {
+        QTest::addColumn<QString>("collected");
+        QTest::addColumn<bool>("foldersKnown");
+        QTest::addColumn<QString>("heldPath");
+        QTest::addColumn<QString>("sentPath");
+        QTest::addColumn<QString>("picture");
+        QTest::newRow("adding") << "0" << true << addPath() << addPath() << ":/sysButton/player_collectted";
+        QTest::newRow("removing") << "1" << true << removePath() << removePath() << ":/sysButton/player_collect";
+        QTest::newRow("folder list on its way")
+            << "0" << false << foldersPath() << addPath() << ":/sysButton/player_collectted";
+    }
+    void secondPressWhileTheAnswerIsOnItsWay()
+    {
+        QFETCH(QString, collected);
+        QFETCH(bool, foldersKnown);
+        QFETCH(QString, heldPath);
+        QFETCH(QString, sentPath);
+        QFETCH(QString, picture);
+        m_service.holdNext(heldPath);
+        signIn(QStringLiteral("alice"));
+        std::unique_ptr<Window> w = startTrack(collected);
+        if (foldersKnown)
+            GlobalVariables::g_CollectFolderList =
+                new QList<Entity_Folder *>{new Entity_Folder{11, QStringLiteral("默认歌单"), 0}};
+        // Each press gets a closer of its own: the question box is one
+        // shared dialog, and a closer acts once on a dialog.
+        const auto answer = [](QWidget *modal) {
+            if (auto *box = qobject_cast<MsgBox *>(modal)) {
+                box->okButton()->click();
+                return;
+            }
+            chooseMenuEntry(modal, QStringLiteral("默认歌单"));
+        };
+        auto *collect = button(*w, "bntCollect");
+        {
+            ModalCloser first(answer);
+            collect->click();
+            QTRY_COMPARE_WITH_TIMEOUT(m_service.heldCount(), 1, 30000);
+        }
+        {
+            ModalCloser second(answer);
+            collect->click();
+            QCOMPARE(second.seen, QStringList());
+
+            m_service.releaseHeld();
+            QVERIFY(m_service.waitForRequests(1, 30000, sentPath));
+            QTRY_COMPARE_WITH_TIMEOUT(collect->picName(), picture, 30000);
+            QVERIFY(PoolWait::drained());
+        }
+        QCOMPARE(m_service.requestsFor(heldPath).size(), 1);
+        QCOMPARE(m_service.requestsFor(sentPath).size(), 1);
+
+        // Once answered, the heart offers the other change again.
+        ModalCloser third(answer);
+        collect->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!third.seen.isEmpty(), 30000);
+        QVERIFY(PoolWait::drained());
+    }
+
     // --- sign-in and local files --------------------------------------------------
 
     void signedOutGetsTheSignIn_data()
