@@ -6,6 +6,7 @@
 #include <QLayout>
 #include <QPointer>
 #include <QScreen>
+#include <QWindow>
 #include <QtMath>
 
 #include "database/databasemanager.h"
@@ -118,6 +119,20 @@ void showStoreNotice(const QString &text, QWidget *window)
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         width = qMin(width, screen->availableGeometry().width());
     box->setFixedSize(width, qMax(box->height(), box->layout()->totalHeightForWidth(width)));
+    // Over the window once it is on the screen. At the start it has not been
+    // placed yet (its position is still the one before the window manager
+    // puts it), so the box takes the middle of the screen, as the window does.
+    const QScreen *screen = window ? window->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect room = screen->availableGeometry();
+        const QWindow *placed = window ? window->windowHandle() : nullptr;
+        const QRect over = placed && window->isVisible() && placed->isExposed() ? window->frameGeometry() : room;
+        QPoint at = over.center() - box->rect().center();
+        // A window half off the screen leaves the box on it all the same.
+        at.setX(qBound(room.left(), at.x(), qMax(room.left(), room.right() + 1 - box->width())));
+        at.setY(qBound(room.top(), at.y(), qMax(room.top(), room.bottom() + 1 - box->height())));
+        box->move(at);
+    }
     // Not open(): with a parent that would block the window, and nothing here
     // waits for an answer.
     box->show();

@@ -268,6 +268,12 @@ void tst_GlobalState::storeNoticesStayAboveTheWindow()
     }
     QCOMPARE(notice->windowModality(), Qt::NonModal);
     QVERIFY(!QGuiApplication::modalWindow());
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY2(room.contains(notice->geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                               .arg(notice->x())
+                                                               .arg(notice->y())
+                                                               .arg(notice->width())
+                                                               .arg(notice->height())));
 
     notice->cancelButton()->click();
     QTRY_VERIFY(!notice);
