@@ -124,9 +124,9 @@ int main(int argc, char **argv)
     });
     window->showWidget();
     StartupClock::mark("window asked to show");
-    GlobalVariables::showStoreProblem();
-    GlobalVariables::watchStoreLock([window] { return window->exiting(); });
-    GlobalVariables::watchStoreRoom([window] { return window->exiting(); });
+    GlobalVariables::showStoreProblem(window);
+    GlobalVariables::watchStoreLock([window] { return window->exiting(); }, window);
+    GlobalVariables::watchStoreRoom([window] { return window->exiting(); }, window);
     // GStreamer and its plug-in registry come up on a thread of their own
     // once the window is up, so that the first play does not wait for them
     // (a new profile's registry takes seconds). Right after the first paint

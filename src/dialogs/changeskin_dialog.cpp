@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QSaveFile>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStackedWidget>
@@ -47,9 +48,24 @@ QString currentSkin()
     return GlobalVariables::systemSetting ? GlobalVariables::systemSetting->skin_name : QString();
 }
 
+// The layout counts a spacing below the last row of tiles. With the rows
+// filling the list exactly (three rows: the built-in skins and the import
+// tile), that gap alone called up a scroll bar that hid no tile.
+class TileList : public QListWidget
+{
+protected:
+    void updateGeometries() override
+    {
+        QListWidget::updateGeometries();
+        QScrollBar *bar = verticalScrollBar();
+        if (bar->maximum() > 0 && bar->maximum() <= spacing())
+            bar->setRange(0, 0);
+    }
+};
+
 QListWidget *iconList(int spacing)
 {
-    auto *list = new QListWidget;
+    auto *list = new TileList;
     list->setViewMode(QListView::IconMode);
     list->setResizeMode(QListView::Adjust);
     list->setMovement(QListView::Static);

@@ -421,9 +421,13 @@ void EQ_Dialog::addFolder(QString folderID, QString folderName, QString actionTy
     item->setToolTip(toolTipText(folderName));
     setItemIcon(item, QStringLiteral("default"), true);
     {
-        // Appending must not move the view's current row.
+        // Appending must not move the view's current row. The mark moves to
+        // the new preset, now the one in force: left on the row it was made
+        // from, it names a preset no longer applied.
         const QSignalBlocker blocker(m_view);
         m_view->addItem(item);
+        m_view->clearSelection();
+        item->setSelected(true);
     }
     m_item = item;
     m_row = m_view->count() - 1;

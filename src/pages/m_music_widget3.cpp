@@ -422,7 +422,11 @@ void M_Music_Widget3::bindShownList(PlayListModel *selected, PlayListModel *)
 void M_Music_Widget3::writeCountLine()
 {
     const int count = m_shown ? m_shown->count() : 0;
-    m_titleBar->titleLabel()->setText(QStringLiteral("共 %0 首歌曲 - %1").arg(count).arg(m_countTitle));
+    // The latest favourites, shown before any folder is chosen, have no
+    // name: no separator is left hanging after the count.
+    const QString line = m_countTitle.isEmpty() ? QStringLiteral("共 %0 首歌曲").arg(count)
+                                                : QStringLiteral("共 %0 首歌曲 - %1").arg(count).arg(m_countTitle);
+    m_titleBar->titleLabel()->setText(line);
 }
 
 void M_Music_Widget3::reloadShown()

@@ -141,8 +141,11 @@ void PlayListModel::stopLoading()
     m_loader->finish();
     // What it emitted before it stopped waits in this thread's event queue
     // and would join the list later, after a clear() or a deletion in the
-    // store that the stop was made for: it comes in now.
+    // store that the stop was made for: it comes in now. Its report is not
+    // told: the tracks it counts are about to leave with the list.
+    m_dropReports = true;
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    m_dropReports = false;
 }
 bool PlayListModel::isLoading() const
 {
@@ -237,8 +240,9 @@ void PlayListModel::takeLoadReport(const LoadReport &report)
     LoadReport told = report;
     told.alreadyListed += m_alreadyListed;
     m_alreadyListed = 0;
-    // A load stopped before it found anything has nothing to tell.
-    if (told.stopped && told.isEmpty())
+    // A load is stopped only when its list is emptied or deleted (or the
+    // model goes): "added" would name tracks the member no longer has.
+    if (told.stopped || m_dropReports)
         return;
     emit loadReport(told);
 }
@@ -246,6 +250,8 @@ void PlayListModel::takeLoadReport(const LoadReport &report)
 void PlayListModel::reportAlreadyListed()
 {
     m_alreadyListedQueued = false;
+    if (m_dropReports)
+        m_alreadyListed = 0;
     // While a run has still to report, its report carries these files.
     if (m_alreadyListed == 0 || m_reportsTaken != m_loader->runsStarted())
         return;

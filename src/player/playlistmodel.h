@@ -66,7 +66,8 @@ public:
     // to the list: they are in the store already.
     bool isLoading() const;
     // Ends the loader's run where it is and waits for its threads; the
-    // tracks it has read are stored and in the list when this returns.
+    // tracks it has read are stored and in the list when this returns. The
+    // run ended so tells no loadReport().
     void stopLoading();
     // The play order now installed (for tests and the manager).
     PlayState *playState() const;
@@ -110,9 +111,9 @@ signals:
     void nameChanged(QString name);
     void itemAdded(PlayListItem *item);
     void loaderFinished();
-    // What the member's files and folders came to: once per loader run,
-    // with the files this list already held; or, when every file asked for
-    // was held already, once for the request on its own.
+    // What the member's files and folders came to: once per loader run
+    // that was not stopped, with the files this list already held; or, when
+    // every file asked for was held already, once for the request on its own.
     void loadReport(const LoadReport &report);
 
 private:
@@ -142,4 +143,5 @@ private:
     int m_alreadyListed = 0;
     int m_reportsTaken = 0;
     bool m_alreadyListedQueued = false;
+    bool m_dropReports = false;   // while stopLoading() takes in what a stopped load left queued
 };

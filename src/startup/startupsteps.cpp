@@ -4,7 +4,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLayout>
+#include <QPointer>
 #include <QScreen>
+#include <QWindow>
 #include <QtMath>
 
 #include "database/databasemanager.h"
@@ -99,11 +101,14 @@ bool GlobalVariables::initDatabase(PicturePreload *pictures)
 
 namespace {
 
-void showStoreNotice(const QString &text)
+void showStoreNotice(const QString &text, QWidget *window)
 {
     // A box of its own: the notice is longer than a question, and the shared
-    // box keeps the size its questions were laid out for.
-    auto *box = new MsgBox;
+    // box keeps the size its questions were laid out for. It stays above the
+    // window it speaks about, which a click would otherwise raise over it
+    // while the notice still waits to be read; without a window yet it shows
+    // on its own.
+    auto *box = new MsgBox(window);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setInfo(QStringLiteral("温馨提示"), text, QPixmap(QStringLiteral(":/sysButton/alert_error")), true);
     // The wrapped text decides the height. The folder's name breaks at its
@@ -114,17 +119,33 @@ void showStoreNotice(const QString &text)
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         width = qMin(width, screen->availableGeometry().width());
     box->setFixedSize(width, qMax(box->height(), box->layout()->totalHeightForWidth(width)));
-    box->open();
+    // Over the window once it is on the screen. At the start it has not been
+    // placed yet (its position is still the one before the window manager
+    // puts it), so the box takes the middle of the screen, as the window does.
+    const QScreen *screen = window ? window->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect room = screen->availableGeometry();
+        const QWindow *placed = window ? window->windowHandle() : nullptr;
+        const QRect over = placed && window->isVisible() && placed->isExposed() ? window->frameGeometry() : room;
+        QPoint at = over.center() - box->rect().center();
+        // A window half off the screen leaves the box on it all the same.
+        at.setX(qBound(room.left(), at.x(), qMax(room.left(), room.right() + 1 - box->width())));
+        at.setY(qBound(room.top(), at.y(), qMax(room.top(), room.bottom() + 1 - box->height())));
+        box->move(at);
+    }
+    // Not open(): with a parent that would block the window, and nothing here
+    // waits for an answer.
+    box->show();
 }
 
 } // namespace
 
-bool GlobalVariables::showStoreProblem()
+bool GlobalVariables::showStoreProblem(QWidget *window)
 {
     const QString text = g_databaseManager ? g_databaseManager->storeProblemText() : QString();
     if (text.isEmpty())
         return false;
-    showStoreNotice(text);
+    showStoreNotice(text, window);
     return true;
 }
 
@@ -132,29 +153,35 @@ namespace {
 // A notice about the store's writes that names its folder (%1 in text),
 // told unless the run is ending by then: the exit's own writes may be the
 // ones turned away, and its windows are gone.
-std::function<void()> storeWriteNotice(std::function<bool()> ending, const QString &text)
+std::function<void()> storeWriteNotice(std::function<bool()> ending, const QString &text, QWidget *window)
 {
-    return [ending, text] {
-        if (ending && ending())
+    // The notice is told later, from the event loop: the window may be gone.
+    const bool hasWindow = window;
+    return [ending, text, hasWindow, guard = QPointer<QWidget>(window)] {
+        if ((hasWindow && !guard) || (ending && ending()))
             return;
-        showStoreNotice(text.arg(QDir::toNativeSeparators(DatabaseManager::dataFolder())));
+        showStoreNotice(text.arg(QDir::toNativeSeparators(DatabaseManager::dataFolder())), guard);
     };
 }
 } // namespace
 
-void GlobalVariables::watchStoreLock(std::function<bool()> ending)
+void GlobalVariables::watchStoreLock(std::function<bool()> ending, QWidget *window)
 {
     if (!g_databaseManager)
         return;
     g_databaseManager->setLockedNotice(storeWriteNotice(
-        ending, QStringLiteral("音乐库数据正被其他程序占用，刚才的更改没有保存。请关闭正在使用文件夹“%1”中"
-                               "音乐库文件的程序；在此之前，列表和设置的更改都不会保存。")));
+        ending,
+        QStringLiteral("音乐库数据正被其他程序占用，刚才的更改没有保存。请关闭正在使用文件夹“%1”中"
+                       "音乐库文件的程序；在此之前，列表和设置的更改都不会保存。"),
+        window));
 }
 
-void GlobalVariables::watchStoreRoom(std::function<bool()> ending)
+void GlobalVariables::watchStoreRoom(std::function<bool()> ending, QWidget *window)
 {
-    StoreFull::setNotice(storeWriteNotice(ending, QStringLiteral("磁盘空间已满，刚才的更改没有保存。请在文件夹“%1”所在的磁盘上"
-                                                                 "腾出空间；在此之前，列表和设置的更改都不会保存。")));
+    StoreFull::setNotice(storeWriteNotice(ending,
+                                          QStringLiteral("磁盘空间已满，刚才的更改没有保存。请在文件夹“%1”所在的磁盘上"
+                                                         "腾出空间；在此之前，列表和设置的更改都不会保存。"),
+                                          window));
 }
 
 void GlobalVariables::closeDatabase()

@@ -6,6 +6,7 @@
 // widgets/globalwidgets.h) up, on the GUI thread, before the main window
 // exists and before any worker thread that reads that state is started.
 class PicturePreload;
+class QWidget;
 
 namespace GlobalVariables {
 
@@ -29,16 +30,18 @@ bool initDatabase(PicturePreload *pictures = nullptr);
 // Once the window shows: tells the member in a notice box when the store could not be opened or restored, or was started anew
 // (DatabaseManager::storeProblemText(), which names the data folder). The
 // dialog opens without blocking the start. False when there is nothing to
-// tell.
-bool showStoreProblem();
+// tell. The box stays above window, the main window, when given.
+bool showStoreProblem(QWidget *window = nullptr);
 // Once the window shows: the first write that another program's lock on the
 // store turns away is told to the member in a notice box, once a run, unless
-// the run is ending by then (ending() true).
-void watchStoreLock(std::function<bool()> ending);
+// the run is ending by then (ending() true) or window, when given, is gone.
+// The box stays above window.
+void watchStoreLock(std::function<bool()> ending, QWidget *window = nullptr);
 // Once the window shows: the first write to the store that a full disk turns
 // away (StoreFull) is told to the member in a notice box, once a run, unless
-// the run is ending by then (ending() true).
-void watchStoreRoom(std::function<bool()> ending);
+// the run is ending by then (ending() true) or window, when given, is gone.
+// The box stays above window.
+void watchStoreRoom(std::function<bool()> ending, QWidget *window = nullptr);
 // The run's last step, once the window and its workers are gone: closes the
 // store cleanly (DatabaseManager::closeCleanly()).
 void closeDatabase();

@@ -2,10 +2,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTextCodec>
-#include <QTextStream>
 
 #include "utility/configfile.h"
 #include "utility/entity_setting.h"
@@ -39,24 +39,46 @@ QString sub(const QString &parent, const char *name)
     return parent + QLatin1Char('/') + QLatin1String(name);
 }
 
+QByteArray readMeText()
+{
+    const QString text = QStringLiteral("文件夹           说明\r\n"
+                                        "\r\n"
+                                        "64k              低音质下载完成后的音乐文件\r\n"
+                                        "\r\n"
+                                        "320k             高音质下载完成后的音乐文件\r\n");
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    return QTextCodec::codecForLocale()->fromUnicode(text.constData(), text.size(), &state);
+}
+
+// What a write cut short by a full disk (or a crash) left: nothing, or the
+// start of our own text. Anything else is the member's to keep, and so is a
+// whole read-me.
+bool isCutReadMe(const QString &path, const QByteArray &whole)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() >= whole.size())
+        return false;
+    return whole.startsWith(file.readAll());
+}
+
+// Written once, whole or not at all: a read-me cut short would otherwise
+// stay cut, since an existing one is left alone.
 void writeReadMe(const QString &musicFolder)
 {
     const QString path = musicFolder + QStringLiteral("/Sonvi目录说明.txt");
-    if (QFile::exists(path))
+    const QByteArray whole = readMeText();
+    if (QFile::exists(path) && !isCutReadMe(path, whole))
         return;
-    QFile file(path);
+    QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return;
-    QTextStream out(&file);
-    out.setCodec(QTextCodec::codecForLocale());
-    out.setGenerateByteOrderMark(false);
-    out << QStringLiteral("文件夹           说明\r\n")
-        << QStringLiteral("\r\n")
-        << QStringLiteral("64k              低音质下载完成后的音乐文件\r\n")
-        << QStringLiteral("\r\n")
-        << QStringLiteral("320k             高音质下载完成后的音乐文件\r\n");
-    out.flush();
-    file.close();
+    // flush() here: commit() does not see a write of its buffer that fails
+    // as it closes (a full disk), and would put the cut file in place.
+    if (file.write(whole) != whole.size() || !file.flush()) {
+        file.cancelWriting();
+        return;
+    }
+    file.commit();
 }
 
 } // namespace

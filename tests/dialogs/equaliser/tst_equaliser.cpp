@@ -334,6 +334,7 @@ void tst_Equaliser::clickOnTheViewsCurrentRowChoosesIt()
 
     clickRock();
     QCOMPARE(dialog.currentRow(), row);
+    QCOMPARE(dialog.presetView()->selectedItems(), QList<QListWidgetItem *>{dialog.presetView()->item(row)});
     QVERIFY(dialog.isSwitchedOn());
     QCOMPARE(sliders(dialog), kRock);
     QCOMPARE(setting()->eq_name, QStringLiteral("摇滚"));
@@ -375,6 +376,8 @@ void tst_Equaliser::saveAsksForANameOnABuiltIn()
     QCOMPARE(EQ_Dialog::iconNameOf(dialog.presetView()->item(17)), QStringLiteral(":/dialogui/default_selected"));
     QCOMPARE(EQ_Dialog::iconNameOf(dialog.presetView()->item(rowOf(dialog, QStringLiteral("流行")))),
              QStringLiteral(":/dialogui/pop"));
+    // Only the new preset is marked in the view.
+    QCOMPARE(dialog.presetView()->selectedItems(), QList<QListWidgetItem *>{dialog.presetView()->item(17)});
     QCOMPARE(setting()->eq_name, QStringLiteral("我的流行"));
     QCOMPARE(settingColumn(QStringLiteral("eq_name")).toString(), QStringLiteral("我的流行"));
 }

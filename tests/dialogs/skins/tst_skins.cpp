@@ -53,6 +53,8 @@ private slots:
     void opacity();
     void captionsReadable();
     void scrollBarsLookAsElsewhere();
+    void scrollBarOnlyForTilesOutOfSight_data();
+    void scrollBarOnlyForTilesOutOfSight();
     void importScales_data();
     void importScales();
     void importSameNameTwice();
@@ -74,6 +76,8 @@ private:
     QString picture(const QString &name, const QSize &size, const char *format = "PNG",
                     const QColor &colour = QColor(0x30, 0x80, 0xc0));
     QList<Entity_Skin> rows() const;
+    // Own skins of plain pictures, each a tile before the import tile.
+    void addOwnSkins(int count);
 
     std::unique_ptr<WebTest::Environment> m_env;
     QString m_pictures;
@@ -323,9 +327,19 @@ void tst_Skins::captionsReadable()
 // The picture page holds more tiles than it shows: its scroll bar is drawn
 // as the program draws every scroll bar of its own, not as a bare frame
 // through which the chooser's picture shows.
+void tst_Skins::addOwnSkins(int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const QString file = picture(QStringLiteral("own%1.png").arg(i), QSize(200, 100));
+        QVERIFY(store()->insertSkin(QStringLiteral("local_own%1").arg(i), file));
+    }
+}
+
 void tst_Skins::scrollBarsLookAsElsewhere()
 {
     const auto plainAgain = Readability::programStyle();
+    // A fourth row of tiles, out of sight until scrolled to.
+    addOwnSkins(4);
     ChangeSkin_Dialog chooser;
     chooser.show();
     QVERIFY(QTest::qWaitForWindowExposed(&chooser));
@@ -353,6 +367,38 @@ void tst_Skins::scrollBarsLookAsElsewhere()
     }
     QCOMPARE(transparent, 0);
     QVERIFY(drawn == expected);
+}
+
+void tst_Skins::scrollBarOnlyForTilesOutOfSight_data()
+{
+    QTest::addColumn<int>("ownSkins");
+    QTest::addColumn<bool>("bar");
+
+    // Four tiles a row, three rows in sight.
+    QTest::newRow("built-in skins and the import tile") << 0 << false;
+    QTest::newRow("three full rows") << 3 << false;
+    QTest::newRow("a fourth row") << 4 << true;
+}
+
+void tst_Skins::scrollBarOnlyForTilesOutOfSight()
+{
+    QFETCH(int, ownSkins);
+    QFETCH(bool, bar);
+    addOwnSkins(ownSkins);
+    ChangeSkin_Dialog chooser;
+    chooser.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chooser));
+    QListWidget *list = chooser.pictureList();
+    QCOMPARE(list->count(), 9 + ownSkins);
+    QListWidgetItem *last = list->item(list->count() - 1);
+    QTRY_VERIFY(!list->visualItemRect(last).isEmpty());
+    // The scroll bar shows or hides on a queued call once the layout is done.
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(list->verticalScrollBar()->isVisible(), bar);
+    // Every tile can be brought into sight whole.
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+    QVERIFY2(list->viewport()->rect().contains(list->visualItemRect(last)),
+             qPrintable(QStringLiteral("%1 in %2").arg(list->visualItemRect(last).bottom()).arg(list->viewport()->height())));
 }
 
 void tst_Skins::importScales_data()

@@ -493,7 +493,7 @@ void tst_Favourites::pagesThroughThePlaceholder()
 
     QCOMPARE(shown()->count(), 21);
     QCOMPARE(rowNames().last(), kMore);
-    QCOMPARE(page()->titleText(), QStringLiteral("共 21 首歌曲 - "));
+    QCOMPARE(page()->titleText(), QStringLiteral("共 21 首歌曲"));
 
     // A double-click while the page is on its way asks only once.
     m_favourites->plan(QString::fromLatin1(FakeFavourites::kPage), FakeFavourites::delayed(400));
@@ -516,7 +516,7 @@ void tst_Favourites::pagesThroughThePlaceholder()
     waitIdle();
     QCOMPARE(shown()->count(), 45);
     QCOMPARE(rowNames().count(kMore), 0);
-    QCOMPARE(page()->titleText(), QStringLiteral("共 45 首歌曲 - "));
+    QCOMPARE(page()->titleText(), QStringLiteral("共 45 首歌曲"));
 
     // Every page is there: nothing more is asked.
     page()->item_Clicked(-1);
@@ -533,23 +533,30 @@ void tst_Favourites::pagesThroughThePlaceholder()
 
 void tst_Favourites::placeholderOnlyWhilePagesRemain_data()
 {
+    QTest::addColumn<bool>("withFolder");
     QTest::addColumn<int>("tracks");
     QTest::addColumn<bool>("omitPages");
     QTest::addColumn<int>("rows");
 
-    QTest::newRow("one page") << 20 << false << 20;
-    QTest::newRow("no page block") << 30 << true << 20;
-    QTest::newRow("two pages") << 21 << false << 21;
+    QTest::newRow("one page") << true << 20 << false << 20;
+    QTest::newRow("no page block") << true << 30 << true << 20;
+    QTest::newRow("two pages") << true << 21 << false << 21;
+    QTest::newRow("nothing collected") << true << 0 << false << 0;
+    // A new member (or the guest) has no folder at all.
+    QTest::newRow("no folder") << false << 0 << false << 0;
 }
 
 void tst_Favourites::placeholderOnlyWhilePagesRemain()
 {
+    QFETCH(bool, withFolder);
     QFETCH(int, tracks);
     QFETCH(bool, omitPages);
     QFETCH(int, rows);
 
-    m_favourites->addFolder(kMember, 7, QStringLiteral("Party"));
-    m_favourites->addTracks(kMember, 7, tracks, 1000);
+    if (withFolder)
+        m_favourites->addFolder(kMember, 7, QStringLiteral("Party"));
+    if (tracks > 0)
+        m_favourites->addTracks(kMember, 7, tracks, 1000);
     FakeFavourites::Plan plan;
     plan.omitPages = omitPages;
     m_favourites->plan(QString::fromLatin1(FakeFavourites::kPage), plan);
@@ -557,7 +564,10 @@ void tst_Favourites::placeholderOnlyWhilePagesRemain()
     openTab();
     waitIdle();
     QCOMPARE(shown()->count(), rows);
-    QCOMPARE(rowNames().last() == QStringLiteral("共%1首 双击查看更多...").arg(tracks), rows == 21);
+    if (rows > 0)
+        QCOMPARE(rowNames().last() == QStringLiteral("共%1首 双击查看更多...").arg(tracks), rows == 21);
+    // The latest favourites have no folder name to follow the count.
+    QCOMPARE(page()->titleText(), QStringLiteral("共 %1 首歌曲").arg(rows));
 }
 
 void tst_Favourites::rememberedFolderAndDefaultFolder()

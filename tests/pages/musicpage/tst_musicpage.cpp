@@ -1213,7 +1213,7 @@ void tst_MusicPage::aListGoingEndsTheFolderAddingToIt_data()
 // A list deleted or emptied while a folder is still being added to it: the
 // rest of the folder must not land in the store afterwards, as links of a
 // list that is gone (kept for ever, shown nowhere) or as tracks filling the
-// emptied list again.
+// emptied list again, and the add must not report tracks as added.
 void tst_MusicPage::aListGoingEndsTheFolderAddingToIt()
 {
     QFETCH(QString, command);
@@ -1271,10 +1271,15 @@ void tst_MusicPage::aListGoingEndsTheFolderAddingToIt()
         showList(QStringLiteral("默认列表"));
         showList(QStringLiteral("派对"));
     }
+    // The add the member ended tells nothing: no "已添加 N 首歌曲" of tracks
+    // that left with the list.
+    QSignalSpy reports(PlayListManager::instance(), &PlayListManager::loadReport);
     runMenu([this] { QTest::mouseClick(page()->titleBar()->menuButton(), Qt::LeftButton); }, command, accept);
     hold->release();
     QTRY_VERIFY_WITH_TIMEOUT(!loader || !loader->isRunning(), 60000);
     QVERIFY(WindowTest::waitForLoaders());
+    QCOMPARE(reports.count(), 0);
+    QVERIFY2(!WindowTest::toastText().contains(QStringLiteral("已添加")), qPrintable(WindowTest::toastText()));
 
     QSqlQuery q(store()->connection());
     QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM folder_music_list WHERE folderid = %1").arg(party)));

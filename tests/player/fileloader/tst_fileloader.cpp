@@ -541,6 +541,64 @@ private slots:
         QVERIFY(!model.currentItem());
     }
 
+    // A load is stopped only when its list is emptied or deleted: it tells
+    // no "added" of tracks that leave with the list, also when it had ended
+    // and its report was still on its way. A load left alone tells.
+    void stopTellsNoReport_data()
+    {
+        QTest::addColumn<QString>("stop");
+        QTest::newRow("mid-walk") << QStringLiteral("mid-walk");
+        QTest::newRow("after its end, the report queued") << QStringLiteral("after end");
+        QTest::newRow("never") << QString();
+    }
+
+    void stopTellsNoReport()
+    {
+        QFETCH(QString, stop);
+        const QString root = m_tree->filePath(QStringLiteral("root"));
+        const int files = 60;
+        for (int i = 0; i < files; ++i)
+            QVERIFY(tone(root + QStringLiteral("/t%1.wav").arg(i, 3, 10, QLatin1Char('0'))));
+
+        PlayListModel model(QStringLiteral("value"));
+        QSignalSpy reports(&model, &PlayListModel::loadReport);
+        auto *loader = model.findChild<FileLoader *>();
+        QVERIFY(loader);
+        QSemaphore firstBatch;
+        QSemaphore proceed;
+        std::atomic<bool> first{stop == QLatin1String("mid-walk")};
+        loader->setSeamForTest([&proceed](FileLoader::SeamPoint point) {
+            if (point == FileLoader::SeamPoint::StopMarked)
+                proceed.release();
+        });
+        connect(loader, &FileLoader::newPlayListItems, this, [&](const QList<PlayListItem *> &) {
+            if (first.exchange(false)) {
+                firstBatch.release();
+                proceed.acquire();
+            }
+        }, Qt::DirectConnection);
+        model.add(root);
+        if (stop == QLatin1String("mid-walk")) {
+            QVERIFY(firstBatch.tryAcquire(1, 30000));
+        } else {
+            // The worker ends without this thread taking its report: the
+            // report waits in the event queue.
+            QVERIFY(loader->isRunning() || loader->isFinished());
+            QVERIFY(loader->wait(30000));
+            QVERIFY(model.isLoading());
+        }
+        if (!stop.isEmpty())
+            model.stopLoading();
+        QTRY_VERIFY_WITH_TIMEOUT(!model.isLoading(), 30000);
+        QCoreApplication::sendPostedEvents();
+        if (stop.isEmpty()) {
+            QCOMPARE(reports.count(), 1);
+            QCOMPARE(reports.first().at(0).value<LoadReport>().added, files);
+        } else {
+            QCOMPARE(reports.count(), 0);
+        }
+    }
+
     // A stop made as the worker starts holds: the walk ends after the file
     // being read, never running to its end. The moment of the stop moves
     // across the worker's start from one round to the next.

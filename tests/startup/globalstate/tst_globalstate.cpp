@@ -4,11 +4,13 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTranslator>
+#include <QWindow>
 #include <QtTest>
 
 #include <sys/stat.h>
 
 #include "database/databasemanager.h"
+#include "database/storefull.h"
 #include "startup/startupsteps.h"
 #include "utility/entity_setting.h"
 #include "utility/configfile.h"
@@ -35,6 +37,8 @@ private slots:
     void freshStart();
     void databaseThatCannotOpen_data();
     void databaseThatCannotOpen();
+    void storeNoticesStayAboveTheWindow_data();
+    void storeNoticesStayAboveTheWindow();
     void storeAndSettingsArePrivate_data();
     void storeAndSettingsArePrivate();
     void headerTitleIsTranslated();
@@ -213,6 +217,67 @@ void tst_GlobalState::databaseThatCannotOpen()
     QPointer<MsgBox> guard(notice);
     notice->cancelButton()->click();
     QTRY_VERIFY_WITH_TIMEOUT(!guard, 20000);
+}
+
+void tst_GlobalState::storeNoticesStayAboveTheWindow_data()
+{
+    QTest::addColumn<bool>("cannotOpen");
+    QTest::addColumn<bool>("withWindow");
+
+    QTest::newRow("store that cannot open, over the window") << true << true;
+    QTest::newRow("full disk, over the window") << false << true;
+    // Before the window is made the notice shows on its own.
+    QTest::newRow("store that cannot open, no window yet") << true << false;
+    QTest::newRow("full disk, no window yet") << false << false;
+}
+
+// A click on the main window must not bury a notice the member has not read
+// yet, and the notice must not block the window either: nothing waits for
+// its answer.
+void tst_GlobalState::storeNoticesStayAboveTheWindow()
+{
+    QFETCH(bool, cannotOpen);
+    QFETCH(bool, withWindow);
+
+    if (cannotOpen) {
+        QVERIFY(QDir().mkpath(QFileInfo(appData()).path()));
+        QFile blocker(appData());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+    }
+    GlobalVariables::initVariables();
+    QWidget main;
+    main.resize(800, 600);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    QWidget *window = withWindow ? &main : nullptr;
+
+    if (cannotOpen) {
+        QVERIFY(GlobalVariables::showStoreProblem(window));
+    } else {
+        QVERIFY(GlobalVariables::g_databaseManager->isOpen());
+        GlobalVariables::watchStoreRoom(nullptr, window);
+        QVERIFY(StoreFull::noteCode(13)); // SQLITE_FULL
+    }
+    QTRY_VERIFY(storeNotice());
+    QPointer<MsgBox> notice = storeNotice();
+    QVERIFY(notice->isWindow());
+    QCOMPARE(notice->parentWidget(), window);
+    if (withWindow) {
+        QVERIFY(notice->windowHandle());
+        QCOMPARE(notice->windowHandle()->transientParent(), main.windowHandle());
+    }
+    QCOMPARE(notice->windowModality(), Qt::NonModal);
+    QVERIFY(!QGuiApplication::modalWindow());
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY2(room.contains(notice->geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                               .arg(notice->x())
+                                                               .arg(notice->y())
+                                                               .arg(notice->width())
+                                                               .arg(notice->height())));
+
+    notice->cancelButton()->click();
+    QTRY_VERIFY(!notice);
+    StoreFull::setNotice(nullptr);
 }
 
 // The store holds member names and a reversible password, the settings the

@@ -2,6 +2,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/resource.h>
+
 #include "qmmp.h"
 #include "utility/entity_setting.h"
 #include "utility/globalvariables.h"
@@ -17,6 +20,8 @@ private slots:
     void firstStartBuildsTree();
     void secondCallChangesNothing();
     void existingReadMeIsKept();
+    void readMeIsWrittenWhole_data();
+    void readMeIsWrittenWhole();
     void cacheFolderFallbacks_data();
     void cacheFolderFallbacks();
     void existingCacheFolderIsUsed();
@@ -122,6 +127,74 @@ void tst_Folders::existingReadMeIsKept()
     GlobalVariables::createFolders();
     QVERIFY(readMe.open(QIODevice::ReadOnly));
     QCOMPARE(readMe.readAll(), QByteArray("mine"));
+}
+
+namespace {
+QByteArray wholeReadMe()
+{
+    return QStringLiteral("文件夹           说明\r\n"
+                          "\r\n"
+                          "64k              低音质下载完成后的音乐文件\r\n"
+                          "\r\n"
+                          "320k             高音质下载完成后的音乐文件\r\n")
+        .toUtf8();
+}
+} // namespace
+
+void tst_Folders::readMeIsWrittenWhole_data()
+{
+    QTest::addColumn<int>("room");          // bytes a file may grow to at the first start; 0: no limit
+    QTest::addColumn<QByteArray>("before");  // what the first start leaves, when it is not the program's own write
+    QTest::addColumn<bool>("leftBefore");
+    QTest::addColumn<QByteArray>("after");  // after a start with room
+
+    const QByteArray whole = wholeReadMe();
+    QTest::newRow("full disk") << 24 << QByteArray() << false << whole;
+    QTest::newRow("left empty by an earlier start") << 0 << QByteArray("") << true << whole;
+    QTest::newRow("left cut by an earlier start") << 0 << whole.left(24) << true << whole;
+    QTest::newRow("the member's own, shorter") << 0 << QByteArray("mine") << true << QByteArray("mine");
+    QTest::newRow("ours with the member's notes after it")
+        << 0 << whole + QByteArray("notes\r\n") << true << whole + QByteArray("notes\r\n");
+}
+
+// A read-me is left alone once it exists, so a write cut short must leave
+// none, and one an earlier start left cut is written again; what the member
+// wrote stays.
+void tst_Folders::readMeIsWrittenWhole()
+{
+    QFETCH(int, room);
+    QFETCH(QByteArray, before);
+    QFETCH(bool, leftBefore);
+    QFETCH(QByteArray, after);
+
+    const QString music = appData() + "/download/music";
+    const QString path = music + QStringLiteral("/Sonvi目录说明.txt");
+    if (leftBefore) {
+        QVERIFY(QDir().mkpath(music));
+        QFile earlier(path);
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        QCOMPARE(earlier.write(before), qint64(before.size()));
+    } else {
+        struct rlimit was;
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &was), 0);
+        const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit capped = was;
+        capped.rlim_cur = rlim_t(room);
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &capped), 0);
+        GlobalVariables::createFolders();
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &was), 0);
+        std::signal(SIGXFSZ, oldSignal);
+        QVERIFY(QFileInfo(music).isDir());
+        QVERIFY2(!QFile::exists(path), qPrintable(QString::number(QFileInfo(path).size())));
+        // Nor a work file beside it.
+        QCOMPARE(QDir(music).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    GlobalVariables::createFolders();
+    QFile readMe(path);
+    QVERIFY(readMe.open(QIODevice::ReadOnly));
+    QCOMPARE(readMe.readAll(), after);
+    QCOMPARE(QDir(music).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Sonvi目录说明.txt")});
 }
 
 void tst_Folders::cacheFolderFallbacks_data()
