@@ -4,8 +4,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
+
+#include "utility/savefile.h"
 
 Autostart::~Autostart() = default;
 
@@ -64,15 +65,11 @@ bool XdgAutostart::apply(bool enabled)
         m_programPath.isEmpty() ? QCoreApplication::applicationFilePath() : m_programPath;
     if (program.isEmpty() || !QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
     const QString entry = QStringLiteral("[Desktop Entry]\n"
                                          "Type=Application\n"
                                          "Name=Sonvi\n"
                                          "Exec=%1\n"
                                          "X-GNOME-Autostart-enabled=true\n")
                               .arg(execValue(program));
-    file.write(entry.toUtf8());
-    return file.commit();
+    return SaveFile::write(path, entry.toUtf8());
 }

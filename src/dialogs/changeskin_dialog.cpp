@@ -1,5 +1,6 @@
 #include "dialogs/changeskin_dialog.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QEvent>
@@ -14,7 +15,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -30,6 +30,7 @@
 #include "utility/entity_setting.h"
 #include "utility/fileutils.h"
 #include "utility/globalvariables.h"
+#include "utility/savefile.h"
 #include "widgets/globalwidgets.h"
 #include "widgets/menutext.h"
 #include "widgets/popupwidget.h"
@@ -102,18 +103,17 @@ Saved saveScaled(const QImage &image, int width, const QString &path)
     const float factor = image.width() > width ? float(width) / float(image.width()) : 1.0f;
     const QImage scaled = image.scaled(int(float(image.width()) * factor), int(float(image.height()) * factor),
                                        Qt::KeepAspectRatio, Qt::FastTransformation);
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return Saved::NotStored;
+    // Made in memory first: the writers of some formats do not look at how
+    // much of each piece the file took.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
     // The writer is given the device, so it cannot read the type from the
     // name itself.
-    QImageWriter writer(&out, QFileInfo(path).suffix().toLower().toLatin1());
-    if (!writer.write(scaled)) {
-        const bool storeFailed = out.error() != QFileDevice::NoError;
-        out.cancelWriting();
-        return storeFailed ? Saved::NotStored : Saved::Refused;
-    }
-    return out.commit() ? Saved::Yes : Saved::NotStored;
+    QImageWriter writer(&buffer, QFileInfo(path).suffix().toLower().toLatin1());
+    if (!writer.write(scaled))
+        return Saved::Refused;
+    return SaveFile::write(path, bytes) ? Saved::Yes : Saved::NotStored;
 }
 } // namespace
 

@@ -11,6 +11,7 @@
 #include <QSaveFile>
 
 #include "utility/globalvariables.h"
+#include "utility/savefile.h"
 #include "utility/util.h"
 
 RadioPictures::RadioPictures(QObject *parent)
@@ -151,7 +152,7 @@ void RadioPictures::finish(const QString &file)
     const bool complete = reply->error() == QNetworkReply::NoError && status >= 200 && status < 300
                           && (!length.isValid() || length.toLongLong() == done.bytes.size());
     // The bytes must decode as a picture before they take the name.
-    const bool ok = complete && !QImage::fromData(done.bytes).isNull() && done.file->commit();
+    const bool ok = complete && !QImage::fromData(done.bytes).isNull() && SaveFile::commit(*done.file);
     delete done.file;   // uncommitted: the temporary file goes with it
     if (!ok) {
         qWarning("RadioPictures: no picture from %s", qPrintable(reply->url().toString()));

@@ -2,13 +2,13 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTextCodec>
 
 #include "utility/configfile.h"
 #include "utility/entity_setting.h"
+#include "utility/savefile.h"
 
 // The folder tree: application data (database, pictures) and the member's
 // download folder (tracks, phone tracks, streaming cache).
@@ -69,16 +69,7 @@ void writeReadMe(const QString &musicFolder)
     const QByteArray whole = readMeText();
     if (QFile::exists(path) && !isCutReadMe(path, whole))
         return;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    // flush() here: commit() does not see a write of its buffer that fails
-    // as it closes (a full disk), and would put the cut file in place.
-    if (file.write(whole) != whole.size() || !file.flush()) {
-        file.cancelWriting();
-        return;
-    }
-    file.commit();
+    SaveFile::write(path, whole);
 }
 
 } // namespace

@@ -13,7 +13,6 @@
 #include <QNetworkRequest>
 #include <QPixmap>
 #include <QPushButton>
-#include <QSaveFile>
 
 #include "database/databasemanager.h"
 #include "service/parser_login.h"
@@ -32,6 +31,7 @@
 #include "widgets/pushbutton.h"
 #include "service/collectfolders.h"
 #include "utility/memberpicture.h"
+#include "utility/savefile.h"
 #include "utility/watchedjob.h"
 #include "dialogs/aboutus_dialog.h"
 #include "dialogs/changeskin_dialog.h"
@@ -554,13 +554,8 @@ void MainRightTopWidget::pictureArrived(QNetworkReply *reply)
         return;
     }
     const QString cached = MemberPicture::cachePath(m_pictureAddress);
-    if (!cached.isEmpty()) {
-        QSaveFile file(cached);
-        if (file.open(QIODevice::WriteOnly)) {
-            file.write(bytes);
-            file.commit();
-        }
-    }
+    if (!cached.isEmpty())
+        SaveFile::write(cached, bytes);
     m_picture->setFixedSize(kPictureSide, kPictureSide);
     m_picture->setPixmap(PictureMask::rounded(picture, kPictureSide / 2, 99));
     m_picture->setScaledContents(true);

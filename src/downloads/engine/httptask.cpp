@@ -6,7 +6,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
 #include <QSettings>
 #include <QStringList>
 #include <QTextStream>
@@ -19,6 +18,7 @@
 #include "playback/playlistitem.h"
 #include "utility/configfile.h"
 #include "utility/globalvariables.h"
+#include "utility/savefile.h"
 
 namespace {
 
@@ -121,8 +121,7 @@ bool writeVersion(const QString &path, const QByteArray &version)
         QFile::remove(path);
         return !QFileInfo::exists(path);
     }
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(version) == version.size() && file.commit();
+    return SaveFile::write(path, version);
 }
 
 } // namespace
@@ -418,15 +417,7 @@ bool HttpTask::createTaskData()
     QString content;
     for (int i = 0; i < m_rangeCount && i < m_ranges.size(); ++i)
         content = QStringLiteral("%1;%2").arg(content, m_ranges.at(i)->record());
-    QSaveFile file(taskDataPath(m_workPath));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = content.toLatin1();
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return SaveFile::write(taskDataPath(m_workPath), content.toLatin1());
 }
 
 void HttpTask::slot_thread_progressChanged(int, qlonglong done)

@@ -2,12 +2,17 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTimer>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/resource.h>
+
 #include "utility/fileutils.h"
+#include "utility/savefile.h"
 #include "utility/systemutils.h"
 
 namespace {
@@ -39,6 +44,8 @@ private slots:
     void removeAndCount();
     void createFile();
     void systemUtils();
+    void saveFileWholeOrNotAtAll_data();
+    void saveFileWholeOrNotAtAll();
 
 private:
     QTemporaryDir m_dir;
@@ -261,6 +268,78 @@ void tst_FileUtils::systemUtils()
     SystemUtils::sleep(60);
     QVERIFY(clock.elapsed() >= 59);
     QVERIFY(fired);
+}
+
+void tst_FileUtils::saveFileWholeOrNotAtAll_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("room");    // bytes a file may hold; 0: no limit
+    QTest::addColumn<bool>("before"); // a file of the same name was there
+    QTest::addColumn<bool>("inParts"); // written by the caller, through commit()
+    QTest::addColumn<bool>("whole");
+
+    for (const bool inParts : {false, true}) {
+        const char *how = inParts ? "in parts" : "at once";
+        QTest::addRow("fits, %s", how) << 100 << 0 << false << inParts << true;
+        QTest::addRow("fits over an earlier one, %s", how) << 100 << 0 << true << inParts << true;
+        // Held in the file's buffer until it closes: the write itself goes well.
+        QTest::addRow("cut as the buffer empties, %s", how) << 100 << 24 << false << inParts << false;
+        QTest::addRow("cut as the buffer empties, over an earlier one, %s", how) << 100 << 24 << true << inParts << false;
+    }
+    // Past the buffer: the write comes back short, without an error.
+    QTest::newRow("cut while written") << 256 * 1024 << 4096 << true << false << false;
+}
+
+void tst_FileUtils::saveFileWholeOrNotAtAll()
+{
+    QFETCH(int, size);
+    QFETCH(int, room);
+    QFETCH(bool, before);
+    QFETCH(bool, inParts);
+    QFETCH(bool, whole);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("kept.bin"));
+    const QByteArray earlier(12, 'x');
+    if (before)
+        QVERIFY(writeBytes(path, earlier.size()));
+
+    const QByteArray bytes(size, 'x');
+    struct rlimit was;
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &was), 0);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    if (room > 0) {
+        struct rlimit capped = was;
+        capped.rlim_cur = rlim_t(room);
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &capped), 0);
+    }
+    bool committed = false;
+    if (inParts) {
+        QSaveFile file(path);
+        if (file.open(QIODevice::WriteOnly)) {
+            const int half = size / 2;
+            if (file.write(bytes.left(half)) == half && file.write(bytes.mid(half)) == size - half)
+                committed = SaveFile::commit(file);
+            else
+                file.cancelWriting();
+        }
+    } else {
+        committed = SaveFile::write(path, bytes);
+    }
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &was), 0);
+    std::signal(SIGXFSZ, oldSignal);
+
+    QCOMPARE(committed, whole);
+    QFile file(path);
+    if (whole || before) {
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), whole ? bytes : earlier);
+    } else {
+        QVERIFY2(!file.exists(), qPrintable(QString::number(file.size())));
+    }
+    // Nor a work file beside it.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), (whole || before) ? 1 : 0);
 }
 
 QTEST_GUILESS_MAIN(tst_FileUtils)
