@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QMovie>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -122,10 +123,21 @@ QLabel *PurchaseShared::styled(const QString &text, const char *style)
     return label;
 }
 
+// Qt's own getExistingDirectory() keeps its chooser on its stack as a child
+// of the purchase dialog, which a sign-out or the window closing may delete
+// while the chooser is open: the chooser lives on the heap here, under a
+// guard, and goes with the dialog as a cancelled choice.
 std::function<QString(QWidget *, const QString &)> PurchaseDialog::directoryChooser =
     [](QWidget *parent, const QString &startFolder) {
-        return QFileDialog::getExistingDirectory(parent, QStringLiteral("请选择文件夹"), startFolder,
-                                                 QFileDialog::ShowDirsOnly);
+        const QPointer<QFileDialog> chooser(new QFileDialog(parent, QStringLiteral("请选择文件夹"), startFolder));
+        chooser->setFileMode(QFileDialog::Directory);
+        chooser->setOption(QFileDialog::ShowDirsOnly);
+        const bool accepted = chooser->exec() == QDialog::Accepted;
+        if (!chooser)
+            return QString();
+        const QString chosen = accepted ? chooser->selectedFiles().value(0) : QString();
+        delete chooser.data();
+        return chosen;
     };
 
 PurchaseDialog::PurchaseDialog(QWidget *parent)
@@ -429,8 +441,11 @@ void PurchaseDialog::bntChangeFolder_Click()
 {
     // The chooser opens at the folder shown, not in the working folder.
     const QString start = FileUtils::dialogStartFolder(m_folderBox->currentText());
+    const QPointer<PurchaseDialog> self(this);
     const QString chosen = directoryChooser ? directoryChooser(this, start) : QString();
-    if (chosen.isEmpty())
+    // The chooser's loop may have seen this dialog deleted (a sign-out, the
+    // window closing): the choice goes with it.
+    if (!self || chosen.isEmpty())
         return;
     m_folderBox->setEditText(chosen);
     const QString folder = withoutTrailingSlash(m_folderBox->currentText());

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
@@ -61,6 +62,8 @@ private slots:
     void folderChooser();
     void folderChooserOpensAtTheFieldsFolder_data();
     void folderChooserOpensAtTheFieldsFolder();
+    void dialogDeletedWhileChoosingAFolder_data();
+    void dialogDeletedWhileChoosingAFolder();
     void folderTreeMadeUnderTheNewFolder();
     void enterInAFieldSaves_data();
     void enterInAFieldSaves();
@@ -603,6 +606,32 @@ void tst_Options::folderChooserOpensAtTheFieldsFolder()
             files->reject();
         }));
     QCOMPARE(opened, atField ? field : music);
+}
+
+void tst_Options::dialogDeletedWhileChoosingAFolder_data()
+{
+    QTest::addColumn<bool>("download");
+    QTest::newRow("download folder") << true;
+    QTest::newRow("cache folder") << false;
+}
+
+// The options go while a folder chooser is open over them: the chooser goes
+// with them, and nothing is left to read or to store.
+void tst_Options::dialogDeletedWhileChoosingAFolder()
+{
+    QFETCH(bool, download);
+    QPointer<SettingDialog> dialog = new SettingDialog;
+    QPushButton *button = download ? dialog->downloadFolderButton() : dialog->cacheFolderButton();
+    QPointer<QFileDialog> chooser;
+    QVERIFY(answerModal<QFileDialog>([&]() { QTest::mouseClick(button, Qt::LeftButton); },
+                                     [&](QFileDialog *files) {
+                                         chooser = files;
+                                         delete dialog.data();
+                                     }));
+    QVERIFY(!dialog);
+    QVERIFY(!chooser);
+    QCOMPARE(settingColumn(download ? QStringLiteral("download_folder") : QStringLiteral("cache_folder")).toString(),
+             QString());
 }
 
 void tst_Options::folderTreeMadeUnderTheNewFolder()

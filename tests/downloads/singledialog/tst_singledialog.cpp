@@ -5,6 +5,9 @@
 
 #include <QBuffer>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QPointer>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -72,6 +75,7 @@ private slots:
         ConnectionGuard::install();
         qputenv("SONVI_REPLY_TIMEOUT_MS", "1500");
         ModalGuard::install();
+        m_programChooser = PurchaseDialog::directoryChooser;
         QVERIFY(m_env.start());
         GlobalVariables::g_PopupWidget = new PopupWidget;
         qRegisterMetaType<FakeDownloads::Mode>();
@@ -154,6 +158,8 @@ private slots:
     void folderSavedInTheOptions();
     void changeFolderOpensAtTheFolderShown_data();
     void changeFolderOpensAtTheFolderShown();
+    void dialogDeletedWhileChoosingTheFolder_data();
+    void dialogDeletedWhileChoosingTheFolder();
     void fileNames_data();
     void fileNames();
     void spectrumPicture();
@@ -220,6 +226,8 @@ private:
     // The running test function's own.
     QScopedPointer<AlertAnswerer> m_answerer;
     QStringList m_alerts;
+    // The chooser the program opens, before any test puts its own there.
+    std::function<QString(QWidget *, const QString &)> m_programChooser;
 };
 
 void tst_SingleDialog::priceAnswers_data()
@@ -1048,6 +1056,54 @@ void tst_SingleDialog::changeFolderOpensAtTheFolderShown()
     QTest::mouseClick(dialog->changeFolderButton(), Qt::LeftButton);
     QCOMPARE(opened, atShown ? work : music);
     QCOMPARE(dialog->folderBox()->currentText(), shown);
+}
+
+void tst_SingleDialog::dialogDeletedWhileChoosingTheFolder_data()
+{
+    QTest::addColumn<bool>("programChooser");
+    QTest::newRow("the program's chooser") << true;
+    QTest::newRow("a chooser answering a folder") << false;
+}
+
+// The dialog goes while its folder chooser is open (a sign-out, the window
+// closing): nothing reads it after the chooser, and the folder chosen goes
+// with it.
+void tst_SingleDialog::dialogDeletedWhileChoosingTheFolder()
+{
+    QFETCH(bool, programChooser);
+    const QString before = GlobalVariables::systemSetting->download_folder;
+    const QString stored = m_env.store()->getSystemSettingField(QStringLiteral("download_folder"));
+    const QString chosen = QFileInfo(m_env.workFolder()).path();
+    QPointer<DownloadDialog> dialog = open({offer("down64")});
+    const ModalGuard::Expected expected;
+    QTimer poll;
+    if (programChooser) {
+        PurchaseDialog::directoryChooser = m_programChooser;
+        poll.setInterval(10);
+        connect(&poll, &QTimer::timeout, [&] {
+            auto *chooser = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (chooser && chooser->isVisible() && dialog) {
+                poll.stop();
+                delete dialog.data();
+            }
+        });
+        poll.start();
+    } else {
+        PurchaseDialog::directoryChooser = [&dialog, chosen](QWidget *, const QString &) {
+            QEventLoop loop;
+            QTimer::singleShot(0, &loop, [&] {
+                delete dialog.data();
+                loop.quit();
+            });
+            loop.exec();
+            return chosen;
+        };
+    }
+    QTest::mouseClick(dialog->changeFolderButton(), Qt::LeftButton);
+    QVERIFY(!dialog);
+    QVERIFY(!qobject_cast<QFileDialog *>(QApplication::activeModalWidget()));
+    QCOMPARE(GlobalVariables::systemSetting->download_folder, before);
+    QCOMPARE(m_env.store()->getSystemSettingField(QStringLiteral("download_folder")), stored);
 }
 
 void tst_SingleDialog::folderRows()
