@@ -5,7 +5,6 @@
 #include <QThread>
 #include <QComboBox>
 #include <QDesktopWidget>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -28,6 +27,7 @@
 #include "downloads/engine/downloadmanager.h"
 #include "downloads/engine/downloadmodel.h"
 #include "downloads/engine/downloadscheduler.h"
+#include "filedialog/qtfiledialog.h"
 #include "playback/playlistitem.h"
 #include "dialogs/settingdialog.h"
 #include "widgets/dialogowner.h"
@@ -123,21 +123,11 @@ QLabel *PurchaseShared::styled(const QString &text, const char *style)
     return label;
 }
 
-// Qt's own getExistingDirectory() keeps its chooser on its stack as a child
-// of the purchase dialog, which a sign-out or the window closing may delete
-// while the chooser is open: the chooser lives on the heap here, under a
-// guard, and goes with the dialog as a cancelled choice.
+// Qt's chooser, which goes with the purchase dialog as a cancelled choice
+// when a sign-out or the window closing deletes the dialog while it is open.
 std::function<QString(QWidget *, const QString &)> PurchaseDialog::directoryChooser =
     [](QWidget *parent, const QString &startFolder) {
-        const QPointer<QFileDialog> chooser(new QFileDialog(parent, QStringLiteral("请选择文件夹"), startFolder));
-        chooser->setFileMode(QFileDialog::Directory);
-        chooser->setOption(QFileDialog::ShowDirsOnly);
-        const bool accepted = chooser->exec() == QDialog::Accepted;
-        if (!chooser)
-            return QString();
-        const QString chosen = accepted ? chooser->selectedFiles().value(0) : QString();
-        delete chooser.data();
-        return chosen;
+        return QtFileDialog().existingDirectory(parent, QStringLiteral("请选择文件夹"), startFolder);
     };
 
 PurchaseDialog::PurchaseDialog(QWidget *parent)
