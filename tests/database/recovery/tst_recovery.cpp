@@ -10,11 +10,9 @@
 #include <QtConcurrent>
 #include <QtTest>
 
-#include <csignal>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,6 +24,7 @@
 #include "database/entity_account.h"
 #include "database/sqlitehandle.h"
 #include "fakeservice.h"
+#include "filesizelimit.h"
 #include "utility/entity_server.h"
 #include "utility/entity_setting.h"
 #include "utility/globalvariables.h"
@@ -70,25 +69,6 @@ bool hasFolderNamed(const QString &path, const QString &name)
 {
     return Peek(path).value(QStringLiteral("SELECT count(*) FROM folder WHERE folder_name = ?"), {name}).toInt() == 1;
 }
-
-// Caps the size of any file this process writes, as a full disk would; the
-// write past the cap fails instead of killing the process.
-class FileSizeCap
-{
-public:
-    explicit FileSizeCap(rlim_t bytes)
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit capped = m_old;
-        capped.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &capped);
-    }
-    ~FileSizeCap() { setrlimit(RLIMIT_FSIZE, &m_old); }
-
-private:
-    rlimit m_old{};
-};
 
 // Marks a file or a folder unchangeable, even for root, while it lives: the
 // way to have a store this process cannot write however it is run. Where the
@@ -324,7 +304,7 @@ void tst_Recovery::failedRestoreLeavesBackupAlone()
         // now would stand before the backup at every later start, so the run
         // goes on without one and says where the backup waits.
         DatabaseManager manager;
-        FileSizeCap cap(32 * 1024);
+        FileSizeLimit cap(32 * 1024);
         QVERIFY(!manager.start());
         QCOMPARE(manager.storeProblem(), DatabaseManager::StoreProblem::CannotRestore);
         QVERIFY(manager.storeProblemText().contains(QDir::toNativeSeparators(DbTest::dataFolder())));
@@ -387,7 +367,7 @@ void tst_Recovery::fullDiskIsNotDamage()
 
     {
         DatabaseManager manager;
-        FileSizeCap cap(16 * 1024);
+        FileSizeLimit cap(16 * 1024);
         QVERIFY(!manager.start());
         QVERIFY(!manager.isOpen());
         QCOMPARE(manager.storeProblem(), DatabaseManager::StoreProblem::CannotOpen);
@@ -483,7 +463,7 @@ void tst_Recovery::backupIsAtomic()
 
     {
         // The disk fills up while the copy is written.
-        FileSizeCap cap(32 * 1024);
+        FileSizeLimit cap(32 * 1024);
         QVERIFY(!manager.writeBackup());
     }
     QVERIFY(readAll(DbTest::bkPath()) == before);

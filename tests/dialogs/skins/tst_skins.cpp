@@ -15,14 +15,13 @@
 #include <memory>
 #include <utility>
 
-#include <csignal>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "../../pipewatchdog.h"
 #include "../support/dialogtestsupport.h"
+#include "filesizelimit.h"
 #include "readability.h"
 #include "database/entity_skin.h"
 #include "dialogs/changeskin_dialog.h"
@@ -574,17 +573,14 @@ void tst_Skins::picturesThatCannotBeStoredLeaveNothing()
     }
 
     QSignalSpy skins(&chooser, &ChangeSkin_Dialog::skinClicked);
-    struct rlimit was;
-    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &was), 0);
-    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
-    if (room > 0) {
-        struct rlimit capped = was;
-        capped.rlim_cur = rlim_t(room);
-        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &capped), 0);
+    {
+        std::unique_ptr<FileSizeLimit> limit;
+        if (room > 0) {
+            limit = std::make_unique<FileSizeLimit>(room);
+            QVERIFY(limit->isSet());
+        }
+        import(chooser, file);
     }
-    import(chooser, file);
-    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &was), 0);
-    std::signal(SIGXFSZ, oldSignal);
     if (room < 0)
         QVERIFY(QDir(background + QStringLiteral("/thumbnail_noise.png")).removeRecursively());
 

@@ -8,9 +8,9 @@
 #include <QTimer>
 #include <QtTest>
 
-#include <csignal>
-#include <sys/resource.h>
+#include <memory>
 
+#include "filesizelimit.h"
 #include "utility/fileutils.h"
 #include "utility/savefile.h"
 #include "utility/systemutils.h"
@@ -306,13 +306,10 @@ void tst_FileUtils::saveFileWholeOrNotAtAll()
         QVERIFY(writeBytes(path, earlier.size()));
 
     const QByteArray bytes(size, 'x');
-    struct rlimit was;
-    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &was), 0);
-    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    std::unique_ptr<FileSizeLimit> limit;
     if (room > 0) {
-        struct rlimit capped = was;
-        capped.rlim_cur = rlim_t(room);
-        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &capped), 0);
+        limit = std::make_unique<FileSizeLimit>(room);
+        QVERIFY(limit->isSet());
     }
     bool committed = false;
     if (inParts) {
@@ -327,8 +324,7 @@ void tst_FileUtils::saveFileWholeOrNotAtAll()
     } else {
         committed = SaveFile::write(path, bytes);
     }
-    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &was), 0);
-    std::signal(SIGXFSZ, oldSignal);
+    limit.reset();
 
     QCOMPARE(committed, whole);
     QFile file(path);

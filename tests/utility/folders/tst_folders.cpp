@@ -2,9 +2,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <csignal>
-#include <sys/resource.h>
-
+#include "filesizelimit.h"
 #include "qmmp.h"
 #include "utility/entity_setting.h"
 #include "utility/globalvariables.h"
@@ -175,15 +173,11 @@ void tst_Folders::readMeIsWrittenWhole()
         QVERIFY(earlier.open(QIODevice::WriteOnly));
         QCOMPARE(earlier.write(before), qint64(before.size()));
     } else {
-        struct rlimit was;
-        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &was), 0);
-        const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit capped = was;
-        capped.rlim_cur = rlim_t(room);
-        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &capped), 0);
-        GlobalVariables::createFolders();
-        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &was), 0);
-        std::signal(SIGXFSZ, oldSignal);
+        {
+            const FileSizeLimit limit(room);
+            QVERIFY(limit.isSet());
+            GlobalVariables::createFolders();
+        }
         QVERIFY(QFileInfo(music).isDir());
         QVERIFY2(!QFile::exists(path), qPrintable(QString::number(QFileInfo(path).size())));
         // Nor a work file beside it.
