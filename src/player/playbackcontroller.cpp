@@ -9,6 +9,7 @@
 #include "utility/entity_setting.h"
 #include "utility/entity_userinfo.h"
 #include "utility/globalvariables.h"
+#include "utility/membersession.h"
 #include "utility/playmode.h"
 
 PlaybackController::PlaybackController(MediaPlayer *player, QObject *parent)
@@ -24,6 +25,9 @@ PlaybackController::PlaybackController(MediaPlayer *player, QObject *parent)
     // resume (the track ended or failed meanwhile).
     if (m_core)
         connect(m_core, &SoundCore::signal_paused_replay, this, &PlaybackController::play);
+    // Next, previous and a track's end start tracks without the rule: the
+    // quality must already fit whoever is signed in when they do.
+    connect(MemberSession::instance(), &MemberSession::changed, this, &PlaybackController::retakeQualityRights);
 }
 
 PlaybackController::~PlaybackController()
@@ -63,6 +67,21 @@ void PlaybackController::applyQualityRule()
         setting->playing_music_type = QStringLiteral("64k");
         setting->current_music_type = QStringLiteral("64k");
     }
+}
+
+void PlaybackController::retakeQualityRights()
+{
+    Entity_Setting *setting = GlobalVariables::systemSetting;
+    if (!setting || MemberSession::instance()->member().HYVIP == QLatin1String("1"))
+        return;
+    // The media servers ask nobody who listens: high quality left set after
+    // a VIP signed out would stream to whoever comes next.
+    setting->playing_music_type = QStringLiteral("64k");
+    // The track that sounds goes on as it was started, and the bar keeps
+    // showing its quality; the next start records its own.
+    const Qmmp::State state = m_core ? m_core->state() : Qmmp::Stopped;
+    if (state != Qmmp::Playing && state != Qmmp::Paused && state != Qmmp::Buffering)
+        setting->current_music_type = QStringLiteral("64k");
 }
 
 void PlaybackController::play()

@@ -22,6 +22,12 @@ class SoundCore;
 // member (vipNoticeWanted), a member without VIP plays low quality; nobody
 // signed in keeps what is set. Only the settings record in memory changes.
 //
+// Next, previous and a track's end are no play requests, so the rights are
+// taken again whenever the member record changes instead: a sign-out, or a
+// member without VIP signing in, sets low quality for the tracks that start
+// from then on; a VIP keeps the quality chosen. The track sounding then is
+// not touched.
+//
 // A quality button's restart and a comparison sample are not play requests
 // in that sense: the member chose the quality, so no rule overrides it.
 //
@@ -104,6 +110,7 @@ signals:
 
 private:
     void applyQualityRule();
+    void retakeQualityRights();
     void storePlayMode(int mode);
     void trimFinished();
 

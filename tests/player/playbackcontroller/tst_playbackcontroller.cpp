@@ -29,6 +29,7 @@
 #include "soundcore.h"
 #include "tonefiles.h"
 #include "utility/entity_userinfo.h"
+#include "utility/membersession.h"
 
 namespace {
 
@@ -61,9 +62,28 @@ void writeAgedFile(const QString &path, qint64 size, int daysOld)
 
 enum class Before { Stopped, Playing, Paused, Buffering };
 
+// How the track after a member change starts.
+enum class Then { Next, TrackEnds, PlayRequest };
+
+// Signs name in with the VIP flag vip, or signs out when name is empty, as
+// the account bar and the sign-in dialog do.
+void becomeMember(const QString &name, const QString &vip)
+{
+    if (name.isEmpty()) {
+        MemberSession::instance()->signOut();
+        return;
+    }
+    Entity_Userinfo record;
+    record.HYname = name;
+    record.HYVIP = vip;
+    record.backValue = QStringLiteral("1");
+    MemberSession::instance()->signIn(record);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Before)
+Q_DECLARE_METATYPE(Then)
 
 class tst_PlaybackController : public QObject
 {
@@ -95,6 +115,8 @@ private slots:
     void nextInPlayingListIgnoresRepeatOne_data();
     void nextInPlayingListIgnoresRepeatOne();
     void sampleOutsideTheLists();
+    void memberChangeRetakesQuality_data();
+    void memberChangeRetakesQuality();
 
 private:
     PlayListManager *lists() const { return m_player->playListManager(); }
@@ -119,6 +141,16 @@ void tst_PlaybackController::initTestCase()
     QVERIFY(PlaybackTest::startPlayerWorld(m_home, m_service, m_store));
     QVERIFY(QDir(GlobalVariables::folder_root_music_cache).exists());
     m_service.setFile(QStringLiteral("/media/page.wav"), ToneFiles::wavBytes(20.0, 440.0, 0.3, 8000, 1), "audio/wav");
+    // Streams in both qualities: the low media server at "/", the high one
+    // at "/high/".
+    for (const QString &quality : {QString(), QStringLiteral("/high")}) {
+        m_service.setFile(quality + QStringLiteral("/media/long.wav"), ToneFiles::wavBytes(20.0, 440.0, 0.3, 8000, 1),
+                          "audio/wav");
+        m_service.setFile(quality + QStringLiteral("/media/short.wav"), ToneFiles::wavBytes(1.5, 550.0, 0.3, 8000, 1),
+                          "audio/wav");
+        m_service.setFile(quality + QStringLiteral("/media/after.wav"), ToneFiles::wavBytes(20.0, 660.0, 0.3, 8000, 1),
+                          "audio/wav");
+    }
 
     // The default list: four tones long enough not to end during a case.
     const QStringList names = {QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三"), QStringLiteral("四")};
@@ -664,6 +696,92 @@ void tst_PlaybackController::sampleOutsideTheLists()
     m_core->stop();
     m_controller->pauseOrResume();
     waitForPlaying(m_tones.at(1));
+}
+
+
+void tst_PlaybackController::memberChangeRetakesQuality_data()
+{
+    QTest::addColumn<QString>("firstVip");
+    QTest::addColumn<QString>("nextMember");
+    QTest::addColumn<QString>("nextVip");
+    QTest::addColumn<Then>("then");
+    QTest::addColumn<QString>("quality");
+    // A VIP's first play raises the quality to 320k; then the member changes
+    // while that track sounds.
+    QTest::newRow("VIP signs out, next") << "1" << QString() << QString() << Then::Next << "64k";
+    QTest::newRow("VIP signs out, the track ends") << "1" << QString() << QString() << Then::TrackEnds << "64k";
+    QTest::newRow("VIP, then a member without VIP, next") << "1" << "guest" << "0" << Then::Next << "64k";
+    QTest::newRow("VIP, then a member without VIP, the track ends")
+        << "1" << "guest" << "0" << Then::TrackEnds << "64k";
+    QTest::newRow("VIP, then another VIP, next") << "1" << "zhao" << "1" << Then::Next << "320k";
+    // A VIP signing in changes nothing by itself; the next play request
+    // raises the quality with the first notice of the run.
+    QTest::newRow("member without VIP, then a VIP, next") << "0" << "zhao" << "1" << Then::Next << "64k";
+    QTest::newRow("member without VIP, then a VIP, play") << "0" << "zhao" << "1" << Then::PlayRequest << "320k";
+}
+
+// The media servers do not know who listens: only the quality set decides
+// what the next track streams.
+void tst_PlaybackController::memberChangeRetakesQuality()
+{
+    QFETCH(QString, firstVip);
+    QFETCH(QString, nextMember);
+    QFETCH(QString, nextVip);
+    QFETCH(Then, then);
+    QFETCH(QString, quality);
+    clearFolder(GlobalVariables::folder_root_music_cache);
+    const QString first = then == Then::TrackEnds ? QStringLiteral("media/short.wav") : QStringLiteral("media/long.wav");
+    lists()->readCurrentPlayLists(
+        {PlaybackTest::track(QStringLiteral("first"), first, 0, QString::number(kServedId + 1)),
+         PlaybackTest::track(QStringLiteral("after"), QStringLiteral("media/after.wav"), 0,
+                             QString::number(kServedId + 2))},
+        QStringLiteral("test"));
+    becomeMember(QStringLiteral("wang"), firstVip);
+    m_store->get()->updateSetting_Field(QStringLiteral("playing_music_type"), QStringLiteral("320k"));
+    QSignalSpy notice(m_controller, &PlaybackController::vipNoticeWanted);
+
+    m_service.clearRequests();
+    m_controller->play();
+    const QString firstQuality = firstVip == QLatin1String("1") ? QStringLiteral("320k") : QStringLiteral("64k");
+    const QString firstPrefix = firstVip == QLatin1String("1") ? QStringLiteral("/high/") : QStringLiteral("/");
+    QVERIFY(m_service.waitForRequests(1, 30000, firstPrefix + first));
+    QTRY_COMPARE_WITH_TIMEOUT(m_core->state(), Qmmp::Playing, 30000);
+    QCOMPARE(GlobalVariables::systemSetting->current_music_type, firstQuality);
+    const QString firstUrl = m_core->url();
+    QCOMPARE(notice.count(), firstVip == QLatin1String("1") ? 1 : 0);
+    notice.clear();
+
+    becomeMember(nextMember, nextVip);
+    // The track sounding is the one started for the member before, and it
+    // goes on.
+    QCOMPARE(m_core->state(), Qmmp::Playing);
+    QCOMPARE(m_core->url(), firstUrl);
+    QCOMPARE(GlobalVariables::systemSetting->current_music_type, firstQuality);
+
+    m_service.clearRequests();
+    QString started = QStringLiteral("media/after.wav");
+    switch (then) {
+    case Then::Next:
+        m_player->next();
+        break;
+    case Then::TrackEnds:
+        break;
+    case Then::PlayRequest:
+        m_player->stop();
+        m_controller->play();
+        started = first;
+        break;
+    }
+    const QString prefix = quality == QLatin1String("320k") ? QStringLiteral("/high/") : QStringLiteral("/");
+    const QString other = quality == QLatin1String("320k") ? QStringLiteral("/") : QStringLiteral("/high/");
+    QVERIFY(m_service.waitForRequests(1, 30000, prefix + started));
+    QTRY_COMPARE_WITH_TIMEOUT(m_core->state(), Qmmp::Playing, 30000);
+    QVERIFY(m_service.requestsFor(other + started).isEmpty());
+    QCOMPARE(GlobalVariables::systemSetting->current_music_type, quality);
+    QCOMPARE(notice.count(), then == Then::PlayRequest ? 1 : 0);
+    // Memory only: the stored row keeps its value.
+    QCOMPARE(m_store->get()->getSystemSettingField(QStringLiteral("playing_music_type")), QStringLiteral("320k"));
+    MemberSession::instance()->signOut();
 }
 
 QTEST_GUILESS_MAIN(tst_PlaybackController)
