@@ -148,6 +148,9 @@ private:
         // it waits on. A second item with the address of a song this chunk
         // adds takes that song, as it would once the song is stored.
         QVector<QString> keys(count);
+        // The key is that of a song of the item's address (stored, or added
+        // by this chunk), not the item's own.
+        QVector<bool> keyOfAddress(count, false);
         QVector<int> songOf(count, -1);
         QVector<const PlayListItem *> songs;
         QStringList songKeys;
@@ -162,11 +165,16 @@ private:
             if (added != songOfAddress.constEnd()) {
                 songOf[i] = added.value();
                 keys[i] = songKeys.at(songOf[i]);
+                keyOfAddress[i] = true;
                 continue;
             }
             bool found = false;
-            if (!m_find.bindText(0, address) || !m_find.firstText(&found, &keys[i]) || found)
+            if (!m_find.bindText(0, address) || !m_find.firstText(&found, &keys[i]))
                 continue;
+            if (found) {
+                keyOfAddress[i] = true;
+                continue;
+            }
             // Songs are reached only through their key: one without a key
             // could never be linked to a list, nor deleted, and would stay
             // for good. A new song's values are bound at once, in its row of
@@ -218,8 +226,10 @@ private:
                 if (linkOf.at(i) >= 0 && linkStored.at(linkOf.at(i)))
                     linkedNow.insert(keys.at(i));
             }
+            // A new song whose own key some other link holds is not in the
+            // list by its address.
             for (int i = 0; i < count; ++i) {
-                if (linkedBefore.at(i) || (linkOf.at(i) < 0 && !keys.at(i).isEmpty() && linkedNow.contains(keys.at(i))))
+                if (keyOfAddress.at(i) && (linkedBefore.at(i) || (linkOf.at(i) < 0 && linkedNow.contains(keys.at(i)))))
                     (*listed)[first + i] = true;
             }
         }
