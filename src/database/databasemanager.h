@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <QVector>
 
 #include <atomic>
 #include <functional>
@@ -205,6 +206,11 @@ public:
                                                   qint64 *lastLink);
     QList<PlayListItem *> getLocalMusicList();
     bool insertFolderMusicList(QList<PlayListItem *> items, int folderid);
+    // As above; *listed takes one flag per item, true for an item whose
+    // address the list held already (linked before the call, or by an
+    // earlier item of it), so that it is not shown a second time. All false
+    // when the store could not tell: nothing is then known to be listed.
+    bool insertFolderMusicList(const QList<PlayListItem *> &items, int folderid, QVector<bool> *listed);
     bool insertFolderMusicList(PlayListItem *item, int folderid);
     bool insertFolderMusicList(Entity_Music *music, int folderid);
     QString insertLocalMusicList(PlayListItem *item);

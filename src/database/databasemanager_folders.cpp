@@ -129,22 +129,28 @@ public:
     // The tracks stored and linked to the list, as storeSong() and link()
     // would one after the other, kRowsPerInsert at a time; true when the
     // last one was linked. An item that fails leaves the others stored.
-    bool storeInList(const QList<PlayListItem *> &items, int folderid)
+    // listed, when given, holds one flag per item and takes true for each
+    // item whose address the list held already: linked before, or by an
+    // earlier item of this call.
+    bool storeInList(const QList<PlayListItem *> &items, int folderid, QVector<bool> *listed = nullptr)
     {
         bool last = false;
         for (int first = 0; first < items.size(); first += kRowsPerInsert)
-            last = storeChunk(items, first, qMin(kRowsPerInsert, items.size() - first), folderid);
+            last = storeChunk(items, first, qMin(kRowsPerInsert, items.size() - first), folderid, listed);
         return last;
     }
 
 private:
     // Items first to first + count - 1; true when the last one was linked.
-    bool storeChunk(const QList<PlayListItem *> &items, int first, int count, int folderid)
+    bool storeChunk(const QList<PlayListItem *> &items, int first, int count, int folderid, QVector<bool> *listed)
     {
         // The key each item ends with (empty: not stored), and the new song
         // it waits on. A second item with the address of a song this chunk
         // adds takes that song, as it would once the song is stored.
         QVector<QString> keys(count);
+        // The key is that of a song of the item's address (stored, or added
+        // by this chunk), not the item's own.
+        QVector<bool> keyOfAddress(count, false);
         QVector<int> songOf(count, -1);
         QVector<const PlayListItem *> songs;
         QStringList songKeys;
@@ -159,11 +165,16 @@ private:
             if (added != songOfAddress.constEnd()) {
                 songOf[i] = added.value();
                 keys[i] = songKeys.at(songOf[i]);
+                keyOfAddress[i] = true;
                 continue;
             }
             bool found = false;
-            if (!m_find.bindText(0, address) || !m_find.firstText(&found, &keys[i]) || found)
+            if (!m_find.bindText(0, address) || !m_find.firstText(&found, &keys[i]))
                 continue;
+            if (found) {
+                keyOfAddress[i] = true;
+                continue;
+            }
             // Songs are reached only through their key: one without a key
             // could never be linked to a list, nor deleted, and would stay
             // for good. A new song's values are bound at once, in its row of
@@ -188,6 +199,7 @@ private:
         // A key this chunk links already is not linked twice, as the look-up
         // would find it once it is stored.
         QVector<int> linkOf(count, -1);
+        QVector<bool> linkedBefore(count, false);
         QStringList links;
         QSet<QString> linkedKeys;
         for (int i = 0; i < count; ++i) {
@@ -195,13 +207,32 @@ private:
                 continue;
             bool found = false;
             if (!m_findLink.bindText(0, keys.at(i)) || !m_findLink.bindInteger(1, folderid)
-                || !m_findLink.firstText(&found) || found)
+                || !m_findLink.firstText(&found))
                 continue;
+            if (found) {
+                linkedBefore[i] = true;
+                continue;
+            }
             linkOf[i] = links.size();
             linkedKeys.insert(keys.at(i));
             links << keys.at(i);
         }
         const QVector<bool> linkStored = insertLinks(links, folderid);
+        if (listed) {
+            // Only a link that is there for certain counts: a failed
+            // look-up or insert says nothing about the list.
+            QSet<QString> linkedNow;
+            for (int i = 0; i < count; ++i) {
+                if (linkOf.at(i) >= 0 && linkStored.at(linkOf.at(i)))
+                    linkedNow.insert(keys.at(i));
+            }
+            // A new song whose own key some other link holds is not in the
+            // list by its address.
+            for (int i = 0; i < count; ++i) {
+                if (keyOfAddress.at(i) && (linkedBefore.at(i) || (linkOf.at(i) < 0 && linkedNow.contains(keys.at(i)))))
+                    (*listed)[first + i] = true;
+            }
+        }
         const int lastOne = count - 1;
         return linkOf.at(lastOne) >= 0 && linkStored.at(linkOf.at(lastOne));
     }
@@ -408,6 +439,14 @@ QList<PlayListItem *> DatabaseManager::getLocalMusicList()
 
 bool DatabaseManager::insertFolderMusicList(QList<PlayListItem *> items, int folderid)
 {
+    return insertFolderMusicList(items, folderid, nullptr);
+}
+
+bool DatabaseManager::insertFolderMusicList(const QList<PlayListItem *> &items, int folderid, QVector<bool> *listed)
+{
+    // Nothing is known to be listed until the batch has landed.
+    if (listed)
+        listed->fill(false, items.size());
     // One transaction for the batch, so that it lands in one write, and the
     // statements prepared once for all of its tracks. An item that fails
     // leaves the others stored, as when they are added one by one.
@@ -428,11 +467,15 @@ bool DatabaseManager::insertFolderMusicList(QList<PlayListItem *> items, int fol
         SongStatements statements(db);
         if (!statements.isReady())
             return false;
-        last = statements.storeInList(items, folderid);
+        last = statements.storeInList(items, folderid, listed);
     }
-    // A commit that fails rolls the whole batch back: nothing was stored.
-    if (!transaction.commit())
+    // A commit that fails rolls the whole batch back: nothing was stored,
+    // and nothing can be said of the list.
+    if (!transaction.commit()) {
+        if (listed)
+            listed->fill(false);
         return false;
+    }
     return last;
 }
 

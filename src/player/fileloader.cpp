@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopedPointer>
+#include <QVector>
 
 #include <algorithm>
 #include <vector>
@@ -212,6 +213,7 @@ void FileLoader::run()
     {
         std::lock_guard<std::mutex> locker(m_storeLock);
         m_readingDone = false;
+        m_storedAlreadyListed = 0;
     }
     QScopedPointer<QThread> storer(QThread::create([this] { storeBatches(); }));
     storer->start(QThread::LowPriority);
@@ -259,6 +261,11 @@ void FileLoader::run()
     // After the storing thread's last items, so the list has them all when
     // the report arrives.
     LoadReport report = m_report;
+    {
+        std::lock_guard<std::mutex> locker(m_storeLock);
+        report.added -= m_storedAlreadyListed;
+        report.alreadyListed += m_storedAlreadyListed;
+    }
     report.stopped = m_finish;
     emit loadFinished(report);
     // The worker's last touch of the object: finish() takes this lock after
@@ -316,11 +323,29 @@ void FileLoader::storeBatches()
         // This thread's own connection of the store, one transaction for
         // the batch; a failed store is not fatal: the items still show until
         // the list is next read.
+        QVector<bool> listed;
         if (DatabaseManager *store = GlobalVariables::g_databaseManager)
-            store->insertFolderMusicList(batch.items, batch.folderId);
-        emit newPlayListItems(batch.items);
+            store->insertFolderMusicList(batch.items, batch.folderId, &listed);
+        // A track the list holds already (a folder added again for the files
+        // new in it) would show twice, under a key the store never kept,
+        // until the list is next read: it is told of instead. The store
+        // knows from the link it makes, so a walk of thousands of files asks
+        // nothing more of it.
+        QList<PlayListItem *> fresh;
+        int alreadyListed = 0;
+        for (int i = 0; i < batch.items.size(); ++i) {
+            if (i < listed.size() && listed.at(i)) {
+                delete batch.items.at(i);
+                ++alreadyListed;
+            } else {
+                fresh << batch.items.at(i);
+            }
+        }
+        if (!fresh.isEmpty())
+            emit newPlayListItems(fresh);
         {
             std::lock_guard<std::mutex> locker(m_storeLock);
+            m_storedAlreadyListed += alreadyListed;
             m_storing = false;
             m_storeChanged.notify_all();
         }

@@ -53,6 +53,10 @@ class SonviUiSettings;
 // tracks it brings are linked to that list: the worker never reads the
 // global itself, and the tracks land in the list whose model asked for them.
 //
+// A track whose address the list holds already is stored as the store's
+// rules say (its song and link are kept as they are) but not handed to the
+// model: it counts as already listed, for a folder walk as for a file.
+//
 // Every run ends with loadFinished(): how many tracks it added and how many
 // files it left out, and why, so that the member hears of what did not
 // come in. A run serves every request made while it lasts, so one report
@@ -183,4 +187,5 @@ private:
     std::deque<Batch> m_toStore;
     bool m_storing = false;       // the storing thread holds a batch
     bool m_readingDone = false;   // the worker hands over nothing more
+    int m_storedAlreadyListed = 0;   // tracks of this run the list held already
 };

@@ -260,17 +260,58 @@ private slots:
         for (PlayListItem *item : earlier.list())
             QVERIFY(m_db->insertFolderMusicList(item, 2));
         Items tracks(describedTracks(batch));
-        const bool batchAnswer = m_db->insertFolderMusicList(tracks.list(), 1);
+        QVector<bool> batchListed;
+        const bool batchAnswer = m_db->insertFolderMusicList(tracks.list(), 1, &batchListed);
         const QStringList batchRows = storedRows();
 
         QVERIFY(DbTest::startFreshStore(m_db));
         for (PlayListItem *item : earlier.list())
             QVERIFY(m_db->insertFolderMusicList(item, 2));
         bool oneByOneAnswer = false;
-        for (PlayListItem *item : tracks.list())
+        // Which tracks the list held by their address as each came.
+        QVector<bool> heldBefore;
+        for (PlayListItem *item : tracks.list()) {
+            heldBefore << (item && m_db->checkIsExistFolderMusic(1, item->value(PlayListItem::UploadUrl)));
             oneByOneAnswer = m_db->insertFolderMusicList(item, 1);
+        }
         QCOMPARE(batchRows, storedRows());
         QCOMPARE(batchAnswer, oneByOneAnswer);
+        QCOMPARE(batchListed, heldBefore);
+    }
+
+    // A batch again, in part or whole, tells which of its tracks the list
+    // held already; a batch that does not land tells of none.
+    void batchTellsWhatWasListed_data()
+    {
+        QTest::addColumn<QStringList>("first");   // stored in list 1 first
+        QTest::addColumn<QString>("breakage");    // "", "commit", "closed"
+        QTest::addColumn<QString>("expected");    // one mark per item of the batch: 'L' listed
+        QTest::newRow("same batch again") << QStringList{"a", "b", "c"} << "" << "LLL";
+        QTest::newRow("new beside listed") << QStringList{"b"} << "" << ".L.";
+        QTest::newRow("listed in another list only") << QStringList() << "" << "...";
+        QTest::newRow("commit fails") << QStringList{"b"} << "commit" << "...";
+        QTest::newRow("store closed") << QStringList{"a", "b", "c"} << "closed" << "...";
+    }
+    void batchTellsWhatWasListed()
+    {
+        QFETCH(QStringList, first);
+        QFETCH(QString, breakage);
+        QFETCH(QString, expected);
+        Items earlier(describedTracks(first));
+        QVERIFY(first.isEmpty() || m_db->insertFolderMusicList(earlier.list(), 1));
+        Items elsewhere(describedTracks({"a", "b", "c"}));
+        QVERIFY(m_db->insertFolderMusicList(elsewhere.list(), 2));
+        if (breakage == QLatin1String("commit"))
+            QVERIFY(DbTest::failCommitsAfter(*m_db, QStringLiteral("INSERT ON folder_music_list")));
+        else if (breakage == QLatin1String("closed"))
+            m_db->connection().close();
+        Items batch(describedTracks({"a", "b", "c"}));
+        QVector<bool> listed{true};
+        m_db->insertFolderMusicList(batch.list(), 1, &listed);
+        QString marks;
+        for (bool held : qAsConst(listed))
+            marks += held ? QLatin1Char('L') : QLatin1Char('.');
+        QCOMPARE(marks, expected);
     }
 
     void failedBatchCommitStoresNothingAndSaysSo()

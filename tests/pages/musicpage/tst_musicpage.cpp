@@ -1123,16 +1123,20 @@ void tst_MusicPage::drops_data()
     QTest::addColumn<QString>("data");      // file, folder, none, listed, web
     QTest::addColumn<int>("rows");          // rows shown once the loader is done
     QTest::addColumn<bool>("listView");
+    QTest::addColumn<QString>("told");      // what the member is told; "" not looked at
 
-    QTest::newRow("file on the hint") << "empty" << "file" << 1 << true;
-    QTest::newRow("folder on the hint") << "empty" << "folder" << 2 << true;
-    QTest::newRow("no URLs on the hint") << "empty" << "none" << 0 << true;
+    QTest::newRow("file on the hint") << "empty" << "file" << 1 << true << "";
+    QTest::newRow("folder on the hint") << "empty" << "folder" << 2 << true << "";
+    QTest::newRow("no URLs on the hint") << "empty" << "none" << 0 << true << "";
     // Handed to the list by its full text; the file loader reads files only.
-    QTest::newRow("web address on the hint") << "empty" << "web" << 0 << true;
-    QTest::newRow("file on the list") << "own" << "file" << 2 << true;
-    QTest::newRow("file already listed") << "own" << "listed" << 1 << true;
-    QTest::newRow("range refused") << "range" << "file" << 0 << true;
-    QTest::newRow("favourites refused") << "favourites" << "file" << -1 << false;
+    QTest::newRow("web address on the hint") << "empty" << "web" << 0 << true << "";
+    QTest::newRow("file on the list") << "own" << "file" << 2 << true << "";
+    QTest::newRow("file already listed") << "own" << "listed" << 1 << true << "没有添加歌曲，1 首已在列表中。";
+    // The member's folder again, for the file new in it.
+    QTest::newRow("folder on the list, one of it listed")
+        << "own" << "folder" << 2 << true << "已添加 1 首歌曲，1 首已在列表中。";
+    QTest::newRow("range refused") << "range" << "file" << 0 << true << "";
+    QTest::newRow("favourites refused") << "favourites" << "file" << -1 << false << "";
 }
 
 void tst_MusicPage::drops()
@@ -1141,6 +1145,7 @@ void tst_MusicPage::drops()
     QFETCH(QString, data);
     QFETCH(int, rows);
     QFETCH(bool, listView);
+    QFETCH(QString, told);
 
     const QString folder = m_files.filePath(QStringLiteral("drops/%1").arg(qHash(QByteArray(QTest::currentDataTag()))));
     QVERIFY(QDir().mkpath(folder));
@@ -1193,6 +1198,10 @@ void tst_MusicPage::drops()
     QVERIFY(WindowTest::waitForLoaders());
     if (rows >= 0)
         QCOMPARE(shown()->count(), rows);
+    if (view == QStringLiteral("own"))
+        QCOMPARE(page()->titleText(), QStringLiteral("共 %1 首歌曲 - 派对").arg(rows));
+    if (!told.isEmpty())
+        QTRY_COMPARE_WITH_TIMEOUT(WindowTest::toastText(), told, 10000);
     QCOMPARE(page()->trackView()->isVisibleTo(page()), listView);
     if (view == QStringLiteral("range"))
         QCOMPARE(store()->getMusicRecentCount(-1), 0);

@@ -423,11 +423,85 @@ private slots:
         for (const char *name : {"p.wav", "q.wav", "r.wav"})
             QVERIFY(tone(root + QLatin1Char('/') + QLatin1String(name)));
         PlayListModel model(QStringLiteral("value"));
+        QSignalSpy reports(&model, &PlayListModel::loadReport);
         model.add(QStringList({root, root}));
-        QTRY_COMPARE_WITH_TIMEOUT(model.count(), 6, 30000);
-        QTRY_VERIFY_WITH_TIMEOUT(!model.isLoaderRunning(), 30000);
+        QVERIFY(reports.wait(30000));
+        const LoadReport report = reports.first().at(0).value<LoadReport>();
+        QCOMPARE(report.added, 3);
+        QCOMPARE(report.alreadyListed, 3);
+        QCOMPARE(names(model), QStringList({"p", "q", "r"}));
         QCOMPARE(links(1), 3);
         QCOMPARE(DbTest::Peek(DbTest::dbPath()).count(QStringLiteral("local_music_list")), 3);
+    }
+
+    // A folder added again, for the files new in it, brings only those, in
+    // walk order: a track the list holds already is told of rather than
+    // shown a second time under a key the store never kept. Without a store
+    // to ask, every track comes in.
+    void folderAddedAgain_data()
+    {
+        QTest::addColumn<QStringList>("listedFirst");   // relative paths; "" names the folder
+        QTest::addColumn<QString>("store");             // "working", "none", "failing"
+        QTest::addColumn<QStringList>("expected");      // the list once the folder is in
+        QTest::addColumn<int>("added");
+        QTest::addColumn<int>("alreadyListed");
+        // The folder: a.wav, b.wav, c.wav, d.wav, sub/e.wav.
+        const QStringList all{"a", "b", "c", "d", "e"};
+        QTest::newRow("same folder twice") << QStringList{""} << "working" << all << 0 << 5;
+        QTest::newRow("two new beside three listed")
+            << QStringList{"a.wav", "c.wav", "sub/e.wav"} << "working" << QStringList{"a", "c", "e", "b", "d"} << 2 << 3;
+        QTest::newRow("a single file, then its folder")
+            << QStringList{"b.wav"} << "working" << QStringList{"b", "a", "c", "d", "e"} << 4 << 1;
+        QTest::newRow("no store to ask") << QStringList{""} << "none" << all + all << 5 << 0;
+        QTest::newRow("store failing")
+            << QStringList{"a.wav", "c.wav"} << "failing" << QStringList{"a", "c", "a", "b", "c", "d", "e"} << 5 << 0;
+    }
+
+    void folderAddedAgain()
+    {
+        QFETCH(QStringList, listedFirst);
+        QFETCH(QString, store);
+        QFETCH(QStringList, expected);
+        const QString root = m_tree->filePath(QStringLiteral("music"));
+        for (const char *name : {"a.wav", "b.wav", "c.wav", "d.wav", "sub/e.wav"})
+            QVERIFY(tone(root + QLatin1Char('/') + QLatin1String(name)));
+        QStringList first;
+        for (const QString &path : listedFirst)
+            first << (path.isEmpty() ? root : root + QLatin1Char('/') + path);
+
+        PlayListModel model(QStringLiteral("value"));
+        QSignalSpy reports(&model, &PlayListModel::loadReport);
+        model.add(first);
+        QVERIFY(reports.wait(30000));
+        QCOMPARE(model.count(), listedFirst.first().isEmpty() ? 5 : listedFirst.size());
+        reports.clear();
+
+        DatabaseManager *const working = GlobalVariables::g_databaseManager;
+        if (store == QLatin1String("none"))
+            GlobalVariables::g_databaseManager = nullptr;
+        else if (store == QLatin1String("failing"))
+            QVERIFY(DbTest::Peek(DbTest::dbPath()).exec(QStringLiteral("DROP TABLE folder_music_list")));
+        model.add(root);
+        const bool reported = reports.wait(30000);
+        GlobalVariables::g_databaseManager = working;
+        QVERIFY(reported);
+        const LoadReport report = reports.first().at(0).value<LoadReport>();
+        QTEST(report.added, "added");
+        QTEST(report.alreadyListed, "alreadyListed");
+        QCOMPARE(names(model), expected);
+        if (store != QLatin1String("working"))
+            return;
+        // What the list shows is what the store reads back at the next
+        // start: the same tracks, under the keys it kept.
+        const QList<PlayListItem *> stored = m_store->get()->getFolderMusicList(1);
+        QStringList storedKeys;
+        for (const PlayListItem *item : stored)
+            storedKeys << item->value(PlayListItem::MusicKey);
+        qDeleteAll(stored);
+        QStringList shownKeys;
+        for (int row = 0; row < model.count(); ++row)
+            shownKeys << model.item(row)->value(PlayListItem::MusicKey);
+        QCOMPARE(shownKeys, storedKeys);
     }
 
     // A walk stores its tracks in the list that was current when it was
@@ -732,18 +806,23 @@ private slots:
     // be served, not wait for the next request.
     void requestAsWorkerEnds()
     {
-        const QString path = m_tree->filePath(QStringLiteral("one.wav"));
-        QVERIFY(tone(path));
+        const int requests = 200;
+        // A file of its own for each request: a track the list holds already
+        // would not be delivered again.
+        QStringList paths;
+        for (int i = 0; i < requests; ++i) {
+            paths << m_tree->filePath(QStringLiteral("one%1.wav").arg(i, 3, 10, QLatin1Char('0')));
+            QVERIFY(tone(paths.last()));
+        }
         FileLoader loader;
         Collector collector(&loader);
         std::mt19937 random(42);
         std::uniform_int_distribution<int> pause(0, 150);
-        const int requests = 200;
         // Each request follows the delivery of the previous item, when the
         // worker is about to find its queues empty and end; the pause moves
         // the request across that moment.
         for (int i = 0; i < requests; ++i) {
-            loader.loadFile(path);
+            loader.loadFile(paths.at(i));
             QElapsedTimer waited;
             waited.start();
             while (collector.items.count() <= i && waited.elapsed() < 2000)
