@@ -21,6 +21,10 @@ namespace {
 // How long after a pause the output is checked for still taking buffers.
 const int PauseCheckMs = 150;
 
+// How long shutdown() waits for a pipeline to stop before it goes on and
+// leaves the stopping to the reaper. Far more than a working output takes.
+const int ShutdownWaitMs = 1000;
+
 // One lock for all that GStreamer's threads reach of any pipeline: the bus
 // relay and the sample tap's count. GStreamer hands work to its threads under
 // locks of its own, which the race checker cannot see; a lock that is not part
@@ -33,6 +37,20 @@ std::mutex &streamingLock()
 {
     static std::mutex lock;
     return lock;
+}
+
+// The reaper holds the feed until the pipeline has stopped. Only then may
+// it go: the streaming threads last took the streaming lock, and taking it
+// before the feed goes shows the race checker their work ordered before
+// (GStreamer's own joins are invisible to it).
+std::shared_ptr<void> heldUntilStopped(std::shared_ptr<StreamFeed> feed)
+{
+    if (!feed)
+        return nullptr;
+    return std::shared_ptr<void>(new std::shared_ptr<StreamFeed>(std::move(feed)), [](void *held) {
+        { std::lock_guard<std::mutex> ordered(streamingLock()); }
+        delete static_cast<std::shared_ptr<StreamFeed> *>(held);
+    });
 }
 
 void onSourceSetup(GstElement *, GstElement *source, gpointer feed)
@@ -313,30 +331,20 @@ void PlaybackPipeline::shutdown()
 {
     if (!cutRelay())
         return;
-    if (m_pipeline) {
-        gst_element_set_state(m_pipeline, GST_STATE_NULL);
-        GstBus *bus = gst_element_get_bus(m_pipeline);
-        gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
-        gst_object_unref(bus);
-        gst_object_unref(m_pipeline);
-        m_pipeline = nullptr;
-    }
-    // Only now, with every streaming thread stopped, may the feed go. Those
-    // threads last took the streaming lock; taking it here shows the race
-    // checker their work ordered before the feed goes (GStreamer's own
-    // joins are invisible to it).
-    { std::lock_guard<std::mutex> ordered(streamingLock()); }
-    m_feed.reset();
+    // Stopping waits for the output to let go, and an output whose sound
+    // server hangs (stopped, or gone without the socket closing) holds that
+    // wait for as long as the server does: the GUI thread waits only a
+    // while and leaves the rest to the reaper.
+    PipelineReaper::stop(m_pipeline, heldUntilStopped(std::move(m_feed)), ShutdownWaitMs);
+    m_pipeline = nullptr;
 }
 
 void PlaybackPipeline::abandon()
 {
     if (!cutRelay())
         return;
-    // The reaper holds the feed until the pipeline has stopped.
-    PipelineReaper::dispose(m_pipeline, std::move(m_feed));
+    PipelineReaper::dispose(m_pipeline, heldUntilStopped(std::move(m_feed)));
     m_pipeline = nullptr;
-    m_feed.reset();
 }
 
 bool PlaybackPipeline::cutRelay()

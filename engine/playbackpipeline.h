@@ -43,8 +43,11 @@ public:
     // Target states; the answers arrive as signals.
     bool pause();
     bool play();
-    // Stops everything synchronously and cuts the message relay. Idempotent;
-    // the destructor calls it.
+    // Cuts the message relay and stops the pipeline, waiting a bounded while
+    // for it (an output whose sound server hangs may not stop at all until
+    // the server comes back); a pipeline not stopped by then goes on stopping
+    // on a thread of its own (PipelineReaper). Idempotent; the destructor
+    // calls it.
     void shutdown();
     // Cuts the message relay at once and leaves the stopping to a thread of
     // its own (PipelineReaper): for a pipeline whose start never finished,

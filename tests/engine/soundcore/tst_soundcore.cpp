@@ -11,8 +11,11 @@
 #include <QThread>
 #include <QtTest>
 
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 
+#include "frozenoutput.h"
 #include "pipelinereaper.h"
 #include "soundcore.h"
 #include "tonefiles.h"
@@ -79,6 +82,8 @@ private slots:
     void unusableOutputIsFatal_data();
     void unusableOutputIsFatal();
     void callsWithoutATrackAreHarmless();
+    void frozenOutputHoldsUpNeitherStopNorTheNextTrack_data();
+    void frozenOutputHoldsUpNeitherStopNorTheNextTrack();
     void stateTravelsByNameAcrossThreads();
 
 private:
@@ -538,6 +543,73 @@ void tst_SoundCore::unusableOutputIsFatal()
     QVERIFY(fatal);
     QCOMPARE(statesOf(states), (QList<Qmmp::State>{Qmmp::Buffering, Qmmp::FatalError}));
     QCOMPARE(finished.count(), 0);
+}
+
+// A sound server that hangs mid-track (stopped, or its machine gone without
+// the socket closing) leaves the output waiting on it in every state change.
+// Stopping the track, or starting the next one, must not wait for the
+// server with it: the window would hang until the server came back.
+void tst_SoundCore::frozenOutputHoldsUpNeitherStopNorTheNextTrack_data()
+{
+    QTest::addColumn<bool>("playNext");
+    QTest::newRow("stopped") << false;
+    QTest::newRow("next track") << true;
+}
+
+void tst_SoundCore::frozenOutputHoldsUpNeitherStopNorTheNextTrack()
+{
+    QFETCH(bool, playNext);
+    const QByteArray output = FrozenOutput::elementName();
+    QVERIFY(!output.isEmpty());
+    const QByteArray saved = qgetenv("SONVI_AUDIO_SINK");
+    qputenv("SONVI_AUDIO_SINK", output);
+    // The server comes back on its own at last, so that a call that waits
+    // for it ends; the checks below tell whether it had to.
+    std::mutex watchdogMutex;
+    std::condition_variable watchdogWake;
+    bool testDone = false;
+    std::thread watchdog;
+    const auto restore = qScopeGuard([&] {
+        qputenv("SONVI_AUDIO_SINK", saved);
+        {
+            std::lock_guard<std::mutex> lock(watchdogMutex);
+            testDone = true;
+        }
+        watchdogWake.notify_all();
+        if (watchdog.joinable())
+            watchdog.join();
+        FrozenOutput::thaw();
+    });
+
+    QSignalSpy states(m_core, &SoundCore::stateChanged);
+    m_core->play(file("long.wav"), false, -1);
+    QVERIFY(waitForState(states, Qmmp::Playing));
+    qputenv("SONVI_AUDIO_SINK", saved);
+    FrozenOutput::freeze();
+    const int heldBefore = FrozenOutput::heldStateChanges();
+    watchdog = std::thread([&] {
+        std::unique_lock<std::mutex> lock(watchdogMutex);
+        if (!watchdogWake.wait_for(lock, std::chrono::seconds(20), [&] { return testDone; }))
+            FrozenOutput::thaw();
+    });
+    states.clear();
+
+    if (playNext)
+        m_core->play(file("tone.wav"), false, -1);
+    else
+        m_core->stop();
+    QVERIFY2(FrozenOutput::isFrozen(), "the call waited for the frozen output");
+    QVERIFY(FrozenOutput::heldStateChanges() > heldBefore);
+    if (playNext) {
+        QVERIFY(waitForState(states, Qmmp::Playing));
+        QVERIFY2(FrozenOutput::isFrozen(), "the next track waited for the frozen output");
+    } else {
+        QCOMPARE(statesOf(states), QList<Qmmp::State>{Qmmp::Stopped});
+    }
+
+    // Once the server answers again the old pipeline goes.
+    FrozenOutput::thaw();
+    QTRY_VERIFY_WITH_TIMEOUT(PipelineReaper::pending() == 0, 30000);
 }
 
 void tst_SoundCore::callsWithoutATrackAreHarmless()
