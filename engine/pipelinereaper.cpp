@@ -34,12 +34,13 @@ void stopAndFree(GstElement *pipeline)
 
 } // namespace
 
-void PipelineReaper::dispose(GstElement *pipeline, std::shared_ptr<void> keepAlive)
+void PipelineReaper::dispose(GstElement *pipeline, std::shared_ptr<void> keepAlive, std::function<void()> before)
 {
-    stop(pipeline, std::move(keepAlive), 0);
+    stop(pipeline, std::move(keepAlive), 0, std::move(before));
 }
 
-bool PipelineReaper::stop(GstElement *pipeline, std::shared_ptr<void> keepAlive, int waitMs)
+bool PipelineReaper::stop(GstElement *pipeline, std::shared_ptr<void> keepAlive, int waitMs,
+                          std::function<void()> before)
 {
     if (!pipeline)
         return true;
@@ -50,7 +51,9 @@ bool PipelineReaper::stop(GstElement *pipeline, std::shared_ptr<void> keepAlive,
         std::lock_guard<std::mutex> lock(shared.mutex);
         ++shared.pending;
     }
-    auto work = [pipeline, done, keepAlive = std::move(keepAlive)]() mutable {
+    auto work = [pipeline, done, keepAlive = std::move(keepAlive), before = std::move(before)]() mutable {
+        if (before)
+            before();
         stopAndFree(pipeline);
         keepAlive.reset();
         ReaperState &counts = state();

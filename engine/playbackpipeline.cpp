@@ -4,7 +4,10 @@
 #include <QTimer>
 #include <QtMath>
 
+#include <condition_variable>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 #include <gst/app/gstappsrc.h>
 #include <gst/audio/audio.h>
@@ -152,6 +155,57 @@ struct PlaybackPipeline::BusRelay {
     {
         std::lock_guard<std::mutex> locker(streamingLock());
         delete static_cast<std::shared_ptr<BusRelay> *>(data);
+    }
+};
+
+struct PlaybackPipeline::StartJob {
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool cancelled = false;
+    bool done = false;
+
+    bool isDone()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return done;
+    }
+    void wait()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        finished.wait(lock, [this] { return done; });
+    }
+    void cancel()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        cancelled = true;
+    }
+
+    // Changes pipeline to state on a thread of its own; a refusal is posted
+    // on the pipeline's bus, where it follows any error that explains it.
+    static void run(GstElement *pipeline, GstState state, const std::shared_ptr<StartJob> &job)
+    {
+        gst_object_ref(pipeline);
+        auto work = [pipeline, state, job]() {
+            bool cancelled = false;
+            {
+                std::lock_guard<std::mutex> lock(job->mutex);
+                cancelled = job->cancelled;
+            }
+            if (!cancelled && gst_element_set_state(pipeline, state) == GST_STATE_CHANGE_FAILURE)
+                gst_element_post_message(pipeline, gst_message_new_application(
+                                                       GST_OBJECT(pipeline), gst_structure_new_empty("sonvi-start-refused")));
+            gst_object_unref(pipeline);
+            {
+                std::lock_guard<std::mutex> lock(job->mutex);
+                job->done = true;
+            }
+            job->finished.notify_all();
+        };
+        try {
+            std::thread(work).detach();
+        } catch (const std::system_error &) {
+            work();
+        }
     }
 };
 
@@ -311,8 +365,24 @@ bool PlaybackPipeline::changeState(int state)
 {
     if (!m_pipeline || m_shutDown)
         return false;
+    if (!m_start) {
+        m_start = std::make_shared<StartJob>();
+        StartJob::run(m_pipeline, GstState(state), m_start);
+        return true;
+    }
+    // Asked again before the start is through: it goes there already. (Only
+    // a prerolled pipeline is asked to play, and the preroll comes at the
+    // end of the start.)
+    if (state == GST_STATE_PAUSED && !m_start->isDone())
+        return true;
     if (gst_element_set_state(m_pipeline, GstState(state)) != GST_STATE_CHANGE_FAILURE)
         return true;
+    reportRefusal();
+    return false;
+}
+
+void PlaybackPipeline::reportRefusal()
+{
     // Elements normally post an error that says why; it is already queued and
     // wins. This one only covers a refusal that nobody explained.
     QMetaObject::invokeMethod(
@@ -324,7 +394,6 @@ bool PlaybackPipeline::changeState(int state)
             emit errorOccurred(false, QStringLiteral("the pipeline refused to start"));
         },
         Qt::QueuedConnection);
-    return false;
 }
 
 void PlaybackPipeline::shutdown()
@@ -335,7 +404,7 @@ void PlaybackPipeline::shutdown()
     // server hangs (stopped, or gone without the socket closing) holds that
     // wait for as long as the server does: the GUI thread waits only a
     // while and leaves the rest to the reaper.
-    PipelineReaper::stop(m_pipeline, heldUntilStopped(std::move(m_feed)), ShutdownWaitMs);
+    PipelineReaper::stop(m_pipeline, heldUntilStopped(std::move(m_feed)), ShutdownWaitMs, startOver());
     m_pipeline = nullptr;
 }
 
@@ -343,8 +412,18 @@ void PlaybackPipeline::abandon()
 {
     if (!cutRelay())
         return;
-    PipelineReaper::dispose(m_pipeline, heldUntilStopped(std::move(m_feed)));
+    PipelineReaper::dispose(m_pipeline, heldUntilStopped(std::move(m_feed)), startOver());
     m_pipeline = nullptr;
+}
+
+std::function<void()> PlaybackPipeline::startOver()
+{
+    if (!m_start)
+        return {};
+    // A start not yet begun is dropped; one under way must end before the
+    // pipeline stops, or it would start the stopped pipeline again.
+    m_start->cancel();
+    return [start = std::move(m_start)] { start->wait(); };
 }
 
 bool PlaybackPipeline::cutRelay()
@@ -359,6 +438,19 @@ bool PlaybackPipeline::cutRelay()
     // Owned by the pipeline, gone with it.
     m_equalizer = m_volume = m_output = nullptr;
     return true;
+}
+
+bool PlaybackPipeline::outputBusyChangingState() const
+{
+    if (!m_output || m_shutDown)
+        return false;
+    // Whoever changes an element's state holds its state lock throughout,
+    // and a bin's change holds it while its children change. An output
+    // that merely waits for its first samples holds none.
+    if (!GST_STATE_TRYLOCK(m_output))
+        return true;
+    GST_STATE_UNLOCK(m_output);
+    return false;
 }
 
 bool PlaybackPipeline::seek(qint64 ms)
@@ -512,6 +604,8 @@ void PlaybackPipeline::handleMessage(GstMessage *message)
         const GstStructure *info = gst_message_get_structure(message);
         if (info && gst_structure_has_name(info, "sonvi-stream-starved"))
             emit streamStarved();
+        else if (info && gst_structure_has_name(info, "sonvi-start-refused"))
+            reportRefusal();
         return;
     }
     default:

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include "eqsettings.h"
@@ -19,7 +20,10 @@ class StreamFeed;
 // The tap hands the samples to the Visual widgets. PlaybinSetup keeps
 // playbin to sound only.
 //
-// Threading: made, driven and destroyed in the GUI thread. GStreamer's
+// Threading: made, driven and destroyed in the GUI thread, but for the first
+// state change, which opens the output and runs on a thread of its own, and
+// the stopping, which the reaper finishes when the output does not let go
+// in time (see shutdown()). The reaper waits for that start. GStreamer's
 // threads reach it only through the bus sync handler, which takes a
 // reference on each message it relays and posts it to this object's thread;
 // shutdown() and abandon() cut that relay under the streaming lock, and
@@ -58,6 +62,11 @@ public:
     bool seek(qint64 ms);
     qint64 position() const;  // ms, -1 when unknown
     qint64 duration() const;  // ms, 0 when unknown
+    // True while a thread is inside a state change of the output: an output
+    // that waits for its sound server (one that hangs) to open or to start.
+    // Read when a start takes too long, to tell a stuck output from a stuck
+    // reader or decoder.
+    bool outputBusyChangingState() const;
 
     // Linear factor applied to the samples (1.0 unchanged).
     void setGain(double linear);
@@ -88,11 +97,19 @@ private:
     // First step of shutdown() and abandon(); false when already done.
     bool cutRelay();
     bool changeState(int state);
+    void reportRefusal();
+    // What the reaper waits for before it stops the pipeline.
+    std::function<void()> startOver();
     void schedulePauseCheck();
     void applyEqualizer();
 
     struct BusRelay;
     std::shared_ptr<BusRelay> m_relay;
+    // The first state change, which opens the output, runs on a thread of
+    // its own: an output waits there for its sound server, without bound
+    // when the server hangs.
+    struct StartJob;
+    std::shared_ptr<StartJob> m_start;
     std::shared_ptr<StreamFeed> m_feed;
     GstElement *m_pipeline = nullptr;
     GstElement *m_equalizer = nullptr;

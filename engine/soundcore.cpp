@@ -360,6 +360,13 @@ void SoundCore::onStartTimeout()
     // prerolled; it plays when resumed.
     if (m_userPaused && m_prerolled)
         return;
+    // An output still opening is waiting for its sound server: no fault of
+    // the file, and the next one would wait the same.
+    if (m_pipeline->outputBusyChangingState()) {
+        failTrack(Qmmp::FatalError,
+                  QStringLiteral("the audio output did not open within %1 ms").arg(m_startGuard.interval()));
+        return;
+    }
     failTrack(Qmmp::NormalError,
               QStringLiteral("did not start within %1 ms").arg(m_startGuard.interval()));
 }

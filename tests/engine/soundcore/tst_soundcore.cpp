@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QScopeGuard>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTextCodec>
 #include <QThread>
@@ -52,6 +53,38 @@ private:
     QList<QThread *> m_threads;
 };
 
+// Thaws the frozen output after a while at the latest, as a hung sound
+// server comes back at last, so that a call that waits for it ends and the
+// test reports it rather than hanging; and thaws it when the test ends.
+class ThawLater
+{
+public:
+    explicit ThawLater(int seconds)
+        : m_thread([this, seconds] {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            if (!m_wake.wait_for(lock, std::chrono::seconds(seconds), [this] { return m_done; }))
+                FrozenOutput::thaw();
+        })
+    {
+    }
+    ~ThawLater()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_done = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+        FrozenOutput::thaw();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_done = false;
+    std::thread m_thread;
+};
+
 } // namespace
 
 class tst_SoundCore : public QObject
@@ -84,6 +117,7 @@ private slots:
     void callsWithoutATrackAreHarmless();
     void frozenOutputHoldsUpNeitherStopNorTheNextTrack_data();
     void frozenOutputHoldsUpNeitherStopNorTheNextTrack();
+    void outputThatNeverOpensIsFatal();
     void stateTravelsByNameAcrossThreads();
 
 private:
@@ -563,35 +597,15 @@ void tst_SoundCore::frozenOutputHoldsUpNeitherStopNorTheNextTrack()
     QVERIFY(!output.isEmpty());
     const QByteArray saved = qgetenv("SONVI_AUDIO_SINK");
     qputenv("SONVI_AUDIO_SINK", output);
-    // The server comes back on its own at last, so that a call that waits
-    // for it ends; the checks below tell whether it had to.
-    std::mutex watchdogMutex;
-    std::condition_variable watchdogWake;
-    bool testDone = false;
-    std::thread watchdog;
-    const auto restore = qScopeGuard([&] {
-        qputenv("SONVI_AUDIO_SINK", saved);
-        {
-            std::lock_guard<std::mutex> lock(watchdogMutex);
-            testDone = true;
-        }
-        watchdogWake.notify_all();
-        if (watchdog.joinable())
-            watchdog.join();
-        FrozenOutput::thaw();
-    });
+    const auto restore = qScopeGuard([&saved] { qputenv("SONVI_AUDIO_SINK", saved); });
 
     QSignalSpy states(m_core, &SoundCore::stateChanged);
     m_core->play(file("long.wav"), false, -1);
     QVERIFY(waitForState(states, Qmmp::Playing));
     qputenv("SONVI_AUDIO_SINK", saved);
     FrozenOutput::freeze();
+    ThawLater thaw(20);
     const int heldBefore = FrozenOutput::heldStateChanges();
-    watchdog = std::thread([&] {
-        std::unique_lock<std::mutex> lock(watchdogMutex);
-        if (!watchdogWake.wait_for(lock, std::chrono::seconds(20), [&] { return testDone; }))
-            FrozenOutput::thaw();
-    });
     states.clear();
 
     if (playNext)
@@ -610,6 +624,42 @@ void tst_SoundCore::frozenOutputHoldsUpNeitherStopNorTheNextTrack()
     // Once the server answers again the old pipeline goes.
     FrozenOutput::thaw();
     QTRY_VERIFY_WITH_TIMEOUT(PipelineReaper::pending() == 0, 30000);
+}
+
+// A server that hangs before the track starts holds the output in its
+// opening. That is no fault of the file: reported as one (a normal error),
+// the player would skip through the whole list, each track failing the same
+// way under a message that blames the file.
+void tst_SoundCore::outputThatNeverOpensIsFatal()
+{
+    const QByteArray output = FrozenOutput::elementName();
+    QVERIFY(!output.isEmpty());
+    const int bound = 1500;
+    QSettings(Qmmp::configFile(), QSettings::IniFormat).setValue(QStringLiteral("Output/start_timeout_ms"), bound);
+    const QByteArray saved = qgetenv("SONVI_AUDIO_SINK");
+    qputenv("SONVI_AUDIO_SINK", output);
+    const auto restore = qScopeGuard([&saved] {
+        qputenv("SONVI_AUDIO_SINK", saved);
+        QSettings(Qmmp::configFile(), QSettings::IniFormat).remove(QStringLiteral("Output/start_timeout_ms"));
+    });
+    FrozenOutput::freeze();
+    ThawLater thaw(20);
+
+    QSignalSpy states(m_core, &SoundCore::stateChanged);
+    QSignalSpy finished(m_core, &SoundCore::finished);
+    m_core->play(file("long.wav"), false, -1);
+    QVERIFY(waitForState(states, Qmmp::FatalError));
+    QVERIFY2(FrozenOutput::isFrozen(), "the start was given up only once the output came back");
+    QCOMPARE(statesOf(states), (QList<Qmmp::State>{Qmmp::Buffering, Qmmp::FatalError}));
+    QCOMPARE(finished.count(), 0);
+
+    FrozenOutput::thaw();
+    QTRY_VERIFY_WITH_TIMEOUT(PipelineReaper::pending() == 0, 30000);
+    // The output works again, and so does the next track.
+    qputenv("SONVI_AUDIO_SINK", saved);
+    states.clear();
+    m_core->play(file("tone.wav"), false, -1);
+    QVERIFY(waitForState(states, Qmmp::Playing));
 }
 
 void tst_SoundCore::callsWithoutATrackAreHarmless()

@@ -36,7 +36,7 @@ GstStaticPadTemplate sinkTemplate = GST_STATIC_PAD_TEMPLATE("sink", GST_PAD_SINK
 
 GstStateChangeReturn changeState(GstElement *element, GstStateChange transition)
 {
-    if (GST_STATE_TRANSITION_NEXT(transition) < GST_STATE_TRANSITION_CURRENT(transition)) {
+    {
         Gate &shared = gate();
         std::unique_lock<std::mutex> lock(shared.mutex);
         if (shared.frozen) {

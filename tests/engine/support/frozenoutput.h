@@ -2,9 +2,9 @@
 
 // A test-only audio output that can be frozen, as a sound server that hangs
 // (stopped, or gone without closing its socket) freezes a real one: while
-// frozen, every state change of the output towards stopping waits until it
-// is thawed, as a real output waits for its server to answer. Otherwise it
-// takes samples in real time, as the fake sink does.
+// frozen, every state change of the output (opening, starting, pausing,
+// stopping) waits until it is thawed, as a real output waits for its server
+// to answer. Otherwise it takes samples in real time, as the fake sink does.
 //
 // Threading: freeze(), thaw() and the queries may be called from any thread.
 namespace FrozenOutput {
