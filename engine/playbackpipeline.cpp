@@ -5,6 +5,7 @@
 #include <QtMath>
 
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -158,54 +159,60 @@ struct PlaybackPipeline::BusRelay {
     }
 };
 
-struct PlaybackPipeline::StartJob {
+struct PlaybackPipeline::StateWorker {
     std::mutex mutex;
-    std::condition_variable finished;
+    std::condition_variable idle;
     bool cancelled = false;
-    bool done = false;
+    bool running = false;
+    std::deque<GstState> wanted;
 
-    bool isDone()
+    // Queues a state for the pipeline; a thread of its own takes it there.
+    // Each one is reached in turn, none skipped: listeners rely on the
+    // pipeline's report of every change (a pause and a resume each).
+    void request(GstElement *pipeline, GstState state, const std::shared_ptr<StateWorker> &self)
     {
-        std::lock_guard<std::mutex> lock(mutex);
-        return done;
-    }
-    void wait()
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        finished.wait(lock, [this] { return done; });
-    }
-    void cancel()
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        cancelled = true;
-    }
-
-    // Changes pipeline to state on a thread of its own; a refusal is posted
-    // on the pipeline's bus, where it follows any error that explains it.
-    static void run(GstElement *pipeline, GstState state, const std::shared_ptr<StartJob> &job)
-    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            wanted.push_back(state);
+            if (running)
+                return;
+            running = true;
+        }
         gst_object_ref(pipeline);
-        auto work = [pipeline, state, job]() {
-            bool cancelled = false;
-            {
-                std::lock_guard<std::mutex> lock(job->mutex);
-                cancelled = job->cancelled;
+        auto work = [pipeline, self]() {
+            std::unique_lock<std::mutex> lock(self->mutex);
+            while (!self->wanted.empty() && !self->cancelled) {
+                const GstState target = self->wanted.front();
+                self->wanted.pop_front();
+                lock.unlock();
+                // A refusal goes by the bus, behind any error that says why.
+                if (gst_element_set_state(pipeline, target) == GST_STATE_CHANGE_FAILURE)
+                    gst_element_post_message(pipeline,
+                                             gst_message_new_application(GST_OBJECT(pipeline),
+                                                                         gst_structure_new_empty("sonvi-state-refused")));
+                lock.lock();
             }
-            if (!cancelled && gst_element_set_state(pipeline, state) == GST_STATE_CHANGE_FAILURE)
-                gst_element_post_message(pipeline, gst_message_new_application(
-                                                       GST_OBJECT(pipeline), gst_structure_new_empty("sonvi-start-refused")));
+            self->running = false;
+            lock.unlock();
+            self->idle.notify_all();
             gst_object_unref(pipeline);
-            {
-                std::lock_guard<std::mutex> lock(job->mutex);
-                job->done = true;
-            }
-            job->finished.notify_all();
         };
         try {
             std::thread(work).detach();
         } catch (const std::system_error &) {
             work();
         }
+    }
+    // Drops what has not begun; what has goes on, and wait() waits for it.
+    void cancel()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        cancelled = true;
+    }
+    void wait()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        idle.wait(lock, [this] { return !running; });
     }
 };
 
@@ -365,20 +372,10 @@ bool PlaybackPipeline::changeState(int state)
 {
     if (!m_pipeline || m_shutDown)
         return false;
-    if (!m_start) {
-        m_start = std::make_shared<StartJob>();
-        StartJob::run(m_pipeline, GstState(state), m_start);
-        return true;
-    }
-    // Asked again before the start is through: it goes there already. (Only
-    // a prerolled pipeline is asked to play, and the preroll comes at the
-    // end of the start.)
-    if (state == GST_STATE_PAUSED && !m_start->isDone())
-        return true;
-    if (gst_element_set_state(m_pipeline, GstState(state)) != GST_STATE_CHANGE_FAILURE)
-        return true;
-    reportRefusal();
-    return false;
+    if (!m_states)
+        m_states = std::make_shared<StateWorker>();
+    m_states->request(m_pipeline, GstState(state), m_states);
+    return true;
 }
 
 void PlaybackPipeline::reportRefusal()
@@ -404,7 +401,7 @@ void PlaybackPipeline::shutdown()
     // server hangs (stopped, or gone without the socket closing) holds that
     // wait for as long as the server does: the GUI thread waits only a
     // while and leaves the rest to the reaper.
-    PipelineReaper::stop(m_pipeline, heldUntilStopped(std::move(m_feed)), ShutdownWaitMs, startOver());
+    PipelineReaper::stop(m_pipeline, heldUntilStopped(std::move(m_feed)), ShutdownWaitMs, stateChangesOver());
     m_pipeline = nullptr;
 }
 
@@ -412,18 +409,18 @@ void PlaybackPipeline::abandon()
 {
     if (!cutRelay())
         return;
-    PipelineReaper::dispose(m_pipeline, heldUntilStopped(std::move(m_feed)), startOver());
+    PipelineReaper::dispose(m_pipeline, heldUntilStopped(std::move(m_feed)), stateChangesOver());
     m_pipeline = nullptr;
 }
 
-std::function<void()> PlaybackPipeline::startOver()
+std::function<void()> PlaybackPipeline::stateChangesOver()
 {
-    if (!m_start)
+    if (!m_states)
         return {};
-    // A start not yet begun is dropped; one under way must end before the
+    // A change not yet begun is dropped; one under way must end before the
     // pipeline stops, or it would start the stopped pipeline again.
-    m_start->cancel();
-    return [start = std::move(m_start)] { start->wait(); };
+    m_states->cancel();
+    return [states = std::move(m_states)] { states->wait(); };
 }
 
 bool PlaybackPipeline::cutRelay()
@@ -440,17 +437,33 @@ bool PlaybackPipeline::cutRelay()
     return true;
 }
 
-bool PlaybackPipeline::outputBusyChangingState() const
+bool PlaybackPipeline::outputOpens(const QString &outputDescription, int waitMs)
 {
-    if (!m_output || m_shutDown)
+    GError *parseError = nullptr;
+    GstElement *output = gst_parse_bin_from_description(outputDescription.toUtf8().constData(), TRUE, &parseError);
+    if (parseError) {
+        g_error_free(parseError);
+        if (output)
+            gst_object_unref(output);
         return false;
-    // Whoever changes an element's state holds its state lock throughout,
-    // and a bin's change holds it while its children change. An output
-    // that merely waits for its first samples holds none.
-    if (!GST_STATE_TRYLOCK(m_output))
-        return true;
-    GST_STATE_UNLOCK(m_output);
-    return false;
+    }
+    if (!output)
+        return false;
+    GstElement *probe = gst_pipeline_new("output-probe");
+    gst_bin_add(GST_BIN(probe), output);
+    // READY opens the device and the formats it takes are asked of the
+    // sound server: either waits for a server that hangs (an output that
+    // shares an open connection only waits in the second). The reaper then
+    // closes and frees it, whenever that may be.
+    return PipelineReaper::stop(probe, nullptr, waitMs, [probe, output] {
+        if (gst_element_set_state(probe, GST_STATE_READY) == GST_STATE_CHANGE_FAILURE)
+            return;
+        if (GstPad *pad = gst_element_get_static_pad(output, "sink")) {
+            if (GstCaps *caps = gst_pad_query_caps(pad, nullptr))
+                gst_caps_unref(caps);
+            gst_object_unref(pad);
+        }
+    });
 }
 
 bool PlaybackPipeline::seek(qint64 ms)
@@ -554,6 +567,15 @@ bool PlaybackPipeline::outputFellBack() const
     return fellBack;
 }
 
+bool PlaybackPipeline::reportFallBack()
+{
+    if (m_errorSent || !outputFellBack())
+        return false;
+    m_errorSent = true;
+    emit errorOccurred(true, QStringLiteral("no audio output could be opened"));
+    return true;
+}
+
 void PlaybackPipeline::handleMessage(GstMessage *message)
 {
     if (m_shutDown)
@@ -577,15 +599,20 @@ void PlaybackPipeline::handleMessage(GstMessage *message)
     case GST_MESSAGE_WARNING:
         // An automatic output that finds no device that opens only warns
         // and plays into a fake sink: the track would run on in silence.
-        if (m_errorSent || !isFromOutput(message) || !outputFellBack())
+        // The warning may come before the stand-in is in place (the state
+        // change that plugs it runs on a thread of its own); the preroll
+        // looks again.
+        if (m_errorSent || !isFromOutput(message))
             return;
-        m_errorSent = true;
-        emit errorOccurred(true, QStringLiteral("no audio output could be opened"));
+        m_outputWarned = true;
+        reportFallBack();
         return;
     case GST_MESSAGE_EOS:
         emit endOfStream();
         return;
     case GST_MESSAGE_ASYNC_DONE:
+        if (m_outputWarned && reportFallBack())
+            return;
         emit prerolled();
         return;
     case GST_MESSAGE_DURATION_CHANGED:
@@ -604,7 +631,7 @@ void PlaybackPipeline::handleMessage(GstMessage *message)
         const GstStructure *info = gst_message_get_structure(message);
         if (info && gst_structure_has_name(info, "sonvi-stream-starved"))
             emit streamStarved();
-        else if (info && gst_structure_has_name(info, "sonvi-start-refused"))
+        else if (info && gst_structure_has_name(info, "sonvi-state-refused"))
             reportRefusal();
         return;
     }

@@ -44,9 +44,9 @@ class StreamFeed;
 // NormalError (mErrorName() names it), an output that cannot work in
 // FatalError; neither emits finished(). So does a file on disk that has not
 // started playing within QmmpSettings::startTimeoutMs(): a reader or decoder
-// that never finishes its start counts as one that failed, while an output
-// still opening then (waiting for a sound server that hangs) counts as one
-// that cannot work. A pipeline whose start never finished is stopped on a
+// that never finishes its start counts as one that failed, unless a fresh
+// output then does not open either (its sound server hangs): that counts as
+// an output that cannot work. A pipeline whose start never finished is stopped on a
 // thread of its own (PipelineReaper), and so is one whose output does not
 // stop in time, so that a stuck one holds up neither stop() nor the next
 // play().

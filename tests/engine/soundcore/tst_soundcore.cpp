@@ -581,18 +581,19 @@ void tst_SoundCore::unusableOutputIsFatal()
 
 // A sound server that hangs mid-track (stopped, or its machine gone without
 // the socket closing) leaves the output waiting on it in every state change.
-// Stopping the track, or starting the next one, must not wait for the
-// server with it: the window would hang until the server came back.
+// Pausing, stopping the track or starting the next one must not wait for
+// the server with it: the window would hang until the server came back.
 void tst_SoundCore::frozenOutputHoldsUpNeitherStopNorTheNextTrack_data()
 {
-    QTest::addColumn<bool>("playNext");
-    QTest::newRow("stopped") << false;
-    QTest::newRow("next track") << true;
+    QTest::addColumn<QString>("action");
+    QTest::newRow("stopped") << "stop";
+    QTest::newRow("next track") << "next";
+    QTest::newRow("paused, then resumed") << "pause";
 }
 
 void tst_SoundCore::frozenOutputHoldsUpNeitherStopNorTheNextTrack()
 {
-    QFETCH(bool, playNext);
+    QFETCH(QString, action);
     const QByteArray output = FrozenOutput::elementName();
     QVERIFY(!output.isEmpty());
     const QByteArray saved = qgetenv("SONVI_AUDIO_SINK");
@@ -608,21 +609,31 @@ void tst_SoundCore::frozenOutputHoldsUpNeitherStopNorTheNextTrack()
     const int heldBefore = FrozenOutput::heldStateChanges();
     states.clear();
 
-    if (playNext)
+    if (action == QLatin1String("next"))
         m_core->play(file("tone.wav"), false, -1);
+    else if (action == QLatin1String("pause"))
+        m_core->pause();
     else
         m_core->stop();
     QVERIFY2(FrozenOutput::isFrozen(), "the call waited for the frozen output");
-    QVERIFY(FrozenOutput::heldStateChanges() > heldBefore);
-    if (playNext) {
+    QTRY_VERIFY_WITH_TIMEOUT(FrozenOutput::heldStateChanges() > heldBefore, 10000);
+    if (action == QLatin1String("next")) {
         QVERIFY(waitForState(states, Qmmp::Playing));
         QVERIFY2(FrozenOutput::isFrozen(), "the next track waited for the frozen output");
+    } else if (action == QLatin1String("pause")) {
+        QCOMPARE(statesOf(states), QList<Qmmp::State>{Qmmp::Paused});
+        // Resuming while the server still hangs waits for it as well.
+        m_core->pause();
+        QVERIFY2(FrozenOutput::isFrozen(), "resuming waited for the frozen output");
+        FrozenOutput::thaw();
+        QVERIFY(waitForState(states, Qmmp::Playing));
     } else {
         QCOMPARE(statesOf(states), QList<Qmmp::State>{Qmmp::Stopped});
     }
 
     // Once the server answers again the old pipeline goes.
     FrozenOutput::thaw();
+    m_core->stop();
     QTRY_VERIFY_WITH_TIMEOUT(PipelineReaper::pending() == 0, 30000);
 }
 
