@@ -34,22 +34,33 @@ void stopAndFree(GstElement *pipeline)
 
 } // namespace
 
-void PipelineReaper::dispose(GstElement *pipeline, std::shared_ptr<void> keepAlive)
+void PipelineReaper::dispose(GstElement *pipeline, std::shared_ptr<void> keepAlive, std::function<void()> before)
+{
+    stop(pipeline, std::move(keepAlive), 0, std::move(before));
+}
+
+bool PipelineReaper::stop(GstElement *pipeline, std::shared_ptr<void> keepAlive, int waitMs,
+                          std::function<void()> before)
 {
     if (!pipeline)
-        return;
+        return true;
     ReaperState &shared = state();
+    // Shared with the work, which may outlive this call.
+    auto done = std::make_shared<bool>(false);
     {
         std::lock_guard<std::mutex> lock(shared.mutex);
         ++shared.pending;
     }
-    auto work = [pipeline, keepAlive = std::move(keepAlive)]() mutable {
+    auto work = [pipeline, done, keepAlive = std::move(keepAlive), before = std::move(before)]() mutable {
+        if (before)
+            before();
         stopAndFree(pipeline);
         keepAlive.reset();
         ReaperState &counts = state();
         {
             std::lock_guard<std::mutex> lock(counts.mutex);
             --counts.pending;
+            *done = true;
         }
         counts.changed.notify_all();
     };
@@ -59,6 +70,10 @@ void PipelineReaper::dispose(GstElement *pipeline, std::shared_ptr<void> keepAli
         // No thread to be had: stop it here, as before there was a reaper.
         work();
     }
+    std::unique_lock<std::mutex> lock(shared.mutex);
+    if (waitMs <= 0)
+        return *done;
+    return shared.changed.wait_for(lock, std::chrono::milliseconds(waitMs), [&done] { return *done; });
 }
 
 int PipelineReaper::pending()

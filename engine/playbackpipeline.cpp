@@ -4,7 +4,11 @@
 #include <QTimer>
 #include <QtMath>
 
+#include <condition_variable>
+#include <deque>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 #include <gst/app/gstappsrc.h>
 #include <gst/audio/audio.h>
@@ -21,6 +25,10 @@ namespace {
 // How long after a pause the output is checked for still taking buffers.
 const int PauseCheckMs = 150;
 
+// How long shutdown() waits for a pipeline to stop before it goes on and
+// leaves the stopping to the reaper. Far more than a working output takes.
+const int ShutdownWaitMs = 1000;
+
 // One lock for all that GStreamer's threads reach of any pipeline: the bus
 // relay and the sample tap's count. GStreamer hands work to its threads under
 // locks of its own, which the race checker cannot see; a lock that is not part
@@ -33,6 +41,20 @@ std::mutex &streamingLock()
 {
     static std::mutex lock;
     return lock;
+}
+
+// The reaper holds the feed until the pipeline has stopped. Only then may
+// it go: the streaming threads last took the streaming lock, and taking it
+// before the feed goes shows the race checker their work ordered before
+// (GStreamer's own joins are invisible to it).
+std::shared_ptr<void> heldUntilStopped(std::shared_ptr<StreamFeed> feed)
+{
+    if (!feed)
+        return nullptr;
+    return std::shared_ptr<void>(new std::shared_ptr<StreamFeed>(std::move(feed)), [](void *held) {
+        { std::lock_guard<std::mutex> ordered(streamingLock()); }
+        delete static_cast<std::shared_ptr<StreamFeed> *>(held);
+    });
 }
 
 void onSourceSetup(GstElement *, GstElement *source, gpointer feed)
@@ -134,6 +156,63 @@ struct PlaybackPipeline::BusRelay {
     {
         std::lock_guard<std::mutex> locker(streamingLock());
         delete static_cast<std::shared_ptr<BusRelay> *>(data);
+    }
+};
+
+struct PlaybackPipeline::StateWorker {
+    std::mutex mutex;
+    std::condition_variable idle;
+    bool cancelled = false;
+    bool running = false;
+    std::deque<GstState> wanted;
+
+    // Queues a state for the pipeline; a thread of its own takes it there.
+    // Each one is reached in turn, none skipped: listeners rely on the
+    // pipeline's report of every change (a pause and a resume each).
+    void request(GstElement *pipeline, GstState state, const std::shared_ptr<StateWorker> &self)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            wanted.push_back(state);
+            if (running)
+                return;
+            running = true;
+        }
+        gst_object_ref(pipeline);
+        auto work = [pipeline, self]() {
+            std::unique_lock<std::mutex> lock(self->mutex);
+            while (!self->wanted.empty() && !self->cancelled) {
+                const GstState target = self->wanted.front();
+                self->wanted.pop_front();
+                lock.unlock();
+                // A refusal goes by the bus, behind any error that says why.
+                if (gst_element_set_state(pipeline, target) == GST_STATE_CHANGE_FAILURE)
+                    gst_element_post_message(pipeline,
+                                             gst_message_new_application(GST_OBJECT(pipeline),
+                                                                         gst_structure_new_empty("sonvi-state-refused")));
+                lock.lock();
+            }
+            self->running = false;
+            lock.unlock();
+            self->idle.notify_all();
+            gst_object_unref(pipeline);
+        };
+        try {
+            std::thread(work).detach();
+        } catch (const std::system_error &) {
+            work();
+        }
+    }
+    // Drops what has not begun; what has goes on, and wait() waits for it.
+    void cancel()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        cancelled = true;
+    }
+    void wait()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        idle.wait(lock, [this] { return !running; });
     }
 };
 
@@ -293,8 +372,14 @@ bool PlaybackPipeline::changeState(int state)
 {
     if (!m_pipeline || m_shutDown)
         return false;
-    if (gst_element_set_state(m_pipeline, GstState(state)) != GST_STATE_CHANGE_FAILURE)
-        return true;
+    if (!m_states)
+        m_states = std::make_shared<StateWorker>();
+    m_states->request(m_pipeline, GstState(state), m_states);
+    return true;
+}
+
+void PlaybackPipeline::reportRefusal()
+{
     // Elements normally post an error that says why; it is already queued and
     // wins. This one only covers a refusal that nobody explained.
     QMetaObject::invokeMethod(
@@ -306,37 +391,36 @@ bool PlaybackPipeline::changeState(int state)
             emit errorOccurred(false, QStringLiteral("the pipeline refused to start"));
         },
         Qt::QueuedConnection);
-    return false;
 }
 
 void PlaybackPipeline::shutdown()
 {
     if (!cutRelay())
         return;
-    if (m_pipeline) {
-        gst_element_set_state(m_pipeline, GST_STATE_NULL);
-        GstBus *bus = gst_element_get_bus(m_pipeline);
-        gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
-        gst_object_unref(bus);
-        gst_object_unref(m_pipeline);
-        m_pipeline = nullptr;
-    }
-    // Only now, with every streaming thread stopped, may the feed go. Those
-    // threads last took the streaming lock; taking it here shows the race
-    // checker their work ordered before the feed goes (GStreamer's own
-    // joins are invisible to it).
-    { std::lock_guard<std::mutex> ordered(streamingLock()); }
-    m_feed.reset();
+    // Stopping waits for the output to let go, and an output whose sound
+    // server hangs (stopped, or gone without the socket closing) holds that
+    // wait for as long as the server does: the GUI thread waits only a
+    // while and leaves the rest to the reaper.
+    PipelineReaper::stop(m_pipeline, heldUntilStopped(std::move(m_feed)), ShutdownWaitMs, stateChangesOver());
+    m_pipeline = nullptr;
 }
 
 void PlaybackPipeline::abandon()
 {
     if (!cutRelay())
         return;
-    // The reaper holds the feed until the pipeline has stopped.
-    PipelineReaper::dispose(m_pipeline, std::move(m_feed));
+    PipelineReaper::dispose(m_pipeline, heldUntilStopped(std::move(m_feed)), stateChangesOver());
     m_pipeline = nullptr;
-    m_feed.reset();
+}
+
+std::function<void()> PlaybackPipeline::stateChangesOver()
+{
+    if (!m_states)
+        return {};
+    // A change not yet begun is dropped; one under way must end before the
+    // pipeline stops, or it would start the stopped pipeline again.
+    m_states->cancel();
+    return [states = std::move(m_states)] { states->wait(); };
 }
 
 bool PlaybackPipeline::cutRelay()
@@ -351,6 +435,35 @@ bool PlaybackPipeline::cutRelay()
     // Owned by the pipeline, gone with it.
     m_equalizer = m_volume = m_output = nullptr;
     return true;
+}
+
+bool PlaybackPipeline::outputOpens(const QString &outputDescription, int waitMs)
+{
+    GError *parseError = nullptr;
+    GstElement *output = gst_parse_bin_from_description(outputDescription.toUtf8().constData(), TRUE, &parseError);
+    if (parseError) {
+        g_error_free(parseError);
+        if (output)
+            gst_object_unref(output);
+        return false;
+    }
+    if (!output)
+        return false;
+    GstElement *probe = gst_pipeline_new("output-probe");
+    gst_bin_add(GST_BIN(probe), output);
+    // READY opens the device and the formats it takes are asked of the
+    // sound server: either waits for a server that hangs (an output that
+    // shares an open connection only waits in the second). The reaper then
+    // closes and frees it, whenever that may be.
+    return PipelineReaper::stop(probe, nullptr, waitMs, [probe, output] {
+        if (gst_element_set_state(probe, GST_STATE_READY) == GST_STATE_CHANGE_FAILURE)
+            return;
+        if (GstPad *pad = gst_element_get_static_pad(output, "sink")) {
+            if (GstCaps *caps = gst_pad_query_caps(pad, nullptr))
+                gst_caps_unref(caps);
+            gst_object_unref(pad);
+        }
+    });
 }
 
 bool PlaybackPipeline::seek(qint64 ms)
@@ -454,6 +567,15 @@ bool PlaybackPipeline::outputFellBack() const
     return fellBack;
 }
 
+bool PlaybackPipeline::reportFallBack()
+{
+    if (m_errorSent || !outputFellBack())
+        return false;
+    m_errorSent = true;
+    emit errorOccurred(true, QStringLiteral("no audio output could be opened"));
+    return true;
+}
+
 void PlaybackPipeline::handleMessage(GstMessage *message)
 {
     if (m_shutDown)
@@ -477,15 +599,20 @@ void PlaybackPipeline::handleMessage(GstMessage *message)
     case GST_MESSAGE_WARNING:
         // An automatic output that finds no device that opens only warns
         // and plays into a fake sink: the track would run on in silence.
-        if (m_errorSent || !isFromOutput(message) || !outputFellBack())
+        // The warning may come before the stand-in is in place (the state
+        // change that plugs it runs on a thread of its own); the preroll
+        // looks again.
+        if (m_errorSent || !isFromOutput(message))
             return;
-        m_errorSent = true;
-        emit errorOccurred(true, QStringLiteral("no audio output could be opened"));
+        m_outputWarned = true;
+        reportFallBack();
         return;
     case GST_MESSAGE_EOS:
         emit endOfStream();
         return;
     case GST_MESSAGE_ASYNC_DONE:
+        if (m_outputWarned && reportFallBack())
+            return;
         emit prerolled();
         return;
     case GST_MESSAGE_DURATION_CHANGED:
@@ -504,6 +631,8 @@ void PlaybackPipeline::handleMessage(GstMessage *message)
         const GstStructure *info = gst_message_get_structure(message);
         if (info && gst_structure_has_name(info, "sonvi-stream-starved"))
             emit streamStarved();
+        else if (info && gst_structure_has_name(info, "sonvi-state-refused"))
+            reportRefusal();
         return;
     }
     default:

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include "eqsettings.h"
@@ -19,7 +20,11 @@ class StreamFeed;
 // The tap hands the samples to the Visual widgets. PlaybinSetup keeps
 // playbin to sound only.
 //
-// Threading: made, driven and destroyed in the GUI thread. GStreamer's
+// Threading: made, driven and destroyed in the GUI thread, but for its state
+// changes (start, play, pause), which run in order on a thread of their own,
+// and the stopping, which the reaper finishes when the output does not let
+// go in time (see shutdown()); the reaper waits for a state change under
+// way. GStreamer's
 // threads reach it only through the bus sync handler, which takes a
 // reference on each message it relays and posts it to this object's thread;
 // shutdown() and abandon() cut that relay under the streaming lock, and
@@ -40,11 +45,15 @@ public:
     bool build(const QString &uri, const QString &outputDescription,
                const std::shared_ptr<StreamFeed> &feed, QString *error);
 
-    // Target states; the answers arrive as signals.
+    // Target states, reached on a thread of their own; the answers arrive as
+    // signals. False only for a pipeline that is not there.
     bool pause();
     bool play();
-    // Stops everything synchronously and cuts the message relay. Idempotent;
-    // the destructor calls it.
+    // Cuts the message relay and stops the pipeline, waiting a bounded while
+    // for it (an output whose sound server hangs may not stop at all until
+    // the server comes back); a pipeline not stopped by then goes on stopping
+    // on a thread of its own (PipelineReaper). Idempotent; the destructor
+    // calls it.
     void shutdown();
     // Cuts the message relay at once and leaves the stopping to a thread of
     // its own (PipelineReaper): for a pipeline whose start never finished,
@@ -55,6 +64,11 @@ public:
     bool seek(qint64 ms);
     qint64 position() const;  // ms, -1 when unknown
     qint64 duration() const;  // ms, 0 when unknown
+    // Whether a fresh output of this description opens and tells its formats
+    // within waitMs: one whose sound server hangs does not. Asked when a start takes too long,
+    // to tell a stuck output from a stuck reader or decoder; the output is
+    // opened and closed on the reaper's thread.
+    static bool outputOpens(const QString &outputDescription, int waitMs);
 
     // Linear factor applied to the samples (1.0 unchanged).
     void setGain(double linear);
@@ -82,14 +96,24 @@ private:
     // The output is an automatic sink that found no device and plays into
     // a fake sink instead.
     bool outputFellBack() const;
+    // Reports an output that fell back as a fault; false when it did not.
+    bool reportFallBack();
     // First step of shutdown() and abandon(); false when already done.
     bool cutRelay();
     bool changeState(int state);
+    void reportRefusal();
+    // What the reaper waits for before it stops the pipeline.
+    std::function<void()> stateChangesOver();
     void schedulePauseCheck();
     void applyEqualizer();
 
     struct BusRelay;
     std::shared_ptr<BusRelay> m_relay;
+    // State changes run on a thread of their own: an output waits in them
+    // for its sound server (to open, to start, to pause), without bound when
+    // the server hangs.
+    struct StateWorker;
+    std::shared_ptr<StateWorker> m_states;
     std::shared_ptr<StreamFeed> m_feed;
     GstElement *m_pipeline = nullptr;
     GstElement *m_equalizer = nullptr;
@@ -99,6 +123,7 @@ private:
     bool m_tenBands = true;
     bool m_shutDown = false;
     bool m_errorSent = false;
+    bool m_outputWarned = false;
     bool m_playingRequested = false;
     // Buffers that passed the sample tap; counted on the streaming thread.
     using BufferCounter = std::atomic<quint64>;

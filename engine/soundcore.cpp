@@ -31,6 +31,8 @@ const int TickSlackMs = 5;
 const int ProgressIntervalMs = 200;
 // How long the end of the engine waits for pipelines still stopping.
 const int ReaperWaitMs = 2000;
+// How long a start that ran out of time waits for a fresh output to open.
+const int OutputProbeMs = 1000;
 
 int clampToInt(qint64 value)
 {
@@ -360,6 +362,13 @@ void SoundCore::onStartTimeout()
     // prerolled; it plays when resumed.
     if (m_userPaused && m_prerolled)
         return;
+    // An output that does not open is waiting for its sound server: no
+    // fault of the file, and the next one would wait the same.
+    if (!PlaybackPipeline::outputOpens(QmmpSettings::outputDescription(), OutputProbeMs)) {
+        failTrack(Qmmp::FatalError,
+                  QStringLiteral("the audio output did not open within %1 ms").arg(m_startGuard.interval()));
+        return;
+    }
     failTrack(Qmmp::NormalError,
               QStringLiteral("did not start within %1 ms").arg(m_startGuard.interval()));
 }

@@ -44,9 +44,12 @@ class StreamFeed;
 // NormalError (mErrorName() names it), an output that cannot work in
 // FatalError; neither emits finished(). So does a file on disk that has not
 // started playing within QmmpSettings::startTimeoutMs(): a reader or decoder
-// that never finishes its start counts as one that failed. A pipeline whose
-// start never finished is stopped on a thread of its own (PipelineReaper), so
-// that a stuck one holds up neither stop() nor the next play().
+// that never finishes its start counts as one that failed, unless a fresh
+// output then does not open either (its sound server hangs): that counts as
+// an output that cannot work. A pipeline whose start never finished is stopped on a
+// thread of its own (PipelineReaper), and so is one whose output does not
+// stop in time, so that a stuck one holds up neither stop() nor the next
+// play().
 //
 // GStreamer itself comes up ahead of the first play when the program uses
 // EngineWarmUp; a play() that comes while that is under way, or expected

@@ -6,13 +6,17 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QScopeGuard>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTextCodec>
 #include <QThread>
 #include <QtTest>
 
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 
+#include "frozenoutput.h"
 #include "pipelinereaper.h"
 #include "soundcore.h"
 #include "tonefiles.h"
@@ -49,6 +53,38 @@ private:
     QList<QThread *> m_threads;
 };
 
+// Thaws the frozen output after a while at the latest, as a hung sound
+// server comes back at last, so that a call that waits for it ends and the
+// test reports it rather than hanging; and thaws it when the test ends.
+class ThawLater
+{
+public:
+    explicit ThawLater(int seconds)
+        : m_thread([this, seconds] {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            if (!m_wake.wait_for(lock, std::chrono::seconds(seconds), [this] { return m_done; }))
+                FrozenOutput::thaw();
+        })
+    {
+    }
+    ~ThawLater()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_done = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+        FrozenOutput::thaw();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_done = false;
+    std::thread m_thread;
+};
+
 } // namespace
 
 class tst_SoundCore : public QObject
@@ -79,6 +115,9 @@ private slots:
     void unusableOutputIsFatal_data();
     void unusableOutputIsFatal();
     void callsWithoutATrackAreHarmless();
+    void frozenOutputHoldsUpNeitherStopNorTheNextTrack_data();
+    void frozenOutputHoldsUpNeitherStopNorTheNextTrack();
+    void outputThatNeverOpensIsFatal();
     void stateTravelsByNameAcrossThreads();
 
 private:
@@ -538,6 +577,100 @@ void tst_SoundCore::unusableOutputIsFatal()
     QVERIFY(fatal);
     QCOMPARE(statesOf(states), (QList<Qmmp::State>{Qmmp::Buffering, Qmmp::FatalError}));
     QCOMPARE(finished.count(), 0);
+}
+
+// A sound server that hangs mid-track (stopped, or its machine gone without
+// the socket closing) leaves the output waiting on it in every state change.
+// Pausing, stopping the track or starting the next one must not wait for
+// the server with it: the window would hang until the server came back.
+void tst_SoundCore::frozenOutputHoldsUpNeitherStopNorTheNextTrack_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("stopped") << "stop";
+    QTest::newRow("next track") << "next";
+    QTest::newRow("paused, then resumed") << "pause";
+}
+
+void tst_SoundCore::frozenOutputHoldsUpNeitherStopNorTheNextTrack()
+{
+    QFETCH(QString, action);
+    const QByteArray output = FrozenOutput::elementName();
+    QVERIFY(!output.isEmpty());
+    const QByteArray saved = qgetenv("SONVI_AUDIO_SINK");
+    qputenv("SONVI_AUDIO_SINK", output);
+    const auto restore = qScopeGuard([&saved] { qputenv("SONVI_AUDIO_SINK", saved); });
+
+    QSignalSpy states(m_core, &SoundCore::stateChanged);
+    m_core->play(file("long.wav"), false, -1);
+    QVERIFY(waitForState(states, Qmmp::Playing));
+    qputenv("SONVI_AUDIO_SINK", saved);
+    FrozenOutput::freeze();
+    ThawLater thaw(20);
+    const int heldBefore = FrozenOutput::heldStateChanges();
+    states.clear();
+
+    if (action == QLatin1String("next"))
+        m_core->play(file("tone.wav"), false, -1);
+    else if (action == QLatin1String("pause"))
+        m_core->pause();
+    else
+        m_core->stop();
+    QVERIFY2(FrozenOutput::isFrozen(), "the call waited for the frozen output");
+    QTRY_VERIFY_WITH_TIMEOUT(FrozenOutput::heldStateChanges() > heldBefore, 10000);
+    if (action == QLatin1String("next")) {
+        QVERIFY(waitForState(states, Qmmp::Playing));
+        QVERIFY2(FrozenOutput::isFrozen(), "the next track waited for the frozen output");
+    } else if (action == QLatin1String("pause")) {
+        QCOMPARE(statesOf(states), QList<Qmmp::State>{Qmmp::Paused});
+        // Resuming while the server still hangs waits for it as well.
+        m_core->pause();
+        QVERIFY2(FrozenOutput::isFrozen(), "resuming waited for the frozen output");
+        FrozenOutput::thaw();
+        QVERIFY(waitForState(states, Qmmp::Playing));
+    } else {
+        QCOMPARE(statesOf(states), QList<Qmmp::State>{Qmmp::Stopped});
+    }
+
+    // Once the server answers again the old pipeline goes.
+    FrozenOutput::thaw();
+    m_core->stop();
+    QTRY_VERIFY_WITH_TIMEOUT(PipelineReaper::pending() == 0, 30000);
+}
+
+// A server that hangs before the track starts holds the output in its
+// opening. That is no fault of the file: reported as one (a normal error),
+// the player would skip through the whole list, each track failing the same
+// way under a message that blames the file.
+void tst_SoundCore::outputThatNeverOpensIsFatal()
+{
+    const QByteArray output = FrozenOutput::elementName();
+    QVERIFY(!output.isEmpty());
+    const int bound = 1500;
+    QSettings(Qmmp::configFile(), QSettings::IniFormat).setValue(QStringLiteral("Output/start_timeout_ms"), bound);
+    const QByteArray saved = qgetenv("SONVI_AUDIO_SINK");
+    qputenv("SONVI_AUDIO_SINK", output);
+    const auto restore = qScopeGuard([&saved] {
+        qputenv("SONVI_AUDIO_SINK", saved);
+        QSettings(Qmmp::configFile(), QSettings::IniFormat).remove(QStringLiteral("Output/start_timeout_ms"));
+    });
+    FrozenOutput::freeze();
+    ThawLater thaw(20);
+
+    QSignalSpy states(m_core, &SoundCore::stateChanged);
+    QSignalSpy finished(m_core, &SoundCore::finished);
+    m_core->play(file("long.wav"), false, -1);
+    QVERIFY(waitForState(states, Qmmp::FatalError));
+    QVERIFY2(FrozenOutput::isFrozen(), "the start was given up only once the output came back");
+    QCOMPARE(statesOf(states), (QList<Qmmp::State>{Qmmp::Buffering, Qmmp::FatalError}));
+    QCOMPARE(finished.count(), 0);
+
+    FrozenOutput::thaw();
+    QTRY_VERIFY_WITH_TIMEOUT(PipelineReaper::pending() == 0, 30000);
+    // The output works again, and so does the next track.
+    qputenv("SONVI_AUDIO_SINK", saved);
+    states.clear();
+    m_core->play(file("tone.wav"), false, -1);
+    QVERIFY(waitForState(states, Qmmp::Playing));
 }
 
 void tst_SoundCore::callsWithoutATrackAreHarmless()
