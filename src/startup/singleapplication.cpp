@@ -137,6 +137,16 @@ void SingleApplication::stopListening()
     // Closing removes the socket: a start from now on finds nobody to
     // answer it, rather than a copy that will never read its message.
     m_server->close();
+    // A start already connected has not been answered yet: it is cut off
+    // too, so that it waits for this copy to end and goes on in its place,
+    // rather than taking an answer from a copy that is leaving and ending
+    // with no copy running.
+    const QList<QLocalSocket *> connections = findChildren<QLocalSocket *>(QString(), Qt::FindDirectChildrenOnly);
+    for (QLocalSocket *socket : connections) {
+        socket->disconnect(this);
+        socket->abort();
+        socket->deleteLater();
+    }
 }
 
 bool SingleApplication::tryTakeOver()
@@ -165,6 +175,10 @@ void SingleApplication::readConnection()
     auto *socket = qobject_cast<QLocalSocket *>(sender());
     if (!socket)
         return;
+    if (!m_server || !m_server->isListening()) {
+        socket->abort();
+        return;
+    }
     if (socket->bytesAvailable() < 4)
         return;
     quint32 length = 0;

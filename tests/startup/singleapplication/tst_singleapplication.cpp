@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -16,6 +17,15 @@ namespace {
 
 const char kAppId[] = "singleapplication-test";
 const char kMessage[] = "come forward";
+const char kLeave[] = "leave";
+
+QByteArray frame(const QByteArray &text)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << quint32(text.size());
+    return bytes + text;
+}
 
 // One copy of the program's start, in a process of its own (a process holds
 // one application object): it reports what it found and, as "hold", listens
@@ -34,6 +44,23 @@ int runCopy(int argc, char **argv)
     }
     if (app.isRunning())
         return 0;
+    if (mode == "ending") {
+        // As the program's exit does: the first message begins the end, and
+        // the copy stops listening while it still runs.
+        QObject::connect(&app, &SingleApplication::messageReceived, &app, [&](const QString &text) {
+            if (text == QLatin1String(kLeave)) {
+                app.stopListening();
+                out << "stopped\n";
+            } else {
+                out << "message " << text << "\n";
+            }
+            out.flush();
+        });
+        app.startListening();
+        out << "listening\n";
+        out.flush();
+        return app.exec();
+    }
     QObject::connect(&app, &SingleApplication::messageReceived, &app, [&](const QString &text) {
         out << "message " << text << "\n";
         out.flush();
@@ -89,6 +116,7 @@ private slots:
 
     void outsideTheDataFolderOnlyThisUserReaches_data();
     void outsideTheDataFolderOnlyThisUserReaches();
+    void anEndingCopyAnswersNoStartAlreadyConnected();
 
 private:
     QProcess *startCopy(const QByteArray &mode, const QProcessEnvironment &env);
@@ -213,6 +241,44 @@ void tst_SingleApplication::outsideTheDataFolderOnlyThisUserReaches()
         QCOMPARE(valueOf(m_output.value(second), "sent"), QStringLiteral("1"));
         QTRY_COMPARE_WITH_TIMEOUT(valueOf(m_output.value(first), "message"), QString::fromLatin1(kMessage), 30000);
     }
+}
+
+// A start that connected while the running copy was still listening, but
+// whose message is read only after that copy began to end, must not be
+// answered: it would leave believing the copy came forward, and the member
+// would be left with no copy running. Cut off, it waits and takes over.
+void tst_SingleApplication::anEndingCopyAnswersNoStartAlreadyConnected()
+{
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("HOME"), home.path());
+
+    QProcess *first = startCopy("ending", env);
+    QTRY_VERIFY_WITH_TIMEOUT(m_output.value(first).contains("listening") || first->state() == QProcess::NotRunning,
+                             60000);
+    const QString server = valueOf(m_output.value(first), "server");
+    QVERIFY(!server.isEmpty());
+
+    // The late start connects first; the copy takes connections in order,
+    // so once it has answered the one that makes it end, it holds the late
+    // start's connection too.
+    QLocalSocket late;
+    late.connectToServer(server);
+    QVERIFY(late.waitForConnected(30000));
+    QLocalSocket ender;
+    ender.connectToServer(server);
+    QVERIFY(ender.waitForConnected(30000));
+    ender.write(frame(kLeave));
+    QVERIFY(ender.bytesAvailable() > 0 || ender.waitForReadyRead(30000));
+    QTRY_VERIFY_WITH_TIMEOUT(m_output.value(first).contains("stopped"), 30000);
+
+    late.write(frame(kMessage));
+    QTRY_COMPARE_WITH_TIMEOUT(late.state(), QLocalSocket::UnconnectedState, 30000);
+    QCOMPARE(late.bytesAvailable(), qint64(0));
+    QVERIFY(!m_output.value(first).contains("message"));
+    QCOMPARE(first->state(), QProcess::Running);
 }
 
 int main(int argc, char **argv)
