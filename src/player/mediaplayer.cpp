@@ -178,6 +178,7 @@ void MediaPlayer::play(qint64 offset)
     PlayListItem *item = list->currentItem();
     if (!item)
         return;
+    list->currentStarted();
 
     // Building a media server's address runs the event loop, where the list
     // may be cleared or reloaded: the track is copied here and only the copy

@@ -466,6 +466,11 @@ void PlayListModel::doCurrentVisibleRequest()
     emit listChanged();
 }
 
+void PlayListModel::currentStarted()
+{
+    m_followerUnplayed = false;
+}
+
 void PlayListModel::installPlayState(PlayState *state)
 {
     delete m_playState;

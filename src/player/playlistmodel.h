@@ -84,6 +84,10 @@ public:
     void removeItem(PlayListItem *item);
     void moveItems(int from, int to);
     void doCurrentVisibleRequest();
+    // The player starts the current track: a track that moved up into the
+    // place of a first row taken out has now been heard, and the next step
+    // goes on past it.
+    void currentStarted();
     void prepareForShufflePlaying(bool yes);
     void prepareForRepeatablePlaying(bool yes);
 

@@ -337,6 +337,25 @@ private slots:
         QCOMPARE(playing()->currentIndex(), 1);
     }
 
+    // The first row is taken out while the player stands still, and play
+    // then starts the track that moved up into its place: at its end the
+    // list goes on to the track after it, not to the same track again.
+    void followerStartedAfterTheFirstRowWentIsNotPlayedTwice()
+    {
+        const QString follower = m_files.filePath(QStringLiteral("one.wav"));
+        const QString after = m_files.filePath(QStringLiteral("two.wav"));
+        playList({track(QStringLiteral("gone"), m_files.filePath(QStringLiteral("long.wav"))),
+                  track(QStringLiteral("follower"), follower), track(QStringLiteral("after"), after)});
+        playing()->removeAt(0);
+        QSignalSpy started(m_player, &MediaPlayer::signal_playMusic);
+        m_player->play(-1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_core->url(), follower, 30000);
+        // The start at the follower's end is the one after it.
+        QTRY_COMPARE_WITH_TIMEOUT(started.count(), 2, 30000);
+        QCOMPARE(m_core->url(), after);
+        QCOMPARE(playing()->currentIndex(), 1);
+    }
+
     void nextWhileStoppedOnlyMoves()
     {
         playList(PlaybackTest::tracks({"n0", "n1", "n2"}));
