@@ -145,7 +145,8 @@ void RadioPictures::finish(const QString &file)
     QNetworkReply *reply = done.reply;
     const QByteArray rest = reply->readAll();
     done.bytes += rest;
-    done.file->write(rest);
+    if (done.file->write(rest) != rest.size())
+        done.file->cancelWriting();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
     // A cut body may end without an error: the length tells.
