@@ -473,6 +473,13 @@ private slots:
         QSignalSpy reports(&model, &PlayListModel::loadReport);
         model.add(first);
         QVERIFY(reports.wait(30000));
+        // The loader's threads read the store's pointer, which this test
+        // changes: waiting for them through the loader orders those reads
+        // before the change where the race checker sees it (it does not see
+        // Qt's own joins).
+        auto *loader = model.findChild<FileLoader *>();
+        QVERIFY(loader);
+        loader->finish();
         QCOMPARE(model.count(), listedFirst.first().isEmpty() ? 5 : listedFirst.size());
         reports.clear();
 
@@ -483,6 +490,7 @@ private slots:
             QVERIFY(DbTest::Peek(DbTest::dbPath()).exec(QStringLiteral("DROP TABLE folder_music_list")));
         model.add(root);
         const bool reported = reports.wait(30000);
+        loader->finish();
         GlobalVariables::g_databaseManager = working;
         QVERIFY(reported);
         const LoadReport report = reports.first().at(0).value<LoadReport>();
