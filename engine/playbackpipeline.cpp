@@ -361,9 +361,11 @@ void PlaybackPipeline::schedulePauseCheck()
         // streaming thread has left the preroll wait: it reports PAUSED and
         // goes on rendering in real time. One more round through PLAYING
         // makes it preroll properly.
+        // Queued behind the changes asked for before, as every change is:
+        // the pause may still be on its way on a busy machine.
         qWarning("PlaybackPipeline: the output ignored a pause; pausing again");
-        gst_element_set_state(m_pipeline, GST_STATE_PLAYING);
-        gst_element_set_state(m_pipeline, GST_STATE_PAUSED);
+        changeState(GST_STATE_PLAYING);
+        changeState(GST_STATE_PAUSED);
         schedulePauseCheck();
     });
 }
