@@ -108,6 +108,47 @@ public:
     QList<PlayListItem *> items;
 };
 
+// Holds the loader's first batch where it is handed over, on the storing
+// thread, until release() or, with releaseOnStop, until a stop is marked:
+// however fast the walk is, a stop then lands in its middle.
+class FirstBatchHold
+{
+public:
+    FirstBatchHold(FileLoader *loader, QObject *context, bool armed, bool releaseOnStop)
+        : m_loader(loader)
+        , m_armed(armed)
+    {
+        if (releaseOnStop) {
+            loader->setSeamForTest([this](FileLoader::SeamPoint point) {
+                if (point == FileLoader::SeamPoint::StopMarked)
+                    m_proceed.release();
+            });
+        }
+        m_connection = QObject::connect(loader, &FileLoader::newPlayListItems, context, [this](const QList<PlayListItem *> &) {
+            if (m_armed.exchange(false)) {
+                m_reached.release();
+                m_proceed.acquire();
+            }
+        }, Qt::DirectConnection);
+    }
+    // Gone before the loader's owner when both are locals of a test: the
+    // stop that the owner's end marks must not reach it.
+    ~FirstBatchHold()
+    {
+        QObject::disconnect(m_connection);
+        m_loader->setSeamForTest({});
+    }
+    bool reached(int ms) { return m_reached.tryAcquire(1, ms); }
+    void release() { m_proceed.release(); }
+
+private:
+    FileLoader *m_loader;
+    QMetaObject::Connection m_connection;
+    QSemaphore m_reached;
+    QSemaphore m_proceed;
+    std::atomic<bool> m_armed;
+};
+
 } // namespace
 
 class tst_FileLoader : public QObject
@@ -549,22 +590,14 @@ private slots:
         // read no more than the batches that may wait beside it (far fewer
         // than the folder holds) before the stop; however fast the walk
         // is, the stop lands in its middle.
-        QSemaphore firstBatch;
-        QSemaphore proceed;
-        std::atomic<bool> first{true};
-        connect(&loader, &FileLoader::newPlayListItems, this, [&](const QList<PlayListItem *> &) {
-            if (first.exchange(false)) {
-                firstBatch.release();
-                proceed.acquire();
-            }
-        }, Qt::DirectConnection);
+        FirstBatchHold hold(&loader, this, true, false);
         loader.loadDirectory(root);
-        QVERIFY(firstBatch.tryAcquire(1, 10000));
+        QVERIFY(hold.reached(10000));
         // finish() marks the stop at once and then waits for the worker; the
         // held batch goes on a moment later.
-        std::thread release([&proceed] {
+        std::thread release([&hold] {
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            proceed.release();
+            hold.release();
         });
         loader.finish();
         release.join();
@@ -597,21 +630,9 @@ private slots:
         QVERIFY(loader);
         // The first batch is held where it is handed over until the stop is
         // marked: the walk is then still in its middle.
-        QSemaphore firstBatch;
-        QSemaphore proceed;
-        std::atomic<bool> first{true};
-        loader->setSeamForTest([&proceed](FileLoader::SeamPoint point) {
-            if (point == FileLoader::SeamPoint::StopMarked)
-                proceed.release();
-        });
-        connect(loader, &FileLoader::newPlayListItems, this, [&](const QList<PlayListItem *> &) {
-            if (first.exchange(false)) {
-                firstBatch.release();
-                proceed.acquire();
-            }
-        }, Qt::DirectConnection);
+        FirstBatchHold hold(loader, this, true, true);
         model.add(root);
-        QVERIFY(firstBatch.tryAcquire(1, 30000));
+        QVERIFY(hold.reached(30000));
         QSignalSpy finished(&model, &PlayListModel::loaderFinished);
         model.clear();
         QVERIFY(!model.isLoaderRunning());
@@ -646,22 +667,10 @@ private slots:
         QSignalSpy reports(&model, &PlayListModel::loadReport);
         auto *loader = model.findChild<FileLoader *>();
         QVERIFY(loader);
-        QSemaphore firstBatch;
-        QSemaphore proceed;
-        std::atomic<bool> first{stop == QLatin1String("mid-walk")};
-        loader->setSeamForTest([&proceed](FileLoader::SeamPoint point) {
-            if (point == FileLoader::SeamPoint::StopMarked)
-                proceed.release();
-        });
-        connect(loader, &FileLoader::newPlayListItems, this, [&](const QList<PlayListItem *> &) {
-            if (first.exchange(false)) {
-                firstBatch.release();
-                proceed.acquire();
-            }
-        }, Qt::DirectConnection);
+        FirstBatchHold hold(loader, this, stop == QLatin1String("mid-walk"), true);
         model.add(root);
         if (stop == QLatin1String("mid-walk")) {
-            QVERIFY(firstBatch.tryAcquire(1, 30000));
+            QVERIFY(hold.reached(30000));
         } else {
             // The worker ends without this thread taking its report: the
             // report waits in the event queue.
