@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <QtMath>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -171,6 +172,9 @@ struct PlaybackPipeline::StateWorker {
     bool cancelled = false;
     bool running = false;
     std::deque<Step> wanted;
+    // Where the last seek asked for goes, until it has been done: the
+    // pipeline still reports the old position meanwhile.
+    std::atomic<qint64> seekTarget{-1};
 
     // Queues a step for the pipeline; a thread of its own takes it there.
     // Each one is reached in turn, none skipped: listeners rely on the
@@ -201,6 +205,8 @@ struct PlaybackPipeline::StateWorker {
                         gst_element_post_message(pipeline,
                                                  gst_message_new_application(GST_OBJECT(pipeline),
                                                                              gst_structure_new_empty("sonvi-seek-refused")));
+                    qint64 done = next.seekMs;
+                    self->seekTarget.compare_exchange_strong(done, -1);
                 } else if (gst_element_set_state(pipeline, next.state) == GST_STATE_CHANGE_FAILURE) {
                     gst_element_post_message(pipeline,
                                              gst_message_new_application(GST_OBJECT(pipeline),
@@ -493,14 +499,23 @@ bool PlaybackPipeline::seek(qint64 ms)
     // never on the window's.
     if (!m_states)
         m_states = std::make_shared<StateWorker>();
-    m_states->request(m_pipeline, {GST_STATE_VOID_PENDING, qMax<qint64>(0, ms)}, m_states);
+    const qint64 target = qMax<qint64>(0, ms);
+    m_states->seekTarget = target;
+    m_states->request(m_pipeline, {GST_STATE_VOID_PENDING, target}, m_states);
     return true;
 }
 
 qint64 PlaybackPipeline::position() const
 {
     gint64 position = 0;
-    if (!m_pipeline || m_shutDown || !gst_element_query_position(m_pipeline, GST_FORMAT_TIME, &position))
+    if (!m_pipeline || m_shutDown)
+        return -1;
+    if (m_states) {
+        const qint64 target = m_states->seekTarget;
+        if (target >= 0)
+            return target;
+    }
+    if (!gst_element_query_position(m_pipeline, GST_FORMAT_TIME, &position))
         return -1;
     return position / GST_MSECOND;
 }
