@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <QtMath>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -160,20 +161,31 @@ struct PlaybackPipeline::BusRelay {
 };
 
 struct PlaybackPipeline::StateWorker {
+    // A state to reach, or (seekMs >= 0) a position to jump to.
+    struct Step {
+        GstState state;
+        qint64 seekMs;
+    };
+
     std::mutex mutex;
     std::condition_variable idle;
     bool cancelled = false;
     bool running = false;
-    std::deque<GstState> wanted;
+    std::deque<Step> wanted;
+    // Where the last seek asked for goes, until it has been done: the
+    // pipeline still reports the old position meanwhile.
+    std::atomic<qint64> seekTarget{-1};
 
-    // Queues a state for the pipeline; a thread of its own takes it there.
+    // Queues a step for the pipeline; a thread of its own takes it there.
     // Each one is reached in turn, none skipped: listeners rely on the
-    // pipeline's report of every change (a pause and a resume each).
-    void request(GstElement *pipeline, GstState state, const std::shared_ptr<StateWorker> &self)
+    // pipeline's report of every change (a pause and a resume each). Seeks
+    // go the same way: a seek waits for the state change under way, which
+    // an output whose sound server hangs holds for as long as it hangs.
+    void request(GstElement *pipeline, Step step, const std::shared_ptr<StateWorker> &self)
     {
         {
             std::lock_guard<std::mutex> lock(mutex);
-            wanted.push_back(state);
+            wanted.push_back(step);
             if (running)
                 return;
             running = true;
@@ -182,14 +194,24 @@ struct PlaybackPipeline::StateWorker {
         auto work = [pipeline, self]() {
             std::unique_lock<std::mutex> lock(self->mutex);
             while (!self->wanted.empty() && !self->cancelled) {
-                const GstState target = self->wanted.front();
+                const Step next = self->wanted.front();
                 self->wanted.pop_front();
                 lock.unlock();
                 // A refusal goes by the bus, behind any error that says why.
-                if (gst_element_set_state(pipeline, target) == GST_STATE_CHANGE_FAILURE)
+                if (next.seekMs >= 0) {
+                    if (!gst_element_seek_simple(pipeline, GST_FORMAT_TIME,
+                                                 GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
+                                                 next.seekMs * GST_MSECOND))
+                        gst_element_post_message(pipeline,
+                                                 gst_message_new_application(GST_OBJECT(pipeline),
+                                                                             gst_structure_new_empty("sonvi-seek-refused")));
+                    qint64 done = next.seekMs;
+                    self->seekTarget.compare_exchange_strong(done, -1);
+                } else if (gst_element_set_state(pipeline, next.state) == GST_STATE_CHANGE_FAILURE) {
                     gst_element_post_message(pipeline,
                                              gst_message_new_application(GST_OBJECT(pipeline),
                                                                          gst_structure_new_empty("sonvi-state-refused")));
+                }
                 lock.lock();
             }
             self->running = false;
@@ -376,7 +398,7 @@ bool PlaybackPipeline::changeState(int state)
         return false;
     if (!m_states)
         m_states = std::make_shared<StateWorker>();
-    m_states->request(m_pipeline, GstState(state), m_states);
+    m_states->request(m_pipeline, {GstState(state), -1}, m_states);
     return true;
 }
 
@@ -472,15 +494,28 @@ bool PlaybackPipeline::seek(qint64 ms)
 {
     if (!m_pipeline || m_shutDown)
         return false;
-    return gst_element_seek_simple(m_pipeline, GST_FORMAT_TIME,
-                                   GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
-                                   qMax<qint64>(0, ms) * GST_MSECOND);
+    // A seek takes the pipeline's state lock, which a state change holds
+    // until the output answers: it waits for that on the changes' thread,
+    // never on the window's.
+    if (!m_states)
+        m_states = std::make_shared<StateWorker>();
+    const qint64 target = qMax<qint64>(0, ms);
+    m_states->seekTarget = target;
+    m_states->request(m_pipeline, {GST_STATE_VOID_PENDING, target}, m_states);
+    return true;
 }
 
 qint64 PlaybackPipeline::position() const
 {
     gint64 position = 0;
-    if (!m_pipeline || m_shutDown || !gst_element_query_position(m_pipeline, GST_FORMAT_TIME, &position))
+    if (!m_pipeline || m_shutDown)
+        return -1;
+    if (m_states) {
+        const qint64 target = m_states->seekTarget;
+        if (target >= 0)
+            return target;
+    }
+    if (!gst_element_query_position(m_pipeline, GST_FORMAT_TIME, &position))
         return -1;
     return position / GST_MSECOND;
 }
@@ -635,6 +670,10 @@ void PlaybackPipeline::handleMessage(GstMessage *message)
             emit streamStarved();
         else if (info && gst_structure_has_name(info, "sonvi-state-refused"))
             reportRefusal();
+        else if (info && gst_structure_has_name(info, "sonvi-seek-refused"))
+            // Still prerolled where it was: whoever waits for the seek's
+            // preroll goes on from there.
+            emit prerolled();
         return;
     }
     default:

@@ -61,6 +61,8 @@ public:
     // object is as after shutdown().
     void abandon();
 
+    // Queued behind the state changes asked for before; false without a
+    // pipeline to seek.
     bool seek(qint64 ms);
     qint64 position() const;  // ms, -1 when unknown
     qint64 duration() const;  // ms, 0 when unknown

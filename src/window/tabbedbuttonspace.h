@@ -24,4 +24,6 @@ public:
 
 private:
     QPointer<QAbstractButton> m_tabbedTo;
+    // The focused widget hid: the next focus change is Qt's, not a Tab.
+    bool m_focusHidden = false;
 };

@@ -589,6 +589,7 @@ void tst_SoundCore::frozenOutputHoldsUpNeitherStopNorTheNextTrack_data()
     QTest::newRow("stopped") << "stop";
     QTest::newRow("next track") << "next";
     QTest::newRow("paused, then resumed") << "pause";
+    QTest::newRow("paused, then moved on in the track") << "seek";
 }
 
 void tst_SoundCore::frozenOutputHoldsUpNeitherStopNorTheNextTrack()
@@ -611,7 +612,7 @@ void tst_SoundCore::frozenOutputHoldsUpNeitherStopNorTheNextTrack()
 
     if (action == QLatin1String("next"))
         m_core->play(file("tone.wav"), false, -1);
-    else if (action == QLatin1String("pause"))
+    else if (action == QLatin1String("pause") || action == QLatin1String("seek"))
         m_core->pause();
     else
         m_core->stop();
@@ -627,6 +628,20 @@ void tst_SoundCore::frozenOutputHoldsUpNeitherStopNorTheNextTrack()
         QVERIFY2(FrozenOutput::isFrozen(), "resuming waited for the frozen output");
         FrozenOutput::thaw();
         QVERIFY(waitForState(states, Qmmp::Playing));
+    } else if (action == QLatin1String("seek")) {
+        QCOMPARE(statesOf(states), QList<Qmmp::State>{Qmmp::Paused});
+        // The slider moved while the pause still waits for the server.
+        m_core->seek(2000);
+        QVERIFY2(FrozenOutput::isFrozen(), "the seek waited for the frozen output");
+        FrozenOutput::thaw();
+        QSignalSpy seconds(m_core, &SoundCore::elapsedChanged);
+        m_core->pause();
+        QVERIFY(waitForState(states, Qmmp::Playing));
+        // Paused near the start: the first second played is counted from
+        // where the seek went, not from there.
+        QTRY_VERIFY_WITH_TIMEOUT(!seconds.isEmpty(), 10000);
+        QVERIFY2(seconds.first().first().toLongLong() >= 2000,
+                 qPrintable(QString::number(seconds.first().first().toLongLong())));
     } else {
         QCOMPARE(statesOf(states), QList<Qmmp::State>{Qmmp::Stopped});
     }

@@ -34,6 +34,8 @@ private slots:
     void spaceTypesInATextField();
     void spaceOnAFocusedButton_data();
     void spaceOnAFocusedButton();
+    void spaceAfterTheFocusedButtonHides_data();
+    void spaceAfterTheFocusedButtonHides();
     void tableKeys_data();
     void tableKeys();
     void membersOwnKeys();
@@ -199,6 +201,51 @@ void tst_Keys::spaceOnAFocusedButton()
         QTRY_COMPARE(engine()->state(), Qmmp::Paused);
         QCOMPARE(clicks.size(), 0);
     }
+}
+
+// A focused button that hides (the empty list's "add a folder" button, once
+// the folder's tracks are in) passes the focus on as Tab would, though the
+// member pressed no key: the button it lands on must not take Space from
+// play/pause.
+void tst_Keys::spaceAfterTheFocusedButtonHides_data()
+{
+    QTest::addColumn<bool>("parentHides");
+    QTest::newRow("the button hides") << false;
+    QTest::newRow("the panel around it hides") << true;
+}
+
+void tst_Keys::spaceAfterTheFocusedButtonHides()
+{
+    QFETCH(bool, parentHides);
+
+    QVERIFY(startRow(0));
+    auto *panel = new QWidget(m_window->rightWidget());
+    auto *add = new QPushButton(QStringLiteral("添加文件夹"), panel);
+    auto *next = new QPushButton(QStringLiteral("我的收藏"), m_window->rightWidget());
+    panel->show();
+    next->show();
+    QSignalSpy clicks(next, &QPushButton::clicked);
+    QTest::mouseClick(add, Qt::LeftButton);
+    add->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(add->hasFocus());
+
+    if (parentHides)
+        panel->hide();
+    else
+        add->hide();
+    QTRY_VERIFY(next->hasFocus());
+
+    press(Qt::Key_Space);
+    QTRY_COMPARE(engine()->state(), Qmmp::Paused);
+    QCOMPARE(clicks.size(), 0);
+
+    // A real Tab afterwards still makes Space press the button reached.
+    press(Qt::Key_Tab);
+    press(Qt::Key_Backtab);
+    QTRY_VERIFY(next->hasFocus());
+    press(Qt::Key_Space);
+    QCOMPARE(clicks.size(), 1);
+    QCOMPARE(engine()->state(), Qmmp::Paused);
 }
 
 void tst_Keys::tableKeys_data()
