@@ -198,20 +198,20 @@ struct PlaybackPipeline::StateWorker {
                 self->wanted.pop_front();
                 lock.unlock();
                 // A refusal goes by the bus, behind any error that says why.
+                const char *refusal = nullptr;
                 if (next.seekMs >= 0) {
                     if (!gst_element_seek_simple(pipeline, GST_FORMAT_TIME,
                                                  GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
                                                  next.seekMs * GST_MSECOND))
-                        gst_element_post_message(pipeline,
-                                                 gst_message_new_application(GST_OBJECT(pipeline),
-                                                                             gst_structure_new_empty("sonvi-seek-refused")));
+                        refusal = "sonvi-seek-refused";
                     qint64 done = next.seekMs;
                     self->seekTarget.compare_exchange_strong(done, -1);
                 } else if (gst_element_set_state(pipeline, next.state) == GST_STATE_CHANGE_FAILURE) {
-                    gst_element_post_message(pipeline,
-                                             gst_message_new_application(GST_OBJECT(pipeline),
-                                                                         gst_structure_new_empty("sonvi-state-refused")));
+                    refusal = "sonvi-state-refused";
                 }
+                if (refusal)
+                    gst_element_post_message(pipeline, gst_message_new_application(GST_OBJECT(pipeline),
+                                                                                   gst_structure_new_empty(refusal)));
                 lock.lock();
             }
             self->running = false;
@@ -394,11 +394,19 @@ void PlaybackPipeline::schedulePauseCheck()
 
 bool PlaybackPipeline::changeState(int state)
 {
+    return queueStep(state, -1);
+}
+
+bool PlaybackPipeline::queueStep(int state, qint64 seekMs)
+{
     if (!m_pipeline || m_shutDown)
         return false;
     if (!m_states)
         m_states = std::make_shared<StateWorker>();
-    m_states->request(m_pipeline, {GstState(state), -1}, m_states);
+    // Before the step is queued: the worker clears it once the seek is made.
+    if (seekMs >= 0)
+        m_states->seekTarget = seekMs;
+    m_states->request(m_pipeline, {GstState(state), seekMs}, m_states);
     return true;
 }
 
@@ -492,17 +500,10 @@ bool PlaybackPipeline::outputOpens(const QString &outputDescription, int waitMs)
 
 bool PlaybackPipeline::seek(qint64 ms)
 {
-    if (!m_pipeline || m_shutDown)
-        return false;
     // A seek takes the pipeline's state lock, which a state change holds
     // until the output answers: it waits for that on the changes' thread,
     // never on the window's.
-    if (!m_states)
-        m_states = std::make_shared<StateWorker>();
-    const qint64 target = qMax<qint64>(0, ms);
-    m_states->seekTarget = target;
-    m_states->request(m_pipeline, {GST_STATE_VOID_PENDING, target}, m_states);
-    return true;
+    return queueStep(GST_STATE_VOID_PENDING, qMax<qint64>(0, ms));
 }
 
 qint64 PlaybackPipeline::position() const

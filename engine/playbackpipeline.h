@@ -103,6 +103,9 @@ private:
     // First step of shutdown() and abandon(); false when already done.
     bool cutRelay();
     bool changeState(int state);
+    // Queues a state change, or a jump when seekMs is not negative; false
+    // without a pipeline.
+    bool queueStep(int state, qint64 seekMs);
     void reportRefusal();
     // What the reaper waits for before it stops the pipeline.
     std::function<void()> stateChangesOver();
