@@ -42,6 +42,7 @@ struct FakeFileQuirks
     qint64 overrun = 0;              // GET: this many bytes more than asked, no Content-Length
     bool stallBeforeHead = false;    // GET: accept, never answer (HEAD answers normally)
     qint64 stallAfter = -1;          // GET: send this many body bytes, then nothing, connection open
+    bool resumeOnRelease = false;    // stallAfter: the rest follows at the next FakeService::releaseHeld()
     qint64 resetAfter = -1;          // GET: send this many body bytes, then reset the connection
     QByteArray replacement;          // the file's bytes once replaceAfter requests for it have arrived
     int replaceAfter = -1;

@@ -344,6 +344,8 @@ void FakeServiceConnection::answerFile(const FakeServiceEntry &original, qint64 
         return;
     if (!isHead && quirks.stallAfter >= 0) {
         m_cutKind = CutStall;
+        if (quirks.resumeOnRelease)
+            m_resumeGeneration = m_state->releaseGeneration();
         limit = limit >= 0 ? qMin(limit, quirks.stallAfter) : quirks.stallAfter;
     } else if (!isHead && quirks.resetAfter >= 0) {
         m_cutKind = CutReset;
@@ -526,8 +528,11 @@ void FakeServiceConnection::pump()
         m_sending = false;
         if (m_paceTimer)
             m_paceTimer->stop();
-        if (cut && m_cutKind == CutStall)
-            return;   // silent, connection open, until the client goes
+        if (cut && m_cutKind == CutStall) {
+            if (m_resumeGeneration >= 0)
+                resumeAtRelease();
+            return;   // silent, connection open, until the client goes or the release
+        }
         if (cut && m_cutKind == CutReset) {
             m_socket->flush();
             // Linger 0: the close sends a reset instead of an orderly end.
@@ -538,6 +543,26 @@ void FakeServiceConnection::pump()
         }
         close();
     }
+}
+
+void FakeServiceConnection::resumeAtRelease()
+{
+    auto *poll = new QTimer(this);
+    poll->setInterval(5);
+    connect(poll, &QTimer::timeout, this, [this, poll] {
+        if (!m_state->isReleased(m_resumeGeneration))
+            return;
+        poll->deleteLater();
+        poll->stop();
+        m_resumeGeneration = -1;
+        m_limit = -1;
+        m_cutKind = CutClose;
+        m_sending = true;
+        if (m_paceTimer)
+            m_paceTimer->start();
+        pump();
+    });
+    poll->start();
 }
 
 void FakeServiceConnection::close()

@@ -46,6 +46,7 @@ private:
     void startBody(qint64 length, qint64 limit, int throttleBytesPerSec);
     void pump();
     void addPaceCredit();
+    void resumeAtRelease();   // a stall with resumeOnRelease: the rest of the body after the release
     void close();
 
     QTcpSocket *m_socket;
@@ -66,6 +67,7 @@ private:
     qint64 m_limit = -1;      // body bytes we may write before cutting; -1: all
     enum CutKind { CutClose, CutStall, CutReset };
     CutKind m_cutKind = CutClose;
+    qint64 m_resumeGeneration = -1;   // a stall that ends at the release past this one; -1: none
     qint64 m_sent = 0;
     int m_throttle = 0;
     qint64 m_credit = 0;      // bytes the pacing lets us write now

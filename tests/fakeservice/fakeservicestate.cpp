@@ -142,6 +142,12 @@ bool FakeServiceState::isReleased(qint64 holdGeneration) const
     return m_releases > holdGeneration;
 }
 
+qint64 FakeServiceState::releaseGeneration() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_releases;
+}
+
 void FakeServiceState::releaseHeld()
 {
     std::lock_guard<std::mutex> lock(m_mutex);

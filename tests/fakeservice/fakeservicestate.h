@@ -68,6 +68,7 @@ public:
     // of releases it waits past, or -1 when the request is not held.
     qint64 takeHold(const QString &path);
     bool isReleased(qint64 holdGeneration) const;
+    qint64 releaseGeneration() const;   // to wait past with isReleased
     void releaseHeld();
     void addWaiting(int delta);
     int waitingCount() const;

@@ -274,15 +274,19 @@ void tst_SoundCoreStream::seekWithinADownloadedStream()
 
 void tst_SoundCoreStream::slowStreamBuffersAgainWithoutCounting()
 {
-    // Bytes arrive at under half the rate the track plays them, and a small
-    // pre-buffer lets sound start early: the engine must run dry, report
-    // buffering, and carry on when more has arrived. The track takes about
-    // four seconds longer to arrive than to play, so even an engine slow to
-    // start (a sanitizer build on a busy machine) runs dry.
+    // Two thirds of the track arrive at once, then nothing until the test
+    // lets the rest go: the engine must play what it has, run dry, report
+    // buffering, and carry on when the rest has arrived. A small pre-buffer
+    // lets sound start early. Nothing here leans on the pace of the machine:
+    // the dry spell lasts until the engine has shown it.
     QSettings settings(Qmmp::configFile(), QSettings::IniFormat);
     settings.setValue("General/stream_prebuffer_kb", 8);
     settings.sync();
-    m_service.setFile("/media/slow.mp3", m_mp3, "audio/mpeg", 6000);
+    m_service.setFile("/media/slow.mp3", m_longMp3, "audio/mpeg");
+    FakeFileQuirks quirks;
+    quirks.stallAfter = m_longMp3.size() * 2 / 3;
+    quirks.resumeOnRelease = true;
+    m_service.setFileQuirks("/media/slow.mp3", quirks);
 
     QSignalSpy states(m_core, &SoundCore::stateChanged);
     QSignalSpy finished(m_core, &SoundCore::finished);
@@ -293,22 +297,38 @@ void tst_SoundCoreStream::slowStreamBuffersAgainWithoutCounting()
     QObject scope;
     connect(m_core, &SoundCore::elapsedChanged, &scope, [&]() { stateAtTick << m_core->state(); });
     m_core->play(url("/media/slow.mp3"), false, -1);
-    const bool ended = finished.wait(30000);
+    const auto ranDry = [&] {
+        const QList<Qmmp::State> seen = statesOf(states);
+        const int playing = seen.indexOf(Qmmp::Playing);
+        return playing >= 0 && seen.indexOf(Qmmp::Buffering, playing) > playing;
+    };
+    QElapsedTimer clock;
+    clock.start();
+    while (!ranDry() && clock.elapsed() < 30000)
+        states.wait(50);
+    const bool dry = ranDry();
+    if (dry) {
+        // A dry spell of over a second, in which no second may be counted.
+        QTest::qWait(1500);
+    }
+    m_service.releaseHeld();
+    const bool ended = dry && (finished.count() > 0 || finished.wait(30000));
     disconnect(m_core, &SoundCore::elapsedChanged, &scope, nullptr);
     settings.remove("General/stream_prebuffer_kb");
     settings.sync();
+    QVERIFY2(dry, qPrintable(QString::number(statesOf(states).count(Qmmp::Playing))));
     QVERIFY(ended);
 
     const QList<Qmmp::State> seen = statesOf(states);
     QCOMPARE(seen.first(), Qmmp::Buffering);
     QCOMPARE(seen.last(), Qmmp::Stopped);
-    QVERIFY2(seen.count(Qmmp::Buffering) >= 2, qPrintable(QString::number(seen.count(Qmmp::Buffering))));
     for (int i = 1; i < seen.size() - 1; ++i)
         QVERIFY(seen.at(i) == Qmmp::Playing || seen.at(i) == Qmmp::Buffering);
+    QCOMPARE(seen.at(seen.size() - 2), Qmmp::Playing);
     QCOMPARE(finished.count(), 1);
-    // Seconds are counted while sound plays only: three seconds of track,
+    // Seconds are counted while sound plays only: six seconds of track,
     // however long the buffering took.
-    QVERIFY2(stateAtTick.size() >= 2 && stateAtTick.size() <= 3, qPrintable(QString::number(stateAtTick.size())));
+    QVERIFY2(stateAtTick.size() >= 5 && stateAtTick.size() <= 6, qPrintable(QString::number(stateAtTick.size())));
     for (Qmmp::State state : stateAtTick)
         QCOMPARE(state, Qmmp::Playing);
 }
