@@ -51,7 +51,12 @@ void MainLeftTopWidget::slot_playMusic(QString)
     m_textScroller->setBufferingText(QStringLiteral("音乐即将开始，请稍后..."));
     m_spinner->show();
     m_spinner->startAnimation();
-    m_timeIndicator->setTime(0);
+    // The player announces a resume like a start, but the paused track goes
+    // on from the place the digits and the handle show. Zeroed, the digits
+    // read 00:00 beside the handle until a whole second has played, and
+    // stay so when the member pauses again before that.
+    if (!m_core || m_core->state() != Qmmp::Paused)
+        m_timeIndicator->setTime(0);
     m_textScroller->updateText();
 
     PlayListItem *item = currentItem();

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "player/playbackcontroller.h"
 #include "playerbartestsupport.h"
 #include "tonefiles.h"
 #include "soundcore.h"
@@ -319,6 +320,68 @@ private slots:
         QCOMPARE(mini.timeLabel()->text(), QStringLiteral("00:22"));
         QCOMPARE(bottomBar.messageEdit()->placeholderText(), QStringLiteral("在 0分22秒 处发一弹"));
         QCOMPARE(core->state(), Qmmp::Paused);
+        core->stop();
+    }
+
+    // The player announces a resume like a start, but the track goes on from
+    // where it was paused: the digits keep to the place the handle shows,
+    // through quick toggles too, and a quality button pressed while paused
+    // resumes the track where it was rather than start it again.
+    void resumeKeepsThePlace_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("play button") << "play";
+        QTest::newRow("low quality") << "64k";
+        QTest::newRow("high quality") << "320k";
+    }
+    void resumeKeepsThePlace()
+    {
+        QFETCH(QString, how);
+        signIn(QStringLiteral("dave"), QStringLiteral("1"));
+        // The first play's switch to high quality is not what is tried here.
+        const int shownVIP = GlobalVariables::shownVIP;
+        const auto restore = qScopeGuard([shownVIP] { GlobalVariables::shownVIP = shownVIP; });
+        GlobalVariables::shownVIP = 1;
+        QTemporaryDir files;
+        Window w;
+        PlaybackController controller(player());
+        w.bar->setPlaybackController(&controller);
+        SoundCore *core = SoundCore::instance();
+        QVERIFY(playTone(w, files, 30.0));
+        PlayListItem *item = localTrack(QStringLiteral("long"));
+        item->setValue(PlayListItem::Url, core->url());
+        QVERIFY(play({item}));
+        auto *slider = w.bar->findChild<QSlider *>(QStringLiteral("positionSlider"));
+        auto *digits = w.bar->findChild<TimeIndicator *>();
+        core->pause();
+        slider->setValue(22800);
+        QCOMPARE(digits->time(), 22);
+
+        const auto resume = [&] {
+            if (how == QLatin1String("play")) {
+                controller.play();
+                return;
+            }
+            // The other quality is set, so that the button acts.
+            GlobalVariables::systemSetting->playing_music_type =
+                how == QLatin1String("64k") ? QStringLiteral("320k") : QStringLiteral("64k");
+            const char *button = how == QLatin1String("64k") ? "bntLowMusic" : "bntHighMusic";
+            w.bar->findChild<PushButton *>(QLatin1String(button))->click();
+        };
+        for (int toggle = 0; toggle < 5; ++toggle) {
+            QCOMPARE(core->state(), Qmmp::Paused);
+            const int shown = digits->time();
+            QCOMPARE(slider->value() / 1000, shown);
+            resume();
+            QCOMPARE(digits->time(), shown);
+            QCOMPARE(slider->value() / 1000, shown);
+            QTRY_COMPARE_WITH_TIMEOUT(core->state(), Qmmp::Playing, 20000);
+            core->pause();
+        }
+        // Paused again before a whole second played: no report came since.
+        QCOMPARE(digits->time(), slider->value() / 1000);
+        QVERIFY2(core->elapsed() >= 22800, qPrintable(QString::number(core->elapsed())));
+        QVERIFY2(digits->time() >= 22, qPrintable(QString::number(digits->time())));
         core->stop();
     }
 
