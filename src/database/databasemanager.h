@@ -205,6 +205,8 @@ public:
     QList<PlayListItem *> getFolderMusicListAfter(int folderid, qint64 afterLink, qint64 firstPosition,
                                                   qint64 *lastLink);
     QList<PlayListItem *> getLocalMusicList();
+    // A batch: an item whose address a stored song holds already takes that
+    // song's key, the one the list's link names.
     bool insertFolderMusicList(QList<PlayListItem *> items, int folderid);
     // As above; *listed takes one flag per item, true for an item whose
     // address the list held already (linked before the call, or by an

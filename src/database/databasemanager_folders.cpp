@@ -195,6 +195,15 @@ private:
             if (songOf[i] >= 0 && !songStored.at(songOf[i]))
                 keys[i].clear();
         }
+        // An item whose address a song holds already (stored through
+        // another list, or by an earlier item here) is linked under that
+        // song's key, not its own: it takes that key, or a removal from the
+        // list by the item's key would unlink nothing and the track would
+        // come back at the next reading.
+        for (int i = 0; i < count; ++i) {
+            if (keyOfAddress.at(i) && !keys.at(i).isEmpty())
+                items.at(first + i)->setValue(PlayListItem::MusicKey, keys.at(i));
+        }
 
         // A key this chunk links already is not linked twice, as the look-up
         // would find it once it is stored.

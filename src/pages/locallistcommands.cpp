@@ -13,6 +13,7 @@
 #include "dialogs/addfolderdialog.h"
 #include "pages/localmusicadder.h"
 #include "player/foldermanager.h"
+#include "player/loadreport.h"
 #include "player/playlistmanager.h"
 #include "player/playlistmodel.h"
 #include "playback/folderitem.h"
@@ -33,6 +34,19 @@ void toast(const char *text)
 {
     if (GlobalVariables::g_PopupWidget)
         GlobalVariables::g_PopupWidget->showMetaData(QString::fromUtf8(text));
+}
+
+// A list the store would not empty or delete keeps the tracks of an add
+// that the attempt ended: that add is told of with the refusal, as the one
+// notice shown, or the member would not learn that the rest never came.
+void refused(const char *text, const LoadReport &stopped)
+{
+    if (!GlobalVariables::g_PopupWidget)
+        return;
+    QString notice = QString::fromUtf8(text);
+    if (stopped.stopped || !stopped.isEmpty())
+        notice += LocalMusicAdder::reportText(stopped);
+    GlobalVariables::g_PopupWidget->showMetaData(notice);
 }
 
 bool isRange(int folderId)
@@ -230,12 +244,13 @@ void LocalListCommands::clearList()
     const QPointer<LocalListCommands> self(this);
     if (!confirm(QStringLiteral("你真的要清空该歌曲列表?")) || !self)
         return;
+    LoadReport stopped;
     if (!isRange(id) && m_lists)
-        m_lists->stopLoadingInto(id);
+        stopped = m_lists->stopLoadingInto(id);
     DatabaseManager *store = GlobalVariables::g_databaseManager;
     const bool cleared = store && (isRange(id) ? store->clearMusicRecent(id) : store->clearFolderMusic(id));
     if (!cleared) {
-        toast("列表清空失败.");
+        refused("列表清空失败.", stopped);
         return;
     }
     // The view follows only while it still shows the list emptied.
@@ -254,11 +269,12 @@ void LocalListCommands::deleteList()
     const QPointer<LocalListCommands> self(this);
     if (!confirm(QStringLiteral("你真的要删除该歌曲列表?")) || !self)
         return;
+    LoadReport stopped;
     if (m_lists)
-        m_lists->stopLoadingInto(id);
+        stopped = m_lists->stopLoadingInto(id);
     DatabaseManager *store = GlobalVariables::g_databaseManager;
     if (!store || !store->deleteFolder(id)) {
-        toast("列表删除失败.");
+        refused("列表删除失败.", stopped);
         return;
     }
     FoldersModel *model = column();

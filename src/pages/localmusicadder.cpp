@@ -65,9 +65,12 @@ QString LocalMusicAdder::lastFolder()
 
 QString LocalMusicAdder::reportText(const LoadReport &report)
 {
-    if (report.isEmpty())
+    if (report.isEmpty() && !report.stopped)
         return QStringLiteral("没有找到可以添加的歌曲。");
     QStringList parts;
+    // A load cut short: the rest of what was asked for never came.
+    if (report.stopped)
+        parts << QStringLiteral("添加已中止");
     parts << (report.added > 0 ? QStringLiteral("已添加 %1 首歌曲").arg(report.added) : QStringLiteral("没有添加歌曲"));
     if (report.alreadyListed > 0)
         parts << QStringLiteral("%1 首已在列表中").arg(report.alreadyListed);

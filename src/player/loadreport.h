@@ -21,6 +21,16 @@ struct LoadReport
     bool stopped = false;
 
     bool isEmpty() const { return added == 0 && unreadable == 0 && unsupported == 0 && alreadyListed == 0; }
+    // Two loads told as one: the counts summed, stopped when either was.
+    LoadReport &operator+=(const LoadReport &other)
+    {
+        added += other.added;
+        unreadable += other.unreadable;
+        unsupported += other.unsupported;
+        alreadyListed += other.alreadyListed;
+        stopped = stopped || other.stopped;
+        return *this;
+    }
 };
 
 Q_DECLARE_METATYPE(LoadReport)

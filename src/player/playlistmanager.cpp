@@ -293,7 +293,7 @@ void PlayListManager::takeStoredTracks(int listId)
     shown->add(fresh);
 }
 
-void PlayListManager::stopLoadingInto(int listId)
+LoadReport PlayListManager::stopLoadingInto(int listId)
 {
     // A model left while it was loading is no longer among m_models but
     // still runs its loader until it goes.
@@ -302,8 +302,10 @@ void PlayListManager::stopLoadingInto(int listId)
         if (it.value().listId == listId)
             models.append(it.key());
     }
+    LoadReport report;
     for (PlayListModel *model : models)
-        model->stopLoading();
+        report += model->stopLoading();
+    return report;
 }
 
 void PlayListManager::releaseIfUnused(PlayListModel *model)

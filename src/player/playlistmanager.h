@@ -65,8 +65,9 @@ public slots:
     // Every add still running into local list listId, shown or not, ends
     // where it is, its tracks read so far stored: called before the list is
     // deleted or emptied in the store, as tracks stored after that would
-    // belong to no list, or fill the emptied list again.
-    void stopLoadingInto(int listId);
+    // belong to no list, or fill the emptied list again. What those adds
+    // came to is returned, not told (see PlayListModel::stopLoading()).
+    LoadReport stopLoadingInto(int listId);
     // The argument is not used: play mode 1 puts every model into sequential
     // order (and 2, in setShuffle, into shuffled order, where the playing
     // list keeps a shuffled order it has and the round it is in); other

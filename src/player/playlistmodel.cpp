@@ -136,16 +136,19 @@ int PlayListModel::queuedIndex(PlayListItem *item) const { return m_queue.indexO
 bool PlayListModel::isRepeatableList() const { return true; }
 bool PlayListModel::isShuffle() const { return m_shuffle; }
 bool PlayListModel::isLoaderRunning() const { return m_loader->isRunning(); }
-void PlayListModel::stopLoading()
+LoadReport PlayListModel::stopLoading()
 {
     m_loader->finish();
     // What it emitted before it stopped waits in this thread's event queue
     // and would join the list later, after a clear() or a deletion in the
     // store that the stop was made for: it comes in now. Its report is not
-    // told: the tracks it counts are about to leave with the list.
+    // told: the tracks it counts are about to leave with the list. Should
+    // the store refuse to let them go, the caller tells it.
+    m_stoppedReport = LoadReport();
     m_dropReports = true;
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     m_dropReports = false;
+    return m_stoppedReport;
 }
 bool PlayListModel::isLoading() const
 {
@@ -242,7 +245,11 @@ void PlayListModel::takeLoadReport(const LoadReport &report)
     m_alreadyListed = 0;
     // A load is stopped only when its list is emptied or deleted (or the
     // model goes): "added" would name tracks the member no longer has.
-    if (told.stopped || m_dropReports)
+    if (m_dropReports) {
+        m_stoppedReport += told;
+        return;
+    }
+    if (told.stopped)
         return;
     emit loadReport(told);
 }

@@ -67,8 +67,10 @@ public:
     bool isLoading() const;
     // Ends the loader's run where it is and waits for its threads; the
     // tracks it has read are stored and in the list when this returns. The
-    // run ended so tells no loadReport().
-    void stopLoading();
+    // run ended so tells no loadReport(): what it came to is returned
+    // instead, with that of a run that had ended but not yet reported (an
+    // empty report, not stopped, when there was neither).
+    LoadReport stopLoading();
     // The play order now installed (for tests and the manager).
     PlayState *playState() const;
 
@@ -148,4 +150,5 @@ private:
     int m_reportsTaken = 0;
     bool m_alreadyListedQueued = false;
     bool m_dropReports = false;   // while stopLoading() takes in what a stopped load left queued
+    LoadReport m_stoppedReport;   // what the runs it took in came to
 };

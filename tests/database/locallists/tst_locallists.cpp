@@ -314,6 +314,47 @@ private slots:
         QCOMPARE(marks, expected);
     }
 
+    // A batch's tracks show in their list with the keys they carry after
+    // the store: a track whose address a song of another list holds is
+    // linked under that song's key, and taking the tracks out of the list
+    // again by those keys must empty it and leave the other list whole.
+    void batchItemsTakeTheKeysTheirLinksName_data()
+    {
+        QTest::addColumn<QStringList>("elsewhere");   // stored in list 2 first
+        QTest::addColumn<QStringList>("batch");       // stored in list 1
+        QTest::addColumn<QStringList>("keys");        // the batch's keys after the store
+        QTest::newRow("songs of another list")
+            << QStringList{"a", "b"} << QStringList{"a:new-a", "c:new-c", "b:new-b"}
+            << QStringList{"key-a", "new-c", "key-b"};
+        QTest::newRow("an address twice in the batch")
+            << QStringList() << QStringList{"c:new-c", "c:again-c"} << QStringList{"new-c", "new-c"};
+        QStringList many;
+        QStringList manyKeys;
+        for (int i = 0; i < 40; ++i) {
+            const QString tag = QStringLiteral("m%1").arg(i, 2, 10, QLatin1Char('0'));
+            many << tag + QStringLiteral(":new-") + tag;
+            manyKeys << (i % 13 == 5 ? QStringLiteral("key-") : QStringLiteral("new-")) + tag;
+        }
+        QTest::newRow("many rows at once") << QStringList{"m05", "m18", "m31"} << many << manyKeys;
+    }
+    void batchItemsTakeTheKeysTheirLinksName()
+    {
+        QFETCH(QStringList, elsewhere);
+        QFETCH(QStringList, batch);
+        Items other(describedTracks(elsewhere));
+        QVERIFY(elsewhere.isEmpty() || m_db->insertFolderMusicList(other.list(), 2));
+        Items tracks(describedTracks(batch));
+        // The answer tells of the last item only: in the list already, it
+        // is false.
+        m_db->insertFolderMusicList(tracks.list(), 1);
+        const QStringList shownKeys = tracks.values(PlayListItem::MusicKey);
+
+        QVERIFY(m_db->deleteFolderMusicLists(shownKeys, 1));
+        QCOMPARE(names(*m_db, 1), QStringList());
+        QCOMPARE(names(*m_db, 2), elsewhere);
+        QTEST(shownKeys, "keys");
+    }
+
     void failedBatchCommitStoresNothingAndSaysSo()
     {
         QVERIFY(DbTest::failCommitsAfter(*m_db, QStringLiteral("INSERT ON folder_music_list")));

@@ -85,6 +85,7 @@ private:
     static int rowOf(const QString &name);
     static int ownList(const QString &name);
     static QStringList listNames(int folderId);
+    static QStringList shownNames();
     void showList(const QString &name);
     void showView(const QString &view);
     static void failWrites(bool fail);
@@ -166,6 +167,14 @@ QStringList tst_MusicPage::listNames(int folderId)
     for (PlayListItem *item : items)
         names << item->value(PlayListItem::Name);
     qDeleteAll(items);
+    return names;
+}
+
+QStringList tst_MusicPage::shownNames()
+{
+    QStringList names;
+    for (int row = 0; row < shown()->count(); ++row)
+        names << shown()->item(row)->value(PlayListItem::Name);
     return names;
 }
 
@@ -1211,22 +1220,29 @@ void tst_MusicPage::drops()
 void tst_MusicPage::aListGoingEndsTheFolderAddingToIt_data()
 {
     QTest::addColumn<QString>("command");
-    QTest::addColumn<bool>("away");   // shown another list and back while the folder is read
+    QTest::addColumn<bool>("away");      // shown another list and back while the folder is read
+    QTest::addColumn<bool>("refused");   // the store will not take the list's links out
 
-    QTest::newRow("delete, the reading list shown") << "删除列表" << false;
-    QTest::newRow("delete, after a visit elsewhere") << "删除列表" << true;
-    QTest::newRow("clear, the reading list shown") << "清空列表" << false;
-    QTest::newRow("clear, after a visit elsewhere") << "清空列表" << true;
+    QTest::newRow("delete, the reading list shown") << "删除列表" << false << false;
+    QTest::newRow("delete, after a visit elsewhere") << "删除列表" << true << false;
+    QTest::newRow("clear, the reading list shown") << "清空列表" << false << false;
+    QTest::newRow("clear, after a visit elsewhere") << "清空列表" << true << false;
+    QTest::newRow("delete refused") << "删除列表" << false << true;
+    QTest::newRow("clear refused") << "清空列表" << false << true;
+    QTest::newRow("clear refused, after a visit elsewhere") << "清空列表" << true << true;
 }
 
 // A list deleted or emptied while a folder is still being added to it: the
 // rest of the folder must not land in the store afterwards, as links of a
 // list that is gone (kept for ever, shown nowhere) or as tracks filling the
-// emptied list again, and the add must not report tracks as added.
+// emptied list again, and the add must not report tracks as added. When the
+// store refuses, the list keeps the tracks the ended add stored, and the
+// member learns of that add with the refusal.
 void tst_MusicPage::aListGoingEndsTheFolderAddingToIt()
 {
     QFETCH(QString, command);
     QFETCH(bool, away);
+    QFETCH(bool, refused);
 
     const QString folder = m_files.filePath(QStringLiteral("going/%1").arg(qHash(QByteArray(QTest::currentDataTag()))));
     QVERIFY(QDir().mkpath(folder));
@@ -1280,17 +1296,38 @@ void tst_MusicPage::aListGoingEndsTheFolderAddingToIt()
         showList(QStringLiteral("默认列表"));
         showList(QStringLiteral("派对"));
     }
-    // The add the member ended tells nothing: no "已添加 N 首歌曲" of tracks
-    // that left with the list.
+    QSqlQuery q(store()->connection());
+    const QString refusal = QStringLiteral("test_refuse_unlink");
+    if (refused) {
+        QVERIFY(q.exec(QStringLiteral("CREATE TRIGGER %1 BEFORE DELETE ON folder_music_list "
+                                      "BEGIN SELECT RAISE(ABORT, 'refused'); END").arg(refusal)));
+    }
+    const auto dropRefusal = qScopeGuard([refusal] {
+        QSqlQuery(store()->connection()).exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(refusal));
+    });
+    // The add the member ended tells nothing by itself: no "已添加 N 首歌曲"
+    // of tracks that left with the list.
     QSignalSpy reports(PlayListManager::instance(), &PlayListManager::loadReport);
     runMenu([this] { QTest::mouseClick(page()->titleBar()->menuButton(), Qt::LeftButton); }, command, accept);
     hold->release();
     QTRY_VERIFY_WITH_TIMEOUT(!loader || !loader->isRunning(), 60000);
     QVERIFY(WindowTest::waitForLoaders());
     QCOMPARE(reports.count(), 0);
+    if (refused) {
+        // The list as it was left, in the store as shown, with the add that
+        // ended told beside the refusal.
+        QVERIFY(rowOf(QStringLiteral("派对")) >= 0);
+        QTRY_COMPARE(listNames(party).size(), shown()->count());
+        const int kept = shown()->count();
+        QVERIFY2(kept > 0 && kept < files, qPrintable(QString::number(kept)));
+        QCOMPARE(shownNames(), listNames(party));
+        const QString failed = command == QStringLiteral("删除列表") ? QStringLiteral("列表删除失败.")
+                                                                     : QStringLiteral("列表清空失败.");
+        QCOMPARE(WindowTest::toastText(), failed + QStringLiteral("添加已中止，已添加 %1 首歌曲。").arg(kept));
+        return;
+    }
     QVERIFY2(!WindowTest::toastText().contains(QStringLiteral("已添加")), qPrintable(WindowTest::toastText()));
 
-    QSqlQuery q(store()->connection());
     QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM folder_music_list WHERE folderid = %1").arg(party)));
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toInt(), 0);

@@ -482,25 +482,31 @@ private slots:
     void folderAddedAgain_data()
     {
         QTest::addColumn<QStringList>("listedFirst");   // relative paths; "" names the folder
+        QTest::addColumn<int>("firstList");             // the list they are added to first
         QTest::addColumn<QString>("store");             // "working", "none", "failing"
         QTest::addColumn<QStringList>("expected");      // the list once the folder is in
         QTest::addColumn<int>("added");
         QTest::addColumn<int>("alreadyListed");
         // The folder: a.wav, b.wav, c.wav, d.wav, sub/e.wav.
         const QStringList all{"a", "b", "c", "d", "e"};
-        QTest::newRow("same folder twice") << QStringList{""} << "working" << all << 0 << 5;
+        QTest::newRow("same folder twice") << QStringList{""} << 1 << "working" << all << 0 << 5;
         QTest::newRow("two new beside three listed")
-            << QStringList{"a.wav", "c.wav", "sub/e.wav"} << "working" << QStringList{"a", "c", "e", "b", "d"} << 2 << 3;
+            << QStringList{"a.wav", "c.wav", "sub/e.wav"} << 1 << "working" << QStringList{"a", "c", "e", "b", "d"} << 2
+            << 3;
         QTest::newRow("a single file, then its folder")
-            << QStringList{"b.wav"} << "working" << QStringList{"b", "a", "c", "d", "e"} << 4 << 1;
-        QTest::newRow("no store to ask") << QStringList{""} << "none" << all + all << 5 << 0;
+            << QStringList{"b.wav"} << 1 << "working" << QStringList{"b", "a", "c", "d", "e"} << 4 << 1;
+        // Stored as songs already, under the keys they were given then.
+        QTest::newRow("two listed in another list") << QStringList{"a.wav", "c.wav"} << 2 << "working" << all << 5 << 0;
+        QTest::newRow("no store to ask") << QStringList{""} << 1 << "none" << all + all << 5 << 0;
         QTest::newRow("store failing")
-            << QStringList{"a.wav", "c.wav"} << "failing" << QStringList{"a", "c", "a", "b", "c", "d", "e"} << 5 << 0;
+            << QStringList{"a.wav", "c.wav"} << 1 << "failing" << QStringList{"a", "c", "a", "b", "c", "d", "e"} << 5
+            << 0;
     }
 
     void folderAddedAgain()
     {
         QFETCH(QStringList, listedFirst);
+        QFETCH(int, firstList);
         QFETCH(QString, store);
         QFETCH(QStringList, expected);
         const QString root = m_tree->filePath(QStringLiteral("music"));
@@ -512,6 +518,7 @@ private slots:
 
         PlayListModel model(QStringLiteral("value"));
         QSignalSpy reports(&model, &PlayListModel::loadReport);
+        GlobalVariables::g_CurrentFolderID = firstList;
         model.add(first);
         QVERIFY(reports.wait(30000));
         // The loader's threads read the store's pointer, which this test
@@ -523,6 +530,10 @@ private slots:
         loader->finish();
         QCOMPARE(model.count(), listedFirst.first().isEmpty() ? 5 : listedFirst.size());
         reports.clear();
+        GlobalVariables::g_CurrentFolderID = 1;
+        // The folder goes to list 1 as it shows, empty so far.
+        if (firstList != 1)
+            model.clear();
 
         DatabaseManager *const working = GlobalVariables::g_databaseManager;
         if (store == QLatin1String("none"))
