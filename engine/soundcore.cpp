@@ -650,6 +650,13 @@ void SoundCore::onStreamStarved()
     // again on its way to playing or right after, and a stream that
     // arrives in small pieces barely played. While sound runs, the tick
     // tells a dry pipeline by its position standing still.
+    if (m_starved) {
+        // Already buffering: a seek may have sent the reader where nothing
+        // has arrived, and the level shown must say so now, not when the
+        // next bytes come in.
+        reportBufferLevel();
+        return;
+    }
     if (m_state == Qmmp::Playing || m_state == Qmmp::Buffering)
         return;
     beginStarvation();
