@@ -33,6 +33,9 @@ const int ProgressIntervalMs = 200;
 // run dry: the output's clock runs on meanwhile, and what comes late is
 // skipped.
 const int DryWatchMs = 150;
+// Below this much sound left in the pipeline, a reader waiting for bytes
+// means the stream is running dry.
+const qint64 LowWaterMs = 400;
 // How long the end of the engine waits for pipelines still stopping.
 const int ReaperWaitMs = 2000;
 // How long a start that ran out of time waits for a fresh output to open.
@@ -643,13 +646,6 @@ void SoundCore::onEndOfStream()
 
 void SoundCore::onStreamStarved()
 {
-    // The reader waits for more after every piece that arrives and takes
-    // the buffer into the pipeline as soon as it may, so its wait says
-    // nothing of sound running dry while the pipeline starts or plays: it
-    // may hold seconds yet. Taken for a dry pipeline, it paused the track
-    // again on its way to playing or right after, and a stream that
-    // arrives in small pieces barely played. While sound runs, the tick
-    // tells a dry pipeline by its position standing still.
     if (m_starved) {
         // Already buffering: a seek may have sent the reader where nothing
         // has arrived, and the level shown must say so now, not when the
@@ -657,8 +653,19 @@ void SoundCore::onStreamStarved()
         reportBufferLevel();
         return;
     }
-    if (m_state == Qmmp::Playing || m_state == Qmmp::Buffering)
+    // The reader waits for more after every piece that arrives and takes
+    // the buffer into the pipeline as soon as it may, so its wait alone
+    // does not say that sound has run dry: the pipeline may hold seconds
+    // yet. Taken for a dry pipeline, it paused the track again on its way
+    // to playing, and a stream that arrives in small pieces started late
+    // or barely played. Before sound starts the wait is ignored; while it
+    // runs, it counts when little is left to play (see onDryWatch()).
+    if (m_state == Qmmp::Buffering)
         return;
+    if (m_state == Qmmp::Playing) {
+        onDryWatch();
+        return;
+    }
     beginStarvation();
 }
 
@@ -803,19 +810,30 @@ void SoundCore::onDownloadFailed(int failure, int httpStatus, const QString &mes
 
 void SoundCore::onDryWatch()
 {
-    if (!m_pipeline || m_state != Qmmp::Playing)
+    if (!m_pipeline || m_state != Qmmp::Playing || !m_feed || m_feed->waitingOffset() < 0)
         return;
     const qint64 position = m_pipeline->position();
     if (position < 0)
         return;
-    // Sound that stands still while the reader waits for bytes: the
-    // pipeline has played all it held. The reader may have been waiting
-    // since before sound started, with no new report of it.
-    if (position == m_dryWatchPosition && m_feed && m_feed->waitingOffset() >= 0) {
+    // The reader waits for bytes and the pipeline holds little more than
+    // is about to play, or (size or length unknown, or tags ahead of the
+    // sound that make the count too hopeful) sound stands still: it has
+    // run dry, or is about to.
+    const qint64 ahead = queuedAheadMs(position);
+    if (position == m_dryWatchPosition || (ahead >= 0 && ahead < LowWaterMs) || ahead < -1) {
         beginStarvation();
         return;
     }
     m_dryWatchPosition = position;
+}
+
+qint64 SoundCore::queuedAheadMs(qint64 position) const
+{
+    const qint64 total = m_downloader ? m_downloader->total() : -1;
+    const qint64 length = totalTime();
+    if (!m_feed || total <= 0 || length <= 0)
+        return -1;
+    return m_feed->readOffset() * length / total - position;
 }
 
 void SoundCore::scheduleTick()

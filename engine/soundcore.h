@@ -189,6 +189,9 @@ private:
     void onDownloadFailed(int failure, int httpStatus, const QString &message);
     void onTick();
     void onDryWatch();
+    // Milliseconds of the stream that the reader has handed to the pipeline
+    // beyond position; -1 while the stream's size or length is unknown.
+    qint64 queuedAheadMs(qint64 position) const;
     // Arms the tick for the next read of the position.
     void scheduleTick();
     // Adds the playback since the last read of the position and, when
