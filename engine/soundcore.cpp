@@ -29,6 +29,13 @@ namespace {
 const int FirstTickMs = 50;
 const int TickSlackMs = 5;
 const int ProgressIntervalMs = 200;
+// How often a stream that plays while it downloads is checked for having
+// run dry: the output's clock runs on meanwhile, and what comes late is
+// skipped.
+const int DryWatchMs = 150;
+// Below this much sound left in the pipeline, a reader waiting for bytes
+// means the stream is running dry.
+const qint64 LowWaterMs = 400;
 // How long the end of the engine waits for pipelines still stopping.
 const int ReaperWaitMs = 2000;
 // How long a start that ran out of time waits for a fresh output to open.
@@ -71,6 +78,8 @@ SoundCore::SoundCore(QObject *parent)
     connect(&m_tick, &QTimer::timeout, this, &SoundCore::onTick);
     m_startGuard.setSingleShot(true);
     connect(&m_startGuard, &QTimer::timeout, this, &SoundCore::onStartTimeout);
+    m_dryWatch.setInterval(DryWatchMs);
+    connect(&m_dryWatch, &QTimer::timeout, this, &SoundCore::onDryWatch);
     // Queued whatever thread does the warm-up, so that a play waiting for it
     // never resumes inside another call of this object.
     connect(EngineWarmUp::instance(), &EngineWarmUp::ready, this, &SoundCore::onEngineReady,
@@ -220,6 +229,7 @@ bool SoundCore::play(const QString &url, bool queue, qint64 offset)
     m_countedLength = 0;
     m_elapsed = 0;
     m_bufferMark = 0;
+    m_seeksAtMark = 0;
     m_lastBufferPercent = -1;
     m_lastPosition = -1;
     m_playedMs = 0;
@@ -478,6 +488,7 @@ void SoundCore::applyGain()
 void SoundCore::teardown()
 {
     m_tick.stop();
+    m_dryWatch.stop();
     m_startGuard.stop();
     m_waitingForEngine = false;
     if (m_pipeline) {
@@ -517,6 +528,12 @@ void SoundCore::setState(Qmmp::State state, bool force)
         scheduleTick();
     } else {
         m_tick.stop();
+    }
+    if (state == Qmmp::Playing && m_source == Source::Stream) {
+        m_dryWatchPosition = -1;
+        m_dryWatch.start();
+    } else {
+        m_dryWatch.stop();
     }
     emit stateChanged(state);
 }
@@ -580,6 +597,14 @@ void SoundCore::onPrerolled()
         if (m_pipeline->seek(target))
             return;
     }
+    if (m_starved) {
+        // A seek made while buffering has landed: what lies there may
+        // already be enough, and no more bytes may come to say so.
+        const quint64 generation = m_generation;
+        reportBufferLevel();
+        if (generation != m_generation)
+            return;
+    }
     updatePipelineTarget();
 }
 
@@ -621,12 +646,43 @@ void SoundCore::onEndOfStream()
 
 void SoundCore::onStreamStarved()
 {
+    if (m_starved) {
+        // Already buffering: a seek may have sent the reader where nothing
+        // has arrived, and the level shown must say so now, not when the
+        // next bytes come in.
+        reportBufferLevel();
+        return;
+    }
+    // The reader waits for more after every piece that arrives and takes
+    // the buffer into the pipeline as soon as it may, so its wait alone
+    // does not say that sound has run dry: the pipeline may hold seconds
+    // yet. Taken for a dry pipeline, it paused the track again on its way
+    // to playing, and a stream that arrives in small pieces started late
+    // or barely played. Before sound starts the wait is ignored; while it
+    // runs, it counts when little is left to play (see onDryWatch()).
+    if (m_state == Qmmp::Buffering)
+        return;
+    if (m_state == Qmmp::Playing) {
+        onDryWatch();
+        return;
+    }
+    beginStarvation();
+}
+
+void SoundCore::beginStarvation()
+{
     if (m_source != Source::Stream || !m_downloader || m_downloader->isFinished() || m_downloadFailed)
         return;
-    if (!m_feed || !m_feed->isWaiting() || m_starved)
+    if (!m_feed || m_starved)
+        return;
+    const qint64 waitingAt = m_feed->waitingOffset();
+    if (waitingAt < 0)
         return;
     m_starved = true;
-    m_bufferMark = m_downloader->received();
+    // A jump ahead of the download leaves the reader waiting further on
+    // than the bytes received: it goes on only with bytes from there.
+    m_bufferMark = qMax(m_downloader->received(), waitingAt);
+    m_feed->lastSeekOffset(&m_seeksAtMark);
     m_lastBufferPercent = -1;
     updatePipelineTarget();
     if (m_state == Qmmp::Playing)
@@ -638,6 +694,21 @@ void SoundCore::reportBufferLevel()
 {
     if (!m_starved || !m_downloader)
         return;
+    if (m_feed) {
+        // A seek while buffering moves the place the reader goes on from:
+        // back into what has arrived, the bytes there may be enough to play
+        // at once; ahead of it, only bytes from there count. Counted from
+        // where the download stood when the buffering began, the first
+        // stayed silent until the network came back and the second showed
+        // a full buffer, and let the pipeline play, while the reader still
+        // had nothing.
+        quint64 seeks = 0;
+        const qint64 landing = m_feed->lastSeekOffset(&seeks);
+        if (seeks != m_seeksAtMark && landing >= 0) {
+            m_seeksAtMark = seeks;
+            m_bufferMark = landing;
+        }
+    }
     const qint64 received = m_downloader->received();
     const qint64 total = m_downloader->total();
     qint64 needed = QmmpSettings::streamPrebufferBytes();
@@ -735,6 +806,34 @@ void SoundCore::onDownloadFailed(int failure, int httpStatus, const QString &mes
         m_starved = false;
         updatePipelineTarget();
     }
+}
+
+void SoundCore::onDryWatch()
+{
+    if (!m_pipeline || m_state != Qmmp::Playing || !m_feed || m_feed->waitingOffset() < 0)
+        return;
+    const qint64 position = m_pipeline->position();
+    if (position < 0)
+        return;
+    // The reader waits for bytes and the pipeline holds little more than
+    // is about to play, or (size or length unknown, or tags ahead of the
+    // sound that make the count too hopeful) sound stands still: it has
+    // run dry, or is about to.
+    const qint64 ahead = queuedAheadMs(position);
+    if (position == m_dryWatchPosition || (ahead >= 0 && ahead < LowWaterMs) || ahead < -1) {
+        beginStarvation();
+        return;
+    }
+    m_dryWatchPosition = position;
+}
+
+qint64 SoundCore::queuedAheadMs(qint64 position) const
+{
+    const qint64 total = m_downloader ? m_downloader->total() : -1;
+    const qint64 length = totalTime();
+    if (!m_feed || total <= 0 || length <= 0)
+        return -1;
+    return m_feed->readOffset() * length / total - position;
 }
 
 void SoundCore::scheduleTick()

@@ -179,12 +179,19 @@ private:
     void onPipelinePlaying();
     void onEndOfStream();
     void onStreamStarved();
+    // The pipeline has run dry, or the member paused it while the reader
+    // waits: the track buffers until enough has arrived.
+    void beginStarvation();
     void onPipelineError(bool outputFault, const QString &message);
     void onSizeKnown(qint64 total);
     void onDownloadProgress(qint64 received, qint64 total);
     void onDownloadCompleted();
     void onDownloadFailed(int failure, int httpStatus, const QString &message);
     void onTick();
+    void onDryWatch();
+    // Milliseconds of the stream that the reader has handed to the pipeline
+    // beyond position; -1 while the stream's size or length is unknown.
+    qint64 queuedAheadMs(qint64 position) const;
     // Arms the tick for the next read of the position.
     void scheduleTick();
     // Adds the playback since the last read of the position and, when
@@ -224,7 +231,8 @@ private:
     // file is a guess from the frames read so far that changes as it plays.
     qint64 m_countedLength = 0;
     qint64 m_elapsed = 0;
-    qint64 m_bufferMark = 0;       // bytes received when the current buffering began
+    qint64 m_bufferMark = 0;       // stream offset the current buffering counts from
+    quint64 m_seeksAtMark = 0;     // the feed's count of reader jumps when the mark was set
     int m_lastBufferPercent = -1;
 
     // Counting seconds of real playback for elapsedChanged().
@@ -233,6 +241,9 @@ private:
     qint64 m_lastPosition = -1;
     qint64 m_playedMs = 0;
     QElapsedTimer m_progressClock;
+    // Watching a playing stream for sound that has run dry.
+    QTimer m_dryWatch;
+    qint64 m_dryWatchPosition = -1;
 
     // What the player handed over.
     QString m_name;

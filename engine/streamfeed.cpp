@@ -131,6 +131,20 @@ bool StreamFeed::isWaiting() const
     return m_waiting;
 }
 
+qint64 StreamFeed::waitingOffset() const
+{
+    std::lock_guard<std::mutex> locker(feedLock());
+    return m_waiting ? m_offset : -1;
+}
+
+qint64 StreamFeed::lastSeekOffset(quint64 *count) const
+{
+    std::lock_guard<std::mutex> locker(feedLock());
+    if (count)
+        *count = m_seeks;
+    return m_lastSeek;
+}
+
 void StreamFeed::needData(GstAppSrc *, unsigned, void *self)
 {
     auto *feed = static_cast<StreamFeed *>(self);
@@ -145,6 +159,8 @@ int StreamFeed::seekData(GstAppSrc *, quint64 offset, void *self)
     // Seeks beyond what has arrived are accepted: the download is sequential,
     // so the reader simply waits until the bytes are there.
     feed->m_offset = qint64(offset);
+    feed->m_lastSeek = qint64(offset);
+    ++feed->m_seeks;
     feed->m_waiting = false;
     feed->m_endSent = false;
     return TRUE;

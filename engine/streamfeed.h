@@ -54,6 +54,13 @@ public:
     qint64 available() const;
     // Whether the reader is waiting for bytes that have not arrived.
     bool isWaiting() const;
+    // The stream offset the reader waits at, -1 when it is not waiting. A
+    // seek can put it well beyond what has arrived.
+    qint64 waitingOffset() const;
+    // Where the reader last jumped to (-1: never); *count, when given,
+    // receives how many jumps it has made, so that a caller can tell a new
+    // one from the one it saw before.
+    qint64 lastSeekOffset(quint64 *count) const;
 
 private:
     static void needData(GstAppSrc *source, unsigned length, void *self);
@@ -72,6 +79,8 @@ private:
     qint64 m_available = 0;
     qint64 m_total = -1;
     qint64 m_offset = 0;
+    qint64 m_lastSeek = -1;
+    quint64 m_seeks = 0;
     bool m_waiting = false;
     bool m_ended = false;
     bool m_endSent = false;

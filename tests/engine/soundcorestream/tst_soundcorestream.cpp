@@ -10,6 +10,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QtTest>
@@ -45,6 +46,9 @@ private slots:
     void replayComesFromTheCache();
     void seekWithinADownloadedStream();
     void slowStreamBuffersAgainWithoutCounting();
+    void streamSlowerThanItPlaysBuffersWhenItRunsDry();
+    void seekWhileStalledGoesOnFromWhereItLands_data();
+    void seekWhileStalledGoesOnFromWhereItLands();
     void networkFaultMidFileIsReported_data();
     void networkFaultMidFileIsReported();
     void failedAddressEndsInNormalError_data();
@@ -331,6 +335,124 @@ void tst_SoundCoreStream::slowStreamBuffersAgainWithoutCounting()
     QVERIFY2(stateAtTick.size() >= 5 && stateAtTick.size() <= 6, qPrintable(QString::number(stateAtTick.size())));
     for (Qmmp::State state : stateAtTick)
         QCOMPARE(state, Qmmp::Playing);
+}
+
+void tst_SoundCoreStream::streamSlowerThanItPlaysBuffersWhenItRunsDry()
+{
+    // Half the track's rate, in the small pieces a slow network brings: the
+    // engine must play each buffer it has filled and, when sound runs dry
+    // before the rest is in, say so by buffering, with its clock standing.
+    QSettings settings(Qmmp::configFile(), QSettings::IniFormat);
+    settings.setValue("General/stream_prebuffer_kb", 16);
+    settings.sync();
+    const auto restore = qScopeGuard([&settings] {
+        settings.remove("General/stream_prebuffer_kb");
+        settings.sync();
+    });
+    // Six seconds of 16 000 bytes each.
+    m_service.setFile("/media/trickle.wav", ToneFiles::wavBytes(6.0, 440.0, 0.5, 8000, 1), "audio/x-wav", 8000);
+
+    QSignalSpy finished(m_core, &SoundCore::finished);
+    QSignalSpy downloadFinished(m_core, &SoundCore::signal_downloadFinished);
+    QList<Qmmp::State> whileDownloading;
+    QList<Qmmp::State> stateAtTick;
+    int secondsWhileDownloading = 0;
+    qint64 receivedAtStart = -1;
+    QObject scope;
+    connect(m_core, &SoundCore::stateChanged, &scope, [&](Qmmp::State state) {
+        if (downloadFinished.isEmpty())
+            whileDownloading << state;
+        if (state == Qmmp::Playing && receivedAtStart < 0)
+            receivedAtStart = QFileInfo(m_core->partialCacheFilePath()).size();
+    });
+    connect(m_core, &SoundCore::elapsedChanged, &scope, [&]() {
+        stateAtTick << m_core->state();
+        if (downloadFinished.isEmpty())
+            ++secondsWhileDownloading;
+    });
+    m_core->play(url("/media/trickle.wav"), false, -1);
+    QVERIFY(finished.wait(60000));
+    disconnect(m_core, nullptr, &scope, nullptr);
+
+    // The download takes twelve seconds: sound starts after the first two
+    // and runs dry at least once before the rest is in.
+    const int playing = whileDownloading.indexOf(Qmmp::Playing);
+    QVERIFY(playing >= 0);
+    QVERIFY2(receivedAtStart < 3 * 16 * 1024, qPrintable(QString::number(receivedAtStart)));
+    QVERIFY(whileDownloading.indexOf(Qmmp::Buffering, playing) > playing);
+    QVERIFY2(secondsWhileDownloading >= 2, qPrintable(QString::number(secondsWhileDownloading)));
+    // A dry spell is seen a moment after it begins, and the output's clock
+    // skips what comes late meanwhile: on a busy machine a second may go
+    // uncounted, never one more than the track holds.
+    QVERIFY2(stateAtTick.size() <= 6, qPrintable(QString::number(stateAtTick.size())));
+    for (Qmmp::State state : qAsConst(stateAtTick))
+        QCOMPARE(state, Qmmp::Playing);
+    QCOMPARE(finished.count(), 1);
+}
+
+void tst_SoundCoreStream::seekWhileStalledGoesOnFromWhereItLands_data()
+{
+    QTest::addColumn<qint64>("target");
+    QTest::addColumn<bool>("playsBeforeTheRest");
+    // Back into what has arrived: the bytes there play while the network
+    // is still stalled.
+    QTest::newRow("back into the arrived part") << qint64(200) << true;
+    // Ahead of it: the buffer fills only with bytes from there on.
+    QTest::newRow("ahead of the arrived part") << qint64(5000) << false;
+}
+
+void tst_SoundCoreStream::seekWhileStalledGoesOnFromWhereItLands()
+{
+    // A third of the track arrives slowly, then nothing until the test lets
+    // the rest go, as slowly. The member seeks while the engine buffers in
+    // the stall.
+    QFETCH(qint64, target);
+    QFETCH(bool, playsBeforeTheRest);
+    QSettings settings(Qmmp::configFile(), QSettings::IniFormat);
+    settings.setValue("General/stream_prebuffer_kb", 16);
+    settings.sync();
+    const auto restore = qScopeGuard([&settings] {
+        settings.remove("General/stream_prebuffer_kb");
+        settings.sync();
+    });
+    // Six seconds of 16 000 bytes each, whose seeks land on the very byte.
+    const QByteArray wav = ToneFiles::wavBytes(6.0, 440.0, 0.5, 8000, 1);
+    const qint64 size = wav.size();
+    m_service.setFile("/media/stalled.wav", wav, "audio/x-wav", 8000);
+    FakeFileQuirks quirks;
+    quirks.stallAfter = size / 3;
+    quirks.resumeOnRelease = true;
+    m_service.setFileQuirks("/media/stalled.wav", quirks);
+
+    QSignalSpy states(m_core, &SoundCore::stateChanged);
+    QSignalSpy finished(m_core, &SoundCore::finished);
+    QSignalSpy downloadFinished(m_core, &SoundCore::signal_downloadFinished);
+    m_core->play(url("/media/stalled.wav"), false, -1);
+    const QString part = m_core->partialCacheFilePath();
+    QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(part).size(), quirks.stallAfter, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_core->state(), Qmmp::Buffering, 30000);
+    QVERIFY(statesOf(states).contains(Qmmp::Playing));
+
+    // The bytes on disk whenever the engine says its buffer is full, while
+    // the download still runs: the place the seek lands at must be among them.
+    QList<qint64> fullAt;
+    QObject scope;
+    connect(m_core, &SoundCore::bufferingProgress, &scope, [&](int percent) {
+        if (percent == 100 && downloadFinished.isEmpty())
+            fullAt << QFileInfo(part).size();
+    });
+    states.clear();
+    m_core->seek(target);
+    if (playsBeforeTheRest)
+        QTRY_COMPARE_WITH_TIMEOUT(m_core->state(), Qmmp::Playing, 15000);
+    m_service.releaseHeld();
+    QVERIFY(finished.count() > 0 || finished.wait(60000));
+    disconnect(m_core, &SoundCore::bufferingProgress, &scope, nullptr);
+
+    const qint64 landing = target * 16;
+    for (qint64 onDisk : qAsConst(fullAt))
+        QVERIFY2(onDisk >= landing, qPrintable(QStringLiteral("%1 < %2").arg(onDisk).arg(landing)));
+    QCOMPARE(finished.count(), 1);
 }
 
 void tst_SoundCoreStream::networkFaultMidFileIsReported_data()
