@@ -810,6 +810,12 @@ void SoundCore::onDownloadFailed(int failure, int httpStatus, const QString &mes
 
 void SoundCore::onDryWatch()
 {
+    if (!m_downloader || m_downloader->isFinished() || m_downloadFailed) {
+        // Every byte there will be is in: nothing can run dry any more, and
+        // the rest of the track goes without the watch's wake-ups.
+        m_dryWatch.stop();
+        return;
+    }
     if (!m_pipeline || m_state != Qmmp::Playing || !m_feed || m_feed->waitingOffset() < 0)
         return;
     const qint64 position = m_pipeline->position();
