@@ -36,6 +36,10 @@ const int DryWatchMs = 150;
 // Below this much sound left in the pipeline, a reader waiting for bytes
 // means the stream is running dry.
 const qint64 LowWaterMs = 400;
+// How long the position must stand, and how far it must fall behind real
+// time, to say that sound has stopped.
+const qint64 DryStandMs = 100;
+const qint64 DryLagMs = 50;
 // How long the end of the engine waits for pipelines still stopping.
 const int ReaperWaitMs = 2000;
 // How long a start that ran out of time waits for a fresh output to open.
@@ -458,6 +462,8 @@ void SoundCore::seek(qint64 ms)
     if (m_state == Qmmp::Playing)
         countPlayedTime(false);
     m_lastPosition = -1;
+    // The jump is no sign of sound running or standing.
+    m_dryWatchPosition = -1;
     m_elapsed = ms;
     m_pipeline->seek(ms);
     if (m_tick.isActive())
@@ -825,12 +831,28 @@ void SoundCore::onDryWatch()
     // is about to play, or (size or length unknown, or tags ahead of the
     // sound that make the count too hopeful) sound stands still: it has
     // run dry, or is about to.
+    //
+    // The count reckons bytes to time over the whole file, so tags after
+    // the sound, or a quiet start that takes fewer bytes, make it too
+    // gloomy: taken alone, it stopped a stream that arrived faster than it
+    // played again and again. It counts only once sound has fallen behind
+    // real time since the last look, as it does in the short gaps of a
+    // stream arriving a little too slowly. A still position counts only
+    // when it has stood for a while: a look right after another (a wait
+    // reported just after a tick) sees the same millisecond.
+    const qint64 sinceLook = m_dryWatchPosition >= 0 ? m_dryWatchClock.elapsed() : -1;
+    const bool stands = position == m_dryWatchPosition && sinceLook >= DryStandMs;
+    const bool fellBehind = sinceLook >= 0 && position - m_dryWatchPosition < sinceLook - DryLagMs;
     const qint64 ahead = queuedAheadMs(position);
-    if (position == m_dryWatchPosition || (ahead >= 0 && ahead < LowWaterMs) || ahead < -1) {
+    const bool low = (ahead >= 0 && ahead < LowWaterMs) || ahead < -1;
+    if (stands || (low && fellBehind)) {
         beginStarvation();
         return;
     }
-    m_dryWatchPosition = position;
+    if (position != m_dryWatchPosition) {
+        m_dryWatchPosition = position;
+        m_dryWatchClock.start();
+    }
 }
 
 qint64 SoundCore::queuedAheadMs(qint64 position) const

@@ -244,6 +244,7 @@ private:
     // Watching a playing stream for sound that has run dry.
     QTimer m_dryWatch;
     qint64 m_dryWatchPosition = -1;
+    QElapsedTimer m_dryWatchClock; // since the position was first seen at m_dryWatchPosition
 
     // What the player handed over.
     QString m_name;

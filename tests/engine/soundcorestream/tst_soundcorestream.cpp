@@ -47,6 +47,7 @@ private slots:
     void seekWithinADownloadedStream();
     void slowStreamBuffersAgainWithoutCounting();
     void streamSlowerThanItPlaysBuffersWhenItRunsDry();
+    void tagsAfterTheSoundDoNotMakeAFastStreamBuffer();
     void seekWhileStalledGoesOnFromWhereItLands_data();
     void seekWhileStalledGoesOnFromWhereItLands();
     void networkFaultMidFileIsReported_data();
@@ -387,6 +388,49 @@ void tst_SoundCoreStream::streamSlowerThanItPlaysBuffersWhenItRunsDry()
     QVERIFY2(stateAtTick.size() <= 6, qPrintable(QString::number(stateAtTick.size())));
     for (Qmmp::State state : qAsConst(stateAtTick))
         QCOMPARE(state, Qmmp::Playing);
+    QCOMPARE(finished.count(), 1);
+}
+
+void tst_SoundCoreStream::tagsAfterTheSoundDoNotMakeAFastStreamBuffer()
+{
+    // A file whose tags (a cover, say) come after its sound arrives twice as
+    // fast as it plays, in small pieces: the reader keeps catching up with
+    // the download and waiting, yet sound never runs low. Reckoned from the
+    // whole size, the sound read looked far shorter than it was, and the
+    // track stopped to buffer again and again.
+    QSettings settings(Qmmp::configFile(), QSettings::IniFormat);
+    settings.setValue("General/stream_prebuffer_kb", 16);
+    settings.sync();
+    const auto restore = qScopeGuard([&settings] {
+        settings.remove("General/stream_prebuffer_kb");
+        settings.sync();
+    });
+    // Six seconds of 16 000 bytes each, then a chunk three times the sound's
+    // size that the WAV reader skips.
+    QByteArray wav = ToneFiles::wavBytes(6.0, 440.0, 0.5, 8000, 1);
+    const qint64 tagSize = 3 * (wav.size() - 44);
+    QByteArray chunk("LIST");
+    const quint32 chunkSize = quint32(tagSize);
+    for (int shift = 0; shift < 32; shift += 8)
+        chunk.append(char((chunkSize >> shift) & 0xff));
+    chunk.append(QByteArray(int(tagSize), '\0'));
+    wav.append(chunk);
+    const quint32 riffSize = quint32(wav.size() - 8);
+    for (int i = 0; i < 4; ++i)
+        wav[4 + i] = char((riffSize >> (8 * i)) & 0xff);
+    m_service.setFile("/media/tagged-after.wav", wav, "audio/x-wav", 32000);
+
+    QSignalSpy states(m_core, &SoundCore::stateChanged);
+    QSignalSpy finished(m_core, &SoundCore::finished);
+    m_core->play(url("/media/tagged-after.wav"), false, -1);
+    QVERIFY(finished.wait(60000));
+
+    // The sound is in after three seconds, played out after about six and a
+    // half: whatever the machine's load, it never waits once it plays.
+    const QList<Qmmp::State> seen = statesOf(states);
+    const int playing = seen.indexOf(Qmmp::Playing);
+    QVERIFY(playing >= 0);
+    QVERIFY2(seen.indexOf(Qmmp::Buffering, playing) < 0, qPrintable(QString::number(seen.count())));
     QCOMPARE(finished.count(), 1);
 }
 
