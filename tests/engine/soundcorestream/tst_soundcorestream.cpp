@@ -30,6 +30,20 @@ QByteArray readAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// A pre-buffer of kb for one test, small enough that sound starts early; the
+// default comes back when the returned guard goes, however the test ends.
+auto smallPrebuffer(int kb)
+{
+    QSettings settings(Qmmp::configFile(), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("General/stream_prebuffer_kb"), kb);
+    settings.sync();
+    return qScopeGuard([] {
+        QSettings back(Qmmp::configFile(), QSettings::IniFormat);
+        back.remove(QStringLiteral("General/stream_prebuffer_kb"));
+        back.sync();
+    });
+}
+
 } // namespace
 
 class tst_SoundCoreStream : public QObject
@@ -284,9 +298,7 @@ void tst_SoundCoreStream::slowStreamBuffersAgainWithoutCounting()
     // buffering, and carry on when the rest has arrived. A small pre-buffer
     // lets sound start early. Nothing here leans on the pace of the machine:
     // the dry spell lasts until the engine has shown it.
-    QSettings settings(Qmmp::configFile(), QSettings::IniFormat);
-    settings.setValue("General/stream_prebuffer_kb", 8);
-    settings.sync();
+    const auto restore = smallPrebuffer(8);
     m_service.setFile("/media/slow.mp3", m_longMp3, "audio/mpeg");
     FakeFileQuirks quirks;
     quirks.stallAfter = m_longMp3.size() * 2 / 3;
@@ -319,8 +331,6 @@ void tst_SoundCoreStream::slowStreamBuffersAgainWithoutCounting()
     m_service.releaseHeld();
     const bool ended = dry && (finished.count() > 0 || finished.wait(30000));
     disconnect(m_core, &SoundCore::elapsedChanged, &scope, nullptr);
-    settings.remove("General/stream_prebuffer_kb");
-    settings.sync();
     QVERIFY2(dry, qPrintable(QString::number(statesOf(states).count(Qmmp::Playing))));
     QVERIFY(ended);
 
@@ -343,13 +353,7 @@ void tst_SoundCoreStream::streamSlowerThanItPlaysBuffersWhenItRunsDry()
     // Half the track's rate, in the small pieces a slow network brings: the
     // engine must play each buffer it has filled and, when sound runs dry
     // before the rest is in, say so by buffering, with its clock standing.
-    QSettings settings(Qmmp::configFile(), QSettings::IniFormat);
-    settings.setValue("General/stream_prebuffer_kb", 16);
-    settings.sync();
-    const auto restore = qScopeGuard([&settings] {
-        settings.remove("General/stream_prebuffer_kb");
-        settings.sync();
-    });
+    const auto restore = smallPrebuffer(16);
     // Six seconds of 16 000 bytes each.
     m_service.setFile("/media/trickle.wav", ToneFiles::wavBytes(6.0, 440.0, 0.5, 8000, 1), "audio/x-wav", 8000);
 
@@ -398,13 +402,7 @@ void tst_SoundCoreStream::tagsAfterTheSoundDoNotMakeAFastStreamBuffer()
     // the download and waiting, yet sound never runs low. Reckoned from the
     // whole size, the sound read looked far shorter than it was, and the
     // track stopped to buffer again and again.
-    QSettings settings(Qmmp::configFile(), QSettings::IniFormat);
-    settings.setValue("General/stream_prebuffer_kb", 16);
-    settings.sync();
-    const auto restore = qScopeGuard([&settings] {
-        settings.remove("General/stream_prebuffer_kb");
-        settings.sync();
-    });
+    const auto restore = smallPrebuffer(16);
     // Six seconds of 16 000 bytes each, then a chunk three times the sound's
     // size that the WAV reader skips.
     QByteArray wav = ToneFiles::wavBytes(6.0, 440.0, 0.5, 8000, 1);
@@ -452,13 +450,7 @@ void tst_SoundCoreStream::seekWhileStalledGoesOnFromWhereItLands()
     // the stall.
     QFETCH(qint64, target);
     QFETCH(bool, playsBeforeTheRest);
-    QSettings settings(Qmmp::configFile(), QSettings::IniFormat);
-    settings.setValue("General/stream_prebuffer_kb", 16);
-    settings.sync();
-    const auto restore = qScopeGuard([&settings] {
-        settings.remove("General/stream_prebuffer_kb");
-        settings.sync();
-    });
+    const auto restore = smallPrebuffer(16);
     // Six seconds of 16 000 bytes each, whose seeks land on the very byte.
     const QByteArray wav = ToneFiles::wavBytes(6.0, 440.0, 0.5, 8000, 1);
     const qint64 size = wav.size();
