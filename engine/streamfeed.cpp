@@ -125,12 +125,6 @@ qint64 StreamFeed::available() const
     return m_available;
 }
 
-bool StreamFeed::isWaiting() const
-{
-    std::lock_guard<std::mutex> locker(feedLock());
-    return m_waiting;
-}
-
 qint64 StreamFeed::waitingOffset() const
 {
     std::lock_guard<std::mutex> locker(feedLock());

@@ -52,8 +52,6 @@ public:
 
     qint64 readOffset() const;
     qint64 available() const;
-    // Whether the reader is waiting for bytes that have not arrived.
-    bool isWaiting() const;
     // The stream offset the reader waits at, -1 when it is not waiting. A
     // seek can put it well beyond what has arrived.
     qint64 waitingOffset() const;

@@ -30,10 +30,10 @@ namespace {
 // The list into which tracks received from the phone are stored.
 const char kDeviceList[] = "我的设备";
 
-void toast(const char *text)
+void toast(const QString &text)
 {
     if (GlobalVariables::g_PopupWidget)
-        GlobalVariables::g_PopupWidget->showMetaData(QString::fromUtf8(text));
+        GlobalVariables::g_PopupWidget->showMetaData(text);
 }
 
 // A list the store would not empty or delete keeps the tracks of an add
@@ -41,12 +41,10 @@ void toast(const char *text)
 // notice shown, or the member would not learn that the rest never came.
 void refused(const char *text, const LoadReport &stopped)
 {
-    if (!GlobalVariables::g_PopupWidget)
-        return;
     QString notice = QString::fromUtf8(text);
     if (stopped.stopped || !stopped.isEmpty())
         notice += LocalMusicAdder::reportText(stopped);
-    GlobalVariables::g_PopupWidget->showMetaData(notice);
+    toast(notice);
 }
 
 bool isRange(int folderId)
@@ -145,11 +143,11 @@ bool LocalListCommands::refuseProtected(const char *defaultText, const char *dev
         return true;
     const QString id = entry->FolderID();
     if (id == QLatin1String("1") || id == QLatin1String("-1")) {
-        toast(defaultText);
+        toast(QString::fromUtf8(defaultText));
         return true;
     }
     if (isDeviceList(entry)) {
-        toast(deviceText);
+        toast(QString::fromUtf8(deviceText));
         return true;
     }
     return false;

@@ -219,19 +219,26 @@ void FakeServiceConnection::handleRequest()
 
 void FakeServiceConnection::waitForRelease(qint64 holdGeneration)
 {
-    // Polling, as the service's waits do, keeps the service thread free of
-    // any link to the test's thread.
     m_held = true;
-    auto *poll = new QTimer(this);
-    poll->setInterval(5);
-    connect(poll, &QTimer::timeout, this, [this, poll, holdGeneration] {
-        if (!m_state->isReleased(holdGeneration))
-            return;
-        poll->deleteLater();
-        poll->stop();
+    afterRelease(holdGeneration, [this] {
         m_held = false;
         m_state->addWaiting(-1);
         answerRequest();
+    });
+}
+
+void FakeServiceConnection::afterRelease(qint64 generation, const std::function<void()> &then)
+{
+    // Polling, as the service's waits do, keeps the service thread free of
+    // any link to the test's thread.
+    auto *poll = new QTimer(this);
+    poll->setInterval(5);
+    connect(poll, &QTimer::timeout, this, [this, poll, generation, then] {
+        if (!m_state->isReleased(generation))
+            return;
+        poll->deleteLater();
+        poll->stop();
+        then();
     });
     poll->start();
 }
@@ -547,13 +554,7 @@ void FakeServiceConnection::pump()
 
 void FakeServiceConnection::resumeAtRelease()
 {
-    auto *poll = new QTimer(this);
-    poll->setInterval(5);
-    connect(poll, &QTimer::timeout, this, [this, poll] {
-        if (!m_state->isReleased(m_resumeGeneration))
-            return;
-        poll->deleteLater();
-        poll->stop();
+    afterRelease(m_resumeGeneration, [this] {
         m_resumeGeneration = -1;
         m_limit = -1;
         m_cutKind = CutClose;
@@ -562,7 +563,6 @@ void FakeServiceConnection::resumeAtRelease()
             m_paceTimer->start();
         pump();
     });
-    poll->start();
 }
 
 void FakeServiceConnection::close()

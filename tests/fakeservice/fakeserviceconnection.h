@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QObject>
 
+#include <functional>
 #include <memory>
 
 #include "fakeservice.h"
@@ -46,6 +47,8 @@ private:
     void startBody(qint64 length, qint64 limit, int throttleBytesPerSec);
     void pump();
     void addPaceCredit();
+    // Runs then on this thread once the releases have gone past generation.
+    void afterRelease(qint64 generation, const std::function<void()> &then);
     void resumeAtRelease();   // a stall with resumeOnRelease: the rest of the body after the release
     void close();
 
