@@ -1,10 +1,9 @@
 #include "account/welcomewidget.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -14,6 +13,7 @@
 #include "utility/globalvariables.h"
 #include "webview/servicehosts.h"
 #include "widgets/pushbutton.h"
+#include "widgets/screenareas.h"
 
 namespace {
 
@@ -131,10 +131,10 @@ void WelcomeWidget::showMetaData(QString)
 
 void WelcomeWidget::updatePosition()
 {
-    QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
+    const QWidget *active = QApplication::activeWindow();
+    const QRect area = (active && active != this ? ScreenAreas::of(active) : ScreenAreas::primary()).available;
+    if (area.isEmpty())
         return;
-    const QRect area = screen->availableGeometry();
     move(area.left() + area.width() / 2 - width() / 2, area.top() + 5 + area.height() / 2 - height() / 2);
 }
 

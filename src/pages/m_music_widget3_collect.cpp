@@ -16,7 +16,6 @@
 #include <QChildEvent>
 #include <QGuiApplication>
 #include <QMenu>
-#include <QScreen>
 
 #include "account/signindialog.h"
 #include "widgets/dialogowner.h"
@@ -41,6 +40,7 @@
 #include "widgets/qlightboxwidget.h"
 #include "widgets/dialogplacement.h"
 #include "widgets/menutext.h"
+#include "widgets/screenareas.h"
 
 namespace {
 
@@ -311,9 +311,9 @@ void M_Music_Widget3::addCollectMusic(QString json)
     }
     const Entity_Music track = *music;
     delete music;
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const QRect desktop = screen ? screen->geometry() : QRect();
-    Collect_Clicked({track}, false, desktop.width() / 2, desktop.height() / 2 - 200);
+    // In the middle of the screen the page is on.
+    const QRect desktop = ScreenAreas::of(this).geometry;
+    Collect_Clicked({track}, false, desktop.x() + desktop.width() / 2, desktop.y() + desktop.height() / 2 - 200);
 }
 
 void M_Music_Widget3::Collect_Clicked(const QList<Entity_Music> &tracks, bool move, int x, int y)

@@ -2,13 +2,13 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QScreen>
 #include <QTextLayout>
 #include <QTimer>
+
+#include "widgets/screenareas.h"
 
 namespace {
 const char *const kIcon = ":/notifier_icon.png";
@@ -136,10 +136,12 @@ QStringList PopupWidget::fittedLines(const QString &text, int width) const
 
 void PopupWidget::placeOnScreen()
 {
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
+    // On the screen of the window the member works in: with two screens a
+    // notice on the other one would go unseen.
+    const QWidget *active = QApplication::activeWindow();
+    const QRect area = (active && active != this ? ScreenAreas::of(active) : ScreenAreas::primary()).available;
+    if (area.isEmpty())
         return;
-    const QRect area = screen->availableGeometry();
     move(area.x() + area.width() / 2 - width() / 2, area.y() + 5 + area.height() / 2 - height() / 2);
 }
 

@@ -6,8 +6,10 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QPixmap>
+#include <QScreen>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 
 #include "communite.h"
 #include "database/databasemanager.h"
@@ -115,6 +117,7 @@ MainWidget::MainWidget(QWidget *parent)
     getServers();
 
     setMinimumSize(1010, 600);
+    watchScreens();
     // From the picture itself: a QIcon made from a file name without a
     // suffix first reads the MIME database and lists the icon-engine
     // plug-ins to learn what the file is.
@@ -255,6 +258,9 @@ void MainWidget::showEvent(QShowEvent *event)
         m_shownOnce = true;
         StartupClock::mark("window shown");
         qDebug("MainWidget: shown");
+        // Dragged to another screen, the full window may grow to that one.
+        if (QWindow *handle = windowHandle())
+            connect(handle, &QWindow::screenChanged, this, &MainWidget::fitMaximumToScreen);
         QTimer::singleShot(StartBackupDelayMs, this, &MainWidget::startStoreBackup);
         // The hidden pages that work come right after the first frame;
         // should no frame be painted, they come all the same.

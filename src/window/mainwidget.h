@@ -245,6 +245,13 @@ private:
     // Closes the mini window, if any, and deletes it from the event loop.
     void dropMiniWidget();
     void keepExpandedSize();
+    // The full window's maximum size is the usable area of the screen it
+    // stands on (expanded mode only).
+    void fitMaximumToScreen();
+    // Follows the screens: one that goes away or shrinks leaves no window
+    // of the program out of reach (keepWindowsOnScreens()).
+    void watchScreens();
+    void keepWindowsOnScreens();
     // Stops new pool jobs of the window, its columns and its mini windows,
     // and waits for the running ones and the comment posts still out, at
     // most JobWaitMs in all; only the first call waits.

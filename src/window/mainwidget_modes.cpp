@@ -23,6 +23,7 @@
 #include "utility/entity_setting.h"
 #include "utility/globalvariables.h"
 #include "widgets/dialogplacement.h"
+#include "widgets/screenareas.h"
 #include "window/mainleftheaderwidget.h"
 #include "window/mainleftmiddlewidget.h"
 #include "window/mainleftwidget.h"
@@ -39,10 +40,12 @@ const char kRaiseMessage[] = "bzxbb_hjtppj_dzcw";
 const int kMinDragWidth = 200;
 const int kMinDragHeight = 300;
 
-QRect primaryAvailableArea()
+// The usable area of the screen the window stands on: with two screens
+// the member maximises it there, not on the primary one.
+QRect screenAreaOf(const QWidget *window)
 {
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    return screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
+    const QRect area = ScreenAreas::of(window).available;
+    return area.isEmpty() ? QRect(0, 0, 1920, 1080) : area;
 }
 
 bool storeSetting(const QString &column, qint64 value)
@@ -104,8 +107,7 @@ void MainWidget::clickExpend()
     // without them.
     m_leftWidget->headerWidget()->expendedWidget(false);
     setMinimumSize(1010, 600);
-    const QRect area = primaryAvailableArea();
-    setMaximumSize(area.width(), area.height());
+    fitMaximumToScreen();
     // The full window comes back at the size the member left it at. The
     // shrunk window's fixed size would otherwise leave it at its minimum,
     // and a window shown again that was never sized by hand takes the
@@ -117,12 +119,64 @@ void MainWidget::clickExpend()
     // The window grows to the right and keeps its place: a shrunk window
     // standing at the screen's right edge would put the right column, with
     // the window's own buttons, off the screen. It comes back inside.
-    const QScreen *screen = this->screen();
-    if (screen) {
-        const QPoint inside = keptInside(geometry(), screen->availableGeometry());
+    const QRect area = ScreenAreas::of(this).available;
+    if (!area.isEmpty()) {
+        const QPoint inside = keptInside(geometry(), area);
         if (inside != pos())
             move(inside);
     }
+}
+
+void MainWidget::fitMaximumToScreen()
+{
+    if (GlobalVariables::g_CurrentUIMode != GlobalVariables::Mode_Expanded)
+        return;
+    // The full window is never larger than the screen it stands on; moved
+    // to a larger screen it may grow to that one's size.
+    const QRect area = screenAreaOf(this);
+    setMaximumSize(area.width(), area.height());
+}
+
+void MainWidget::watchScreens()
+{
+    // Queued: the screens' own bookkeeping and the window manager's settle
+    // first.
+    const auto check = [this] {
+        QMetaObject::invokeMethod(this, &MainWidget::keepWindowsOnScreens, Qt::QueuedConnection);
+    };
+    const auto watch = [this, check](QScreen *screen) {
+        connect(screen, &QScreen::geometryChanged, this, check);
+        connect(screen, &QScreen::availableGeometryChanged, this, check);
+    };
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    for (QScreen *screen : screens)
+        watch(screen);
+    connect(qApp, &QGuiApplication::screenAdded, this, watch);
+    connect(qApp, &QGuiApplication::screenRemoved, this, check);
+}
+
+void MainWidget::keepWindowsOnScreens()
+{
+    // A screen went away or shrank (a laptop taken from its second screen):
+    // a window that stood on it would stay out of reach, and a hidden one
+    // would come back there. Each is moved inside the screen nearest to it;
+    // a window the screens still cover stays where it is.
+    QList<QWidget *> windows{this};
+    if (m_miniWidget)
+        windows.append(m_miniWidget);
+    const QList<QWidget *> tops = QApplication::topLevelWidgets();
+    for (QWidget *top : tops) {
+        const bool transient = top->windowType() == Qt::Popup || top->windowType() == Qt::ToolTip;
+        if (top->isVisible() && !transient && !windows.contains(top))
+            windows.append(top);
+    }
+    for (QWidget *window : windows) {
+        const QRect frame = window->frameGeometry();
+        const QPoint inside = ScreenAreas::keptOnScreens(frame);
+        if (inside != frame.topLeft())
+            window->move(window->pos() + (inside - frame.topLeft()));
+    }
+    fitMaximumToScreen();
 }
 
 void MainWidget::clickMini()
@@ -456,11 +510,19 @@ void MainWidget::mouseDoubleClickEvent(QMouseEvent *event)
         return;
     const bool expanded = GlobalVariables::g_CurrentUIMode == GlobalVariables::Mode_Expanded;
     if (m_isMaximized) {
-        if (expanded)
-            setGeometry(m_normalGeometry);
+        if (expanded) {
+            // The screen it was left on may have gone meanwhile: the size
+            // comes back, on a screen the member sees.
+            QRect normal = m_normalGeometry;
+            if (normal.isValid())
+                normal.moveTopLeft(ScreenAreas::keptOnScreens(normal));
+            setGeometry(normal);
+        }
     } else if (expanded) {
         m_normalGeometry = geometry();
-        setGeometry(primaryAvailableArea());
+        const QRect area = screenAreaOf(this);
+        setMaximumSize(area.width(), area.height());
+        setGeometry(area);
     }
     m_isMaximized = !m_isMaximized;
 }

@@ -5,7 +5,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopWidget>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -40,6 +39,7 @@
 #include "window/playmodemenu.h"
 #include "utility/watchedjob.h"
 #include "widgets/dialogplacement.h"
+#include "widgets/screenareas.h"
 #include "widgets/skinbackground.h"
 #include "widgets/menutext.h"
 #include "window/startedtrack.h"
@@ -185,8 +185,10 @@ MiniWidget::MiniWidget(QWidget *parent)
             setTime(elapsed);
     }
 
-    const QRect desktop = QApplication::desktop()->geometry();
-    move((desktop.width() - width()) / 2, 0);
+    // At the top of the screen the main window stands on, in the middle:
+    // centred on the whole desktop it would stand across two screens.
+    const QRect screen = ScreenAreas::of(parent).geometry;
+    move(screen.x() + (screen.width() - width()) / 2, screen.y());
     setWindowOpacity((100 - m_transparency) / 100.0);
 }
 

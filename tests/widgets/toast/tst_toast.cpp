@@ -9,6 +9,7 @@
 
 #include "../../connectionguard.h"
 #include "widgets/popupwidget.h"
+#include "widgets/screenareas.h"
 
 class tst_Toast : public QObject
 {
@@ -25,6 +26,7 @@ private slots:
     void sizeIsSetPerNotice_data();
     void sizeIsSetPerNotice();
     void placedBelowTheCentre();
+    void placedOnTheActiveWindowsScreen();
     void panelPicture();
     void staysAboveModalDialogs_data();
     void staysAboveModalDialogs();
@@ -185,6 +187,32 @@ void tst_Toast::placedBelowTheCentre()
     PopupWidget toast;
     toast.showMetaData(QStringLiteral("x"));
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QCOMPARE(toast.pos(), QPoint(area.x() + area.width() / 2 - toast.width() / 2,
+                                 area.y() + 5 + area.height() / 2 - toast.height() / 2));
+}
+
+void tst_Toast::placedOnTheActiveWindowsScreen()
+{
+    // The member works in a window on a second screen: the notice shows
+    // there, where it is seen, below that screen's centre.
+    const QScreen *real = QGuiApplication::primaryScreen();
+    const QRect secondWhole(real->geometry().right() + 1, 0, 1280, 720);
+    const ScreenAreas::Area second{secondWhole, secondWhole.adjusted(0, 30, 0, 0)};
+    ScreenAreas::setForTest({{real->geometry(), real->availableGeometry()}, second});
+    struct Reset
+    {
+        ~Reset() { ScreenAreas::setForTest({}); }
+    } reset;
+
+    QWidget window;
+    window.setGeometry(secondWhole.x() + 100, 100, 400, 300);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    PopupWidget toast;
+    toast.showMetaData(QStringLiteral("x"));
+    const QRect area = second.available;
     QCOMPARE(toast.pos(), QPoint(area.x() + area.width() / 2 - toast.width() / 2,
                                  area.y() + 5 + area.height() / 2 - toast.height() / 2));
 }

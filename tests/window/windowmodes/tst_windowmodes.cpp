@@ -12,6 +12,8 @@
 #include "widgets/pushbutton.h"
 #include "player/playlistmanager.h"
 #include "player/playlistmodel.h"
+#include "widgets/dialogplacement.h"
+#include "widgets/screenareas.h"
 #include "window/dock.h"
 #include "window/mainleftheaderwidget.h"
 #include "window/mainleftmiddlewidget.h"
@@ -49,6 +51,29 @@ bool windowSystemHolds(QWidget *window, const QSize &size)
     const qreal ratio = window->devicePixelRatioF();
     return held == QSize(qRound(size.width() * ratio), qRound(size.height() * ratio));
 }
+
+// The test platform's one screen and, to its right, a larger second one
+// with a panel at its bottom: the windows are placed on these.
+ScreenAreas::Area firstScreen()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return {screen->geometry(), screen->availableGeometry()};
+}
+
+ScreenAreas::Area secondScreen()
+{
+    const QRect first = QGuiApplication::primaryScreen()->geometry();
+    const QRect whole(first.right() + 1, first.top(), 1920, 1400);
+    return {whole, whole.adjusted(0, 0, 0, -40)};
+}
+
+// Tells the window that the screens changed, as the desktop does when one
+// is taken away (the test platform cannot take its screen away).
+void announceScreenChange()
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    emit screen->availableGeometryChanged(screen->availableGeometry());
+}
 } // namespace
 
 class tst_WindowModes : public QObject
@@ -81,6 +106,10 @@ private slots:
     void dragMovesAndResizes();
     void pressInCentreOrRightButtonStartsNoDrag();
     void doubleClickMaximises();
+    void doubleClickMaximisesOnTheWindowsScreen();
+    void miniWindowOpensOnTheMainWindowsScreen();
+    void windowsComeBackWhenTheirScreenGoes_data();
+    void windowsComeBackWhenTheirScreenGoes();
     void exitStoresLastPage_data();
     void exitStoresLastPage();
     void exitStoresPlayingList();
@@ -128,6 +157,7 @@ void tst_WindowModes::init()
 
 void tst_WindowModes::cleanup()
 {
+    ScreenAreas::setForTest({});
     m_window.reset();
     WindowTest::hideToast();
 }
@@ -623,6 +653,89 @@ void tst_WindowModes::doubleClickMaximises()
     QCOMPARE(m_window->geometry(), shrunk);
     QTest::mouseDClick(m_window.get(), Qt::RightButton, Qt::NoModifier, QPoint(100, 20));
     QVERIFY(m_window->isDoubleClickMaximized());
+}
+
+void tst_WindowModes::doubleClickMaximisesOnTheWindowsScreen()
+{
+    // The member has moved the window to the second, larger screen: it
+    // fills that screen's usable area, not the primary one's.
+    ScreenAreas::setForTest({firstScreen(), secondScreen()});
+    const QRect second = secondScreen().available;
+    const QRect normal(second.x() + 100, 80, 1100, 700);
+    m_window->setGeometry(normal);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->geometry(), normal, 30000);
+    QTest::mouseDClick(m_window.get(), Qt::LeftButton, Qt::NoModifier, QPoint(500, 20));
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->geometry(), second, 30000);
+
+    // The second screen is unplugged while the window fills it: the window
+    // comes onto the first one, and the double click that gives it its
+    // size back leaves it there, not where the second screen was.
+    ScreenAreas::setForTest({firstScreen()});
+    announceScreenChange();
+    const QRect first = firstScreen().available;
+    QTRY_VERIFY_WITH_TIMEOUT(first.contains(m_window->geometry().topLeft()), 30000);
+    QTest::mouseDClick(m_window.get(), Qt::LeftButton, Qt::NoModifier, QPoint(500, 20));
+    QVERIFY(!m_window->isDoubleClickMaximized());
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->geometry(), QRect(keptInside(normal, first), normal.size()), 30000);
+}
+
+void tst_WindowModes::miniWindowOpensOnTheMainWindowsScreen()
+{
+    // At the top of the main window's screen, in its middle: in the middle
+    // of the whole desktop it would stand across both screens.
+    ScreenAreas::setForTest({firstScreen(), secondScreen()});
+    const QRect second = secondScreen().geometry;
+    m_window->move(second.x() + 300, 200);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->pos(), QPoint(second.x() + 300, 200), 30000);
+    m_window->clickMini();
+    const QPointer<MiniWidget> mini = m_window->miniWidget();
+    QVERIFY(mini);
+    QTRY_COMPARE_WITH_TIMEOUT(mini->pos(), QPoint(second.x() + (second.width() - mini->width()) / 2, second.y()), 30000);
+}
+
+void tst_WindowModes::windowsComeBackWhenTheirScreenGoes_data()
+{
+    QTest::addColumn<QString>("mode");
+
+    QTest::newRow("full window") << QStringLiteral("full");
+    QTest::newRow("shrunk window") << QStringLiteral("shrunk");
+    QTest::newRow("mini window") << QStringLiteral("mini");
+}
+
+void tst_WindowModes::windowsComeBackWhenTheirScreenGoes()
+{
+    QFETCH(QString, mode);
+
+    // A window at the bottom-right of the second screen, which is then
+    // unplugged: the window must not stay where nobody can reach it.
+    ScreenAreas::setForTest({firstScreen(), secondScreen()});
+    if (mode == QLatin1String("shrunk")) {
+        m_window->clickShink();
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->size(), QSize(356, 600), 30000);
+    }
+    QWidget *window = m_window.get();
+    if (mode == QLatin1String("mini")) {
+        const QPoint onSecond(secondScreen().geometry.x() + 300, 200);
+        m_window->move(onSecond);
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->pos(), onSecond, 30000);
+        m_window->clickMini();
+        window = m_window->miniWidget();
+        QVERIFY(window);
+        QTRY_VERIFY_WITH_TIMEOUT(window->isVisible(), 30000);
+    }
+    const QRect second = secondScreen().available;
+    const QPoint corner(second.right() - window->width() + 1, second.bottom() - window->height() + 1);
+    window->move(corner);
+    QTRY_COMPARE_WITH_TIMEOUT(window->pos(), corner, 30000);
+
+    ScreenAreas::setForTest({firstScreen()});
+    announceScreenChange();
+    const QRect first = firstScreen().available;
+    const QPoint inside(first.right() + 1 - window->width(), first.bottom() + 1 - window->height());
+    QTRY_COMPARE_WITH_TIMEOUT(window->pos(), inside, 30000);
+    // The main window, hidden behind the mini window, comes back there too.
+    if (mode == QLatin1String("mini"))
+        QVERIFY(first.contains(m_window->geometry().topLeft()));
 }
 
 void tst_WindowModes::exitStoresLastPage_data()
