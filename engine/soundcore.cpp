@@ -236,6 +236,7 @@ bool SoundCore::play(const QString &url, bool queue, qint64 offset)
     m_seeksAtMark = 0;
     m_lastBufferPercent = -1;
     m_lastPosition = -1;
+    m_seekInFlight = false;
     m_playedMs = 0;
     m_errorName.clear();
 
@@ -462,8 +463,10 @@ void SoundCore::seek(qint64 ms)
     if (m_state == Qmmp::Playing)
         countPlayedTime(false);
     m_lastPosition = -1;
-    // The jump is no sign of sound running or standing.
+    // The jump is no sign of sound running or standing, nor is the wait
+    // for its preroll (see onDryWatch()).
     m_dryWatchPosition = -1;
+    m_seekInFlight = true;
     m_elapsed = ms;
     m_pipeline->seek(ms);
     if (m_tick.isActive())
@@ -594,14 +597,19 @@ void SoundCore::onPrerolled()
         m_prerolled = true;
         updateDuration();
     }
+    // A seek has landed: the watch judges the position afresh from here.
+    m_seekInFlight = false;
+    m_dryWatchPosition = -1;
     if (m_pendingSeek >= 0) {
         const qint64 target = m_pendingSeek;
         m_pendingSeek = -1;
         m_lastPosition = -1;
         m_elapsed = target;
         // The seek prerolls again; its own prerolled() lets the track play.
+        m_seekInFlight = true;
         if (m_pipeline->seek(target))
             return;
+        m_seekInFlight = false;
     }
     if (m_starved) {
         // A seek made while buffering has landed: what lies there may
@@ -822,8 +830,24 @@ void SoundCore::onDryWatch()
         m_dryWatch.stop();
         return;
     }
-    if (!m_pipeline || m_state != Qmmp::Playing || !m_feed || m_feed->waitingOffset() < 0)
+    if (!m_pipeline || m_state != Qmmp::Playing || !m_feed)
         return;
+    const qint64 waitingAt = m_feed->waitingOffset();
+    if (waitingAt < 0)
+        return;
+    if (m_seekInFlight) {
+        // The pipeline prerolls at the landing, which takes a while on a
+        // loaded machine: the position stands (or is not known) meanwhile,
+        // and the reader may well have read on up to the end of the download
+        // and wait there. Neither says that sound has run dry, and judged as
+        // if it did, a seek back into what has arrived stopped the track to
+        // buffer. A reader that waits right where the seek sent it does:
+        // nothing there has arrived, and the preroll cannot end until it
+        // does. Otherwise the watch judges afresh once the seek has landed.
+        if (waitingAt == m_feed->lastSeekOffset(nullptr))
+            beginStarvation();
+        return;
+    }
     const qint64 position = m_pipeline->position();
     if (position < 0)
         return;

@@ -245,6 +245,9 @@ private:
     QTimer m_dryWatch;
     qint64 m_dryWatchPosition = -1;
     QElapsedTimer m_dryWatchClock; // since the position was first seen at m_dryWatchPosition
+    // A seek asked of the pipeline whose preroll has not been reported yet:
+    // the position stands at the landing meanwhile, however long that takes.
+    bool m_seekInFlight = false;
 
     // What the player handed over.
     QString m_name;

@@ -18,6 +18,7 @@
 #include "enginewarmup.h"
 #include "fakeservice.h"
 #include "filesizelimit.h"
+#include "slowseekoutput.h"
 #include "soundcore.h"
 #include "streamdownloader.h"
 #include "tonefiles.h"
@@ -64,6 +65,8 @@ private slots:
     void tagsAfterTheSoundDoNotMakeAFastStreamBuffer();
     void seekWhileStalledGoesOnFromWhereItLands_data();
     void seekWhileStalledGoesOnFromWhereItLands();
+    void seekWhilePlayingBuffersOnlyWhereNothingHasArrived_data();
+    void seekWhilePlayingBuffersOnlyWhereNothingHasArrived();
     void networkFaultMidFileIsReported_data();
     void networkFaultMidFileIsReported();
     void failedAddressEndsInNormalError_data();
@@ -488,6 +491,91 @@ void tst_SoundCoreStream::seekWhileStalledGoesOnFromWhereItLands()
     const qint64 landing = target * 16;
     for (qint64 onDisk : qAsConst(fullAt))
         QVERIFY2(onDisk >= landing, qPrintable(QStringLiteral("%1 < %2").arg(onDisk).arg(landing)));
+    QCOMPARE(finished.count(), 1);
+}
+
+void tst_SoundCoreStream::seekWhilePlayingBuffersOnlyWhereNothingHasArrived_data()
+{
+    QTest::addColumn<qint64>("target");
+    QTest::addColumn<bool>("buffersAtTheLanding");
+    // A second before the end of what has arrived, a span the pipeline's
+    // queues take whole: the reader reads on to the end of the download
+    // and waits there while the seek prerolls, and the position stands at
+    // the landing. No dry spell: the sound there is in.
+    QTest::newRow("into the arrived part") << qint64(3000) << false;
+    // Beyond it: the reader waits where it landed, and nothing plays until
+    // the bytes there arrive.
+    QTest::newRow("ahead of the arrived part") << qint64(5000) << true;
+}
+
+void tst_SoundCoreStream::seekWhilePlayingBuffersOnlyWhereNothingHasArrived()
+{
+    // Two thirds of the track arrive at once, then nothing until the test
+    // lets the rest go; the member seeks while the first part plays. The
+    // output holds the seek's preroll for a while, as a loaded machine may
+    // take that long.
+    QFETCH(qint64, target);
+    QFETCH(bool, buffersAtTheLanding);
+    const auto restore = smallPrebuffer(16);
+    const QByteArray savedOutput = qgetenv("SONVI_AUDIO_SINK");
+    qputenv("SONVI_AUDIO_SINK", SlowSeekOutput::elementName());
+    const auto restoreOutput = qScopeGuard([&savedOutput] {
+        SlowSeekOutput::release();
+        qputenv("SONVI_AUDIO_SINK", savedOutput);
+    });
+    // Six seconds of 16 000 bytes each, whose seeks land on the very byte;
+    // four of them arrive before the stall.
+    const QByteArray wav = ToneFiles::wavBytes(6.0, 440.0, 0.5, 8000, 1);
+    m_service.setFile("/media/seek-playing.wav", wav, "audio/x-wav");
+    FakeFileQuirks quirks;
+    quirks.stallAfter = 44 + 4 * 16000;
+    quirks.resumeOnRelease = true;
+    m_service.setFileQuirks("/media/seek-playing.wav", quirks);
+
+    QSignalSpy states(m_core, &SoundCore::stateChanged);
+    QSignalSpy finished(m_core, &SoundCore::finished);
+    // Where the track stood whenever it began to buffer after the seek.
+    bool seekAsked = false;
+    QList<qint64> bufferedAt;
+    QObject scope;
+    connect(m_core, &SoundCore::stateChanged, &scope, [&](Qmmp::State state) {
+        if (seekAsked && state == Qmmp::Buffering)
+            bufferedAt << m_core->elapsed();
+    });
+    m_core->play(url("/media/seek-playing.wav"), false, -1);
+    QVERIFY(waitForState(states, Qmmp::Playing));
+    QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(m_core->partialCacheFilePath()).size(), quirks.stallAfter, 30000);
+    QCOMPARE(m_core->state(), Qmmp::Playing);
+
+    SlowSeekOutput::holdNextSeek();
+    seekAsked = true;
+    m_core->seek(target);
+    if (buffersAtTheLanding) {
+        QTRY_VERIFY_WITH_TIMEOUT(!bufferedAt.isEmpty(), 30000);
+        QCOMPARE(m_core->state(), Qmmp::Buffering);
+    } else {
+        // The engine reads the position for the count of played seconds
+        // about once a second; the watch, every 150 ms, would read it too
+        // once the reader waits. Three reads while the preroll waits are
+        // at least one interval of the count, in which the watch has looked
+        // several times.
+        QTRY_VERIFY_WITH_TIMEOUT(!bufferedAt.isEmpty()
+                                     || (SlowSeekOutput::isHolding()
+                                         && SlowSeekOutput::positionQueriesWhileHolding() >= 3),
+                                 30000);
+        QVERIFY2(bufferedAt.isEmpty(), qPrintable(QStringLiteral("buffered at %1 while the seek prerolled")
+                                                      .arg(bufferedAt.value(0))));
+        SlowSeekOutput::release();
+        // Sound plays on from the landing with nothing more arriving (and
+        // runs dry in earnest at the end of what has arrived).
+        QTRY_VERIFY_WITH_TIMEOUT(m_core->elapsed() > target + 200, 30000);
+        for (qint64 at : qAsConst(bufferedAt))
+            QVERIFY2(at > target + 200, qPrintable(QStringLiteral("buffered at %1").arg(at)));
+    }
+    SlowSeekOutput::release();
+    m_service.releaseHeld();
+    QVERIFY(finished.count() > 0 || finished.wait(60000));
+    disconnect(m_core, &SoundCore::stateChanged, &scope, nullptr);
     QCOMPARE(finished.count(), 1);
 }
 
