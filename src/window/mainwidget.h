@@ -144,7 +144,8 @@ public slots:
 
     // --- tray (mainwidget_tray.cpp) -----------------------------------------
     // The tray menu's "show": the window, or the mini window in the mini
-    // mode, comes back and to the front; never hides.
+    // mode, comes back and to the front, onto the desktop the member is on;
+    // never hides.
     void showFromTray();
 
     // --- skins (mainwidget_skin.cpp) ---------------------------------------

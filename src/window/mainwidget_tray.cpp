@@ -17,6 +17,7 @@
 #include "soundcore.h"
 #include "utility/globalvariables.h"
 #include "window/desktoptray.h"
+#include "window/desktopwindows.h"
 #include "window/mainleftwidget.h"
 #include "window/miniwidget.h"
 
@@ -65,9 +66,7 @@ void MainWidget::showFromTray()
             clickMini();
             return;
         }
-        m_miniWidget->showNormal();
-        m_miniWidget->raise();
-        m_miniWidget->activateWindow();
+        DesktopWindows::bringForward(m_miniWidget);
         return;
     }
     if (isHidden()) {
@@ -75,8 +74,5 @@ void MainWidget::showFromTray()
         clickClose();
         return;
     }
-    if (isMinimized())
-        showNormal();
-    raise();
-    activateWindow();
+    DesktopWindows::bringForward(this);
 }

@@ -231,11 +231,14 @@ void tst_Tray::menuShowsTheWindow_data()
     QTest::newRow("minimised") << "minimised";
     QTest::newRow("shown") << "shown";
     QTest::newRow("mini window hidden") << "mini";
+    QTest::newRow("on another desktop") << "elsewhere";
+    QTest::newRow("mini window on another desktop") << "mini elsewhere";
 }
 
 void tst_Tray::menuShowsTheWindow()
 {
     QFETCH(QString, how);
+    WindowTest::FakeDesktops desktops;
     if (how == QLatin1String("hidden")) {
         m_window->commomClose();
     } else if (how == QLatin1String("minimised")) {
@@ -246,6 +249,11 @@ void tst_Tray::menuShowsTheWindow()
         m_window->clickMini();
         m_window->commomClose();
         QVERIFY(m_window->miniWidget()->isHidden());
+    } else if (how == QLatin1String("elsewhere")) {
+        desktops.putElsewhere(m_window.get());
+    } else if (how == QLatin1String("mini elsewhere")) {
+        m_window->clickMini();
+        desktops.putElsewhere(m_window->miniWidget());
     }
 
     // Unlike the icon's click, the entry never hides.
@@ -253,13 +261,17 @@ void tst_Tray::menuShowsTheWindow()
     QVERIFY(show);
     show->trigger();
     show->trigger();
-    if (how == QLatin1String("mini")) {
+    // A window shown on another desktop comes to the member's, once.
+    QCOMPARE(desktops.moved().size(), how.endsWith(QLatin1String("elsewhere")) ? 1 : 0);
+    if (how == QLatin1String("mini") || how == QLatin1String("mini elsewhere")) {
         QVERIFY(m_window->miniWidget() && m_window->miniWidget()->isVisible());
+        QVERIFY(!desktops.isElsewhere(m_window->miniWidget()));
         QVERIFY(m_window->isHidden());
         return;
     }
     QVERIFY(m_window->isVisible());
     QVERIFY(!m_window->isMinimized());
+    QVERIFY(!desktops.isElsewhere(m_window.get()));
 }
 
 void tst_Tray::menuExits()
