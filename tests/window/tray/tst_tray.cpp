@@ -38,6 +38,8 @@ private slots:
     void closeHidesOnlyWithATray_data();
     void closeHidesOnlyWithATray();
     void clickTogglesTheWindow();
+    void clickBringsForwardAWindowOutOfSight_data();
+    void clickBringsForwardAWindowOutOfSight();
     void menuPlaysPausesAndMovesOn();
     void menuShowsTheWindow_data();
     void menuShowsTheWindow();
@@ -194,6 +196,53 @@ void tst_Tray::clickTogglesTheWindow()
     tray()->click();
     QVERIFY(m_window->miniWidget() && m_window->miniWidget()->isVisible());
     QVERIFY(m_window->isHidden());
+}
+
+void tst_Tray::clickBringsForwardAWindowOutOfSight_data()
+{
+    // The window of the mode is shown but the member cannot see it: hidden
+    // by the click, it would go with nothing to show for it.
+    QTest::addColumn<bool>("mini");
+    QTest::addColumn<bool>("elsewhere");
+    QTest::addColumn<bool>("minimised");
+    QTest::newRow("window on another desktop") << false << true << false;
+    QTest::newRow("window minimised") << false << false << true;
+    QTest::newRow("window minimised on another desktop") << false << true << true;
+    QTest::newRow("mini window on another desktop") << true << true << false;
+    QTest::newRow("mini window minimised") << true << false << true;
+}
+
+void tst_Tray::clickBringsForwardAWindowOutOfSight()
+{
+    QFETCH(bool, mini);
+    QFETCH(bool, elsewhere);
+    QFETCH(bool, minimised);
+    WindowTest::FakeDesktops desktops;
+    if (mini)
+        m_window->clickMini();
+    const QPointer<QWidget> shown = mini ? static_cast<QWidget *>(m_window->miniWidget()) : m_window.get();
+    QVERIFY(shown && shown->isVisible());
+    if (minimised) {
+        shown->showMinimized();
+        QTRY_VERIFY(shown->isMinimized());
+    }
+    if (elsewhere)
+        desktops.putElsewhere(shown);
+    QSignalSpy relayClose(m_window->communite(), SIGNAL(clickClose()));
+
+    tray()->click();
+    QVERIFY(shown);
+    QVERIFY(shown->isVisible());
+    QTRY_VERIFY(!shown->isMinimized());
+    QVERIFY(!desktops.isElsewhere(shown));
+    QCOMPARE(desktops.activated(), QList<const QWidget *>{shown.data()});
+    QCOMPARE(relayClose.count(), 0);
+    QCOMPARE(GlobalVariables::g_CurrentUIMode, mini ? 3 : 1);
+
+    // In sight now: the next click hides it, as ever.
+    tray()->click();
+    QCOMPARE(relayClose.count(), 1);
+    QVERIFY(shown->isHidden());
 }
 
 void tst_Tray::menuPlaysPausesAndMovesOn()
