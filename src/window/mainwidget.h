@@ -144,8 +144,13 @@ public slots:
 
     // --- tray (mainwidget_tray.cpp) -----------------------------------------
     // The tray menu's "show": the window, or the mini window in the mini
-    // mode, comes back and to the front; never hides.
+    // mode, comes back and to the front, onto the desktop the member is on;
+    // never hides.
     void showFromTray();
+    // The tray icon's click: the relay's close event, which shows a hidden
+    // window and hides a shown one, save that a shown window out of the
+    // member's sight comes forward instead.
+    void clickTray();
 
     // --- skins (mainwidget_skin.cpp) ---------------------------------------
     void changeSkin(QString skin_name);

@@ -1,10 +1,10 @@
 // The tray icon of the main window: on this desktop the place the Dock icon
 // has on the system the program was first made for. Its click is the
 // relay's close event, the one a Dock click sends, so it shows a hidden
-// window in its mode (and hides a shown one); its menu plays, pauses, moves
-// on, shows the window and leaves the program. Where the desktop has no
-// tray, nothing could bring a hidden window back: the close buttons
-// minimise it instead (commomClose).
+// window in its mode (and hides a shown one), but brings forward a window
+// the member cannot see; its menu plays, pauses, moves on, shows the window
+// and leaves the program. Where the desktop has no tray, nothing could bring
+// a hidden window back: the close buttons minimise it instead (commomClose).
 
 #include "window/mainwidget.h"
 
@@ -17,13 +17,14 @@
 #include "soundcore.h"
 #include "utility/globalvariables.h"
 #include "window/desktoptray.h"
+#include "window/desktopwindows.h"
 #include "window/mainleftwidget.h"
 #include "window/miniwidget.h"
 
 void MainWidget::setUpTray()
 {
     m_tray = DesktopTray::create(this);
-    connect(m_tray, &DesktopTray::activated, m_communite, &Communite::Event_ClickClose);
+    connect(m_tray, &DesktopTray::activated, this, &MainWidget::clickTray);
     // The exit sequence announces hide-icon: the icon goes with the program.
     connect(m_communite, &Communite::clickHideIcon, m_tray, &DesktopTray::hide);
 
@@ -58,6 +59,21 @@ bool MainWidget::canHideToTray() const
     return m_tray && m_tray->isAvailable();
 }
 
+void MainWidget::clickTray()
+{
+    // A window the member cannot see, minimised or on another of the
+    // desktop's desktops, is one the click would hide with nothing to show
+    // for it: the member clicked to see it, so it comes forward.
+    QWidget *modeWindow = this;
+    if (GlobalVariables::g_CurrentUIMode == GlobalVariables::Mode_Mini)
+        modeWindow = m_miniWidget;
+    if (modeWindow && DesktopWindows::isOutOfSight(modeWindow)) {
+        showFromTray();
+        return;
+    }
+    m_communite->Event_ClickClose();
+}
+
 void MainWidget::showFromTray()
 {
     if (GlobalVariables::g_CurrentUIMode == GlobalVariables::Mode_Mini) {
@@ -65,9 +81,7 @@ void MainWidget::showFromTray()
             clickMini();
             return;
         }
-        m_miniWidget->showNormal();
-        m_miniWidget->raise();
-        m_miniWidget->activateWindow();
+        DesktopWindows::bringForward(m_miniWidget);
         return;
     }
     if (isHidden()) {
@@ -75,8 +89,5 @@ void MainWidget::showFromTray()
         clickClose();
         return;
     }
-    if (isMinimized())
-        showNormal();
-    raise();
-    activateWindow();
+    DesktopWindows::bringForward(this);
 }

@@ -13,6 +13,7 @@
 #include <QIcon>
 #include <QMenu>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 #include <QtTest>
 
@@ -36,6 +37,7 @@
 #include "widgets/popupwidget.h"
 #include "web/mainrightmiddlewidget.h"
 #include "window/desktoptray.h"
+#include "window/desktopwindows.h"
 #include "window/mainwidget.h"
 
 namespace WindowTest {
@@ -103,6 +105,41 @@ private:
     bool m_iconShown = false;
     QString m_toolTip;
     QPointer<QMenu> m_menu;
+};
+
+// The window manager's desktops as the window tests see them, in place
+// while it lives: every window stands on the member's desktop unless a test
+// puts it on another (putElsewhere()); a move brings it to the member's.
+// It records what it was asked to move and to activate. The offscreen
+// platform knows no desktops.
+class FakeDesktops : public DesktopWindows
+{
+public:
+    FakeDesktops() { DesktopWindows::setForTest(this); }
+    ~FakeDesktops() override { DesktopWindows::setForTest(nullptr); }
+
+    void putElsewhere(const QWidget *window) { m_elsewhere.insert(window); }
+    bool isElsewhere(const QWidget *window) const { return m_elsewhere.contains(window); }
+    QList<const QWidget *> moved() const { return m_moved; }
+    QList<const QWidget *> activated() const { return m_activated; }
+
+    bool isOnOtherDesktop(QWidget *window) override { return m_elsewhere.contains(window); }
+    void moveToCurrentDesktop(QWidget *window) override
+    {
+        m_moved.append(window);
+        m_elsewhere.remove(window);
+    }
+    void activate(QWidget *window) override
+    {
+        m_activated.append(window);
+        window->raise();
+        window->activateWindow();
+    }
+
+private:
+    QSet<const QWidget *> m_elsewhere;
+    QList<const QWidget *> m_moved;
+    QList<const QWidget *> m_activated;
 };
 
 // The process's test world, made first thing in initTestCase(): the fake

@@ -38,6 +38,8 @@ private slots:
     void closeHidesOnlyWithATray_data();
     void closeHidesOnlyWithATray();
     void clickTogglesTheWindow();
+    void clickBringsForwardAWindowOutOfSight_data();
+    void clickBringsForwardAWindowOutOfSight();
     void menuPlaysPausesAndMovesOn();
     void menuShowsTheWindow_data();
     void menuShowsTheWindow();
@@ -196,6 +198,53 @@ void tst_Tray::clickTogglesTheWindow()
     QVERIFY(m_window->isHidden());
 }
 
+void tst_Tray::clickBringsForwardAWindowOutOfSight_data()
+{
+    // The window of the mode is shown but the member cannot see it: hidden
+    // by the click, it would go with nothing to show for it.
+    QTest::addColumn<bool>("mini");
+    QTest::addColumn<bool>("elsewhere");
+    QTest::addColumn<bool>("minimised");
+    QTest::newRow("window on another desktop") << false << true << false;
+    QTest::newRow("window minimised") << false << false << true;
+    QTest::newRow("window minimised on another desktop") << false << true << true;
+    QTest::newRow("mini window on another desktop") << true << true << false;
+    QTest::newRow("mini window minimised") << true << false << true;
+}
+
+void tst_Tray::clickBringsForwardAWindowOutOfSight()
+{
+    QFETCH(bool, mini);
+    QFETCH(bool, elsewhere);
+    QFETCH(bool, minimised);
+    WindowTest::FakeDesktops desktops;
+    if (mini)
+        m_window->clickMini();
+    const QPointer<QWidget> shown = mini ? static_cast<QWidget *>(m_window->miniWidget()) : m_window.get();
+    QVERIFY(shown && shown->isVisible());
+    if (minimised) {
+        shown->showMinimized();
+        QTRY_VERIFY(shown->isMinimized());
+    }
+    if (elsewhere)
+        desktops.putElsewhere(shown);
+    QSignalSpy relayClose(m_window->communite(), SIGNAL(clickClose()));
+
+    tray()->click();
+    QVERIFY(shown);
+    QVERIFY(shown->isVisible());
+    QTRY_VERIFY(!shown->isMinimized());
+    QVERIFY(!desktops.isElsewhere(shown));
+    QCOMPARE(desktops.activated(), QList<const QWidget *>{shown.data()});
+    QCOMPARE(relayClose.count(), 0);
+    QCOMPARE(GlobalVariables::g_CurrentUIMode, mini ? 3 : 1);
+
+    // In sight now: the next click hides it, as ever.
+    tray()->click();
+    QCOMPARE(relayClose.count(), 1);
+    QVERIFY(shown->isHidden());
+}
+
 void tst_Tray::menuPlaysPausesAndMovesOn()
 {
     PlayListManager *lists = PlayListManager::instance();
@@ -231,11 +280,14 @@ void tst_Tray::menuShowsTheWindow_data()
     QTest::newRow("minimised") << "minimised";
     QTest::newRow("shown") << "shown";
     QTest::newRow("mini window hidden") << "mini";
+    QTest::newRow("on another desktop") << "elsewhere";
+    QTest::newRow("mini window on another desktop") << "mini elsewhere";
 }
 
 void tst_Tray::menuShowsTheWindow()
 {
     QFETCH(QString, how);
+    WindowTest::FakeDesktops desktops;
     if (how == QLatin1String("hidden")) {
         m_window->commomClose();
     } else if (how == QLatin1String("minimised")) {
@@ -246,6 +298,11 @@ void tst_Tray::menuShowsTheWindow()
         m_window->clickMini();
         m_window->commomClose();
         QVERIFY(m_window->miniWidget()->isHidden());
+    } else if (how == QLatin1String("elsewhere")) {
+        desktops.putElsewhere(m_window.get());
+    } else if (how == QLatin1String("mini elsewhere")) {
+        m_window->clickMini();
+        desktops.putElsewhere(m_window->miniWidget());
     }
 
     // Unlike the icon's click, the entry never hides.
@@ -253,13 +310,17 @@ void tst_Tray::menuShowsTheWindow()
     QVERIFY(show);
     show->trigger();
     show->trigger();
-    if (how == QLatin1String("mini")) {
+    // A window shown on another desktop comes to the member's, once.
+    QCOMPARE(desktops.moved().size(), how.endsWith(QLatin1String("elsewhere")) ? 1 : 0);
+    if (how == QLatin1String("mini") || how == QLatin1String("mini elsewhere")) {
         QVERIFY(m_window->miniWidget() && m_window->miniWidget()->isVisible());
+        QVERIFY(!desktops.isElsewhere(m_window->miniWidget()));
         QVERIFY(m_window->isHidden());
         return;
     }
     QVERIFY(m_window->isVisible());
     QVERIFY(!m_window->isMinimized());
+    QVERIFY(!desktops.isElsewhere(m_window.get()));
 }
 
 void tst_Tray::menuExits()

@@ -102,6 +102,8 @@ private slots:
     void relayCloseTogglesVisibility();
     void secondStartBringsWindowBack_data();
     void secondStartBringsWindowBack();
+    void secondStartBringsShownWindowForward_data();
+    void secondStartBringsShownWindowForward();
     void dragMovesAndResizes_data();
     void dragMovesAndResizes();
     void pressInCentreOrRightButtonStartsNoDrag();
@@ -558,6 +560,58 @@ void tst_WindowModes::secondStartBringsWindowBack()
     } else {
         QVERIFY(m_window->isVisible());
     }
+}
+
+void tst_WindowModes::secondStartBringsShownWindowForward_data()
+{
+    // The window of the mode is shown, but where the member, who starts
+    // the program again from the desktop's menu, does not see it.
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("elsewhere");
+    QTest::addColumn<bool>("minimised");
+    QTest::newRow("expanded, on another desktop") << 1 << true << false;
+    QTest::newRow("expanded, minimised on another desktop") << 1 << true << true;
+    QTest::newRow("expanded, minimised here") << 1 << false << true;
+    QTest::newRow("expanded, here") << 1 << false << false;
+    QTest::newRow("shrunk, on another desktop") << 2 << true << false;
+    QTest::newRow("shrunk, minimised here") << 2 << false << true;
+    QTest::newRow("mini, on another desktop") << 3 << true << false;
+    QTest::newRow("mini, minimised on another desktop") << 3 << true << true;
+    QTest::newRow("mini, here") << 3 << false << false;
+}
+
+void tst_WindowModes::secondStartBringsShownWindowForward()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, elsewhere);
+    QFETCH(bool, minimised);
+    WindowTest::FakeDesktops desktops;
+    if (mode == 2)
+        m_window->clickShink();
+    if (mode == 3)
+        m_window->clickMini();
+    QWidget *shown = mode == 3 ? static_cast<QWidget *>(m_window->miniWidget()) : m_window.get();
+    QVERIFY(shown && shown->isVisible());
+    if (minimised) {
+        shown->showMinimized();
+        QTRY_VERIFY(shown->isMinimized());
+    }
+    if (elsewhere)
+        desktops.putElsewhere(shown);
+
+    m_window->handleMessage(QStringLiteral("bzxbb_hjtppj_dzcw"));
+    // The window comes to the member's desktop, out of minimised, and is
+    // activated; one already there stays where it is. The mode stays.
+    QCOMPARE(desktops.moved(), elsewhere ? QList<const QWidget *>{shown} : QList<const QWidget *>{});
+    QVERIFY(!desktops.isElsewhere(shown));
+    QCOMPARE(desktops.activated(), QList<const QWidget *>{shown});
+    QVERIFY(shown->isVisible());
+    QTRY_VERIFY(!shown->isMinimized());
+    QCOMPARE(GlobalVariables::g_CurrentUIMode, mode);
+    if (mode == 3)
+        QVERIFY(m_window->isHidden());
+    if (mode == 2)
+        QCOMPARE(m_window->size(), QSize(356, 600));
 }
 
 void tst_WindowModes::dragMovesAndResizes_data()

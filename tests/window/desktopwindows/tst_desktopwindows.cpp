@@ -1,0 +1,372 @@
+#include <QtTest>
+
+#include <QApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <QX11Info>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "window/desktopwindows.h"
+
+// A window brought to the member on a real window manager with several
+// desktops: openbox on a private X server, which keeps a window on its own
+// desktop when the program merely asks to activate it. The window must come
+// to the desktop the member is on (the member is not taken to the window's),
+// out of minimised, on top and active; a window on every desktop stays
+// there.
+namespace {
+
+const quint32 kAllDesktops = 0xFFFFFFFF;
+
+xcb_atom_t atom(const char *name)
+{
+    xcb_connection_t *connection = QX11Info::connection();
+    xcb_intern_atom_reply_t *reply =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return found;
+}
+
+// The 32-bit values of a property; empty when the window has none.
+QVector<quint32> readProperty(xcb_window_t window, const char *name, xcb_atom_t type)
+{
+    xcb_connection_t *connection = QX11Info::connection();
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, atom(name), type, 0, 1024), nullptr);
+    QVector<quint32> values;
+    if (reply && reply->format == 32) {
+        const auto *data = static_cast<const quint32 *>(xcb_get_property_value(reply));
+        const int count = xcb_get_property_value_length(reply) / int(sizeof(quint32));
+        for (int i = 0; i < count; ++i)
+            values.append(data[i]);
+    }
+    std::free(reply);
+    return values;
+}
+
+xcb_window_t idOf(QWidget *widget)
+{
+    return xcb_window_t(widget->winId());
+}
+
+qint64 desktopOf(QWidget *widget)
+{
+    const QVector<quint32> values = readProperty(idOf(widget), "_NET_WM_DESKTOP", XCB_ATOM_CARDINAL);
+    return values.isEmpty() ? -1 : qint64(values.first());
+}
+
+qint64 memberDesktop()
+{
+    const QVector<quint32> values = readProperty(QX11Info::appRootWindow(), "_NET_CURRENT_DESKTOP", XCB_ATOM_CARDINAL);
+    return values.isEmpty() ? -1 : qint64(values.first());
+}
+
+xcb_window_t activeWindow()
+{
+    const QVector<quint32> values = readProperty(QX11Info::appRootWindow(), "_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW);
+    return values.isEmpty() ? xcb_window_t(XCB_WINDOW_NONE) : values.first();
+}
+
+// The managed window the manager stacks highest.
+xcb_window_t topWindow()
+{
+    const QVector<quint32> values =
+        readProperty(QX11Info::appRootWindow(), "_NET_CLIENT_LIST_STACKING", XCB_ATOM_WINDOW);
+    return values.isEmpty() ? xcb_window_t(XCB_WINDOW_NONE) : values.last();
+}
+
+bool iconic(QWidget *widget)
+{
+    const QVector<quint32> values = readProperty(idOf(widget), "_NET_WM_STATE", XCB_ATOM_ATOM);
+    return values.contains(atom("_NET_WM_STATE_HIDDEN"));
+}
+
+// What a pager does: a message to the window manager on the root window.
+void tellWindowManager(xcb_window_t window, const char *name, quint32 first, quint32 second)
+{
+    xcb_client_message_event_t event;
+    std::memset(&event, 0, sizeof(event));
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = atom(name);
+    event.data.data32[0] = first;
+    event.data.data32[1] = second;
+    xcb_connection_t *connection = QX11Info::connection();
+    xcb_send_event(connection, 0, QX11Info::appRootWindow(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char *>(&event));
+    xcb_flush(connection);
+}
+
+std::unique_ptr<QWidget> shownWindow(const QString &title, const QRect &geometry)
+{
+    std::unique_ptr<QWidget> window(new QWidget);
+    window->setWindowTitle(title);
+    window->setGeometry(geometry);
+    window->show();
+    return window;
+}
+
+} // namespace
+
+class tst_DesktopWindows : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void comesToTheMember_data();
+    void comesToTheMember();
+
+private:
+    void switchMemberTo(qint64 desktop);
+
+    std::unique_ptr<QWidget> m_window;
+    std::unique_ptr<QWidget> m_other;
+};
+
+void tst_DesktopWindows::initTestCase()
+{
+    QVERIFY(QX11Info::isPlatformX11());
+    // The manager is up and offers its desktops.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        readProperty(QX11Info::appRootWindow(), "_NET_NUMBER_OF_DESKTOPS", XCB_ATOM_CARDINAL).value(0) >= 4, 30000);
+}
+
+void tst_DesktopWindows::cleanup()
+{
+    m_window.reset();
+    m_other.reset();
+    switchMemberTo(0);
+}
+
+void tst_DesktopWindows::switchMemberTo(qint64 desktop)
+{
+    tellWindowManager(QX11Info::appRootWindow(), "_NET_CURRENT_DESKTOP", quint32(desktop), XCB_CURRENT_TIME);
+    QTRY_COMPARE_WITH_TIMEOUT(memberDesktop(), desktop, 30000);
+}
+
+void tst_DesktopWindows::comesToTheMember_data()
+{
+    // Where the window stands (-1: every desktop), the member's desktop,
+    // and whether the window is minimised or under another window.
+    QTest::addColumn<qint64>("windowDesktop");
+    QTest::addColumn<qint64>("member");
+    QTest::addColumn<bool>("minimised");
+    QTest::addColumn<bool>("covered");
+    QTest::newRow("on another desktop") << qint64(1) << qint64(0) << false << false;
+    QTest::newRow("on the first desktop, the member on the last") << qint64(0) << qint64(3) << false << false;
+    QTest::newRow("minimised on another desktop") << qint64(2) << qint64(0) << true << false;
+    QTest::newRow("minimised here") << qint64(0) << qint64(0) << true << false;
+    QTest::newRow("under another window here") << qint64(0) << qint64(0) << false << true;
+    QTest::newRow("under another window on another desktop") << qint64(1) << qint64(0) << false << true;
+    QTest::newRow("on every desktop") << qint64(-1) << qint64(2) << false << false;
+}
+
+void tst_DesktopWindows::comesToTheMember()
+{
+    QFETCH(qint64, windowDesktop);
+    QFETCH(qint64, member);
+    QFETCH(bool, minimised);
+    QFETCH(bool, covered);
+
+    m_window = shownWindow(QStringLiteral("window"), QRect(100, 100, 400, 300));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), idOf(m_window.get()), 30000);
+    if (minimised) {
+        m_window->showMinimized();
+        QTRY_VERIFY_WITH_TIMEOUT(iconic(m_window.get()) && m_window->isMinimized(), 30000);
+    }
+    const quint32 placed = windowDesktop < 0 ? kAllDesktops : quint32(windowDesktop);
+    tellWindowManager(idOf(m_window.get()), "_NET_WM_DESKTOP", placed, 2);
+    QTRY_COMPARE_WITH_TIMEOUT(desktopOf(m_window.get()), qint64(placed), 30000);
+    switchMemberTo(member);
+    if (covered) {
+        // The member works in another window on the desktop the member is
+        // on, over the place the window comes to.
+        m_other = shownWindow(QStringLiteral("other"), QRect(50, 50, 800, 600));
+        QVERIFY(QTest::qWaitForWindowExposed(m_other.get()));
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), idOf(m_other.get()), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(topWindow(), idOf(m_other.get()), 30000);
+    }
+    const bool elsewhere = windowDesktop >= 0 && windowDesktop != member;
+    QCOMPARE(DesktopWindows::current()->isOnOtherDesktop(m_window.get()), elsewhere);
+    QCOMPARE(DesktopWindows::isOutOfSight(m_window.get()), elsewhere || minimised);
+
+    DesktopWindows::bringForward(m_window.get());
+    const qint64 expected = windowDesktop < 0 ? qint64(kAllDesktops) : member;
+    QTRY_COMPARE_WITH_TIMEOUT(desktopOf(m_window.get()), expected, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), idOf(m_window.get()), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(topWindow(), idOf(m_window.get()), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!iconic(m_window.get()) && !m_window->isMinimized(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->isActiveWindow(), 30000);
+    // The member stays where the member is.
+    QCOMPARE(memberDesktop(), member);
+    QVERIFY(!DesktopWindows::isOutOfSight(m_window.get()));
+}
+
+namespace {
+
+// Openbox's settings that matter here, whatever the machine's own say.
+const char kOpenboxConfig[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
+  <desktops><number>4</number><popupTime>0</popupTime></desktops>
+</openbox_config>
+)";
+
+const int kStartWaitMs = 30000;
+
+// Whether the display takes a connection and, when asked, whether a window
+// manager has taken it (it names its check window on the root window).
+bool displayAnswers(const QByteArray &display, bool withManager)
+{
+    xcb_connection_t *connection = xcb_connect(display.constData(), nullptr);
+    bool answers = !xcb_connection_has_error(connection);
+    if (answers && withManager) {
+        const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+        const char name[] = "_NET_SUPPORTING_WM_CHECK";
+        xcb_intern_atom_reply_t *atomReply = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 1, uint16_t(std::strlen(name)), name), nullptr);
+        answers = false;
+        if (atomReply && atomReply->atom != XCB_ATOM_NONE) {
+            xcb_get_property_reply_t *reply = xcb_get_property_reply(
+                connection, xcb_get_property(connection, 0, screen->root, atomReply->atom, XCB_ATOM_WINDOW, 0, 1),
+                nullptr);
+            answers = reply && xcb_get_property_value_length(reply) > 0;
+            std::free(reply);
+        }
+        std::free(atomReply);
+    }
+    xcb_disconnect(connection);
+    return answers;
+}
+
+// A private X server with openbox on it, for the life of the test.
+class PrivateDesktop
+{
+public:
+    ~PrivateDesktop() { stop(); }
+
+    // False, with the reason told, when either does not come up. A display
+    // number the server picks may still answer for a server of another
+    // test that is just ending: that display fails, and a new one is
+    // tried.
+    bool start(const QString &configFolder)
+    {
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+        if (xvfb.isEmpty() || openbox.isEmpty()) {
+            qCritical("Xvfb or openbox is missing: scripts/install-deps --tests installs them");
+            return false;
+        }
+        const QString config = QDir(configFolder).filePath(QStringLiteral("rc.xml"));
+        QFile file(config);
+        if (!file.open(QIODevice::WriteOnly) || file.write(kOpenboxConfig) < 0)
+            return false;
+        file.close();
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (tryStart(xvfb, openbox, config, configFolder))
+                return true;
+            stop();
+        }
+        return false;
+    }
+
+    QByteArray display() const { return m_display; }
+
+private:
+    bool tryStart(const QString &xvfb, const QString &openbox, const QString &config, const QString &home)
+    {
+        m_server.setProcessChannelMode(QProcess::SeparateChannels);
+        m_server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                              QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+                              QStringLiteral("tcp")});
+        if (!m_server.waitForStarted(kStartWaitMs))
+            return false;
+        QElapsedTimer waited;
+        waited.start();
+        while (!m_server.canReadLine() && m_server.state() != QProcess::NotRunning && waited.elapsed() < kStartWaitMs)
+            m_server.waitForReadyRead(1000);
+        m_display = ":" + m_server.readLine().trimmed();
+        if (m_display.size() < 2 || !waitFor(false))
+            return false;
+
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(m_display));
+        environment.remove(QStringLiteral("XAUTHORITY"));
+        // Openbox reads nothing of the user's and keeps nothing there.
+        environment.insert(QStringLiteral("HOME"), home);
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+        m_manager.setProcessEnvironment(environment);
+        m_manager.setProcessChannelMode(QProcess::SeparateChannels);
+        m_manager.start(openbox, {QStringLiteral("--sm-disable"), QStringLiteral("--config-file"), config});
+        if (!m_manager.waitForStarted(kStartWaitMs) || !waitFor(true)) {
+            qWarning("openbox did not take %s: %s", m_display.constData(), m_manager.readAllStandardError().constData());
+            return false;
+        }
+        return true;
+    }
+
+    bool waitFor(bool manager)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < kStartWaitMs) {
+            if (m_server.state() != QProcess::Running || (manager && m_manager.state() != QProcess::Running))
+                return false;
+            if (displayAnswers(m_display, manager))
+                return true;
+            m_server.waitForFinished(50);
+        }
+        return false;
+    }
+
+    void stop()
+    {
+        for (QProcess *process : {&m_manager, &m_server}) {
+            if (process->state() == QProcess::NotRunning)
+                continue;
+            process->terminate();
+            if (!process->waitForFinished(10000))
+                process->kill();
+            process->waitForFinished(10000);
+        }
+    }
+
+    QProcess m_server;
+    QProcess m_manager;
+    QByteArray m_display;
+};
+
+} // namespace
+
+// The test needs its own X server with a window manager; both start before
+// the application connects.
+int main(int argc, char **argv)
+{
+    QTemporaryDir home;
+    PrivateDesktop desktop;
+    if (!home.isValid() || !desktop.start(home.path()))
+        return 1;
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    qputenv("DISPLAY", desktop.display());
+    qunsetenv("XAUTHORITY");
+    QApplication app(argc, argv);
+    tst_DesktopWindows test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_desktopwindows.moc"
