@@ -78,6 +78,10 @@ QString LocalMusicAdder::reportText(const LoadReport &report)
         parts << QStringLiteral("%1 个文件无法读取").arg(report.unreadable);
     if (report.unsupported > 0)
         parts << QStringLiteral("%1 个文件格式不支持").arg(report.unsupported);
+    // Folders whose tracks were never looked at: their files are not among
+    // the counts above.
+    if (report.unreadableFolders > 0)
+        parts << QStringLiteral("%1 个文件夹无法读取").arg(report.unreadableFolders);
     return parts.join(QStringLiteral("，")) + QStringLiteral("。");
 }
 

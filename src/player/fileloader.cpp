@@ -4,15 +4,18 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QScopedPointer>
 #include <QVector>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "database/databasemanager.h"
 #include "fileinfo.h"
@@ -56,12 +59,9 @@ bool isHidden(const QString &fileName)
 // path names it, so it cannot be read. Counted here, folders and files of a
 // playable type alike, so that the member learns that something was left
 // out instead of finding it silently missing.
-int undecodableEntries(const QString &folderPath, const WildcardPatterns &nameFilters)
+// dir: the folder's own listing, read to its end here.
+int undecodableEntries(DIR *dir, const WildcardPatterns &nameFilters)
 {
-    const QByteArray folder = QFile::encodeName(folderPath);
-    DIR *dir = ::opendir(folder.constData());
-    if (!dir)
-        return 0;
     int count = 0;
     while (const dirent *entry = ::readdir(dir)) {
         const QByteArray name(entry->d_name);
@@ -77,8 +77,21 @@ int undecodableEntries(const QString &folderPath, const WildcardPatterns &nameFi
         if (isFolder ? !name.startsWith('.') : (nameFilters.isEmpty() || nameFilters.matchesAny(decoded)))
             ++count;
     }
-    ::closedir(dir);
     return count;
+}
+
+// A link whose target is gone, or that loops, no longer says what it
+// named. One whose own name or target's name is that of a kind of file
+// named a file, which the walk would not have read anyway (it reads no
+// links to files); any other named a folder whose tracks the member
+// expects: a drive that is not mounted, a folder moved or deleted.
+bool brokenLinkNamedAFolder(const QFileInfo &link, const WildcardPatterns &nameFilters)
+{
+    const QString target = QFileInfo(link.symLinkTarget()).fileName();
+    if (!nameFilters.isEmpty() && (nameFilters.matchesAny(link.fileName()) || nameFilters.matchesAny(target)))
+        return false;
+    const QMimeDatabase types;
+    return types.mimeTypesForFileName(link.fileName()).isEmpty() && types.mimeTypesForFileName(target).isEmpty();
 }
 
 } // namespace
@@ -410,14 +423,30 @@ void FileLoader::addFile(const QString &path, const QFileInfo *entry, Pass *pass
 void FileLoader::addDirectory(const QString &path, Pass *pass)
 {
     const QFileInfo folder(path);
-    const QString canonical = folder.canonicalFilePath();
-    if (canonical.isEmpty() || pass->walked.contains(canonical))
-        return;
-    pass->walked.insert(canonical);
     // The folder's clean absolute path, to which its entries' names are
     // added as they are.
     const QString folderPath = folder.absoluteFilePath();
     const QString prefix = folderPath.endsWith(QLatin1Char('/')) ? folderPath : folderPath + QLatin1Char('/');
+    // A folder with no real path is gone, or a link to nothing or a link
+    // loop, or lies in a folder that may be listed but not entered.
+    const QString canonical = folder.canonicalFilePath();
+    if (canonical.isEmpty()) {
+        countUnreadableFolder(prefix, *pass);
+        return;
+    }
+    if (pass->walked.contains(canonical))
+        return;
+    pass->walked.insert(canonical);
+    // Qt lists a folder it cannot open as an empty one: opened here first,
+    // so that a folder the member may not read is told of, not taken for
+    // one without tracks. One that may be listed but not entered shows its
+    // names and none of its files, and is told of as well.
+    const QByteArray nativePath = QFile::encodeName(folderPath);
+    std::unique_ptr<DIR, int (*)(DIR *)> dir(::opendir(nativePath.constData()), ::closedir);
+    if (!dir || ::faccessat(AT_FDCWD, nativePath.constData(), X_OK, AT_EACCESS) != 0) {
+        countUnreadableFolder(prefix, *pass);
+        return;
+    }
 
     // One listing gives both the files and the subfolders. The type of each
     // entry comes with its name, so a regular file or a folder is not looked
@@ -429,8 +458,11 @@ void FileLoader::addDirectory(const QString &path, Pass *pass)
         entries.next();
         ListedEntry entry{entries.fileName(), entries.fileInfo()};
         if (entry.info.isSymLink()) {
-            // Links to folders are followed; links to files are not read.
-            if (!isHidden(entry.name) && entry.info.isDir())
+            // Links to folders are followed; links to files are not read. A
+            // broken link to a folder is walked too, to be told of.
+            if (!isHidden(entry.name)
+                && (entry.info.isDir()
+                    || (!entry.info.exists() && brokenLinkNamedAFolder(entry.info, pass->nameFilters))))
                 folders.push_back(std::move(entry));
         } else if (entry.info.isDir()) {
             if (!isHidden(entry.name))
@@ -448,7 +480,10 @@ void FileLoader::addDirectory(const QString &path, Pass *pass)
             ++m_report.unsupported;
         }
     }
-    m_report.unreadable += undecodableEntries(folderPath, pass->nameFilters);
+    m_report.unreadable += undecodableEntries(dir.get(), pass->nameFilters);
+    // Closed before the subfolders are walked, so a deep tree holds no
+    // listing open per level.
+    dir.reset();
     std::sort(files.begin(), files.end(), byName);
     std::sort(folders.begin(), folders.end(), byName);
 
@@ -464,6 +499,13 @@ void FileLoader::addDirectory(const QString &path, Pass *pass)
         if (m_finish)
             return;
     }
+}
+
+void FileLoader::countUnreadableFolder(const QString &folderPrefix, const Pass &pass)
+{
+    // Not when the member's exclude list leaves out what it holds.
+    if (checkExcludeFilters(folderPrefix, pass))
+        ++m_report.unreadableFolders;
 }
 
 bool FileLoader::checkRestrictFilters(const QString &absolutePath, const Pass &pass) const

@@ -58,8 +58,9 @@ class SonviUiSettings;
 // model: it counts as already listed, for a folder walk as for a file.
 //
 // Every run ends with loadFinished(): how many tracks it added and how many
-// files it left out, and why, so that the member hears of what did not
-// come in. A run serves every request made while it lasts, so one report
+// files it left out, and why, and how many folders of a walk it could not
+// list (no permission, gone, a broken link to a folder), so that the member
+// hears of what did not come in. A run serves every request made while it lasts, so one report
 // may sum several requests (the files of a drop, say).
 //
 // Threads: load*() and finish() are called from the owner's (GUI) thread.
@@ -147,6 +148,9 @@ private:
     // path, as listed with its folder; path is then clean and absolute.
     void addFile(const QString &path, const QFileInfo *entry, Pass *pass);
     void addDirectory(const QString &path, Pass *pass);
+    // folderPrefix: the folder's absolute path and a slash, which the
+    // exclude list is matched on as any path below it would be.
+    void countUnreadableFolder(const QString &folderPrefix, const Pass &pass);
     bool checkRestrictFilters(const QString &absolutePath, const Pass &pass) const;
     bool checkExcludeFilters(const QString &absolutePath, const Pass &pass) const;
     // Hands the batch on to the storing thread (waiting while it has enough

@@ -15,18 +15,28 @@ struct LoadReport
     // Files of a walked folder whose type the engine does not play; a file
     // named one by one counts here too when its type is not one of them.
     int unsupported = 0;
+    // Folders of a walk that could not be listed: no permission, gone since
+    // the member chose them, or reached through a link whose folder is gone
+    // (a drive not mounted) or that loops. Their tracks were never looked
+    // at. A folder the walk leaves alone on purpose (hidden, or already
+    // walked through another link) is not counted.
+    int unreadableFolders = 0;
     // Files the list held already, so they were not added again.
     int alreadyListed = 0;
     // The load was cut short by a stop (the list was cleared or freed).
     bool stopped = false;
 
-    bool isEmpty() const { return added == 0 && unreadable == 0 && unsupported == 0 && alreadyListed == 0; }
+    bool isEmpty() const
+    {
+        return added == 0 && unreadable == 0 && unsupported == 0 && unreadableFolders == 0 && alreadyListed == 0;
+    }
     // Two loads told as one: the counts summed, stopped when either was.
     LoadReport &operator+=(const LoadReport &other)
     {
         added += other.added;
         unreadable += other.unreadable;
         unsupported += other.unsupported;
+        unreadableFolders += other.unreadableFolders;
         alreadyListed += other.alreadyListed;
         stopped = stopped || other.stopped;
         return *this;

@@ -26,6 +26,7 @@
 #include <thread>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -172,6 +173,10 @@ private slots:
 
     void cleanup()
     {
+        // Permissions given back, so the tree can be removed.
+        for (const QString &folder : qAsConst(m_locked))
+            ::chmod(QFile::encodeName(folder).constData(), 0700);
+        m_locked.clear();
         m_tree.reset();
         m_store.reset();
     }
@@ -456,6 +461,85 @@ private slots:
         QCOMPARE(report.added, 2);
         QCOMPARE(report.unreadable, 2);
         QCOMPARE(report.unsupported, 0);
+    }
+
+    // A folder the walk cannot list is told of, not taken for an empty one:
+    // no permission, a link to a folder that is gone or that loops. What the
+    // walk leaves alone on purpose is not: an empty folder, a hidden one, a
+    // link back to a folder it walks anyway, a broken link to a file (links
+    // to files are not read), a folder the exclude list leaves out.
+    void unreadableFoldersAreReported_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<bool>("needsPermissions");   // root reads any folder
+        QTest::addColumn<int>("added");
+        QTest::addColumn<int>("unreadableFolders");
+        // Beside a.wav of the chosen folder, always read:
+        QTest::newRow("subfolder without permission") << "locked" << true << 1 << 1;
+        QTest::newRow("subfolder listed but not entered") << "listed only" << true << 1 << 1;
+        QTest::newRow("chosen folder without permission") << "chosen locked" << true << 0 << 1;
+        QTest::newRow("link to a folder that is gone") << "gone drive" << false << 1 << 1;
+        QTest::newRow("link to itself") << "self link" << false << 1 << 1;
+        QTest::newRow("readable empty subfolder") << "empty" << false << 1 << 0;
+        QTest::newRow("hidden subfolder without permission") << "hidden locked" << false << 1 << 0;
+        QTest::newRow("link back to the chosen folder") << "back link" << false << 2 << 0;
+        QTest::newRow("links to files that are gone") << "gone files" << false << 1 << 0;
+        QTest::newRow("excluded link to a folder that is gone") << "excluded" << false << 1 << 0;
+    }
+
+    void unreadableFoldersAreReported()
+    {
+        QFETCH(QString, layout);
+        QFETCH(bool, needsPermissions);
+        if (needsPermissions && ::geteuid() == 0)
+            QSKIP("root reads a folder whatever its permissions");
+        const QString root = m_tree->filePath(QStringLiteral("tree"));
+        const QString sub = root + QStringLiteral("/sub");
+        QVERIFY(tone(root + QStringLiteral("/a.wav")));
+        auto lock = [this](const QString &folder, mode_t mode) {
+            m_locked << folder;
+            return ::chmod(QFile::encodeName(folder).constData(), mode) == 0;
+        };
+        if (layout == QLatin1String("locked") || layout == QLatin1String("listed only")) {
+            QVERIFY(tone(sub + QStringLiteral("/s.wav")));
+            QVERIFY(QDir().mkpath(sub + QStringLiteral("/inner")));
+            QVERIFY(lock(sub, layout == QLatin1String("locked") ? 0 : 0400));
+        } else if (layout == QLatin1String("chosen locked")) {
+            QVERIFY(tone(sub + QStringLiteral("/s.wav")));
+            QVERIFY(lock(root, 0));
+        } else if (layout == QLatin1String("gone drive")) {
+            QVERIFY(QFile::link(m_tree->filePath(QStringLiteral("unmounted/Music")), root + QStringLiteral("/U盘")));
+        } else if (layout == QLatin1String("self link")) {
+            QVERIFY(QFile::link(root + QStringLiteral("/loop"), root + QStringLiteral("/loop")));
+        } else if (layout == QLatin1String("empty")) {
+            QVERIFY(QDir().mkpath(sub));
+        } else if (layout == QLatin1String("hidden locked")) {
+            QVERIFY(tone(root + QStringLiteral("/.private/p.wav")));
+            QVERIFY(lock(root + QStringLiteral("/.private"), 0));
+        } else if (layout == QLatin1String("back link")) {
+            QVERIFY(tone(sub + QStringLiteral("/s.wav")));
+            QVERIFY(QFile::link(root, sub + QStringLiteral("/up")));
+        } else if (layout == QLatin1String("gone files")) {
+            for (const char *name : {"old.wav", "cover.jpg", "notes"}) {
+                const QString target = m_tree->filePath(QStringLiteral("gone-") + QLatin1String(name));
+                QVERIFY(QFile::link(name == QByteArray("notes") ? target + QStringLiteral(".txt") : target,
+                                    root + QLatin1Char('/') + QLatin1String(name)));
+            }
+        } else if (layout == QLatin1String("excluded")) {
+            reloadSettings({}, {QStringLiteral("*.cue"), QStringLiteral("*/Skip/*")});
+            QVERIFY(QFile::link(m_tree->filePath(QStringLiteral("unmounted")), root + QStringLiteral("/Skip")));
+        }
+
+        PlayListModel model(QStringLiteral("value"));
+        QSignalSpy reports(&model, &PlayListModel::loadReport);
+        model.add(QStringList{root});
+        QVERIFY(reports.wait(10000));
+        const LoadReport report = reports.first().at(0).value<LoadReport>();
+        QTEST(report.added, "added");
+        QTEST(report.unreadableFolders, "unreadableFolders");
+        QCOMPARE(report.unreadable, 0);
+        QCOMPARE(report.unsupported, 0);
+        QCOMPARE(model.count(), report.added);
     }
 
     void sameFolderTwice()
@@ -940,6 +1024,7 @@ private:
     QTemporaryDir m_home;
     QScopedPointer<PlaybackTest::Store> m_store;
     QScopedPointer<QTemporaryDir> m_tree;
+    QStringList m_locked;   // folders whose permissions a test took away
 };
 
 SONVI_RACE_CHECKED_GUILESS_MAIN(tst_FileLoader)

@@ -65,6 +65,7 @@ private slots:
     void addFilesThroughDialog();
     void addFolderThroughDialog();
     void addingTellsWhatCameOfIt();
+    void addingTellsOfFoldersItCouldNotRead();
     void dialogsOpenWhereTheMemberLastAddedFrom();
     void dialogsOpenInTheMusicFolderAtFirst_data();
     void dialogsOpenInTheMusicFolderAtFirst();
@@ -608,6 +609,24 @@ void tst_TabStrip::addingTellsWhatCameOfIt()
     strip()->act_addDir();
     QTRY_COMPARE(WindowTest::toastText(), QStringLiteral("已添加 2 首歌曲，1 个文件无法读取，1 个文件格式不支持。"));
     QCOMPARE(shown()->count(), 2);
+}
+
+void tst_TabStrip::addingTellsOfFoldersItCouldNotRead()
+{
+    ownListId(QStringLiteral("断开"));
+    m_window.reset();
+    m_window = WindowTest::makeWindow();
+    clickEntry(QStringLiteral("断开"));
+    // A track beside a link to the member's music on a drive that is not
+    // mounted: its tracks were never looked at.
+    const QString folder = m_env->path() + QStringLiteral("/with a drive gone");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(ToneFiles::writeWav(folder + QStringLiteral("/one.wav"), 0.2));
+    QVERIFY(QFile::link(m_env->path() + QStringLiteral("/unmounted/Music"), folder + QStringLiteral("/U盘")));
+    WindowTest::whenModal([&](QWidget *dialog) { chooseInFileDialog(dialog, folder, {}); });
+    strip()->act_addDir();
+    QTRY_COMPARE(WindowTest::toastText(), QStringLiteral("已添加 1 首歌曲，1 个文件夹无法读取。"));
+    QCOMPARE(shown()->count(), 1);
 }
 
 void tst_TabStrip::dialogsOpenWhereTheMemberLastAddedFrom()
