@@ -60,8 +60,8 @@ class SonviUiSettings;
 // Every run ends with loadFinished(): how many tracks it added and how many
 // files it left out, and why, and how many folders of a walk it could not
 // list (no permission, gone, a broken link to a folder), so that the member
-// hears of what did not come in. A run serves every request made while it lasts, so one report
-// may sum several requests (the files of a drop, say).
+// hears of what did not come in. A run serves every request made while it
+// lasts, so one report may sum several requests (the files of a drop, say).
 //
 // Threads: load*() and finish() are called from the owner's (GUI) thread.
 // The queues, the name filters, the "worker active" mark and the stop flag
