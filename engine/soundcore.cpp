@@ -237,6 +237,7 @@ bool SoundCore::play(const QString &url, bool queue, qint64 offset)
     m_lastBufferPercent = -1;
     m_lastPosition = -1;
     m_seekInFlight = false;
+    m_landingStill = false;
     m_playedMs = 0;
     m_errorName.clear();
 
@@ -597,7 +598,10 @@ void SoundCore::onPrerolled()
         m_prerolled = true;
         updateDuration();
     }
-    // A seek has landed: the watch judges the position afresh from here.
+    // A seek has landed: the watch judges the position afresh once it has
+    // moved off the landing (see onDryWatch()).
+    if (m_seekInFlight)
+        m_landingStill = true;
     m_seekInFlight = false;
     m_dryWatchPosition = -1;
     if (m_pendingSeek >= 0) {
@@ -851,6 +855,18 @@ void SoundCore::onDryWatch()
     const qint64 position = m_pipeline->position();
     if (position < 0)
         return;
+    if (m_landingStill) {
+        // The pipeline has prerolled at the landing and goes on to play by
+        // itself, which may take a while: until it does, the position
+        // stands with the sound there in, and the reader may wait at the
+        // end of the download all the same. Once playing it moves at least
+        // through what prerolled, and the watch judges from there.
+        if (m_dryWatchPosition >= 0 && position != m_dryWatchPosition)
+            m_landingStill = false;
+        m_dryWatchPosition = position;
+        m_dryWatchClock.start();
+        return;
+    }
     // The reader waits for bytes and the pipeline holds little more than
     // is about to play, or (size or length unknown, or tags ahead of the
     // sound that make the count too hopeful) sound stands still: it has

@@ -248,6 +248,10 @@ private:
     // A seek asked of the pipeline whose preroll has not been reported yet:
     // the position stands at the landing meanwhile, however long that takes.
     bool m_seekInFlight = false;
+    // A seek has prerolled and the position has not moved off the landing
+    // yet: the pipeline plays on from there on a thread of its own, which
+    // takes a while on a loaded machine.
+    bool m_landingStill = false;
 
     // What the player handed over.
     QString m_name;

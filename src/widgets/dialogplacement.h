@@ -6,8 +6,9 @@ class QWidget;
 
 // Moves a dialog to the middle of the screen of the window it was opened
 // from: its parent's window while that shows, else the active window, else
-// the primary screen (the top-left corner when there is no screen). A dialog larger than the screen keeps its
-// top-left corner, and so its title band, on the screen's usable area.
+// the primary screen (the top-left corner when there is no screen). A
+// dialog larger than the screen keeps its top-left corner, and so its title
+// band, on the screen's usable area.
 // GUI thread only.
 void centreOnDesktop(QWidget *dialog);
 

@@ -1,7 +1,6 @@
 #include "widgets/screenareas.h"
 
 #include <QGuiApplication>
-#include <QRegion>
 #include <QScreen>
 #include <QWidget>
 
@@ -89,13 +88,19 @@ ScreenAreas::Area ScreenAreas::of(const QWidget *widget)
     return holding(widget ? widget->window()->frameGeometry() : QRect());
 }
 
-QPoint ScreenAreas::keptOnScreens(const QRect &window)
+QRegion ScreenAreas::covered()
 {
     const QVector<Area> areas = all();
-    QRegion covered;
+    QRegion region;
     for (const Area &area : areas)
-        covered += area.geometry;
-    if (areas.isEmpty() || (QRegion(window) - covered).isEmpty())
+        region += area.geometry;
+    return region;
+}
+
+QPoint ScreenAreas::keptOnScreens(const QRect &window)
+{
+    const QRegion screens = covered();
+    if (screens.isEmpty() || (QRegion(window) - screens).isEmpty())
         return window.topLeft();
     return keptInside(window, holding(window).available);
 }

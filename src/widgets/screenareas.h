@@ -2,6 +2,7 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QRegion>
 #include <QVector>
 
 class QWidget;
@@ -33,6 +34,8 @@ public:
     static Area holding(const QRect &rect);
     // The screen of the widget's window, by the window's place.
     static Area of(const QWidget *widget);
+    // The part of the desktop the screens cover, by their whole areas.
+    static QRegion covered();
     // Where a window goes so that the member can reach it: where it is when
     // the screens together cover it, else inside the usable area of the
     // screen holding it (as keptInside() places it).

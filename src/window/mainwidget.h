@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QRect>
+#include <QRegion>
 #include <QSharedPointer>
 #include <QWidget>
 
@@ -304,6 +305,9 @@ private:
     QString m_pcid;
     QSharedPointer<Entity_Result> m_pcidResult;
     QRect m_normalGeometry;
+    // The part of the desktop the screens covered when last looked at
+    // (keepWindowsOnScreens()).
+    QRegion m_screensSeen;
     // The full window's size when it last gave way to the shrunk or the
     // mini window; invalid until then.
     QSize m_expandedSize;

@@ -151,7 +151,13 @@ void MainWidget::watchScreens()
     const QList<QScreen *> screens = QGuiApplication::screens();
     for (QScreen *screen : screens)
         watch(screen);
-    connect(qApp, &QGuiApplication::screenAdded, this, watch);
+    m_screensSeen = ScreenAreas::covered();
+    // An added screen moves no window, but what it shows counts when it
+    // goes again.
+    connect(qApp, &QGuiApplication::screenAdded, this, [watch, check](QScreen *screen) {
+        watch(screen);
+        check();
+    });
     connect(qApp, &QGuiApplication::screenRemoved, this, check);
 }
 
@@ -160,7 +166,17 @@ void MainWidget::keepWindowsOnScreens()
     // A screen went away or shrank (a laptop taken from its second screen):
     // a window that stood on it would stay out of reach, and a hidden one
     // would come back there. Each is moved inside the screen nearest to it;
-    // a window the screens still cover stays where it is.
+    // a window the screens still cover stays where it is. So does one that
+    // lost nothing by the change: the member may have left a window partly
+    // off the screen's edge, and it stays there when only a panel or a
+    // screen elsewhere changes.
+    const QRegion before = m_screensSeen;
+    const QRegion now = ScreenAreas::covered();
+    m_screensSeen = now;
+    const auto lostSight = [&before, &now](const QRect &rect) {
+        const QRegion shown = QRegion(rect) & now;
+        return shown.isEmpty() || !((QRegion(rect) & before) - shown).isEmpty();
+    };
     QList<QWidget *> windows{this};
     if (m_miniWidget)
         windows.append(m_miniWidget);
@@ -172,10 +188,16 @@ void MainWidget::keepWindowsOnScreens()
     }
     for (QWidget *window : windows) {
         const QRect frame = window->frameGeometry();
+        if (!lostSight(frame))
+            continue;
         const QPoint inside = ScreenAreas::keptOnScreens(frame);
         if (inside != frame.topLeft())
             window->move(window->pos() + (inside - frame.topLeft()));
     }
+    // The size a double click gives back comes back on a screen the member
+    // sees.
+    if (m_isMaximized && m_normalGeometry.isValid() && lostSight(m_normalGeometry))
+        m_normalGeometry.moveTopLeft(ScreenAreas::keptOnScreens(m_normalGeometry));
     fitMaximumToScreen();
 }
 
@@ -510,14 +532,10 @@ void MainWidget::mouseDoubleClickEvent(QMouseEvent *event)
         return;
     const bool expanded = GlobalVariables::g_CurrentUIMode == GlobalVariables::Mode_Expanded;
     if (m_isMaximized) {
-        if (expanded) {
-            // The screen it was left on may have gone meanwhile: the size
-            // comes back, on a screen the member sees.
-            QRect normal = m_normalGeometry;
-            if (normal.isValid())
-                normal.moveTopLeft(ScreenAreas::keptOnScreens(normal));
-            setGeometry(normal);
-        }
+        // Where it was, or where keepWindowsOnScreens() put it when its
+        // screen went meanwhile.
+        if (expanded)
+            setGeometry(m_normalGeometry);
     } else if (expanded) {
         m_normalGeometry = geometry();
         const QRect area = screenAreaOf(this);

@@ -498,14 +498,18 @@ void tst_SoundCoreStream::seekWhilePlayingBuffersOnlyWhereNothingHasArrived_data
 {
     QTest::addColumn<qint64>("target");
     QTest::addColumn<bool>("buffersAtTheLanding");
+    QTest::addColumn<bool>("playsOnSlowly");
     // A second before the end of what has arrived, a span the pipeline's
     // queues take whole: the reader reads on to the end of the download
     // and waits there while the seek prerolls, and the position stands at
     // the landing. No dry spell: the sound there is in.
-    QTest::newRow("into the arrived part") << qint64(3000) << false;
+    QTest::newRow("into the arrived part") << qint64(3000) << false << false;
+    // The same, and once prerolled the pipeline is slow to play on: the
+    // position still stands at the landing, with the sound there in.
+    QTest::newRow("into the arrived part, slow to play on") << qint64(3000) << false << true;
     // Beyond it: the reader waits where it landed, and nothing plays until
     // the bytes there arrive.
-    QTest::newRow("ahead of the arrived part") << qint64(5000) << true;
+    QTest::newRow("ahead of the arrived part") << qint64(5000) << true << false;
 }
 
 void tst_SoundCoreStream::seekWhilePlayingBuffersOnlyWhereNothingHasArrived()
@@ -516,6 +520,7 @@ void tst_SoundCoreStream::seekWhilePlayingBuffersOnlyWhereNothingHasArrived()
     // take that long.
     QFETCH(qint64, target);
     QFETCH(bool, buffersAtTheLanding);
+    QFETCH(bool, playsOnSlowly);
     const auto restore = smallPrebuffer(16);
     const QByteArray savedOutput = qgetenv("SONVI_AUDIO_SINK");
     qputenv("SONVI_AUDIO_SINK", SlowSeekOutput::elementName());
@@ -548,6 +553,8 @@ void tst_SoundCoreStream::seekWhilePlayingBuffersOnlyWhereNothingHasArrived()
     QCOMPARE(m_core->state(), Qmmp::Playing);
 
     SlowSeekOutput::holdNextSeek();
+    if (playsOnSlowly)
+        SlowSeekOutput::holdNextPlay();
     seekAsked = true;
     m_core->seek(target);
     if (buffersAtTheLanding) {
@@ -565,10 +572,23 @@ void tst_SoundCoreStream::seekWhilePlayingBuffersOnlyWhereNothingHasArrived()
                                  30000);
         QVERIFY2(bufferedAt.isEmpty(), qPrintable(QStringLiteral("buffered at %1 while the seek prerolled")
                                                       .arg(bufferedAt.value(0))));
+        if (playsOnSlowly) {
+            // Landed, and waiting to play on: the watch looks every 150 ms
+            // while the reader waits.
+            SlowSeekOutput::releaseSeek();
+            QTRY_VERIFY_WITH_TIMEOUT(!bufferedAt.isEmpty()
+                                         || (SlowSeekOutput::isHoldingPlay()
+                                             && SlowSeekOutput::positionQueriesWhilePlayHeld() >= 3),
+                                     30000);
+            QVERIFY2(bufferedAt.isEmpty(), qPrintable(QStringLiteral("buffered at %1 before playing on")
+                                                          .arg(bufferedAt.value(0))));
+        }
         SlowSeekOutput::release();
-        // Sound plays on from the landing with nothing more arriving (and
-        // runs dry in earnest at the end of what has arrived).
+        // Sound plays on from the landing with nothing more arriving, and
+        // runs dry in earnest at the end of what has arrived, which the
+        // watch sees.
         QTRY_VERIFY_WITH_TIMEOUT(m_core->elapsed() > target + 200, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!bufferedAt.isEmpty(), 30000);
         for (qint64 at : qAsConst(bufferedAt))
             QVERIFY2(at > target + 200, qPrintable(QStringLiteral("buffered at %1").arg(at)));
     }

@@ -17,6 +17,9 @@ struct Gate {
     bool holding = false;
     bool unlocked = false;     // the sink is flushing or stopping: give the buffer back
     int queries = 0;
+    bool playArmed = false;    // hold the next change from paused to playing
+    bool holdingPlay = false;
+    int queriesWhilePlayHeld = 0;
 };
 
 Gate &gate()
@@ -92,8 +95,28 @@ gboolean onElementQuery(GstElement *element, GstQuery *query)
         std::lock_guard<std::mutex> lock(gate().mutex);
         if (gate().holding)
             ++gate().queries;
+        if (gate().holdingPlay)
+            ++gate().queriesWhilePlayHeld;
     }
     return GST_ELEMENT_CLASS(parentClass.load())->query(element, query);
+}
+
+// The pipeline goes back to playing on a thread of its own once a seek has
+// prerolled, with its state lock held; the sink, still paused, answers for
+// the position at the landing meanwhile. Held here before the change is
+// made, so that nothing of the sink is locked.
+GstStateChangeReturn onChangeState(GstElement *element, GstStateChange transition)
+{
+    if (transition == GST_STATE_CHANGE_PAUSED_TO_PLAYING) {
+        Gate &shared = gate();
+        std::unique_lock<std::mutex> lock(shared.mutex);
+        if (shared.playArmed) {
+            shared.playArmed = false;
+            shared.holdingPlay = true;
+            shared.released.wait(lock, [&shared] { return !shared.holdingPlay; });
+        }
+    }
+    return GST_ELEMENT_CLASS(parentClass.load())->change_state(element, transition);
 }
 
 void classInit(gpointer klass, gpointer)
@@ -110,6 +133,7 @@ void classInit(gpointer klass, gpointer)
     sinkClass->unlock = onUnlock;
     sinkClass->unlock_stop = onUnlockStop;
     elementClass->query = onElementQuery;
+    elementClass->change_state = onChangeState;
 }
 
 void instanceInit(GTypeInstance *instance, gpointer)
@@ -146,6 +170,25 @@ void SlowSeekOutput::holdNextSeek()
     gate().queries = 0;
 }
 
+void SlowSeekOutput::holdNextPlay()
+{
+    std::lock_guard<std::mutex> lock(gate().mutex);
+    gate().playArmed = true;
+    gate().queriesWhilePlayHeld = 0;
+}
+
+bool SlowSeekOutput::isHoldingPlay()
+{
+    std::lock_guard<std::mutex> lock(gate().mutex);
+    return gate().holdingPlay;
+}
+
+int SlowSeekOutput::positionQueriesWhilePlayHeld()
+{
+    std::lock_guard<std::mutex> lock(gate().mutex);
+    return gate().queriesWhilePlayHeld;
+}
+
 bool SlowSeekOutput::isHolding()
 {
     std::lock_guard<std::mutex> lock(gate().mutex);
@@ -158,6 +201,17 @@ int SlowSeekOutput::positionQueriesWhileHolding()
     return gate().queries;
 }
 
+void SlowSeekOutput::releaseSeek()
+{
+    Gate &shared = gate();
+    {
+        std::lock_guard<std::mutex> lock(shared.mutex);
+        shared.armed = false;
+        shared.holding = false;
+    }
+    shared.released.notify_all();
+}
+
 void SlowSeekOutput::release()
 {
     Gate &shared = gate();
@@ -165,6 +219,8 @@ void SlowSeekOutput::release()
         std::lock_guard<std::mutex> lock(shared.mutex);
         shared.armed = false;
         shared.holding = false;
+        shared.playArmed = false;
+        shared.holdingPlay = false;
     }
     shared.released.notify_all();
 }

@@ -1,12 +1,13 @@
 #pragma once
 
 // A test-only audio output on which a seek can be made to take as long as a
-// test likes to preroll, as one does on a loaded machine: once armed, the
-// first buffer after the next flush (the one a flushing seek prerolls on)
-// waits until the test lets it go. It counts the position queries it answers
-// meanwhile, so that a test can tell that the engine has looked at the
-// position while the seek was under way. Otherwise it takes samples in real
-// time, as the fake sink does.
+// test likes to preroll, and to play on after it, as one does on a loaded
+// machine: once armed, the first buffer after the next flush (the one a
+// flushing seek prerolls on) waits until the test lets it go, and so can the
+// next change from paused to playing. It counts the position queries it
+// answers meanwhile, so that a test can tell that the engine has looked at
+// the position while the seek was under way. Otherwise it takes samples in
+// real time, as the fake sink does.
 //
 // Threading: every function may be called from any thread.
 namespace SlowSeekOutput {
@@ -20,7 +21,17 @@ void holdNextSeek();
 bool isHolding();
 // Position queries answered while a buffer waited, since holdNextSeek().
 int positionQueriesWhileHolding();
-// Lets the buffer go (or disarms a hold not yet taken).
+// Holds the next change from paused to playing until release().
+void holdNextPlay();
+// A change to playing waits now.
+bool isHoldingPlay();
+// Position queries answered while a change to playing waited, since
+// holdNextPlay().
+int positionQueriesWhilePlayHeld();
+// Lets the buffer go, and only that.
+void releaseSeek();
+// Lets the buffer and the change to playing go (or disarms holds not yet
+// taken).
 void release();
 
 } // namespace SlowSeekOutput

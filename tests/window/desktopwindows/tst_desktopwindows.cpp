@@ -258,10 +258,8 @@ class PrivateDesktop
 public:
     ~PrivateDesktop() { stop(); }
 
-    // False, with the reason told, when either does not come up. A display
-    // number the server picks may still answer for a server of another
-    // test that is just ending: that display fails, and a new one is
-    // tried.
+    // False, with the reason told, when either does not come up; a server
+    // or a manager that fails is tried anew, three times in all.
     bool start(const QString &configFolder)
     {
         const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
@@ -289,9 +287,13 @@ private:
     bool tryStart(const QString &xvfb, const QString &openbox, const QString &config, const QString &home)
     {
         m_server.setProcessChannelMode(QProcess::SeparateChannels);
+        // -noreset: the server starts over whenever its last client leaves,
+        // as the look that asks whether it answers does, and openbox
+        // connecting while it does found no display, more often the more
+        // loaded the machine.
         m_server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                               QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                              QStringLiteral("tcp")});
+                              QStringLiteral("tcp"), QStringLiteral("-noreset")});
         if (!m_server.waitForStarted(kStartWaitMs))
             return false;
         QElapsedTimer waited;
@@ -329,7 +331,9 @@ private:
                 return false;
             if (displayAnswers(m_display, manager))
                 return true;
-            m_server.waitForFinished(50);
+            // The pause also takes note of the awaited one's end: without an
+            // event loop a process that ended would still count as running.
+            (manager ? m_manager : m_server).waitForFinished(50);
         }
         return false;
     }

@@ -68,11 +68,13 @@ ScreenAreas::Area secondScreen()
 }
 
 // Tells the window that the screens changed, as the desktop does when one
-// is taken away (the test platform cannot take its screen away).
+// is plugged in or taken away (the test platform has its one screen), and
+// lets the window's queued look at the screens run.
 void announceScreenChange()
 {
     QScreen *screen = QGuiApplication::primaryScreen();
     emit screen->availableGeometryChanged(screen->availableGeometry());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
 }
 } // namespace
 
@@ -112,6 +114,8 @@ private slots:
     void miniWindowOpensOnTheMainWindowsScreen();
     void windowsComeBackWhenTheirScreenGoes_data();
     void windowsComeBackWhenTheirScreenGoes();
+    void windowPartlyOffTheScreenStays_data();
+    void windowPartlyOffTheScreenStays();
     void exitStoresLastPage_data();
     void exitStoresLastPage();
     void exitStoresPlayingList();
@@ -714,6 +718,7 @@ void tst_WindowModes::doubleClickMaximisesOnTheWindowsScreen()
     // The member has moved the window to the second, larger screen: it
     // fills that screen's usable area, not the primary one's.
     ScreenAreas::setForTest({firstScreen(), secondScreen()});
+    announceScreenChange();
     const QRect second = secondScreen().available;
     const QRect normal(second.x() + 100, 80, 1100, 700);
     m_window->setGeometry(normal);
@@ -763,6 +768,7 @@ void tst_WindowModes::windowsComeBackWhenTheirScreenGoes()
     // A window at the bottom-right of the second screen, which is then
     // unplugged: the window must not stay where nobody can reach it.
     ScreenAreas::setForTest({firstScreen(), secondScreen()});
+    announceScreenChange();
     if (mode == QLatin1String("shrunk")) {
         m_window->clickShink();
         QTRY_COMPARE_WITH_TIMEOUT(m_window->size(), QSize(356, 600), 30000);
@@ -790,6 +796,42 @@ void tst_WindowModes::windowsComeBackWhenTheirScreenGoes()
     // The main window, hidden behind the mini window, comes back there too.
     if (mode == QLatin1String("mini"))
         QVERIFY(first.contains(m_window->geometry().topLeft()));
+}
+
+void tst_WindowModes::windowPartlyOffTheScreenStays_data()
+{
+    QTest::addColumn<bool>("maximiseBetween");
+    // The desktop's panel changes while the window stands where the member
+    // left it, or while it fills the screen from a double click.
+    QTest::newRow("panel changes") << false;
+    QTest::newRow("panel changes while maximised") << true;
+}
+
+void tst_WindowModes::windowPartlyOffTheScreenStays()
+{
+    QFETCH(bool, maximiseBetween);
+
+    // One screen, and the window the member pushed mostly off its right
+    // edge: nothing of it is lost by a change of the usable area, and it
+    // stays, or comes back from a double click, where the member put it.
+    const QRect screen = firstScreen().geometry;
+    const QRect parked(screen.right() - 300, screen.top() + 40, 1100, 700);
+    m_window->setGeometry(parked);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->geometry(), parked, 30000);
+    if (maximiseBetween) {
+        QTest::mouseDClick(m_window.get(), Qt::LeftButton, Qt::NoModifier, QPoint(150, 20));
+        QVERIFY(m_window->isDoubleClickMaximized());
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->pos(), firstScreen().available.topLeft(), 30000);
+    }
+    announceScreenChange();
+    if (maximiseBetween) {
+        QTest::mouseDClick(m_window.get(), Qt::LeftButton, Qt::NoModifier, QPoint(150, 20));
+        QVERIFY(!m_window->isDoubleClickMaximized());
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->geometry(), parked, 30000);
+    // A look at the screens later still leaves it there.
+    announceScreenChange();
+    QCOMPARE(m_window->geometry(), parked);
 }
 
 void tst_WindowModes::exitStoresLastPage_data()
