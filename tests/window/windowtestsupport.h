@@ -119,6 +119,19 @@ public:
     ~FakeDesktops() override { DesktopWindows::setForTest(nullptr); }
 
     void putElsewhere(const QWidget *window) { m_elsewhere.insert(window); }
+    // Takes a shown window out of the member's sight: minimised, on another
+    // desktop, or both. False when the window did not minimise.
+    bool putOutOfSight(QWidget *window, bool minimised, bool elsewhere)
+    {
+        if (minimised) {
+            window->showMinimized();
+            if (!QTest::qWaitFor([window] { return window->isMinimized(); }))
+                return false;
+        }
+        if (elsewhere)
+            putElsewhere(window);
+        return true;
+    }
     bool isElsewhere(const QWidget *window) const { return m_elsewhere.contains(window); }
     QList<const QWidget *> moved() const { return m_moved; }
     QList<const QWidget *> activated() const { return m_activated; }

@@ -222,12 +222,7 @@ void tst_Tray::clickBringsForwardAWindowOutOfSight()
         m_window->clickMini();
     const QPointer<QWidget> shown = mini ? static_cast<QWidget *>(m_window->miniWidget()) : m_window.get();
     QVERIFY(shown && shown->isVisible());
-    if (minimised) {
-        shown->showMinimized();
-        QTRY_VERIFY(shown->isMinimized());
-    }
-    if (elsewhere)
-        desktops.putElsewhere(shown);
+    QVERIFY(desktops.putOutOfSight(shown, minimised, elsewhere));
     QSignalSpy relayClose(m_window->communite(), SIGNAL(clickClose()));
 
     tray()->click();

@@ -596,12 +596,7 @@ void tst_WindowModes::secondStartBringsShownWindowForward()
         m_window->clickMini();
     QWidget *shown = mode == 3 ? static_cast<QWidget *>(m_window->miniWidget()) : m_window.get();
     QVERIFY(shown && shown->isVisible());
-    if (minimised) {
-        shown->showMinimized();
-        QTRY_VERIFY(shown->isMinimized());
-    }
-    if (elsewhere)
-        desktops.putElsewhere(shown);
+    QVERIFY(desktops.putOutOfSight(shown, minimised, elsewhere));
 
     m_window->handleMessage(QStringLiteral("bzxbb_hjtppj_dzcw"));
     // The window comes to the member's desktop, out of minimised, and is
