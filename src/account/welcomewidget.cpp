@@ -1,6 +1,5 @@
 #include "account/welcomewidget.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -13,7 +12,7 @@
 #include "utility/globalvariables.h"
 #include "webview/servicehosts.h"
 #include "widgets/pushbutton.h"
-#include "widgets/screenareas.h"
+#include "widgets/dialogplacement.h"
 
 namespace {
 
@@ -131,11 +130,7 @@ void WelcomeWidget::showMetaData(QString)
 
 void WelcomeWidget::updatePosition()
 {
-    const QWidget *active = QApplication::activeWindow();
-    const QRect area = (active && active != this ? ScreenAreas::of(active) : ScreenAreas::primary()).available;
-    if (area.isEmpty())
-        return;
-    move(area.left() + area.width() / 2 - width() / 2, area.top() + 5 + area.height() / 2 - height() / 2);
+    centreOnWorkingScreen(this);
 }
 
 QString WelcomeWidget::badgeAddress(const QObject *badge, const QString &path) const

@@ -20,6 +20,17 @@ const QWidget *openerWindow(const QWidget *dialog)
 }
 } // namespace
 
+void centreOnWorkingScreen(QWidget *notice)
+{
+    // With two screens a notice on the other one would go unseen.
+    const QWidget *active = QApplication::activeWindow();
+    const QRect area = (active && active != notice ? ScreenAreas::of(active) : ScreenAreas::primary()).available;
+    if (area.isEmpty())
+        return;
+    notice->move(area.x() + area.width() / 2 - notice->width() / 2,
+                 area.y() + 5 + area.height() / 2 - notice->height() / 2);
+}
+
 void centreOnDesktop(QWidget *dialog)
 {
     // The screen of the window it was opened from: with two screens the

@@ -12,6 +12,13 @@ class QWidget;
 // GUI thread only.
 void centreOnDesktop(QWidget *dialog);
 
+// Moves a notice that speaks for no window (the toast, the welcome panel)
+// to the middle of the usable area of the screen the member works on, that
+// of the active window (the primary screen when none is active), 5 pixels
+// below the centre. Left where it is when there is no screen.
+// GUI thread only.
+void centreOnWorkingScreen(QWidget *notice);
+
 // Where a window of the given geometry goes so that it lies inside the
 // area: where it is when it already does, moved by no more than needed
 // when it sticks out, and at the area's top-left corner along a direction

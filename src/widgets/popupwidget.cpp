@@ -8,7 +8,7 @@
 #include <QTextLayout>
 #include <QTimer>
 
-#include "widgets/screenareas.h"
+#include "widgets/dialogplacement.h"
 
 namespace {
 const char *const kIcon = ":/notifier_icon.png";
@@ -136,13 +136,7 @@ QStringList PopupWidget::fittedLines(const QString &text, int width) const
 
 void PopupWidget::placeOnScreen()
 {
-    // On the screen of the window the member works in: with two screens a
-    // notice on the other one would go unseen.
-    const QWidget *active = QApplication::activeWindow();
-    const QRect area = (active && active != this ? ScreenAreas::of(active) : ScreenAreas::primary()).available;
-    if (area.isEmpty())
-        return;
-    move(area.x() + area.width() / 2 - width() / 2, area.y() + 5 + area.height() / 2 - height() / 2);
+    centreOnWorkingScreen(this);
 }
 
 void PopupWidget::showEvent(QShowEvent *event)
