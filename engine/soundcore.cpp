@@ -236,8 +236,7 @@ bool SoundCore::play(const QString &url, bool queue, qint64 offset)
     m_seeksAtMark = 0;
     m_lastBufferPercent = -1;
     m_lastPosition = -1;
-    m_seekInFlight = false;
-    m_landingStill = false;
+    m_seekPhase = SeekPhase::Landed;
     m_playedMs = 0;
     m_errorName.clear();
 
@@ -467,7 +466,7 @@ void SoundCore::seek(qint64 ms)
     // The jump is no sign of sound running or standing, nor is the wait
     // for its preroll (see onDryWatch()).
     m_dryWatchPosition = -1;
-    m_seekInFlight = true;
+    m_seekPhase = SeekPhase::Prerolling;
     m_elapsed = ms;
     m_pipeline->seek(ms);
     if (m_tick.isActive())
@@ -600,9 +599,8 @@ void SoundCore::onPrerolled()
     }
     // A seek has landed: the watch judges the position afresh once it has
     // moved off the landing (see onDryWatch()).
-    if (m_seekInFlight)
-        m_landingStill = true;
-    m_seekInFlight = false;
+    if (m_seekPhase == SeekPhase::Prerolling)
+        m_seekPhase = SeekPhase::LandingStill;
     m_dryWatchPosition = -1;
     if (m_pendingSeek >= 0) {
         const qint64 target = m_pendingSeek;
@@ -610,10 +608,11 @@ void SoundCore::onPrerolled()
         m_lastPosition = -1;
         m_elapsed = target;
         // The seek prerolls again; its own prerolled() lets the track play.
-        m_seekInFlight = true;
+        const SeekPhase landed = m_seekPhase;
+        m_seekPhase = SeekPhase::Prerolling;
         if (m_pipeline->seek(target))
             return;
-        m_seekInFlight = false;
+        m_seekPhase = landed;
     }
     if (m_starved) {
         // A seek made while buffering has landed: what lies there may
@@ -839,7 +838,7 @@ void SoundCore::onDryWatch()
     const qint64 waitingAt = m_feed->waitingOffset();
     if (waitingAt < 0)
         return;
-    if (m_seekInFlight) {
+    if (m_seekPhase == SeekPhase::Prerolling) {
         // The pipeline prerolls at the landing, which takes a while on a
         // loaded machine: the position stands (or is not known) meanwhile,
         // and the reader may well have read on up to the end of the download
@@ -855,14 +854,14 @@ void SoundCore::onDryWatch()
     const qint64 position = m_pipeline->position();
     if (position < 0)
         return;
-    if (m_landingStill) {
+    if (m_seekPhase == SeekPhase::LandingStill) {
         // The pipeline has prerolled at the landing and goes on to play by
         // itself, which may take a while: until it does, the position
         // stands with the sound there in, and the reader may wait at the
         // end of the download all the same. Once playing it moves at least
         // through what prerolled, and the watch judges from there.
         if (m_dryWatchPosition >= 0 && position != m_dryWatchPosition)
-            m_landingStill = false;
+            m_seekPhase = SeekPhase::Landed;
         m_dryWatchPosition = position;
         m_dryWatchClock.start();
         return;

@@ -245,13 +245,13 @@ private:
     QTimer m_dryWatch;
     qint64 m_dryWatchPosition = -1;
     QElapsedTimer m_dryWatchClock; // since the position was first seen at m_dryWatchPosition
-    // A seek asked of the pipeline whose preroll has not been reported yet:
-    // the position stands at the landing meanwhile, however long that takes.
-    bool m_seekInFlight = false;
-    // A seek has prerolled and the position has not moved off the landing
-    // yet: the pipeline plays on from there on a thread of its own, which
-    // takes a while on a loaded machine.
-    bool m_landingStill = false;
+    // Where the last seek stands, for the watch: its preroll not reported
+    // yet (the position stands at the landing meanwhile, however long that
+    // takes), or prerolled with the position not moved off the landing yet
+    // (the pipeline plays on from there on a thread of its own, which takes
+    // a while on a loaded machine).
+    enum class SeekPhase { Landed, Prerolling, LandingStill };
+    SeekPhase m_seekPhase = SeekPhase::Landed;
 
     // What the player handed over.
     QString m_name;
