@@ -630,11 +630,7 @@ void MusicFileSenderServer::SendFile(PlayListItem *item)
     releaseSendSocket();
     m_sendItem = item;
     m_loadSize = LoadSize;
-    m_stopRequested = false;
-    m_headerAcknowledged = false;
-    m_sendStarted = false;
-    m_sendWritten = false;
-    m_totalBytes = m_bytesWritten = m_bytesToWrite = 0;
+    resetSendProgress();
     if (!item)
         return;
     const QString phone = GlobalVariables::ip_mobile_address;
@@ -830,12 +826,7 @@ void MusicFileSenderServer::failSend(const QString &status, bool goOn)
     m_sendItem = nullptr;
     releaseSendSocket();
     m_sending = false;
-    m_stopRequested = false;
-    m_headerAcknowledged = false;
-    m_sendStarted = false;
-    m_sendWritten = false;
-    m_totalBytes = m_bytesWritten = m_bytesToWrite = 0;
-    m_outBlock.clear();
+    resetSendProgress();
     if (rowEnded)
         emit signal_send_file_failed();
     if (goOn)
@@ -857,6 +848,16 @@ void MusicFileSenderServer::releaseSendSocket()
     socket->disconnect(this);
     socket->abort();
     socket->deleteLater();
+}
+
+void MusicFileSenderServer::resetSendProgress()
+{
+    m_stopRequested = false;
+    m_headerAcknowledged = false;
+    m_sendStarted = false;
+    m_sendWritten = false;
+    m_totalBytes = m_bytesWritten = m_bytesToWrite = 0;
+    m_outBlock.clear();
 }
 
 void MusicFileSenderServer::SendDisconnect()
