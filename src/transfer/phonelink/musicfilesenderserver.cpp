@@ -129,13 +129,7 @@ MusicFileSenderServer::~MusicFileSenderServer()
     m_sendTimer.stop();
     dropReceive();
     releaseSendSocket();
-    if (m_sendFile) {
-        m_sendFile->close();
-        delete m_sendFile;
-        m_sendFile = nullptr;
-    }
-    delete m_sendItem;
-    m_sendItem = nullptr;
+    dropSendItem();
     for (QTcpSocket *socket : qAsConst(m_incoming))
         socket->disconnect(this);
     if (m_disconnectSocket)
@@ -817,13 +811,7 @@ void MusicFileSenderServer::failSend(const QString &status, bool goOn)
         if (DatabaseManager *db = store())
             db->updateTransferMusicStatus(m_sendItem->value(PlayListItem::MusicKey), status);
     }
-    if (m_sendFile) {
-        m_sendFile->close();
-        delete m_sendFile;
-        m_sendFile = nullptr;
-    }
-    delete m_sendItem;
-    m_sendItem = nullptr;
+    dropSendItem();
     releaseSendSocket();
     m_sending = false;
     resetSendProgress();
@@ -848,6 +836,17 @@ void MusicFileSenderServer::releaseSendSocket()
     socket->disconnect(this);
     socket->abort();
     socket->deleteLater();
+}
+
+void MusicFileSenderServer::dropSendItem()
+{
+    if (m_sendFile) {
+        m_sendFile->close();
+        delete m_sendFile;
+        m_sendFile = nullptr;
+    }
+    delete m_sendItem;
+    m_sendItem = nullptr;
 }
 
 void MusicFileSenderServer::resetSendProgress()

@@ -149,6 +149,8 @@ private:
 
     // --- outgoing ---------------------------------------------------------
     void releaseSendSocket();
+    // The row under way and its open file go; its status is left as it is.
+    void dropSendItem();
     // The progress of the file under way starts over: no stop asked, no
     // header acknowledged, nothing started, written or counted.
     void resetSendProgress();
