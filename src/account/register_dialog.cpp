@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "account/formrequest.h"
 #include "account/memberanswer.h"
 #include "account/partnerlogin.h"
 #include "webview/webview.h"
@@ -105,6 +106,7 @@ QLayout *Register_Dialog::initCenter()
     connect(m_registerButton, &PushButton::clicked, this, &Register_Dialog::bntRegister_Click);
     m_busy = new QProgressIndicator;
     m_busy->hide();
+    m_pending = FormRequest(m_busy, m_registerButton);
 
     auto *buttonRow = new QHBoxLayout;
     buttonRow->addStretch();
@@ -143,7 +145,7 @@ void Register_Dialog::paintEvent(QPaintEvent *event)
 
 void Register_Dialog::bntRegister_Click()
 {
-    if (m_requestRunning || m_formDone)
+    if (m_pending.running() || m_formDone)
         return;
     if (m_nameField->text().trimmed().isEmpty()) {
         GlobalVariables::toast(QStringLiteral("请输入用户名。"));
@@ -163,34 +165,21 @@ void Register_Dialog::bntRegister_Click()
 
     const QString name = m_nameField->text();
     const QString password = m_passwordField->text();
-    m_busy->show();
-    m_busy->startAnimation();
-    m_registerButton->setEnabled(false);
-    m_requestRunning = true;
+    const quint64 request = m_pending.start();
 
     // The address carries the password: it goes to the job and nowhere else.
     const QString address = ServiceQuery::registration(name, password);
-    const quint64 request = ++m_request;
     startWatchedJob(this, [address]() { return MemberAnswer::fetch(address); },
                     [this, request, name, password](QSharedPointer<Entity_Userinfo> answer) {
                         handleAnswer(request, name, password, answer);
                     });
 }
 
-void Register_Dialog::endRequest()
-{
-    m_requestRunning = false;
-    m_busy->stopAnimation();
-    m_busy->hide();
-    m_registerButton->setEnabled(true);
-}
-
 void Register_Dialog::handleAnswer(quint64 request, const QString &name, const QString &password,
                                    QSharedPointer<Entity_Userinfo> answer)
 {
-    if (request != m_request || !m_requestRunning)
+    if (!m_pending.finish(request))
         return;
-    endRequest();
 
     if (!answer) {
         GlobalVariables::toast(QStringLiteral("注册失败，可能是网络问题，请稍后再试..."));
@@ -344,20 +333,14 @@ void Register_Dialog::closeOnSignInElsewhere()
     // it stays whoever signs in afterwards.
     if (m_registered)
         return;
-    if (m_requestRunning) {
-        ++m_request;
-        endRequest();
-    }
+    m_pending.drop();
     if (isVisible())
         close();
 }
 
 void Register_Dialog::hideEvent(QHideEvent *event)
 {
-    if (m_requestRunning) {
-        ++m_request;
-        endRequest();
-    }
+    m_pending.drop();
     // Closed, not minimised with its window: the partner page goes with it.
     if (!event->spontaneous())
         m_partner->stop();

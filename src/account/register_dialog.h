@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QSharedPointer>
 
+#include "account/formrequest.h"
 #include "widgets/dropshadowdialog.h"
 
 class PartnerLogin;
@@ -50,7 +51,7 @@ public:
     QWidget *panel() const { return m_panel; }
     WebView *webView() const;
     PartnerLogin *partnerLogin() const { return m_partner; }
-    bool requestRunning() const { return m_requestRunning; }
+    bool requestRunning() const { return m_pending.running(); }
     // The congratulation panel's parts; null before a registration succeeded.
     QLabel *shownNameLabel() const { return m_shownName; }
     QLabel *shownPasswordLabel() const { return m_shownPassword; }
@@ -81,7 +82,6 @@ private:
     QWidget *initBottom();
     void handleAnswer(quint64 request, const QString &name, const QString &password,
                       QSharedPointer<Entity_Userinfo> answer);
-    void endRequest();
     void showCongratulation(const QString &name, const QString &password);
     void showPartnerPage(const QString &address);
 
@@ -100,10 +100,9 @@ private:
     QLabel *m_shownPassword = nullptr;
     QPushButton *m_uploadIcon = nullptr;
     QPushButton *m_updateInfo = nullptr;
-    bool m_requestRunning = false;
+    FormRequest m_pending;
     bool m_formDone = false;
     // Set when this dialog's own registration signs its member in, before
     // the session announces it.
     bool m_registered = false;
-    quint64 m_request = 0;
 };

@@ -16,6 +16,7 @@
 
 #include "account/accountclock.h"
 #include "account/accountitem.h"
+#include "account/formrequest.h"
 #include "account/memberanswer.h"
 #include "account/partnerlogin.h"
 #include "webview/webview.h"
@@ -134,6 +135,7 @@ QWidget *SigninDialog::initCenter()
     connect(m_signinButton, &PushButton::clicked, this, &SigninDialog::verify);
     m_busy = new QProgressIndicator;
     m_busy->hide();
+    m_pending = FormRequest(m_busy, m_signinButton);
 
     m_registerButton = new QPushButton(QStringLiteral("立即注册"));
     m_registerButton->setObjectName(QStringLiteral("registerButton"));
@@ -292,7 +294,7 @@ void SigninDialog::forgetAutomaticSignIn(DatabaseManager &store, const QString &
 
 void SigninDialog::verify()
 {
-    if (m_requestRunning)
+    if (m_pending.running())
         return;
     const QString name = m_nameBox->currentText();
     const QString password = m_passwordField->text();
@@ -301,33 +303,19 @@ void SigninDialog::verify()
         return;
     }
 
-    m_busy->show();
-    m_busy->startAnimation();
-    m_signinButton->setEnabled(false);
-    m_requestRunning = true;
-
+    const quint64 request = m_pending.start();
     const bool dayCounted = AccountClock::countSigninDay();
     // The address carries the password: it goes to the job and nowhere else.
     const QString address = ServiceQuery::login(name, password, GlobalVariables::systemSetting->pid, dayCounted);
-    const quint64 request = ++m_request;
     startWatchedJob(this, [address]() { return MemberAnswer::fetch(address); },
                     [this, request](QSharedPointer<Entity_Userinfo> answer) { handleAnswer(request, answer); });
-}
-
-void SigninDialog::endRequest()
-{
-    m_requestRunning = false;
-    m_busy->stopAnimation();
-    m_busy->hide();
-    m_signinButton->setEnabled(true);
 }
 
 void SigninDialog::handleAnswer(quint64 request, QSharedPointer<Entity_Userinfo> answer)
 {
     // Closed before the answer came, or a newer request is out.
-    if (request != m_request || !m_requestRunning)
+    if (!m_pending.finish(request))
         return;
-    endRequest();
 
     if (!answer) {
         GlobalVariables::toast(QStringLiteral("登陆失败，可能是网络问题，请稍后再试."));
@@ -354,10 +342,7 @@ void SigninDialog::closeOnSignInElsewhere()
 void SigninDialog::hideEvent(QHideEvent *event)
 {
     // A closed dialog is not shown again: an answer still out is dropped.
-    if (m_requestRunning) {
-        ++m_request;
-        endRequest();
-    }
+    m_pending.drop();
     // Closed, not minimised with its window: the partner page goes with it.
     if (!event->spontaneous())
         m_partner->stop();

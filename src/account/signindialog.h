@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QSharedPointer>
 
+#include "account/formrequest.h"
 #include "widgets/dropshadowdialog.h"
 
 class DatabaseManager;
@@ -62,7 +63,7 @@ public:
     QWidget *formContainer() const { return m_form; }
     WebView *webView() const;
     PartnerLogin *partnerLogin() const { return m_partner; }
-    bool requestRunning() const { return m_requestRunning; }
+    bool requestRunning() const { return m_pending.running(); }
 
 signals:
     void signal_userLogined(QString name);
@@ -96,7 +97,6 @@ private:
     void addAccountRow(const QString &name);
     static void forgetAutomaticSignIn(DatabaseManager &store, const QString &account);
     void handleAnswer(quint64 request, QSharedPointer<Entity_Userinfo> answer);
-    void endRequest();
     void showPartnerPage(const QString &address);
 
     QFont m_font;
@@ -113,8 +113,7 @@ private:
     QWidget *m_form = nullptr;
     PartnerLogin *m_partner = nullptr;
     QHBoxLayout *m_titleRow = nullptr;
-    bool m_requestRunning = false;
+    FormRequest m_pending;
     // Set while this dialog's own answer signs the member in.
     bool m_signingIn = false;
-    quint64 m_request = 0;
 };

@@ -153,15 +153,6 @@ void DownloadBatchDialog::initCenter()
     totalsRow->addWidget(m_balanceLabel);
     totalsRow->addStretch();
 
-    auto *folderRow = new QHBoxLayout;
-    folderRow->addSpacing(50);
-    folderRow->addWidget(styled(QStringLiteral("下载到:"), "font-weight:bold;"));
-    folderRow->addWidget(m_folderBox);
-    folderRow->addSpacing(5);
-    folderRow->addWidget(m_changeFolderButton);
-    folderRow->addSpacing(5);
-    folderRow->addWidget(m_settingButton);
-    folderRow->addStretch();
 
     auto *centre = new QVBoxLayout;
     centre->setContentsMargins(0, -6, 0, 0);
@@ -171,7 +162,7 @@ void DownloadBatchDialog::initCenter()
     centre->addLayout(listRow);
     centre->addLayout(totalsRow);
     centre->addSpacing(15);
-    centre->addLayout(folderRow);
+    centre->addLayout(makeFolderRow(50));
     centre->addSpacing(5);
     centre->addWidget(styled(QStringLiteral("下载目录请不要直接下载到U盘或移动存储上，否则可能下载不成功。"),
                              "color:#0070c0;margin-left:96px;"),

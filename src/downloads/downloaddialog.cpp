@@ -207,16 +207,7 @@ void DownloadDialog::initCenter()
     column->addLayout(qualityRow);
     column->addSpacing(10);
 
-    auto *folderRow = new QHBoxLayout;
-    folderRow->addSpacing(30);
-    folderRow->addWidget(styled(QStringLiteral("下载到:"), "font-weight:bold;"));
-    folderRow->addWidget(m_folderBox);
-    folderRow->addSpacing(5);
-    folderRow->addWidget(m_changeFolderButton);
-    folderRow->addSpacing(5);
-    folderRow->addWidget(m_settingButton);
-    folderRow->addStretch();
-    column->addLayout(folderRow);
+    column->addLayout(makeFolderRow(30));
     column->addSpacing(3);
     column->addWidget(styled(QStringLiteral("下载目录请不要直接下载到U盘或移动存储上，否则可能下载不成功。"),
                              "color:#0070c0;margin-left:76px;"));

@@ -323,11 +323,7 @@ bool DownloadListWidget::event(QEvent *event)
                 return true;
         }
     } else if (event->type() == QEvent::Leave) {
-        if (m_model)
-            m_state.leave(m_model.data());
-        else
-            m_state.hoverRow = -1;
-        update();
+        leaveRows();
     }
     return QWidget::event(event);
 }

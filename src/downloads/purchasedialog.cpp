@@ -240,6 +240,20 @@ void PurchaseDialog::makeFolderWidgets(const QSize &comboSize)
     m_downloadButton->setDefault(true);
 }
 
+QHBoxLayout *PurchaseDialog::makeFolderRow(int indent)
+{
+    auto *row = new QHBoxLayout;
+    row->addSpacing(indent);
+    row->addWidget(PurchaseShared::styled(QStringLiteral("下载到:"), "font-weight:bold;"));
+    row->addWidget(m_folderBox);
+    row->addSpacing(5);
+    row->addWidget(m_changeFolderButton);
+    row->addSpacing(5);
+    row->addWidget(m_settingButton);
+    row->addStretch();
+    return row;
+}
+
 QWidget *PurchaseDialog::makeMemberBand()
 {
     auto *band = new QWidget;

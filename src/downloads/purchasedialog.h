@@ -147,6 +147,9 @@ protected:
     QHBoxLayout *makeTitleRow(const QString &title);
     void makeMemberWidgets(int labelWidth, int djWidth);
     void makeFolderWidgets(const QSize &comboSize);
+    // The folder row of the widgets above: "下载到:", the combo and the two
+    // buttons, indent pixels in from the left.
+    QHBoxLayout *makeFolderRow(int indent);
     void makeOverlay();
     // The member band's own widget, in its colour. The colour is the band's
     // alone: it must not reach the buttons on it, which the program's style

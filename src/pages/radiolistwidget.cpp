@@ -434,11 +434,7 @@ bool RadioListWidget::event(QEvent *event)
     if (event->type() == QEvent::Leave) {
         m_frameLabel->hide();
         setCursor(Qt::ArrowCursor);
-        if (m_model)
-            m_state.leave(m_model.data());
-        else
-            m_state.hoverRow = -1;
-        update();
+        leaveRows();
         return QWidget::event(event);
     }
     if (event->type() == QEvent::MouseMove) {

@@ -153,8 +153,7 @@ bool FolderListView::event(QEvent *event)
     if (!m_model)
         return QWidget::event(event);
     if (event->type() == QEvent::Leave) {
-        m_state.leave(m_model.data());
-        update();
+        leaveRows();
     } else if (event->type() == QEvent::MouseMove) {
         const int row = rowAt(static_cast<QMouseEvent *>(event)->pos().y());
         if (m_state.hover(m_model.data(), row))

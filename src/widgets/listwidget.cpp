@@ -358,8 +358,7 @@ bool ListWidget::event(QEvent *event)
     }
     case QEvent::Leave:
         hideFrame();
-        m_state.leave(m_model.data());
-        update();
+        leaveRows();
         break;
     case QEvent::MouseMove: {
         auto *move = static_cast<QMouseEvent *>(event);

@@ -148,6 +148,16 @@ protected:
         return true;
     }
 
+    // The pointer left the view: no row stays hovered or highlighted.
+    void leaveRows()
+    {
+        if (m_model)
+            m_state.leave(m_model.data());
+        else
+            m_state.hoverRow = -1;
+        update();
+    }
+
     // One drag step of the left button: moves the selected block, or starts
     // the autoscroll when the pointer is outside the view.
     void dragSelection(const QMouseEvent *event)

@@ -129,13 +129,7 @@ MusicFileSenderServer::~MusicFileSenderServer()
     m_sendTimer.stop();
     dropReceive();
     releaseSendSocket();
-    if (m_sendFile) {
-        m_sendFile->close();
-        delete m_sendFile;
-        m_sendFile = nullptr;
-    }
-    delete m_sendItem;
-    m_sendItem = nullptr;
+    dropSendItem();
     for (QTcpSocket *socket : qAsConst(m_incoming))
         socket->disconnect(this);
     if (m_disconnectSocket)
@@ -630,11 +624,7 @@ void MusicFileSenderServer::SendFile(PlayListItem *item)
     releaseSendSocket();
     m_sendItem = item;
     m_loadSize = LoadSize;
-    m_stopRequested = false;
-    m_headerAcknowledged = false;
-    m_sendStarted = false;
-    m_sendWritten = false;
-    m_totalBytes = m_bytesWritten = m_bytesToWrite = 0;
+    resetSendProgress();
     if (!item)
         return;
     const QString phone = GlobalVariables::ip_mobile_address;
@@ -821,21 +811,10 @@ void MusicFileSenderServer::failSend(const QString &status, bool goOn)
         if (DatabaseManager *db = store())
             db->updateTransferMusicStatus(m_sendItem->value(PlayListItem::MusicKey), status);
     }
-    if (m_sendFile) {
-        m_sendFile->close();
-        delete m_sendFile;
-        m_sendFile = nullptr;
-    }
-    delete m_sendItem;
-    m_sendItem = nullptr;
+    dropSendItem();
     releaseSendSocket();
     m_sending = false;
-    m_stopRequested = false;
-    m_headerAcknowledged = false;
-    m_sendStarted = false;
-    m_sendWritten = false;
-    m_totalBytes = m_bytesWritten = m_bytesToWrite = 0;
-    m_outBlock.clear();
+    resetSendProgress();
     if (rowEnded)
         emit signal_send_file_failed();
     if (goOn)
@@ -857,6 +836,27 @@ void MusicFileSenderServer::releaseSendSocket()
     socket->disconnect(this);
     socket->abort();
     socket->deleteLater();
+}
+
+void MusicFileSenderServer::dropSendItem()
+{
+    if (m_sendFile) {
+        m_sendFile->close();
+        delete m_sendFile;
+        m_sendFile = nullptr;
+    }
+    delete m_sendItem;
+    m_sendItem = nullptr;
+}
+
+void MusicFileSenderServer::resetSendProgress()
+{
+    m_stopRequested = false;
+    m_headerAcknowledged = false;
+    m_sendStarted = false;
+    m_sendWritten = false;
+    m_totalBytes = m_bytesWritten = m_bytesToWrite = 0;
+    m_outBlock.clear();
 }
 
 void MusicFileSenderServer::SendDisconnect()

@@ -149,6 +149,11 @@ private:
 
     // --- outgoing ---------------------------------------------------------
     void releaseSendSocket();
+    // The row under way and its open file go; its status is left as it is.
+    void dropSendItem();
+    // The progress of the file under way starts over: no stop asked, no
+    // header acknowledged, nothing started, written or counted.
+    void resetSendProgress();
     void finishSendItem(const QString &status);
     // Ends the send under way: the row gets status (none: it stays as it
     // is) and, with goOn, the next "saved" row starts.
