@@ -4,7 +4,8 @@
 // window in its mode (and hides a shown one), but brings forward a window
 // the member cannot see; its menu plays, pauses, moves on, shows the window
 // and leaves the program. Where the desktop has no tray, nothing could bring
-// a hidden window back: the close buttons minimise it instead (commomClose).
+// a hidden window back: the close buttons minimise it instead (commomClose),
+// and a window hidden before the tray went is minimised then.
 
 #include "window/mainwidget.h"
 
@@ -25,6 +26,7 @@ void MainWidget::setUpTray()
 {
     m_tray = DesktopTray::create(this);
     connect(m_tray, &DesktopTray::activated, this, &MainWidget::clickTray);
+    connect(m_tray, &DesktopTray::availabilityChanged, this, &MainWidget::trayAvailabilityChanged);
     // The exit sequence announces hide-icon: the icon goes with the program.
     connect(m_communite, &Communite::clickHideIcon, m_tray, &DesktopTray::hide);
 
@@ -57,6 +59,28 @@ void MainWidget::updateTrayPlayAction()
 bool MainWidget::canHideToTray() const
 {
     return m_tray && m_tray->isAvailable();
+}
+
+void MainWidget::trayAvailabilityChanged()
+{
+    if (m_exitBegun || canHideToTray())
+        return;
+    // The member hid the window into the tray, and the tray went (its
+    // panel ended or restarts): nothing would show the window again while
+    // the program plays on unseen.
+    if (GlobalVariables::g_CurrentUIMode == GlobalVariables::Mode_Mini) {
+        if (m_miniWidget && m_miniWidget->isHidden())
+            m_miniWidget->showMinimized();
+        return;
+    }
+    if (!isHidden())
+        return;
+    // In its mode, as a click on the icon would have shown it.
+    if (GlobalVariables::g_CurrentUIMode == GlobalVariables::Mode_Shrunk)
+        clickShink();
+    else
+        clickExpend();
+    showMinimized();
 }
 
 void MainWidget::clickTray()

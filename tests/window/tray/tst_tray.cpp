@@ -44,6 +44,8 @@ private slots:
     void menuShowsTheWindow_data();
     void menuShowsTheWindow();
     void menuExits();
+    void trayEndingBringsBackAHiddenWindow_data();
+    void trayEndingBringsBackAHiddenWindow();
 
 private:
     FakeTray *tray() const { return FakeTray::latest(); }
@@ -329,6 +331,65 @@ void tst_Tray::menuExits()
     QVERIFY(!tray()->isShown());
     QVERIFY(m_window->isHidden());
     QVERIFY(!WindowTest::store()->getSystemSettingField(QStringLiteral("lasttab")).isEmpty());
+}
+
+void tst_Tray::trayEndingBringsBackAHiddenWindow_data()
+{
+    // The member put the window into the tray, then the tray's host ended
+    // (a panel crashing or restarting): the window must not stay hidden
+    // with nothing left to show it. It goes where a close without a tray
+    // puts it, the task bar, in its mode.
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("hidden");
+    QTest::addColumn<bool>("hostEnds");
+    QTest::newRow("full window in the tray") << 1 << true << true;
+    QTest::newRow("shrunk window in the tray") << 2 << true << true;
+    QTest::newRow("mini window in the tray") << 3 << true << true;
+    QTest::newRow("full window shown") << 1 << false << true;
+    QTest::newRow("mini window shown") << 3 << false << true;
+    QTest::newRow("a host starts") << 1 << true << false;
+}
+
+void tst_Tray::trayEndingBringsBackAHiddenWindow()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, hidden);
+    QFETCH(bool, hostEnds);
+    if (mode == 2)
+        m_window->clickShink();
+    else if (mode == 3)
+        m_window->clickMini();
+    const QPointer<QWidget> shown = mode == 3 ? static_cast<QWidget *>(m_window->miniWidget()) : m_window.get();
+    QVERIFY(shown && shown->isVisible());
+    if (hidden) {
+        m_window->commomClose();
+        QVERIFY(shown->isHidden());
+    }
+    // A host starting while a tray is there: it is still there.
+    tray()->setHostRunning(!hostEnds);
+    QVERIFY(shown);
+    if (hidden && hostEnds) {
+        QVERIFY(shown->isVisible());
+        QTRY_VERIFY(shown->isMinimized());
+    } else {
+        QCOMPARE(shown->isHidden(), hidden);
+        QVERIFY(!shown->isMinimized());
+    }
+    if (mode == 3)
+        QVERIFY(m_window->isHidden());
+    QCOMPARE(GlobalVariables::g_CurrentUIMode, mode);
+    if (mode == 2)
+        QCOMPARE(m_window->maximumSize(), QSize(356, 600));
+
+    if (!(hidden && hostEnds))
+        return;
+    // The host back, the icon's click finds the window in the task bar and
+    // brings it forward.
+    WindowTest::FakeDesktops desktops;
+    tray()->setHostRunning(true);
+    tray()->click();
+    QVERIFY(shown && shown->isVisible());
+    QTRY_VERIFY(!shown->isMinimized());
 }
 
 QTEST_MAIN(tst_Tray)
