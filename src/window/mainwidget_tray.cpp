@@ -9,7 +9,10 @@
 
 #include "window/mainwidget.h"
 
+#include <algorithm>
+
 #include <QAction>
+#include <QApplication>
 #include <QIcon>
 #include <QMenu>
 
@@ -83,6 +86,39 @@ void MainWidget::trayAvailabilityChanged()
     showMinimized();
 }
 
+void MainWidget::bringModalDialogsForward(QWidget *window)
+{
+    // A window-modal dialog stays on the screen while its window is in the
+    // tray. The window shown again is put on top by the window manager,
+    // over the dialog it waits for: the member would see a window that
+    // takes no click, its dialog behind it.
+    if (!window)
+        return;
+    QList<QWidget *> dialogs;
+    const QList<QWidget *> tops = QApplication::topLevelWidgets();
+    for (QWidget *top : tops) {
+        if (top == window || !top->isVisible() || !top->isModal())
+            continue;
+        for (QWidget *owner = top->parentWidget(); owner; owner = owner->parentWidget()) {
+            if (owner->window() == window) {
+                dialogs.append(top);
+                break;
+            }
+        }
+    }
+    // Outer dialogs first, so that the one waited for last ends on top.
+    const auto depth = [](const QWidget *widget) {
+        int steps = 0;
+        for (const QWidget *w = widget->parentWidget(); w; w = w->parentWidget())
+            steps += w->isWindow() ? 1 : 0;
+        return steps;
+    };
+    std::stable_sort(dialogs.begin(), dialogs.end(),
+                     [&depth](const QWidget *a, const QWidget *b) { return depth(a) < depth(b); });
+    for (QWidget *dialog : dialogs)
+        DesktopWindows::bringForward(dialog);
+}
+
 void MainWidget::clickTray()
 {
     // A window the member cannot see, minimised or on another of the
@@ -106,6 +142,7 @@ void MainWidget::showFromTray()
             return;
         }
         DesktopWindows::bringForward(m_miniWidget);
+        bringModalDialogsForward(m_miniWidget);
         return;
     }
     if (isHidden()) {
@@ -114,4 +151,5 @@ void MainWidget::showFromTray()
         return;
     }
     DesktopWindows::bringForward(this);
+    bringModalDialogsForward(this);
 }

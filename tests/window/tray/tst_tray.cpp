@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include <QDialog>
+
 #include "../windowtestsupport.h"
 #include "communite.h"
 #include "player/playlistmanager.h"
@@ -46,6 +48,8 @@ private slots:
     void menuExits();
     void trayEndingBringsBackAHiddenWindow_data();
     void trayEndingBringsBackAHiddenWindow();
+    void modalDialogComesBackInFront_data();
+    void modalDialogComesBackInFront();
 
 private:
     FakeTray *tray() const { return FakeTray::latest(); }
@@ -390,6 +394,68 @@ void tst_Tray::trayEndingBringsBackAHiddenWindow()
     tray()->click();
     QVERIFY(shown && shown->isVisible());
     QTRY_VERIFY(!shown->isMinimized());
+}
+
+void tst_Tray::modalDialogComesBackInFront_data()
+{
+    // A dialog the window waits for (sign-in, options, equaliser) stays
+    // up while the window is in the tray or minimised. Shown again, the
+    // window must not cover it: it would take no click, with its dialog
+    // out of sight behind it.
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("nested");
+    QTest::newRow("icon click, window in the tray") << "click hidden" << false;
+    QTest::newRow("menu, window in the tray") << "menu hidden" << false;
+    QTest::newRow("menu, window minimised") << "menu minimised" << false;
+    QTest::newRow("icon click, window minimised") << "click minimised" << false;
+    QTest::newRow("another start, window in the tray") << "message hidden" << false;
+    QTest::newRow("icon click, a box over the dialog") << "click hidden" << true;
+}
+
+void tst_Tray::modalDialogComesBackInFront()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, nested);
+    WindowTest::FakeDesktops desktops;
+    auto *dialog = new QDialog(m_window.get());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+    QPointer<QDialog> inner;
+    if (nested) {
+        inner = new QDialog(dialog);
+        inner->setAttribute(Qt::WA_DeleteOnClose);
+        inner->open();
+    }
+    QTRY_VERIFY(dialog->isVisible());
+    if (how.endsWith(QLatin1String("hidden"))) {
+        m_window->commomClose();
+        QVERIFY(m_window->isHidden());
+    } else {
+        QVERIFY(desktops.putOutOfSight(m_window.get(), true, false));
+    }
+    // Nothing else closed the dialog meanwhile.
+    QVERIFY(dialog->isVisible());
+
+    if (how.startsWith(QLatin1String("click")))
+        tray()->click();
+    else if (how.startsWith(QLatin1String("menu")))
+        entry(QStringLiteral("显示主界面"))->trigger();
+    else
+        m_window->handleMessage(QStringLiteral("bzxbb_hjtppj_dzcw"));
+
+    QVERIFY(m_window->isVisible());
+    QTRY_VERIFY(!m_window->isMinimized());
+    QVERIFY(dialog->isVisible());
+    // The window, if it came forward through the desktop, came first; its
+    // dialogs after it, the innermost last.
+    QList<const QWidget *> order = desktops.activated();
+    order.removeAll(m_window.get());
+    QList<const QWidget *> expected{dialog};
+    if (nested)
+        expected << inner.data();
+    QCOMPARE(order, expected);
+    QCOMPARE(desktops.activated().last(), expected.last());
+    delete dialog;
 }
 
 QTEST_MAIN(tst_Tray)
