@@ -41,6 +41,9 @@ public:
             // A double click arrives as a click and then a double click:
             // only the click counts, or the window would show and hide at once.
             // The context menu Qt opens by itself.
+            // A click proves a host: a window the click hides goes into a
+            // tray whose end is then told.
+            isAvailable();
             if (reason == QSystemTrayIcon::Trigger)
                 emit activated();
         });
