@@ -35,7 +35,8 @@ public:
     static void setFactory(Factory factory);
 
     // Whether the desktop shows tray icons now: a tray host may start or
-    // end while the program runs, so callers ask when they need to know.
+    // end while the program runs, so callers ask when they need to know,
+    // and hear availabilityChanged() when the answer changes.
     virtual bool isAvailable() const = 0;
     // Puts the icon up (or keeps it ready for when a tray host appears)
     // with its tool tip and menu; the menu stays the caller's.
@@ -46,6 +47,9 @@ public:
 signals:
     // A click on the icon itself (its menu reports by its own actions).
     void activated();
+    // A tray host started or ended (a desktop's panel restarting ends its
+    // tray for a while): isAvailable() answers otherwise than before.
+    void availabilityChanged();
 
 private:
     // The platform's tray (desktoptray_qt.cpp).

@@ -2,13 +2,23 @@
 // freedesktop session where one listens on the bus, else the XEmbed tray of
 // X11. Qt puts the icon up when a tray host appears later, so it is shown
 // at start whether or not a host runs then.
+//
+// Qt does not say when an XEmbed host comes or goes. Its X11 layer follows
+// the host's window (the owner of the _NET_SYSTEM_TRAY_Sn selection): the
+// host ending destroys that window, a new host announces itself by a
+// MANAGER message to the root window. So the program's own X events are
+// watched for those two kinds, and the answer is asked again once Qt has
+// handled the event.
 
 #include "window/desktoptray.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMenu>
 #include <QSystemTrayIcon>
+
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -20,7 +30,7 @@ bool platformCanHostATray()
     return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
-class QtDesktopTray : public DesktopTray
+class QtDesktopTray : public DesktopTray, private QAbstractNativeEventFilter
 {
 public:
     explicit QtDesktopTray(QObject *parent)
@@ -31,12 +41,26 @@ public:
             // A double click arrives as a click and then a double click:
             // only the click counts, or the window would show and hide at once.
             // The context menu Qt opens by itself.
+            // A click proves a host: a window the click hides goes into a
+            // tray whose end is then told.
+            isAvailable();
             if (reason == QSystemTrayIcon::Trigger)
                 emit activated();
         });
+        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+            isAvailable();
+            qApp->installNativeEventFilter(this);
+        }
     }
 
-    bool isAvailable() const override { return QSystemTrayIcon::isSystemTrayAvailable(); }
+    ~QtDesktopTray() override { qApp->removeNativeEventFilter(this); }
+
+    bool isAvailable() const override
+    {
+        // What the caller learnt is what a change is measured against.
+        m_wasAvailable = QSystemTrayIcon::isSystemTrayAvailable();
+        return m_wasAvailable;
+    }
 
     void show(const QIcon &icon, const QString &toolTip, QMenu *menu) override
     {
@@ -52,7 +76,31 @@ public:
     bool isShown() const override { return m_icon->isVisible(); }
 
 private:
+    bool nativeEventFilter(const QByteArray &eventType, void *message, long *) override
+    {
+        if (eventType != "xcb_generic_event_t" || m_checkQueued)
+            return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        const uint8_t kind = event->response_type & 0x7f;
+        if (kind != XCB_DESTROY_NOTIFY && kind != XCB_CLIENT_MESSAGE)
+            return false;
+        // Qt's own tray bookkeeping sees the event after this filter.
+        m_checkQueued = true;
+        QMetaObject::invokeMethod(this, [this] { checkAvailability(); }, Qt::QueuedConnection);
+        return false;
+    }
+
+    void checkAvailability()
+    {
+        m_checkQueued = false;
+        const bool before = m_wasAvailable;
+        if (isAvailable() != before)
+            emit availabilityChanged();
+    }
+
     QSystemTrayIcon *m_icon;
+    mutable bool m_wasAvailable = false;
+    bool m_checkQueued = false;
 };
 
 } // namespace

@@ -228,6 +228,12 @@ private slots:
 private:
     void applyStoredEqualizer();
     void setUpTray();
+    // The tray host came or went: a window hidden into a tray that is gone
+    // goes to the task bar, as a close would have put it there.
+    void trayAvailabilityChanged();
+    // The dialogs a window waits for (window-modal over it, and any over
+    // those) come back in front of it, the innermost on top.
+    static void bringModalDialogsForward(QWidget *window);
     void connectShortcuts(ActionManager *table);
     // A track plays or is on its way: what the pause key pauses.
     bool soundRuns() const;

@@ -296,6 +296,7 @@ void MainWidget::clickClose()
             else
                 showNormal();
         }
+        bringModalDialogsForward(this);
     } else {
         hide();
     }

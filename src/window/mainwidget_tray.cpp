@@ -4,11 +4,15 @@
 // window in its mode (and hides a shown one), but brings forward a window
 // the member cannot see; its menu plays, pauses, moves on, shows the window
 // and leaves the program. Where the desktop has no tray, nothing could bring
-// a hidden window back: the close buttons minimise it instead (commomClose).
+// a hidden window back: the close buttons minimise it instead (commomClose),
+// and a window hidden before the tray went is minimised then.
 
 #include "window/mainwidget.h"
 
+#include <algorithm>
+
 #include <QAction>
+#include <QApplication>
 #include <QIcon>
 #include <QMenu>
 
@@ -25,6 +29,7 @@ void MainWidget::setUpTray()
 {
     m_tray = DesktopTray::create(this);
     connect(m_tray, &DesktopTray::activated, this, &MainWidget::clickTray);
+    connect(m_tray, &DesktopTray::availabilityChanged, this, &MainWidget::trayAvailabilityChanged);
     // The exit sequence announces hide-icon: the icon goes with the program.
     connect(m_communite, &Communite::clickHideIcon, m_tray, &DesktopTray::hide);
 
@@ -59,6 +64,61 @@ bool MainWidget::canHideToTray() const
     return m_tray && m_tray->isAvailable();
 }
 
+void MainWidget::trayAvailabilityChanged()
+{
+    if (m_exitBegun || canHideToTray())
+        return;
+    // The member hid the window into the tray, and the tray went (its
+    // panel ended or restarts): nothing would show the window again while
+    // the program plays on unseen.
+    if (GlobalVariables::g_CurrentUIMode == GlobalVariables::Mode_Mini) {
+        if (m_miniWidget && m_miniWidget->isHidden())
+            m_miniWidget->showMinimized();
+        return;
+    }
+    if (!isHidden())
+        return;
+    // In its mode, as a click on the icon would have shown it.
+    if (GlobalVariables::g_CurrentUIMode == GlobalVariables::Mode_Shrunk)
+        clickShink();
+    else
+        clickExpend();
+    showMinimized();
+}
+
+void MainWidget::bringModalDialogsForward(QWidget *window)
+{
+    // A window-modal dialog stays on the screen while its window is in the
+    // tray. The window shown again is put on top by the window manager,
+    // over the dialog it waits for: the member would see a window that
+    // takes no click, its dialog behind it.
+    if (!window)
+        return;
+    QList<QWidget *> dialogs;
+    const QList<QWidget *> tops = QApplication::topLevelWidgets();
+    for (QWidget *top : tops) {
+        if (top == window || !top->isVisible() || !top->isModal())
+            continue;
+        for (QWidget *owner = top->parentWidget(); owner; owner = owner->parentWidget()) {
+            if (owner->window() == window) {
+                dialogs.append(top);
+                break;
+            }
+        }
+    }
+    // Outer dialogs first, so that the one waited for last ends on top.
+    const auto depth = [](const QWidget *widget) {
+        int steps = 0;
+        for (const QWidget *w = widget->parentWidget(); w; w = w->parentWidget())
+            steps += w->isWindow() ? 1 : 0;
+        return steps;
+    };
+    std::stable_sort(dialogs.begin(), dialogs.end(),
+                     [&depth](const QWidget *a, const QWidget *b) { return depth(a) < depth(b); });
+    for (QWidget *dialog : dialogs)
+        DesktopWindows::bringForward(dialog);
+}
+
 void MainWidget::clickTray()
 {
     // A window the member cannot see, minimised or on another of the
@@ -82,6 +142,7 @@ void MainWidget::showFromTray()
             return;
         }
         DesktopWindows::bringForward(m_miniWidget);
+        bringModalDialogsForward(m_miniWidget);
         return;
     }
     if (isHidden()) {
@@ -90,4 +151,5 @@ void MainWidget::showFromTray()
         return;
     }
     DesktopWindows::bringForward(this);
+    bringModalDialogsForward(this);
 }

@@ -99,6 +99,12 @@ public:
     QMenu *menu() const { return m_menu; }
     // A click on the icon.
     void click() { emit activated(); }
+    // The desktop's tray host starts or ends.
+    void setHostRunning(bool running)
+    {
+        available() = running;
+        emit availabilityChanged();
+    }
 
 private:
     bool m_shown = false;

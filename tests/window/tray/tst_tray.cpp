@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include <QDialog>
+
 #include "../windowtestsupport.h"
 #include "communite.h"
 #include "player/playlistmanager.h"
@@ -44,6 +46,10 @@ private slots:
     void menuShowsTheWindow_data();
     void menuShowsTheWindow();
     void menuExits();
+    void trayEndingBringsBackAHiddenWindow_data();
+    void trayEndingBringsBackAHiddenWindow();
+    void modalDialogComesBackInFront_data();
+    void modalDialogComesBackInFront();
 
 private:
     FakeTray *tray() const { return FakeTray::latest(); }
@@ -329,6 +335,127 @@ void tst_Tray::menuExits()
     QVERIFY(!tray()->isShown());
     QVERIFY(m_window->isHidden());
     QVERIFY(!WindowTest::store()->getSystemSettingField(QStringLiteral("lasttab")).isEmpty());
+}
+
+void tst_Tray::trayEndingBringsBackAHiddenWindow_data()
+{
+    // The member put the window into the tray, then the tray's host ended
+    // (a panel crashing or restarting): the window must not stay hidden
+    // with nothing left to show it. It goes where a close without a tray
+    // puts it, the task bar, in its mode.
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("hidden");
+    QTest::addColumn<bool>("hostEnds");
+    QTest::newRow("full window in the tray") << 1 << true << true;
+    QTest::newRow("shrunk window in the tray") << 2 << true << true;
+    QTest::newRow("mini window in the tray") << 3 << true << true;
+    QTest::newRow("full window shown") << 1 << false << true;
+    QTest::newRow("mini window shown") << 3 << false << true;
+    QTest::newRow("a host starts") << 1 << true << false;
+}
+
+void tst_Tray::trayEndingBringsBackAHiddenWindow()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, hidden);
+    QFETCH(bool, hostEnds);
+    if (mode == 2)
+        m_window->clickShink();
+    else if (mode == 3)
+        m_window->clickMini();
+    const QPointer<QWidget> shown = mode == 3 ? static_cast<QWidget *>(m_window->miniWidget()) : m_window.get();
+    QVERIFY(shown && shown->isVisible());
+    if (hidden) {
+        m_window->commomClose();
+        QVERIFY(shown->isHidden());
+    }
+    // A host starting while a tray is there: it is still there.
+    tray()->setHostRunning(!hostEnds);
+    QVERIFY(shown);
+    if (hidden && hostEnds) {
+        QVERIFY(shown->isVisible());
+        QTRY_VERIFY(shown->isMinimized());
+    } else {
+        QCOMPARE(shown->isHidden(), hidden);
+        QVERIFY(!shown->isMinimized());
+    }
+    if (mode == 3)
+        QVERIFY(m_window->isHidden());
+    QCOMPARE(GlobalVariables::g_CurrentUIMode, mode);
+    if (mode == 2)
+        QCOMPARE(m_window->maximumSize(), QSize(356, 600));
+
+    if (!(hidden && hostEnds))
+        return;
+    // The host back, the icon's click finds the window in the task bar and
+    // brings it forward.
+    WindowTest::FakeDesktops desktops;
+    tray()->setHostRunning(true);
+    tray()->click();
+    QVERIFY(shown && shown->isVisible());
+    QTRY_VERIFY(!shown->isMinimized());
+}
+
+void tst_Tray::modalDialogComesBackInFront_data()
+{
+    // A dialog the window waits for (sign-in, options, equaliser) stays
+    // up while the window is in the tray or minimised. Shown again, the
+    // window must not cover it: it would take no click, with its dialog
+    // out of sight behind it.
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("nested");
+    QTest::newRow("icon click, window in the tray") << "click hidden" << false;
+    QTest::newRow("menu, window in the tray") << "menu hidden" << false;
+    QTest::newRow("menu, window minimised") << "menu minimised" << false;
+    QTest::newRow("icon click, window minimised") << "click minimised" << false;
+    QTest::newRow("another start, window in the tray") << "message hidden" << false;
+    QTest::newRow("icon click, a box over the dialog") << "click hidden" << true;
+}
+
+void tst_Tray::modalDialogComesBackInFront()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, nested);
+    WindowTest::FakeDesktops desktops;
+    auto *dialog = new QDialog(m_window.get());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+    QPointer<QDialog> inner;
+    if (nested) {
+        inner = new QDialog(dialog);
+        inner->setAttribute(Qt::WA_DeleteOnClose);
+        inner->open();
+    }
+    QTRY_VERIFY(dialog->isVisible());
+    if (how.endsWith(QLatin1String("hidden"))) {
+        m_window->commomClose();
+        QVERIFY(m_window->isHidden());
+    } else {
+        QVERIFY(desktops.putOutOfSight(m_window.get(), true, false));
+    }
+    // Nothing else closed the dialog meanwhile.
+    QVERIFY(dialog->isVisible());
+
+    if (how.startsWith(QLatin1String("click")))
+        tray()->click();
+    else if (how.startsWith(QLatin1String("menu")))
+        entry(QStringLiteral("显示主界面"))->trigger();
+    else
+        m_window->handleMessage(QStringLiteral("bzxbb_hjtppj_dzcw"));
+
+    QVERIFY(m_window->isVisible());
+    QTRY_VERIFY(!m_window->isMinimized());
+    QVERIFY(dialog->isVisible());
+    // The window, if it came forward through the desktop, came first; its
+    // dialogs after it, the innermost last.
+    QList<const QWidget *> order = desktops.activated();
+    order.removeAll(m_window.get());
+    QList<const QWidget *> expected{dialog};
+    if (nested)
+        expected << inner.data();
+    QCOMPARE(order, expected);
+    QCOMPARE(desktops.activated().last(), expected.last());
+    delete dialog;
 }
 
 QTEST_MAIN(tst_Tray)
