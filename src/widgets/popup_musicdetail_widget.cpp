@@ -13,6 +13,7 @@
 #include <QTextLayout>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "playback/playlistitem.h"
 #include "utility/globalvariables.h"
@@ -80,8 +81,18 @@ Popup_MusicDetail_Widget::Popup_MusicDetail_Widget(QWidget *parent)
 {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
+    // Shown on a mere hover: it must not take the keyboard from the window
+    // the member is typing in.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setMouseTracking(true);
     installEventFilter(this);
+    // Not activated, the card hears no deactivation when the member turns
+    // to another window or program: a change of the keyboard's window says
+    // so instead.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *focused) {
+        if (isVisible() && focused != windowHandle())
+            hide();
+    });
     resize(310, 150);
     setStyleSheet(QStringLiteral("font-size:14px;"));
 
@@ -221,7 +232,29 @@ bool Popup_MusicDetail_Widget::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == this && event->type() == QEvent::WindowDeactivate)
         hide();
+    // While shown the card watches the whole program: a press outside it,
+    // which no longer deactivates it, hides it. The press goes on.
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::NonClientAreaMouseButtonPress) {
+        const auto *widget = qobject_cast<QWidget *>(watched);
+        const auto *window = qobject_cast<QWindow *>(watched);
+        const bool inside = (widget && (widget == this || isAncestorOf(widget)))
+                            || (window && window == windowHandle());
+        if ((widget || window) && !inside)
+            hide();
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+void Popup_MusicDetail_Widget::showEvent(QShowEvent *event)
+{
+    qApp->installEventFilter(this);
+    QWidget::showEvent(event);
+}
+
+void Popup_MusicDetail_Widget::hideEvent(QHideEvent *event)
+{
+    qApp->removeEventFilter(this);
+    QWidget::hideEvent(event);
 }
 
 void Popup_MusicDetail_Widget::mousePressEvent(QMouseEvent *)

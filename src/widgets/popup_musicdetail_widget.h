@@ -14,8 +14,11 @@ class PlayListItem;
 // and for a file of this computer its folder, which tells apart the rows of
 // files of one name (the list shows only the name).
 // Pressing the uploader's picture hides the card and reports the uploader.
-// The card is a frameless window of its own; it hides itself when it loses
-// activation. Texts come from the service and are shown as plain text.
+// The card is a frameless window of its own. It comes up without taking
+// activation, so the window the member types in keeps the keyboard; it hides
+// itself on a press anywhere else in the program, when another window (or
+// another program) takes the keyboard, and when it loses activation. Texts
+// come from the service and are shown as plain text.
 // GUI thread only.
 class Popup_MusicDetail_Widget : public QWidget
 {
@@ -52,6 +55,8 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     QTimer *m_showTimer;

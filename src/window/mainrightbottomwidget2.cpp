@@ -180,6 +180,8 @@ void MainRightBottomWidget2::slotTimeCount(QString tag, QString minutes)
         seconds = qint64(tag.toInt()) * 60;
     }
     m_secondsLeft = int(qBound<qint64>(0, seconds, INT_MAX));
+    m_countSeconds = m_secondsLeft;
+    m_countClock.start();
 
     m_sleepTimer->stop();
     m_timeLabel->setText(Util::formatSecondTime(m_secondsLeft));
@@ -188,10 +190,17 @@ void MainRightBottomWidget2::slotTimeCount(QString tag, QString minutes)
 
 void MainRightBottomWidget2::updateTimeCount()
 {
-    const int left = m_secondsLeft;
-    m_secondsLeft = left - 1;
-    if (left > 1) {
-        m_timeLabel->setText(Util::formatSecondTime(left - 1));
+    // One second less per tick; but the event loop drops the ticks it could
+    // not deliver while it was held up, so the count also never stays above
+    // what the clock leaves of the chosen time.
+    int left = m_secondsLeft - 1;
+    if (m_countClock.isValid()) {
+        const qint64 byClock = m_countSeconds - m_countClock.elapsed() / 1000;
+        left = int(qMin<qint64>(left, byClock));
+    }
+    m_secondsLeft = left;
+    if (left > 0) {
+        m_timeLabel->setText(Util::formatSecondTime(left));
         return;
     }
     if (m_core)

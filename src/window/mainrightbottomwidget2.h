@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -84,6 +85,11 @@ private:
     QString m_playSecond;
     QTimer *m_sleepTimer = nullptr;
     int m_secondsLeft = 0;
+    // The count-down's full length and when it began: a tick that comes late
+    // (a stalled event loop drops the ticks it missed) must not stop the
+    // sound later than the member asked.
+    qint64 m_countSeconds = 0;
+    QElapsedTimer m_countClock;
     QString m_lastChoice;
     QString m_lastCustomMinutes;
     QPointer<DialogOwner> m_dialogs;

@@ -2,6 +2,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
+#include <QWindow>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -26,6 +27,8 @@ private slots:
     void uploaderPictureNeedsADecimalHomeId();
     void nullItemAndDeactivate();
     void hidesWhenDeactivated();
+    void hidesWhenTheMemberTurnsElsewhere_data();
+    void hidesWhenTheMemberTurnsElsewhere();
     void textsArePlain();
     void longTitleStaysInTheCard_data();
     void longTitleStaysInTheCard();
@@ -223,6 +226,49 @@ void tst_MusicDetail::hidesWhenDeactivated()
     QEvent deactivate(QEvent::WindowDeactivate);
     QCoreApplication::sendEvent(&card, &deactivate);
     QVERIFY(!card.isVisible());
+}
+
+// The card comes up without taking activation, so losing it is not the
+// only sign that the member has turned to something else.
+void tst_MusicDetail::hidesWhenTheMemberTurnsElsewhere_data()
+{
+    QTest::addColumn<QString>("turn");
+    QTest::addColumn<bool>("hidden");
+    QTest::newRow("press in another window") << "press other" << true;
+    QTest::newRow("another window takes the keyboard") << "activate other" << true;
+    QTest::newRow("press on the card's own text") << "press card" << false;
+}
+
+void tst_MusicDetail::hidesWhenTheMemberTurnsElsewhere()
+{
+    QFETCH(QString, turn);
+    QFETCH(bool, hidden);
+    QWidget other;
+    other.resize(200, 100);
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    Popup_MusicDetail_Widget card;
+    auto item = track();
+    card.prepare(item.get(), QPoint(300, 300));
+    QTRY_VERIFY_WITH_TIMEOUT(card.isVisible(), 30000);
+    QVERIFY(QTest::qWaitForWindowExposed(&card));
+
+    if (turn == QLatin1String("press other")) {
+        QTest::mousePress(&other, Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::mouseRelease(&other, Qt::LeftButton, {}, QPoint(10, 10));
+    } else if (turn == QLatin1String("activate other")) {
+        other.windowHandle()->requestActivate();
+        QTRY_VERIFY_WITH_TIMEOUT(QGuiApplication::focusWindow() == other.windowHandle(), 30000);
+    } else {
+        QTest::mousePress(card.titleLabel(), Qt::LeftButton, {}, QPoint(2, 2));
+        QTest::mouseRelease(card.titleLabel(), Qt::LeftButton, {}, QPoint(2, 2));
+    }
+    if (hidden)
+        QTRY_VERIFY_WITH_TIMEOUT(!card.isVisible(), 30000);
+    else
+        QVERIFY(card.isVisible());
+    // It still knows its track: only deactivate() forgets it.
+    QCOMPARE(card.url(), item->url());
 }
 
 void tst_MusicDetail::textsArePlain()

@@ -1,11 +1,14 @@
 // The bottom bar's sleep timer: the choices and their labels, the count-down
 // stopping the real engine (playing a generated tone into the fake sink),
-// cancelling, repeated choices, and the popup that makes the choice.
+// cancelling, a count that keeps to the clock when ticks are lost, repeated
+// choices, and the popup that makes the choice.
 
 #include <QtTest>
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QThread>
 #include <QTimer>
 
 #include <climits>
@@ -36,6 +39,7 @@ private slots:
     void countdownStopsTheEngine();
     void emptyCustomMinutesStopAfterOneSecond();
     void cancelKeepsPlaying();
+    void countdownKeepsToTheClock();
     void repeatedChoices();
     void sameChoiceAfterRunningOutStartsNothing();
     void popupMakesTheChoice();
@@ -180,6 +184,29 @@ void tst_BottomBarSleepTimer::cancelKeepsPlaying()
     const qint64 cancelledAt = m_core->elapsed();
     QTRY_VERIFY_WITH_TIMEOUT(m_core->elapsed() >= cancelledAt + 1200 || m_core->state() != Qmmp::Playing, 30000);
     QCOMPARE(m_core->state(), Qmmp::Playing);
+}
+
+void tst_BottomBarSleepTimer::countdownKeepsToTheClock()
+{
+    // An event loop held up for a few seconds drops the ticks it missed and
+    // delivers one: the count must show what the clock leaves, or the sound
+    // stops that much later than the member asked.
+    QElapsedTimer held;
+    held.start();
+    choose(QStringLiteral("999"), QStringLiteral("1"));
+    QThread::msleep(2600); // the held-up event loop, not a wait for a result
+    const int heldSeconds = int(held.elapsed() / 1000);
+    QVERIFY(heldSeconds >= 2);
+    tick();
+    QVERIFY2(bar()->secondsLeft() <= 60 - heldSeconds,
+             qPrintable(QStringLiteral("%1 s left after %2 s").arg(bar()->secondsLeft()).arg(heldSeconds)));
+    QCOMPARE(bar()->timeLabel()->text(), Util::formatSecondTime(bar()->secondsLeft()));
+    QVERIFY(bar()->sleepTimer()->isActive());
+
+    // Ticks in time go on one second at a time from there.
+    const int before = bar()->secondsLeft();
+    tick();
+    QCOMPARE(bar()->secondsLeft(), before - 1);
 }
 
 void tst_BottomBarSleepTimer::repeatedChoices()

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -12,6 +13,8 @@
 #include <cstring>
 #include <memory>
 
+#include "playback/playlistitem.h"
+#include "widgets/popup_musicdetail_widget.h"
 #include "window/desktopwindows.h"
 
 // A window brought to the member on a real window manager with several
@@ -19,7 +22,8 @@
 // desktop when the program merely asks to activate it. The window must come
 // to the desktop the member is on (the member is not taken to the window's),
 // out of minimised, on top and active; a window on every desktop stays
-// there.
+// there. The track card that a list shows on a mere hover comes up without
+// taking the keyboard from the window the member types in.
 namespace {
 
 const quint32 kAllDesktops = 0xFFFFFFFF;
@@ -127,6 +131,7 @@ private slots:
 
     void comesToTheMember_data();
     void comesToTheMember();
+    void trackCardLeavesTheKeyboard();
 
 private:
     void switchMemberTo(qint64 desktop);
@@ -154,6 +159,34 @@ void tst_DesktopWindows::switchMemberTo(qint64 desktop)
 {
     tellWindowManager(QX11Info::appRootWindow(), "_NET_CURRENT_DESKTOP", quint32(desktop), XCB_CURRENT_TIME);
     QTRY_COMPARE_WITH_TIMEOUT(memberDesktop(), desktop, 30000);
+}
+
+void tst_DesktopWindows::trackCardLeavesTheKeyboard()
+{
+    m_window = shownWindow(QStringLiteral("window"), QRect(100, 100, 400, 300));
+    auto *edit = new QLineEdit(m_window.get());
+    edit->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), idOf(m_window.get()), 30000);
+    edit->setFocus();
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), edit, 30000);
+
+    auto *card = new Popup_MusicDetail_Widget(m_window.get());
+    PlayListItem track;
+    track.setValue(PlayListItem::Name, QStringLiteral("夜店舞曲"));
+    track.setValue(PlayListItem::UploadUrl, QStringLiteral("/music/1.mp3"));
+    card->prepare(&track, m_window->mapToGlobal(QPoint(40, 40)));
+    QTRY_VERIFY_WITH_TIMEOUT(card->isVisible(), 30000);
+    QVERIFY(QTest::qWaitForWindowExposed(card));
+    // The manager answers its requests in order: once it has dealt with a
+    // later one about the card, it has also decided on the card's focus.
+    tellWindowManager(idOf(card), "_NET_WM_STATE", 1, atom("_NET_WM_STATE_ABOVE"));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        readProperty(idOf(card), "_NET_WM_STATE", XCB_ATOM_ATOM).contains(atom("_NET_WM_STATE_ABOVE")), 30000);
+
+    QCOMPARE(activeWindow(), idOf(m_window.get()));
+    QCOMPARE(QApplication::focusWidget(), edit);
+    QVERIFY(card->isVisible());
 }
 
 void tst_DesktopWindows::comesToTheMember_data()
