@@ -30,6 +30,17 @@ void DesktopWindows::bringForward(QWidget *window)
     desktop->activate(window);
 }
 
+void DesktopWindows::aboutToShow(QWidget *window)
+{
+    if (!window || !window->isWindow() || window->isMinimized())
+        return;
+    current()->startNormal(window);
+}
+
+void DesktopWindows::startNormal(QWidget *)
+{
+}
+
 bool DesktopWindows::isOutOfSight(QWidget *window)
 {
     if (!window || window->isHidden())

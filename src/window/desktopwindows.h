@@ -31,6 +31,13 @@ public:
     // Whether a shown window is out of the member's sight: minimised, or on
     // another desktop than the member's.
     static bool isOutOfSight(QWidget *window);
+    // A top-level window is being shown (called from its showEvent, before
+    // it is mapped). The window manager maps a window in the start state of
+    // its hints, which Qt makes minimised when the program minimises the
+    // window and leaves so when the member restores it from the task bar:
+    // shown again later (from the tray, after the tray's host came back) it
+    // would come up minimised. A window not minimised now starts normal.
+    static void aboutToShow(QWidget *window);
 
     // The platform's, or the stand-in a test put in place; a null stand-in
     // brings the platform's back. The stand-in stays the caller's.
@@ -45,6 +52,9 @@ public:
     virtual void moveToCurrentDesktop(QWidget *window) = 0;
     // Raises and activates the window, as the member's own request.
     virtual void activate(QWidget *window) = 0;
+    // Makes the state the window manager maps the window in normal; where
+    // the platform keeps no such state, nothing.
+    virtual void startNormal(QWidget *window);
 
 private:
     // The platform's (desktopwindows_x11.cpp), made once.

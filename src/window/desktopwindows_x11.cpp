@@ -12,6 +12,7 @@
 #include "window/desktopwindows.h"
 
 #include <QByteArray>
+#include <QVector>
 #include <QWidget>
 #include <QWindow>
 #include <QX11Info>
@@ -118,6 +119,34 @@ public:
         if (!readCardinal(connection, QX11Info::appRootWindow(), "_NET_CURRENT_DESKTOP", &current))
             return;
         tellWindowManager(connection, window, "_NET_WM_DESKTOP", current, kSourceMember);
+    }
+
+    void startNormal(QWidget *widget) override
+    {
+        const xcb_window_t window = x11Window(widget);
+        if (window == XCB_WINDOW_NONE)
+            return;
+        // WM_HINTS: flags, input, initial_state, then the icon and group
+        // fields; the start state counts where the flags have StateHint.
+        const quint32 stateHint = 1u << 1;
+        const quint32 normalState = 1;
+        const quint32 iconicState = 3;
+        xcb_connection_t *connection = QX11Info::connection();
+        xcb_get_property_reply_t *reply = xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 0, 9), nullptr);
+        QVector<quint32> hints;
+        if (reply && reply->format == 32) {
+            const auto *data = static_cast<const quint32 *>(xcb_get_property_value(reply));
+            const int count = xcb_get_property_value_length(reply) / int(sizeof(quint32));
+            for (int i = 0; i < count; ++i)
+                hints.append(data[i]);
+        }
+        std::free(reply);
+        if (hints.size() < 3 || !(hints.at(0) & stateHint) || hints.at(2) != iconicState)
+            return;
+        hints[2] = normalState;
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32,
+                            uint32_t(hints.size()), hints.constData());
     }
 
     void activate(QWidget *widget) override

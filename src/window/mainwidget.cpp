@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QScreen>
+#include <QShowEvent>
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
@@ -32,6 +33,7 @@
 #include "widgets/globalwidgets.h"
 #include "widgets/popupwidget.h"
 #include "widgets/skin.h"
+#include "window/desktopwindows.h"
 #include "window/dock.h"
 #include "window/shareddialogs.h"
 #include "utility/machineid.h"
@@ -253,6 +255,8 @@ void MainWidget::showWidget()
 
 void MainWidget::showEvent(QShowEvent *event)
 {
+    if (!event->spontaneous())
+        DesktopWindows::aboutToShow(this);
     QWidget::showEvent(event);
     if (!m_shownOnce) {
         m_shownOnce = true;

@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QShowEvent>
 #include <QSlider>
 
 #include "database/databasemanager.h"
@@ -30,6 +31,7 @@
 #include "utility/util.h"
 #include "downloads/downloaddialog.h"
 #include "widgets/globalwidgets.h"
+#include "window/desktopwindows.h"
 #include "account/signindialog.h"
 #include "widgets/popupwidget.h"
 #include "widgets/pushbutton.h"
@@ -386,6 +388,13 @@ void MiniWidget::closeEvent(QCloseEvent *event)
         return;
     }
     DropShadowDialog::closeEvent(event);
+}
+
+void MiniWidget::showEvent(QShowEvent *event)
+{
+    if (!event->spontaneous())
+        DesktopWindows::aboutToShow(this);
+    DropShadowDialog::showEvent(event);
 }
 
 // --- moving ---------------------------------------------------------------------------

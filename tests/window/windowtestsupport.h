@@ -141,6 +141,7 @@ public:
     bool isElsewhere(const QWidget *window) const { return m_elsewhere.contains(window); }
     QList<const QWidget *> moved() const { return m_moved; }
     QList<const QWidget *> activated() const { return m_activated; }
+    QList<const QWidget *> startedNormal() const { return m_startedNormal; }
 
     bool isOnOtherDesktop(QWidget *window) override { return m_elsewhere.contains(window); }
     void moveToCurrentDesktop(QWidget *window) override
@@ -154,11 +155,13 @@ public:
         window->raise();
         window->activateWindow();
     }
+    void startNormal(QWidget *window) override { m_startedNormal.append(window); }
 
 private:
     QSet<const QWidget *> m_elsewhere;
     QList<const QWidget *> m_moved;
     QList<const QWidget *> m_activated;
+    QList<const QWidget *> m_startedNormal;
 };
 
 // The process's test world, made first thing in initTestCase(): the fake

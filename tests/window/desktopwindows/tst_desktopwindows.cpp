@@ -1,8 +1,10 @@
 #include <QtTest>
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QLineEdit>
 #include <QProcess>
+#include <QShowEvent>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <QX11Info>
@@ -110,6 +112,58 @@ void tellWindowManager(xcb_window_t window, const char *name, quint32 first, qui
     xcb_flush(connection);
 }
 
+// Returns once the program has handled the X events the server sent it
+// before now: a change of a property of its own window comes back after
+// them. Qt reads a window's state when it handles the server's note that it
+// changed: a state changed back meanwhile would go unseen.
+bool handledSentEvents(QWidget *widget)
+{
+    class Marker : public QAbstractNativeEventFilter
+    {
+    public:
+        bool nativeEventFilter(const QByteArray &eventType, void *message, long *) override
+        {
+            const auto *event = static_cast<const xcb_generic_event_t *>(message);
+            if (eventType == "xcb_generic_event_t" && (event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY
+                && reinterpret_cast<const xcb_property_notify_event_t *>(event)->atom == property)
+                seen = true;
+            return false;
+        }
+        xcb_atom_t property = XCB_ATOM_NONE;
+        bool seen = false;
+    } marker;
+    marker.property = atom("SONVI_TEST_MARK");
+    qApp->installNativeEventFilter(&marker);
+    const quint32 value = 1;
+    xcb_connection_t *connection = QX11Info::connection();
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, idOf(widget), marker.property, XCB_ATOM_CARDINAL, 32, 1,
+                        &value);
+    xcb_flush(connection);
+    const bool seen = QTest::qWaitFor([&marker] { return marker.seen; }, 30000);
+    qApp->removeNativeEventFilter(&marker);
+    return seen;
+}
+
+// ICCCM's WM_STATE of a window: 1 normal, 3 iconic; 0 while the window
+// manager has none for it (a hidden window).
+quint32 managedState(QWidget *widget)
+{
+    return readProperty(idOf(widget), "WM_STATE", atom("WM_STATE")).value(0);
+}
+
+// A top-level window that, as the program's own windows do, tells the
+// desktop code as it is being shown.
+class ProgramWindow : public QWidget
+{
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        if (!event->spontaneous())
+            DesktopWindows::aboutToShow(this);
+        QWidget::showEvent(event);
+    }
+};
+
 std::unique_ptr<QWidget> shownWindow(const QString &title, const QRect &geometry)
 {
     std::unique_ptr<QWidget> window(new QWidget);
@@ -132,6 +186,8 @@ private slots:
     void comesToTheMember_data();
     void comesToTheMember();
     void trackCardLeavesTheKeyboard();
+    void shownAgainAsAsked_data();
+    void shownAgainAsAsked();
 
 private:
     void switchMemberTo(qint64 desktop);
@@ -187,6 +243,47 @@ void tst_DesktopWindows::trackCardLeavesTheKeyboard()
     QCOMPARE(activeWindow(), idOf(m_window.get()));
     QCOMPARE(QApplication::focusWidget(), edit);
     QVERIFY(card->isVisible());
+}
+
+void tst_DesktopWindows::shownAgainAsAsked_data()
+{
+    // The program minimised the window (its minimise button, or a tray host
+    // that went), the member restored it from the task bar, then hid it
+    // into the tray: shown again, it comes up as it is shown now, not
+    // minimised as the program last left it.
+    QTest::addColumn<bool>("minimised");
+    QTest::addColumn<quint32>("state");
+    QTest::newRow("shown") << false << quint32(1);
+    QTest::newRow("shown minimised") << true << quint32(3);
+}
+
+void tst_DesktopWindows::shownAgainAsAsked()
+{
+    QFETCH(bool, minimised);
+    QFETCH(quint32, state);
+    m_window.reset(new ProgramWindow);
+    m_window->setWindowTitle(QStringLiteral("window"));
+    m_window->setGeometry(QRect(100, 100, 400, 300));
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), idOf(m_window.get()), 30000);
+    m_window->showMinimized();
+    QTRY_VERIFY_WITH_TIMEOUT(iconic(m_window.get()) && m_window->isMinimized(), 30000);
+    QVERIFY(handledSentEvents(m_window.get()));
+    // The task bar's click on it.
+    tellWindowManager(idOf(m_window.get()), "_NET_ACTIVE_WINDOW", 2, quint32(QX11Info::getTimestamp()));
+    QTRY_VERIFY_WITH_TIMEOUT(!iconic(m_window.get()) && !m_window->isMinimized(), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(managedState(m_window.get()), quint32(1), 30000);
+
+    m_window->hide();
+    QTRY_COMPARE_WITH_TIMEOUT(managedState(m_window.get()), quint32(0), 30000);
+    if (minimised)
+        m_window->showMinimized();
+    else
+        m_window->show();
+    QTRY_VERIFY_WITH_TIMEOUT(managedState(m_window.get()) != 0, 30000);
+    QCOMPARE(managedState(m_window.get()), state);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->isMinimized(), minimised, 30000);
 }
 
 void tst_DesktopWindows::comesToTheMember_data()

@@ -48,6 +48,8 @@ private slots:
     void menuExits();
     void trayEndingBringsBackAHiddenWindow_data();
     void trayEndingBringsBackAHiddenWindow();
+    void shownFromTheTrayStartsNormal_data();
+    void shownFromTheTrayStartsNormal();
     void modalDialogComesBackInFront_data();
     void modalDialogComesBackInFront();
 
@@ -394,6 +396,52 @@ void tst_Tray::trayEndingBringsBackAHiddenWindow()
     tray()->click();
     QVERIFY(shown && shown->isVisible());
     QTRY_VERIFY(!shown->isMinimized());
+}
+
+void tst_Tray::shownFromTheTrayStartsNormal_data()
+{
+    // A window the program once minimised (its minimise button, a tray host
+    // that went) and the member restored from the task bar keeps the
+    // minimised start state the window manager maps it in: shown from the
+    // tray it must start normal, or the click only puts it in the task bar.
+    // A window the program shows minimised keeps that start.
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("hostEnds");
+    QTest::newRow("full window, icon click") << 1 << false;
+    QTest::newRow("shrunk window, icon click") << 2 << false;
+    QTest::newRow("mini window, icon click") << 3 << false;
+    QTest::newRow("full window, the host ends") << 1 << true;
+    QTest::newRow("mini window, the host ends") << 3 << true;
+}
+
+void tst_Tray::shownFromTheTrayStartsNormal()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, hostEnds);
+    WindowTest::FakeDesktops desktops;
+    if (mode == 2)
+        m_window->clickShink();
+    else if (mode == 3)
+        m_window->clickMini();
+    const auto modeWindow = [this, mode]() -> QWidget * {
+        return mode == 3 ? static_cast<QWidget *>(m_window->miniWidget()) : m_window.get();
+    };
+    QVERIFY(modeWindow() && modeWindow()->isVisible());
+    m_window->commomClose();
+    QVERIFY(modeWindow()->isHidden());
+    const int before = desktops.startedNormal().count();
+
+    if (hostEnds)
+        tray()->setHostRunning(false);
+    else
+        tray()->click();
+    // The mini window comes back as a new one.
+    QWidget *shown = modeWindow();
+    QVERIFY(shown && shown->isVisible());
+    QCOMPARE(desktops.startedNormal().count(), before + (hostEnds ? 0 : 1));
+    if (!hostEnds)
+        QCOMPARE(desktops.startedNormal().last(), shown);
+    QCOMPARE(shown->isMinimized(), hostEnds);
 }
 
 void tst_Tray::modalDialogComesBackInFront_data()
