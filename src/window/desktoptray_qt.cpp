@@ -49,8 +49,10 @@ public:
             // only the click counts, or the window would show and hide at once.
             // The context menu Qt opens by itself.
             // A click proves a host: a window the click hides goes into a
-            // tray whose end is then told.
-            isAvailable();
+            // tray whose end is then told. Not asked of Qt: on a desktop
+            // whose tray is on the session bus each asking opens a bus
+            // connection that is never closed.
+            m_wasAvailable = true;
             if (reason == QSystemTrayIcon::Trigger)
                 emit activated();
         });

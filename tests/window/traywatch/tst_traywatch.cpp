@@ -5,6 +5,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QProcess>
+#include <QSystemTrayIcon>
 #include <QWidget>
 #include <QX11Info>
 
@@ -197,6 +198,7 @@ private slots:
     void initTestCase();
 
     void ownWindowEventsDoNotAskTheDesktop();
+    void iconClicksDoNotAskTheDesktop();
     void followsAnXEmbedHost();
 
 };
@@ -257,6 +259,24 @@ void tst_TrayWatch::ownWindowEventsDoNotAskTheDesktop()
 
     QCOMPARE(watcherAsked(), askedBefore);
     QVERIFY(tray->isAvailable());
+}
+
+void tst_TrayWatch::iconClicksDoNotAskTheDesktop()
+{
+    setHostRegistered(true);
+    std::unique_ptr<DesktopTray> tray(DesktopTray::create(nullptr));
+    auto *icon = tray->findChild<QSystemTrayIcon *>();
+    QVERIFY(icon);
+    QSignalSpy clicked(tray.get(), &DesktopTray::activated);
+    const int askedBefore = watcherAsked();
+
+    // A member clicking the icon now and then over a day: each click is
+    // told, and none opens a bus connection of its own to ask for the tray.
+    const int clicks = 10;
+    for (int i = 0; i < clicks; ++i)
+        emit icon->activated(QSystemTrayIcon::Trigger);
+    QCOMPARE(clicked.count(), clicks);
+    QCOMPARE(watcherAsked(), askedBefore);
 }
 
 void tst_TrayWatch::followsAnXEmbedHost()
