@@ -82,9 +82,13 @@ int runCopy(int argc, char **argv)
             const QDeadlineTimer deadline(30000);
             QEventLoop loop;
             QTimer poll;
+            // Once they are closed, the loop goes round once more: what their
+            // closing posted (their deletion) is done in it.
+            bool closedSeen = false;
             QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-                if (startsGone() || deadline.hasExpired())
+                if ((closedSeen && startsGone()) || deadline.hasExpired())
                     loop.quit();
+                closedSeen = startsGone();
             });
             poll.start(10);
             loop.exec();
@@ -342,10 +346,14 @@ void tst_SingleApplication::aReceiverWaitingOutItsStartsKeepsRunning()
     env.insert(QStringLiteral("HOME"), home.path());
     // Memory is poisoned the moment it is freed (and not kept in a cache
     // first), so that an object read after it was deleted fails here every
-    // time rather than now and then.
+    // time rather than now and then; under the address sanitizer too, which
+    // does not see the reads the uninstrumented Qt libraries make.
     QProcessEnvironment firstEnv = env;
     firstEnv.insert(QStringLiteral("GLIBC_TUNABLES"),
                     QStringLiteral("glibc.malloc.tcache_count=0:glibc.malloc.perturb=165"));
+    const QString sanitizer = env.value(QStringLiteral("ASAN_OPTIONS"));
+    firstEnv.insert(QStringLiteral("ASAN_OPTIONS"),
+                    sanitizer + (sanitizer.isEmpty() ? "" : ":") + "max_free_fill_size=4096:free_fill_byte=165");
 
     QProcess *first = startCopy("waiting", firstEnv);
     QTRY_VERIFY_WITH_TIMEOUT(m_output.value(first).contains("listening") || first->state() == QProcess::NotRunning,
