@@ -8,6 +8,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -195,8 +196,31 @@ void SingleApplication::readConnection()
         return;
     socket->read(4);
     const QString message = QString::fromUtf8(socket->read(length));
-    socket->write(&kAck, 1);
-    socket->flush();
+    // Taken up once this signal of the socket is over. A receiver may run an
+    // event loop of its own (the window shown from the tray waits for the
+    // desktop), and the start that sent the message leaves as soon as it is
+    // answered: its socket, closed and deleted in that loop, would be read
+    // again by the socket code this slot returns to.
+    socket->disconnect(this);
+    const QPointer<QLocalSocket> guard(socket);
+    QMetaObject::invokeMethod(this, [this, guard, message] { deliver(guard, message); }, Qt::QueuedConnection);
+}
+
+void SingleApplication::deliver(QLocalSocket *socket, const QString &message)
+{
+    // The copy may have begun to end since the message was read: the start
+    // that sent it is cut off unanswered, to wait and take over, rather than
+    // told the copy came forward.
+    if (!m_server || !m_server->isListening()) {
+        if (socket)
+            socket->abort();
+        return;
+    }
+    // A start that gave up waiting has gone; it still asked to be seen.
+    if (socket && socket->state() == QLocalSocket::ConnectedState) {
+        socket->write(&kAck, 1);
+        socket->flush();
+    }
     emit messageReceived(message);
 }
 

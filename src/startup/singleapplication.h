@@ -3,6 +3,7 @@
 #include <QApplication>
 
 class QLocalServer;
+class QLocalSocket;
 class QLockFile;
 
 // A QApplication that lets one copy run per user data folder.
@@ -20,7 +21,9 @@ class QLockFile;
 // socket), they go to a folder only this user can enter; with none, a copy
 // runs without them.
 //
-// GUI thread only; messageReceived() is emitted on the GUI thread.
+// GUI thread only; messageReceived() is emitted on the GUI thread, from the
+// event loop (never inside a connection's own signal), so a receiver may run
+// an event loop of its own while the start that sent it goes away.
 class SingleApplication : public QApplication
 {
     Q_OBJECT
@@ -51,6 +54,9 @@ signals:
 
 private:
     void readConnection();
+    // Answers the start that sent message, when this copy still listens and
+    // the start still waits, and hands the message on.
+    void deliver(QLocalSocket *socket, const QString &message);
     // Takes the lock if the copy that held it has let go or died.
     bool tryTakeOver();
 

@@ -1,11 +1,16 @@
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTimer>
 #include <QtTest>
+
+#include <algorithm>
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -55,6 +60,42 @@ int runCopy(int argc, char **argv)
                 out << "message " << text << "\n";
             }
             out.flush();
+        });
+        app.startListening();
+        out << "listening\n";
+        out.flush();
+        return app.exec();
+    }
+    if (mode == "waiting") {
+        // As the window shown from the tray does: the receiver runs an event
+        // loop of its own, here until the starts that sent their messages
+        // have gone (their connections closed, and so deleted in that loop),
+        // and leaves on the leave message once that is handled.
+        QObject::connect(&app, &SingleApplication::messageReceived, &app, [&](const QString &text) {
+            const auto startsGone = [&app] {
+                const QList<QLocalSocket *> connections =
+                    app.findChildren<QLocalSocket *>(QString(), Qt::FindDirectChildrenOnly);
+                return std::none_of(connections.begin(), connections.end(), [](const QLocalSocket *connection) {
+                    return connection->state() == QLocalSocket::ConnectedState;
+                });
+            };
+            const QDeadlineTimer deadline(30000);
+            QEventLoop loop;
+            QTimer poll;
+            // Once they are closed, the loop goes round once more: what their
+            // closing posted (their deletion) is done in it.
+            bool closedSeen = false;
+            QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+                if ((closedSeen && startsGone()) || deadline.hasExpired())
+                    loop.quit();
+                closedSeen = startsGone();
+            });
+            poll.start(10);
+            loop.exec();
+            out << "handled " << text << (startsGone() ? "" : " (a start still connected)") << "\n";
+            out.flush();
+            if (text == QLatin1String(kLeave))
+                QCoreApplication::quit();
         });
         app.startListening();
         out << "listening\n";
@@ -117,6 +158,8 @@ private slots:
     void outsideTheDataFolderOnlyThisUserReaches_data();
     void outsideTheDataFolderOnlyThisUserReaches();
     void anEndingCopyAnswersNoStartAlreadyConnected();
+    void aReceiverWaitingOutItsStartsKeepsRunning_data();
+    void aReceiverWaitingOutItsStartsKeepsRunning();
 
 private:
     QProcess *startCopy(const QByteArray &mode, const QProcessEnvironment &env);
@@ -279,6 +322,78 @@ void tst_SingleApplication::anEndingCopyAnswersNoStartAlreadyConnected()
     QCOMPARE(late.bytesAvailable(), qint64(0));
     QVERIFY(!m_output.value(first).contains("message"));
     QCOMPARE(first->state(), QProcess::Running);
+}
+
+void tst_SingleApplication::aReceiverWaitingOutItsStartsKeepsRunning_data()
+{
+    QTest::addColumn<int>("starts");
+    QTest::newRow("one start") << 1;
+    QTest::newRow("three starts at once") << 3;
+}
+
+// The running copy's receiver may run an event loop while it handles a
+// message (the window coming forward from the tray waits for the desktop),
+// and the start that sent it closes its connection the moment it is
+// answered. The copy must live through that, answer every start and go on
+// taking messages: ending there, it took the member's music with it.
+void tst_SingleApplication::aReceiverWaitingOutItsStartsKeepsRunning()
+{
+    QFETCH(int, starts);
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("HOME"), home.path());
+    // Memory is poisoned the moment it is freed (and not kept in a cache
+    // first), so that an object read after it was deleted fails here every
+    // time rather than now and then; under the address sanitizer too, which
+    // does not see the reads the uninstrumented Qt libraries make.
+    QProcessEnvironment firstEnv = env;
+    firstEnv.insert(QStringLiteral("GLIBC_TUNABLES"),
+                    QStringLiteral("glibc.malloc.tcache_count=0:glibc.malloc.perturb=165"));
+    const QString sanitizer = env.value(QStringLiteral("ASAN_OPTIONS"));
+    firstEnv.insert(QStringLiteral("ASAN_OPTIONS"),
+                    sanitizer + (sanitizer.isEmpty() ? "" : ":") + "max_free_fill_size=4096:free_fill_byte=165");
+
+    QProcess *first = startCopy("waiting", firstEnv);
+    QTRY_VERIFY_WITH_TIMEOUT(m_output.value(first).contains("listening") || first->state() == QProcess::NotRunning,
+                             60000);
+    const QString server = valueOf(m_output.value(first), "server");
+    QVERIFY(!server.isEmpty());
+
+    // Twice over: a copy that lived through the first round must still
+    // take the next one.
+    for (int round = 0; round < 2; ++round) {
+        QList<QProcess *> seconds;
+        for (int i = 0; i < starts; ++i)
+            seconds << startCopy("send", env);
+        for (QProcess *second : qAsConst(seconds)) {
+            QVERIFY(second->waitForFinished(30000));
+            QCOMPARE(valueOf(m_output.value(second), "sent"), QStringLiteral("1"));
+        }
+        const QByteArray handled = "handled " + QByteArray(kMessage) + "\n";
+        QTRY_VERIFY_WITH_TIMEOUT(m_output.value(first).count(handled) == (round + 1) * starts
+                                     || first->state() == QProcess::NotRunning,
+                                 30000);
+        QVERIFY2(first->state() == QProcess::Running,
+                 qPrintable(QStringLiteral("the running copy ended (%1, code %2)")
+                                .arg(first->exitStatus() == QProcess::CrashExit ? QStringLiteral("crashed")
+                                                                                 : QStringLiteral("exited"))
+                                .arg(first->exitCode())));
+        QCOMPARE(m_output.value(first).count(handled), (round + 1) * starts);
+    }
+
+    QLocalSocket leave;
+    leave.connectToServer(server);
+    QVERIFY(leave.waitForConnected(30000));
+    leave.write(frame(kLeave));
+    QVERIFY(leave.bytesAvailable() > 0 || leave.waitForReadyRead(30000));
+    QCOMPARE(leave.read(1), QByteArray("\x06"));
+    leave.abort();
+    QVERIFY(first->waitForFinished(30000));
+    QCOMPARE(first->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(first->exitCode(), 0);
+    QVERIFY(m_output.value(first).contains("handled " + QByteArray(kLeave) + "\n"));
 }
 
 int main(int argc, char **argv)
