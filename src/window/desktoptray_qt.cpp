@@ -59,8 +59,11 @@ public:
         if (QGuiApplication::platformName() == QLatin1String("xcb") && QX11Info::connection()) {
             m_manager = internAtom("MANAGER");
             m_selection = internAtom(QByteArray("_NET_SYSTEM_TRAY_S") + QByteArray::number(QX11Info::appScreen()));
+            // Whether there is a tray is not asked here, on the way to the
+            // first paint (on a bus tray each asking costs a connection):
+            // a window goes into the tray only after a close or a click has
+            // asked or proved it, and a change is measured from that.
             followHost();
-            isAvailable();
             qApp->installNativeEventFilter(this);
         }
     }

@@ -255,7 +255,9 @@ void MainWidget::showWidget()
 
 void MainWidget::showEvent(QShowEvent *event)
 {
-    if (!event->spontaneous())
+    // A window never shown before cannot have been minimised: no need to
+    // ask the X server on the way to the first paint.
+    if (!event->spontaneous() && m_shownOnce)
         DesktopWindows::aboutToShow(this);
     QWidget::showEvent(event);
     if (!m_shownOnce) {
