@@ -109,18 +109,31 @@ void TextScroller::renderStatic(const QString &text)
 {
     m_shownText = text;
     m_scrolling = false;
+    // Drawn at the next paint: the strip is made on the way to the window's
+    // first map, and the bold face of its text is loaded and drawn by
+    // nothing else there. The old picture stays until then, so that a drag
+    // begun on a scrolling title still has its width.
+    m_staticPending = true;
+}
+
+void TextScroller::drawPendingStatic() const
+{
+    if (!m_staticPending)
+        return;
+    m_staticPending = false;
     m_pixmap = QPixmap(kStaticSize);
     m_pixmap.fill(Qt::transparent);
     QPainter painter(&m_pixmap);
     painter.setPen(m_color);
     painter.setFont(m_font);
-    painter.drawText(0, kBaseline, text);
+    painter.drawText(0, kBaseline, m_shownText);
 }
 
 void TextScroller::renderScrolling(const QString &text)
 {
     m_shownText = text;
     m_scrolling = true;
+    m_staticPending = false;
     const QString unit = text + QStringLiteral("   ");
     const int w = qMax(1, m_metrics->horizontalAdvance(unit));
     const int n = kStaticSize.width() / w + 1;
@@ -162,6 +175,7 @@ void TextScroller::updateTextRows()
 
 void TextScroller::paintEvent(QPaintEvent *)
 {
+    drawPendingStatic();
     QPainter painter(this);
     if (m_scrolling) {
         painter.drawPixmap(m_firstOffset, 0, m_pixmap);

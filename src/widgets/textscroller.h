@@ -47,7 +47,11 @@ public:
     bool isTicking() const;
     int firstOffset() const { return m_firstOffset; }
     int secondOffset() const { return m_secondOffset; }
-    QPixmap pixmap() const { return m_pixmap; }
+    QPixmap pixmap() const
+    {
+        drawPendingStatic();
+        return m_pixmap;
+    }
 
 public slots:
     void clear();
@@ -71,6 +75,8 @@ private slots:
 private:
     void renderStatic(const QString &text);
     void renderScrolling(const QString &text);
+    // Draws a static text renderStatic() left for the first paint.
+    void drawPendingStatic() const;
     // Repaints the rows the line of text is drawn in.
     void updateTextRows();
 
@@ -80,7 +86,8 @@ private:
     QString m_defaultText;
     QString m_text;
     QString m_shownText;
-    QPixmap m_pixmap;
+    mutable QPixmap m_pixmap;
+    mutable bool m_staticPending = false;
     int m_firstOffset = 0;
     int m_secondOffset = 0;
     bool m_scrolling = false;

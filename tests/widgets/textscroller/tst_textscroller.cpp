@@ -78,6 +78,8 @@ private slots:
     void dragging_data();
     void dragging();
     void otherButtonsAndStaticTexts();
+    void dragOutlivingTheTitle_data();
+    void dragOutlivingTheTitle();
     void hiddenStripDoesNotTick();
     void followsARealTrack();
 
@@ -403,6 +405,31 @@ void tst_TextScroller::otherButtonsAndStaticTexts()
     sendMouse(m_strip, QEvent::MouseButtonRelease, Qt::LeftButton, 40);
     QVERIFY(!m_strip->isScrolling());
     QVERIFY(!m_strip->isTicking());
+    QCOMPARE(firstInkColumn(shownImage(m_strip)), firstInkColumn(m_strip->pixmap().toImage()) + 4);
+}
+
+void tst_TextScroller::dragOutlivingTheTitle_data()
+{
+    QTest::addColumn<QStringList>("during");
+    QTest::newRow("the track stops") << QStringList{"state:Stopped"};
+    QTest::newRow("an explicit text") << QStringList{"text:暂停"};
+    QTest::newRow("buffering") << QStringList{"buffer:缓冲: 10%"};
+}
+
+// The title can change under a drag: the moves left of the drag neither
+// fail nor disturb the static text that took the title's place.
+void tst_TextScroller::dragOutlivingTheTitle()
+{
+    QFETCH(QStringList, during);
+    play({"meta:Trance Anthems"});
+    sendMouse(m_strip, QEvent::MouseButtonPress, Qt::LeftButton, 100);
+    play(during);
+    QVERIFY(!m_strip->isScrolling());
+    sendMouse(m_strip, QEvent::MouseMove, Qt::LeftButton, 40);
+    sendMouse(m_strip, QEvent::MouseMove, Qt::LeftButton, 0);
+    sendMouse(m_strip, QEvent::MouseButtonRelease, Qt::LeftButton, 0);
+    QVERIFY(!m_strip->isTicking());
+    QCOMPARE(m_strip->pixmap().size(), QSize(150, 15));
     QCOMPARE(firstInkColumn(shownImage(m_strip)), firstInkColumn(m_strip->pixmap().toImage()) + 4);
 }
 
