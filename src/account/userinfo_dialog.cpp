@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
@@ -193,6 +194,16 @@ bool Userinfo_Dialog::eventFilter(QObject *watched, QEvent *event)
     if (watched == this && event->type() == QEvent::WindowDeactivate)
         close();
     return QWidget::eventFilter(watched, event);
+}
+
+// Escape leaves the popup as a deactivation does.
+void Userinfo_Dialog::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Cancel)) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void Userinfo_Dialog::paintEvent(QPaintEvent *)

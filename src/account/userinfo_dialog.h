@@ -10,9 +10,10 @@ class QPushButton;
 // the member's name. It shows the member's name, DJ-coin and gold-coin
 // balances, VIP state and end date beside the member's picture, and offers
 // the top-up, gold-coin and personal pages and signing out. It closes as
-// soon as it stops being the active window, silently. The three page
-// buttons (and the picture) close it before they emit; sign-out empties
-// the member record, emits logOut() with the shown name, then closes.
+// soon as it stops being the active window, and on Escape, silently. The
+// three page buttons (and the picture) close it before they emit; sign-out
+// empties the member record, emits logOut() with the shown name, then
+// closes.
 //
 // The picture follows the account bar's rules for member pictures: only an
 // http(s) address is fetched, its copy in the images cache has a plain file
@@ -58,6 +59,7 @@ private slots:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:

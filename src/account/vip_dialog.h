@@ -9,7 +9,8 @@ class QPushButton;
 // when a VIP member presses the bar's VIP mark. It tells how many days of
 // VIP remain (or that the membership is for life), says what ends with it,
 // and offers to extend it (the card closes, then signal_ExtendVip()) or to
-// close. It closes as soon as it stops being the active window. The texts
+// close. It closes as soon as it stops being the active window, and on
+// Escape. The texts
 // are fixed when the card is made.
 //
 // GUI thread only.
@@ -36,6 +37,7 @@ private slots:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:

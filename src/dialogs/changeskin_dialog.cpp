@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
@@ -434,6 +435,16 @@ bool ChangeSkin_Dialog::eventFilter(QObject *watched, QEvent *event)
     if (watched == this && event->type() == QEvent::WindowDeactivate)
         hide();
     return QWidget::eventFilter(watched, event);
+}
+
+// Escape leaves the popup as a deactivation does.
+void ChangeSkin_Dialog::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Cancel)) {
+        hide();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void ChangeSkin_Dialog::mousePressEvent(QMouseEvent *event)

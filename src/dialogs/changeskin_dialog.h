@@ -17,7 +17,7 @@ struct Entity_Skin;
 // colour skins (page 2) and the opacity slider. It applies nothing itself:
 // skinClicked(path), skinColorClicked(name) and skinOpacity(value) go to
 // its opener, which relays them to the main window. It hides when its
-// window is deactivated.
+// window is deactivated, and on Escape.
 //
 // An imported picture is refused ("图片无法使用.") when it does not load
 // or its header names a side above 16384 px; otherwise it is kept at most
@@ -63,6 +63,7 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 

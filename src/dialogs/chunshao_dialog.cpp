@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMovie>
@@ -137,6 +138,16 @@ bool ChunShao_Dialog::eventFilter(QObject *watched, QEvent *event)
     if (watched == this && event->type() == QEvent::WindowDeactivate)
         hide();
     return QWidget::eventFilter(watched, event);
+}
+
+// Escape leaves the popup as a deactivation does.
+void ChunShao_Dialog::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Cancel)) {
+        hide();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void ChunShao_Dialog::paintEvent(QPaintEvent *)

@@ -12,7 +12,7 @@ struct Entity_ChunShao;
 // and the title), the segment now playing marked with an animated picture.
 // A click on a row emits sign_Seeking(start in ms, row). It shows the
 // player bar's list, which it does not own, and hides when its window is
-// deactivated.
+// deactivated or on Escape.
 //
 // GUI thread only.
 class ChunShao_Dialog : public QWidget
@@ -38,6 +38,7 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private slots:

@@ -2,7 +2,9 @@
 
 #include <QButtonGroup>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -105,18 +107,57 @@ void timeCountDown_dialog::showEvent(QShowEvent *event)
 
 bool timeCountDown_dialog::eventFilter(QObject *watched, QEvent *event)
 {
-    // One commit per showing: closing can deactivate the window once more.
     if (watched == this && event->type() == QEvent::WindowDeactivate && !m_committed) {
-        m_committed = true;
-        GlobalVariables::g_timeStopSelection = m_selection.toInt();
-        GlobalVariables::g_timeStopValue = m_minutes->text().toInt();
         const QPointer<timeCountDown_dialog> self(this);
-        emit hideTimeCount(m_selection, m_minutes->text());
+        commit();
         if (!self)
             return true;
-        close();
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void timeCountDown_dialog::commit()
+{
+    // One commit per showing: closing can deactivate the window once more.
+    if (m_committed)
+        return;
+    m_committed = true;
+    GlobalVariables::g_timeStopSelection = m_selection.toInt();
+    GlobalVariables::g_timeStopValue = m_minutes->text().toInt();
+    const QPointer<timeCountDown_dialog> self(this);
+    emit hideTimeCount(m_selection, m_minutes->text());
+    if (self)
+        close();
+}
+
+void timeCountDown_dialog::focusInEvent(QFocusEvent *event)
+{
+    // The bar focuses the popup itself, which takes no keys: the choices do.
+    QAbstractButton *choice = m_choices->checkedButton();
+    if (!choice && !m_buttons.isEmpty())
+        choice = m_buttons.first();
+    if (choice)
+        choice->setFocus(event->reason());
+    QWidget::focusInEvent(event);
+}
+
+void timeCountDown_dialog::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Cancel)) {
+        // Back to the choice committed before: the deactivation that
+        // closing brings repeats it, which the bar leaves alone.
+        m_selection = QString::number(GlobalVariables::g_timeStopSelection);
+        m_minutes->setText(QString::number(GlobalVariables::g_timeStopValue));
+        close();
+        return;
+    }
+    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            commit();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void timeCountDown_dialog::paintEvent(QPaintEvent *)

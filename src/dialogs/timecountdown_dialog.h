@@ -15,6 +15,11 @@ class QRadioButton;
 // window is deactivated it stores the choice in those two values, emits
 // hideTimeCount(tag, minutes as typed) and closes.
 //
+// By keyboard: the focus it is given goes to the checked choice, so the
+// arrow keys move through the choices at once; Enter takes the choice as
+// deactivation does, and Escape closes it on the choice it opened with,
+// dropping what was changed since.
+//
 // GUI thread only.
 class timeCountDown_dialog : public QWidget
 {
@@ -35,6 +40,8 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
@@ -42,6 +49,10 @@ private slots:
     void onButtonClicked(QAbstractButton *button);
 
 private:
+    // Stores the choice in the program-wide values, tells the bar and
+    // closes; once per showing.
+    void commit();
+
     QList<QRadioButton *> m_buttons;
     QLineEdit *m_minutes = nullptr;
     QButtonGroup *m_choices = nullptr;

@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
@@ -242,6 +243,10 @@ bool Popup_MusicDetail_Widget::eventFilter(QObject *watched, QEvent *event)
         if ((widget || window) && !inside)
             hide();
     }
+    // The card never takes the keyboard: Escape typed in the window that
+    // has it dismisses the card, as it does a tool tip. The key goes on.
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Cancel))
+        hide();
     return QWidget::eventFilter(watched, event);
 }
 

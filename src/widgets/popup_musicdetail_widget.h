@@ -16,8 +16,9 @@ class PlayListItem;
 // Pressing the uploader's picture hides the card and reports the uploader.
 // The card is a frameless window of its own. It comes up without taking
 // activation, so the window the member types in keeps the keyboard; it hides
-// itself on a press anywhere else in the program, when another window (or
-// another program) takes the keyboard, and when it loses activation. Texts
+// itself on a press anywhere else in the program, on Escape, when another
+// window (or another program) takes the keyboard, and when it loses
+// activation. Texts
 // come from the service and are shown as plain text.
 // GUI thread only.
 class Popup_MusicDetail_Widget : public QWidget

@@ -58,6 +58,7 @@ private slots:
     void seeking();
     void rowOutsideTheListSendsNothing();
     void deactivationHides();
+    void escapeHides();
     void listeners();
 
 private:
@@ -182,6 +183,19 @@ void tst_Popups::deactivationHides()
     QVERIFY(QTest::qWaitForWindowExposed(&popup));
     QEvent deactivate(QEvent::WindowDeactivate);
     QCoreApplication::sendEvent(&popup, &deactivate);
+    QVERIFY(!popup.isVisible());
+}
+
+// Escape reaches the popup from its list, where the focus is, and hides
+// it as a deactivation does.
+void tst_Popups::escapeHides()
+{
+    ChunShao_Dialog popup;
+    popup.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&popup));
+    QListWidget *list = popup.findChild<QListWidget *>();
+    QVERIFY(list);
+    QTest::keyClick(list, Qt::Key_Escape);
     QVERIFY(!popup.isVisible());
 }
 

@@ -1,4 +1,5 @@
 #include <QAbstractButton>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QEvent>
 #include <QLineEdit>
@@ -10,8 +11,8 @@
 #include "utility/globalvariables.h"
 
 // The sleep-timer popup: what it shows from the committed choice, what
-// "自定义" puts into the minutes, and what a deactivation commits (the two
-// program-wide values, the signal, the popup closed).
+// "自定义" puts into the minutes, what a deactivation commits (the two
+// program-wide values, the signal, the popup closed), and its keys.
 class tst_SleepTimer : public QObject
 {
     Q_OBJECT
@@ -26,6 +27,9 @@ private slots:
     void deactivationCommits();
     void digitsOnly();
     void longCustomMinutesOpenAgain();
+    void keysCommitOrCancel_data();
+    void keysCommitOrCancel();
+    void focusGoesToTheCheckedChoice();
 
 private:
     static void deactivate(QWidget *popup)
@@ -181,6 +185,92 @@ void tst_SleepTimer::longCustomMinutesOpenAgain()
     deactivate(again);
     QCOMPARE(second.size(), 1);
     QCOMPARE(second.first(), first.first());
+}
+
+// Enter takes the choice as a deactivation does; Escape closes on the
+// choice the popup opened with. The key goes to the focused field, as a
+// member's does, and reaches the popup from there.
+void tst_SleepTimer::keysCommitOrCancel_data()
+{
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("inMinutes");  // else on the checked choice
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("tag");  // empty: nothing sent
+    QTest::addColumn<int>("selection");
+    QTest::addColumn<int>("minutes");
+    QTest::newRow("Enter on ten minutes") << QStringLiteral("10") << QStringLiteral("0") << false
+                                          << int(Qt::Key_Return) << QStringLiteral("10") << 10 << 0;
+    QTest::newRow("Enter in the minutes") << QStringLiteral("999") << QStringLiteral("25") << true
+                                          << int(Qt::Key_Return) << QStringLiteral("999") << 999 << 25;
+    QTest::newRow("keypad Enter") << QStringLiteral("60") << QStringLiteral("0") << false << int(Qt::Key_Enter)
+                                  << QStringLiteral("60") << 60 << 0;
+    QTest::newRow("Escape on ten minutes") << QStringLiteral("10") << QStringLiteral("0") << false
+                                           << int(Qt::Key_Escape) << QString() << 30 << 0;
+    QTest::newRow("Escape in the minutes") << QStringLiteral("999") << QStringLiteral("25") << true
+                                           << int(Qt::Key_Escape) << QString() << 30 << 0;
+}
+
+void tst_SleepTimer::keysCommitOrCancel()
+{
+    QFETCH(QString, choice);
+    QFETCH(QString, typed);
+    QFETCH(bool, inMinutes);
+    QFETCH(int, key);
+    QFETCH(QString, tag);
+    QFETCH(int, selection);
+    QFETCH(int, minutes);
+    GlobalVariables::g_timeStopSelection = 30;
+    GlobalVariables::g_timeStopValue = 0;
+
+    QWidget bar;
+    auto *popup = new timeCountDown_dialog(&bar);
+    popup->show();
+    QVERIFY(QTest::qWaitForWindowExposed(popup));
+    popup->choose(choice);
+    popup->minutesEdit()->setText(typed);
+    QWidget *target = inMinutes ? static_cast<QWidget *>(popup->minutesEdit()) : popup->choices()->checkedButton();
+    QSignalSpy committed(popup, &timeCountDown_dialog::hideTimeCount);
+
+    QTest::keyClick(target, Qt::Key(key));
+    QVERIFY(!popup->isVisible());
+    if (!tag.isEmpty())
+        QCOMPARE(committed.size(), 1);
+    // Closing deactivates the popup, here or later by the window manager;
+    // the deactivation then commits nothing new.
+    deactivate(popup);
+    QCOMPARE(GlobalVariables::g_timeStopSelection, selection);
+    QCOMPARE(GlobalVariables::g_timeStopValue, minutes);
+    // Taken, the choice is sent once; cancelled, at most the choice the
+    // popup opened with is, which the bar leaves alone.
+    const QVariantList sent = tag.isEmpty() ? QVariantList{QStringLiteral("30"), QStringLiteral("0")}
+                                            : QVariantList{tag, typed};
+    QVERIFY(committed.size() <= 1);
+    if (!tag.isEmpty())
+        QCOMPARE(committed.size(), 1);
+    for (const QVariantList &arguments : qAsConst(committed))
+        QCOMPARE(arguments, sent);
+}
+
+// The bar gives the popup the focus; the arrow keys then move through the
+// choices without a Tab first.
+void tst_SleepTimer::focusGoesToTheCheckedChoice()
+{
+    GlobalVariables::g_timeStopSelection = 15;
+    GlobalVariables::g_timeStopValue = 0;
+    QWidget bar;
+    auto *popup = new timeCountDown_dialog(&bar);
+    popup->show();
+    popup->activateWindow();
+    popup->setFocus(Qt::OtherFocusReason);
+    QVERIFY(QTest::qWaitForWindowActive(popup));
+    QAbstractButton *fifteen = popup->choices()->checkedButton();
+    QVERIFY(fifteen);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(fifteen));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(popup->currentTag(), QStringLiteral("30"));
+    QCOMPARE(popup->choices()->checkedButton()->text(), QStringLiteral("30分钟"));
 }
 
 QTEST_MAIN(tst_SleepTimer)

@@ -237,6 +237,8 @@ void tst_MusicDetail::hidesWhenTheMemberTurnsElsewhere_data()
     QTest::newRow("press in another window") << "press other" << true;
     QTest::newRow("another window takes the keyboard") << "activate other" << true;
     QTest::newRow("press on the card's own text") << "press card" << false;
+    QTest::newRow("Escape where the keyboard is") << "escape" << true;
+    QTest::newRow("another key where the keyboard is") << "letter" << false;
 }
 
 void tst_MusicDetail::hidesWhenTheMemberTurnsElsewhere()
@@ -259,6 +261,10 @@ void tst_MusicDetail::hidesWhenTheMemberTurnsElsewhere()
     } else if (turn == QLatin1String("activate other")) {
         other.windowHandle()->requestActivate();
         QTRY_VERIFY_WITH_TIMEOUT(QGuiApplication::focusWindow() == other.windowHandle(), 30000);
+    } else if (turn == QLatin1String("escape")) {
+        QTest::keyClick(&other, Qt::Key_Escape);
+    } else if (turn == QLatin1String("letter")) {
+        QTest::keyClick(&other, Qt::Key_A);
     } else {
         QTest::mousePress(card.titleLabel(), Qt::LeftButton, {}, QPoint(2, 2));
         QTest::mouseRelease(card.titleLabel(), Qt::LeftButton, {}, QPoint(2, 2));

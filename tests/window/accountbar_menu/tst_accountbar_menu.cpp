@@ -51,6 +51,8 @@ private slots:
     void userNameSignedInOpensAccountPopup();
     void skinChooserOnceAndSilent();
     void vipMarkOpensReminder();
+    void popupsCloseOnEscape_data();
+    void popupsCloseOnEscape();
     void redPacketLoadsItsPage();
     void welcomeLevelButtons();
     void addFilesAsksForMusic();
@@ -392,6 +394,46 @@ void tst_AccountBarMenu::vipMarkOpensReminder()
     QTest::mouseClick(reminder->extendButton(), Qt::LeftButton);
     QVERIFY(!reminder->isVisible());
     QCOMPARE(m_window->column->calls, QStringList({"slot_ExtendVip()"}));
+    QTRY_COMPARE_WITH_TIMEOUT(bar->folderFetchesRunning(), 0, 30000);
+}
+
+// The bar's popups close when they lose activation; Escape, pressed where
+// the bar put the focus, closes them as well.
+void tst_AccountBarMenu::popupsCloseOnEscape_data()
+{
+    QTest::addColumn<QString>("popup");
+    QTest::newRow("account card") << QStringLiteral("account");
+    QTest::newRow("VIP reminder") << QStringLiteral("vip");
+    QTest::newRow("skin chooser") << QStringLiteral("skin");
+}
+
+void tst_AccountBarMenu::popupsCloseOnEscape()
+{
+    QFETCH(QString, popup);
+    MainRightTopWidget *bar = m_window->bar();
+    signIn(QStringLiteral("iris"), QStringLiteral("1"));
+    m_window->main.slot_logIned(QStringLiteral("iris"));
+
+    QWidget *shown = nullptr;
+    if (popup == QLatin1String("account")) {
+        QTest::mouseClick(bar->userNameButton(), Qt::LeftButton);
+        shown = bar->userinfoDialog();
+    } else if (popup == QLatin1String("vip")) {
+        QTest::mouseClick(bar->vipMark(), Qt::LeftButton);
+        shown = bar->vipDialog();
+    } else {
+        QTest::mouseClick(bar->skinButton(), Qt::LeftButton);
+        shown = bar->skinDialog();
+    }
+    QVERIFY(shown);
+    QVERIFY(shown->isVisible());
+    shown->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(shown));
+    QTRY_VERIFY(QApplication::focusWidget()
+                && (QApplication::focusWidget() == shown || shown->isAncestorOf(QApplication::focusWidget())));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(!shown->isVisible());
     QTRY_COMPARE_WITH_TIMEOUT(bar->folderFetchesRunning(), 0, 30000);
 }
 
