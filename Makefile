@@ -10,7 +10,7 @@ WERROR ?= OFF
 # Where `make install` puts the program.
 PREFIX ?= /usr/local
 
-.PHONY: deps configure program build run install demo test tsan asan bench fuzz clean
+.PHONY: deps configure program build run install demo test tsan asan bench fuzz fuzz-local clean
 
 # The packages of the program; the targets of the tests and benchmarks ask
 # for their tools as well (scripts/install-deps --tests, --bench).
@@ -100,6 +100,16 @@ fuzz:
 	  -DSONVI_BUILD_TESTS=OFF -DSONVI_FUZZ_SECONDS=$(FUZZ_SECONDS)
 	cmake --build $(BUILD)-fuzz -j $(JOBS) --target fuzz_service_answers
 	cmake --build $(BUILD)-fuzz --target run-fuzz
+
+# The same for the readers of the phone's messages, the pages' messages and
+# the download tasks' progress files; crash inputs belong in
+# tests/service/inputfuzz/cases/.
+fuzz-local:
+	bash scripts/install-deps --fuzz
+	cmake -S . -B $(BUILD)-fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DSONVI_FUZZ=ON \
+	  -DSONVI_BUILD_TESTS=OFF -DSONVI_FUZZ_SECONDS=$(FUZZ_SECONDS)
+	cmake --build $(BUILD)-fuzz -j $(JOBS) --target fuzz_local_inputs
+	cmake --build $(BUILD)-fuzz --target run-fuzz-local
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-tsan $(BUILD)-asan $(BUILD)-fuzz

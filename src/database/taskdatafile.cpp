@@ -26,6 +26,7 @@ void TaskDataFile::parse(const QString &word, qint64 *total, qint64 *received)
 {
     qint64 t = 0;
     qint64 r = 0;
+    bool sane = true;
     const QStringList pieces = word.split(QLatin1Char(';'));
     for (const QString &piece : pieces) {
         if (piece.isEmpty())
@@ -35,7 +36,16 @@ void TaskDataFile::parse(const QString &word, qint64 *total, qint64 *received)
             continue;
         // index, start, end, current
         t = field(fields.at(2));
-        r += field(fields.at(3)) - field(fields.at(1));
+        qint64 part = 0;
+        if (__builtin_sub_overflow(field(fields.at(3)), field(fields.at(1)), &part) || __builtin_add_overflow(r, part, &r))
+            sane = false;
+    }
+    // A file that claims fewer bytes than none or more than the whole was
+    // not written by a task (a download writes only what it has); it shows
+    // as no progress rather than as a bar past its end.
+    if (!sane || r < 0 || r > t) {
+        t = 0;
+        r = 0;
     }
     *total = t;
     *received = r;

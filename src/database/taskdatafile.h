@@ -17,7 +17,9 @@ public:
     // Total length (end of the last record) and bytes received (sum of
     // current - start over the records) from the text of the file.
     // Pieces without exactly four fields are skipped and a field that is no
-    // number counts as 0, so a text without any record gives 0 and 0.
+    // number counts as 0, so a text without any record gives 0 and 0; so
+    // does one whose received count is below 0, above the total or past
+    // 64 bits.
     static void parse(const QString &word, qint64 *total, qint64 *received);
 
     // Reads the first whitespace-delimited word of the file at path and

@@ -8,13 +8,21 @@
 // at the next start.
 namespace DownloadStatus {
 
+// Sized from the literal: the constructor from a bare pointer counts with
+// strlen(), which only some compilers take as a constant expression.
+template <int N>
+constexpr QLatin1String word(const char (&text)[N])
+{
+    return QLatin1String(text, N - 1);
+}
+
 // Queued; starts when a download place is free.
-constexpr QLatin1String Waiting("waiting");
+constexpr QLatin1String Waiting = word("waiting");
 // Its download runs.
-constexpr QLatin1String Downloading("downing");
+constexpr QLatin1String Downloading = word("downing");
 // Stopped by the member.
-constexpr QLatin1String Stopped("stop");
+constexpr QLatin1String Stopped = word("stop");
 // Its download failed; the member may start it again.
-constexpr QLatin1String Failed("error");
+constexpr QLatin1String Failed = word("error");
 
 } // namespace DownloadStatus

@@ -281,6 +281,15 @@ void MusicFileSenderServer::handleRead(QTcpSocket *socket, QByteArray chunk)
             continue;
         }
 
+        if (!m_pendingHeader.isEmpty() && socket != m_pendingSocket) {
+            // A header goes on only over the connection it began on: a
+            // phone that lost that one says its header again from the
+            // start. Its pairing text, its "disconnect" or its new header
+            // would otherwise be taken as the rest of the old one, and go
+            // unanswered until the phone stayed silent for the idle time.
+            m_pendingHeader.clear();
+            m_receiveTimer.stop();
+        }
         if (!m_pendingHeader.isEmpty()) {
             // The rest of a header that came in parts.
             const QByteArray bytes = m_pendingHeader + chunk;
@@ -299,7 +308,7 @@ void MusicFileSenderServer::handleRead(QTcpSocket *socket, QByteArray chunk)
             const int end = PhoneProtocol::headerEnd(bytes);
             if (end < 0) {
                 if (bytes.size() <= PhoneProtocol::MaxMessageBytes) {
-                    holdHeader(bytes);
+                    holdHeader(socket, bytes);
                 } else {
                     m_receiveTimer.stop();
                     qWarning("MusicFileSenderServer: a header longer than %d bytes was dropped",
@@ -322,7 +331,7 @@ void MusicFileSenderServer::handleRead(QTcpSocket *socket, QByteArray chunk)
         if (word == PhoneProtocol::NoWord && PhoneProtocol::beginsHeader(text) && fromPairedPhone(socket)) {
             // A header cut before its first separator was whole: it is kept
             // from its first byte.
-            holdHeader(chunk);
+            holdHeader(socket, chunk);
             return;
         }
         switch (word) {
@@ -343,7 +352,7 @@ void MusicFileSenderServer::handleRead(QTcpSocket *socket, QByteArray chunk)
             const int end = PhoneProtocol::headerEnd(chunk);
             if (end < 0) {
                 if (chunk.size() <= PhoneProtocol::MaxMessageBytes)
-                    holdHeader(chunk);
+                    holdHeader(socket, chunk);
                 return;
             }
             chunk = handleHeader(socket, chunk, end);
@@ -356,7 +365,7 @@ void MusicFileSenderServer::handleRead(QTcpSocket *socket, QByteArray chunk)
     }
 }
 
-void MusicFileSenderServer::holdHeader(const QByteArray &bytes)
+void MusicFileSenderServer::holdHeader(QTcpSocket *socket, const QByteArray &bytes)
 {
     // The text of a read ends at its first zero byte, so a header that has
     // one before its last separator can never end: held, it would take in
@@ -370,6 +379,7 @@ void MusicFileSenderServer::holdHeader(const QByteArray &bytes)
         return;
     }
     m_pendingHeader = bytes;
+    m_pendingSocket = socket;
     m_receiveTimer.start();
 }
 

@@ -130,9 +130,9 @@ private:
     void handleRead(QTcpSocket *socket, QByteArray chunk);
     void handlePairing(QTcpSocket *socket, const QString &text);
     void handleUnpairing(QTcpSocket *socket);
-    // Keeps the start of a header until the rest arrives; drops one that
-    // can never end.
-    void holdHeader(const QByteArray &bytes);
+    // Keeps the start of a header that came over socket until the rest
+    // arrives; drops one that can never end.
+    void holdHeader(QTcpSocket *socket, const QByteArray &bytes);
     // Takes a complete header off the front of bytes; returns the bytes
     // after it, which are file data.
     QByteArray handleHeader(QTcpSocket *socket, const QByteArray &bytes, int end);
@@ -183,8 +183,10 @@ private:
     // The connection the file under way last came over.
     QPointer<QTcpSocket> m_receiveSocket;
     QFile *m_receiveFile = nullptr;
-    // A header seen in part, kept until its twelfth "sonvi".
+    // A header seen in part, kept until its twelfth "sonvi", and the
+    // connection it came over.
     QByteArray m_pendingHeader;
+    QPointer<QTcpSocket> m_pendingSocket;
     QTimer m_receiveTimer;
 
     bool m_stopRequested = false;

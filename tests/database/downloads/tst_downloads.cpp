@@ -78,6 +78,14 @@ private slots:
         QTest::newRow("unreadable field is 0") << ";0,a,5000,1200" << qint64(5000) << qint64(1200);
         QTest::newRow("past 2 GiB") << ";0,0,3221225472,2684354560;1,3221225472,6442450944,4294967296"
                                     << Q_INT64_C(6442450944) << Q_INT64_C(3758096384);
+        // Only a damaged file says these; none shows a bar past either end.
+        QTest::newRow("more received than the whole") << ";0,0,5000,9000" << qint64(0) << qint64(0);
+        QTest::newRow("current before start") << ";0,5000,9000,1000" << qint64(0) << qint64(0);
+        QTest::newRow("records past the last end") << ";0,0,5000,5000;1,5000,9000,9000;2,0,100,100" << qint64(0) << qint64(0);
+        QTest::newRow("difference past 64 bits") << ";0,-9223372036854775807,9223372036854775807,9223372036854775807"
+                                                 << qint64(0) << qint64(0);
+        QTest::newRow("sum past 64 bits") << ";0,0,9223372036854775807,9223372036854775807;1,0,9223372036854775807,9223372036854775807"
+                                          << qint64(0) << qint64(0);
     }
     void taskDataText()
     {

@@ -481,6 +481,56 @@ private slots:
         QCOMPARE(toasts.at(toasts.count() - 3).at(0).toString(), QStringLiteral("接收音乐失败R"));
     }
 
+    // The phone loses its connection while its header is under way and
+    // comes back on a new one. What it says there is heard on its own, not
+    // as the rest of the lost header: its pairing text is answered, its
+    // "disconnect" ends the pairing, and a new header announces its file.
+    void headerCutByReconnect_data()
+    {
+        QTest::addColumn<QByteArray>("cut");
+        QTest::addColumn<QString>("then");
+        const QByteArray whole = header(QStringLiteral("Lost"), QStringLiteral("lost.mp3"), QStringLiteral("5000"));
+        const QByteArray fields = whole.left(whole.indexOf("lost.mp3") + 2);
+        const QList<QPair<const char *, QByteArray>> cuts = {{"in the first separator", QByteArray("son")},
+                                                             {"in the fields", fields}};
+        for (const auto &cut : cuts) {
+            for (const char *then : {"pairing", "disconnect", "new header"})
+                QTest::newRow(qPrintable(QStringLiteral("%1, then %2").arg(QLatin1String(cut.first), QLatin1String(then))))
+                    << cut.second << QString::fromLatin1(then);
+        }
+    }
+    void headerCutByReconnect()
+    {
+        QFETCH(QByteArray, cut);
+        QFETCH(QString, then);
+        World world;
+        QVERIFY(world.ready());
+        const int first = world.pair();
+        QVERIFY(first > 0);
+        QVERIFY(world.sendEachAlone(first, {cut}));
+        world.phone.close(first);
+
+        const int second = world.phone.connectTo(world.server->listenPort());
+        QVERIFY(second > 0);
+        if (then == QLatin1String("pairing")) {
+            world.phone.send(second, PhoneTest::hello());
+            QTRY_COMPARE_WITH_TIMEOUT(world.phone.received(second), QByteArray("connected"), 30000);
+            QCOMPARE(GlobalVariables::ip_mobile_address, QStringLiteral("127.0.0.2"));
+        } else if (then == QLatin1String("disconnect")) {
+            world.phone.send(second, "disconnect");
+            QTRY_COMPARE_WITH_TIMEOUT(world.phone.received(second), QByteArray("disconnected"), 30000);
+            QVERIFY(GlobalVariables::ip_mobile_address.isEmpty());
+        } else {
+            const QByteArray content = fileBytes(2000);
+            world.phone.send(second, header(QStringLiteral("Next"), QStringLiteral("next.mp3"), QStringLiteral("2000")) + content);
+            QTRY_COMPARE_WITH_TIMEOUT(world.phone.received(second), QByteArray("gotheaderfinished"), 30000);
+            QCOMPARE(world.deviceFiles(), QStringList{QStringLiteral("next.mp3")});
+            QFile file(world.device + QStringLiteral("/next.mp3"));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY(file.readAll() == content);
+        }
+    }
+
     // A store that refuses the song: no file, no "finished", a toast and a
     // closed connection.
     void storeRefusal()
