@@ -154,7 +154,6 @@ private:
     // The progress of the file under way starts over: no stop asked, no
     // header acknowledged, nothing started, written or counted.
     void resetSendProgress();
-    void finishSendItem(const QString &status);
     // Ends the send under way: the row gets status (none: it stays as it
     // is) and, with goOn, the next "saved" row starts.
     void failSend(const QString &status, bool goOn = true);
