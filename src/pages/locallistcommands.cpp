@@ -372,8 +372,7 @@ bool LocalListCommands::removeItems(const QList<PlayListItem *> &items)
         toast("音乐移除失败.");
         return false;
     }
-    for (PlayListItem *item : items)
-        shown->removeItem(item);
+    shown->removeItems(items);
     return true;
 }
 

@@ -84,6 +84,11 @@ public:
     void setHighlighted(int row, bool highlighted);
     void removeAt(int row);
     void removeItem(PlayListItem *item);
+    // Takes the items out as removeItem would one after the other, in the
+    // order given (the current row ends where it would), but with one
+    // refresh and one new play order for the lot. Items not in the list are
+    // passed over.
+    void removeItems(const QList<PlayListItem *> &items);
     void moveItems(int from, int to);
     void doCurrentVisibleRequest();
     // The player starts the current track: a track that moved up into the
