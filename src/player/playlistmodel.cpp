@@ -372,6 +372,12 @@ void PlayListModel::setSelected(int row, bool selected)
         emit listChanged();
 }
 
+void PlayListModel::selectRows(int from, int to)
+{
+    if (RowSelection::selectSpan(m_items, from, to))
+        emit listChanged();
+}
+
 void PlayListModel::setHighlighted(int row, bool highlighted)
 {
     if (RowSelection::setHighlightedAt(m_items, row, highlighted))

@@ -81,6 +81,9 @@ public:
     bool next();
     bool previous();
     void setSelected(int row, bool selected);
+    // Selects the rows from one row to another, both included (a
+    // Shift-click), with one listChanged for the span.
+    void selectRows(int from, int to);
     void setHighlighted(int row, bool highlighted);
     void removeAt(int row);
     void removeItem(PlayListItem *item);
