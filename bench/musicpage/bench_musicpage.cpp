@@ -6,7 +6,9 @@
 // sorting the same rows, the sqlite3 tool reading them, and the sqlite3
 // tool running the message's statements in one transaction. Last, every
 // second row of the list selected and removed through the page's command
-// until repainted, beside the sqlite3 tool running the same unlinks.
+// until repainted, beside the sqlite3 tool running the same unlinks; and
+// the rows left, selected and copied into another list through the page's
+// command, beside the sqlite3 tool running the look-ups and links.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -107,6 +109,20 @@ QString removalScript(const QStringList &keys, int folderId)
         script += QStringLiteral("DELETE FROM local_music_list WHERE musickey = '%1' AND NOT EXISTS "
                                  "(SELECT 1 FROM folder_music_list WHERE musickey = '%1');\n")
                       .arg(key);
+    return script + QStringLiteral("ROLLBACK;\n");
+}
+
+// The look-up of each address in the target list and its link, as one
+// sqlite3 script.
+QString copyScript(const QList<PlayListItem *> &items, int folderId)
+{
+    QString script = QStringLiteral("BEGIN IMMEDIATE;\n");
+    for (const PlayListItem *item : items)
+        script += QStringLiteral("SELECT 1 FROM local_music_list m JOIN folder_music_list f ON f.musickey = m.musickey "
+                                 "WHERE m.upload_url = '%1' AND +f.folderid = %2 LIMIT 1;\n"
+                                 "INSERT INTO folder_music_list (musickey, folderid) VALUES ('%3', %2);\n")
+                      .arg(QString(item->value(PlayListItem::UploadUrl)).replace(QLatin1Char('\''), QLatin1String("''")),
+                           QString::number(folderId), item->value(PlayListItem::MusicKey));
     return script + QStringLiteral("ROLLBACK;\n");
 }
 
@@ -258,6 +274,31 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    // The rows left, all selected, copied into an empty list.
+    Entity_Folder copyFolder{0, QStringLiteral("copy"), 0};
+    const int copyId = store->insertFolder(&copyFolder);
+    for (int row = 0; row < shownList->count(); ++row)
+        shownList->setSelected(row, true);
+    const QList<PlayListItem *> copied = shownList->selectedItems();
+    const QString copying = home.filePath(QStringLiteral("copy.sql"));
+    {
+        QFile file(copying);
+        if (copyId <= 0 || !file.open(QIODevice::WriteOnly))
+            return 1;
+        QTextStream(&file) << copyScript(copied, copyId);
+    }
+    const double sqliteCopy = timePeer(QStringLiteral("sqlite3"), {DatabaseManager::databaseFilePath()}, copying);
+    timer.restart();
+    page.listCommands()->copyTracks(QString::number(copyId));
+    const double copyMs = msSince(timer);
+    const QList<PlayListItem *> copyRows = store->getFolderMusicList(copyId);
+    const int copiedRows = copyRows.count();
+    qDeleteAll(copyRows);
+    if (copiedRows != copied.count()) {
+        std::fprintf(stderr, "bench_musicpage: the copy holds %d of %d rows\n", copiedRows, int(copied.count()));
+        return 1;
+    }
+
     std::printf("musicpage show 50000 tracks until painted (best of 3): %.1f ms\n", showMs);
     std::printf("bare model load 50000 tracks (best of 3): %.1f ms\n", bareLoadMs);
     std::printf("sqlite3 read 50000 tracks (floor): %.1f ms\n", sqliteRead);
@@ -276,6 +317,9 @@ int main(int argc, char **argv)
                 rowsBefore, removalMs);
     std::printf("sqlite3 remove %d tracks in one transaction: %.1f ms\n", int(removedKeys.count()), sqliteRemoval);
     std::printf("musicpage remove ratio to sqlite3: %.2f\n", removalMs / sqliteRemoval);
+    std::printf("musicpage copy %d selected tracks into another list: %.1f ms\n", copiedRows, copyMs);
+    std::printf("sqlite3 copy %d tracks in one transaction: %.1f ms\n", copiedRows, sqliteCopy);
+    std::printf("musicpage copy ratio to sqlite3: %.2f\n", copyMs / sqliteCopy);
     std::fflush(stdout);
     return 0;
 }
