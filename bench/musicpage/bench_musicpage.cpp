@@ -4,7 +4,11 @@
 // list adds, and a web message of 500 new tracks appended to it. Beside
 // each, in the same run, the floor: the bare list model loading and
 // sorting the same rows, the sqlite3 tool reading them, and the sqlite3
-// tool running the message's statements in one transaction.
+// tool running the message's statements in one transaction. Last, every
+// second row of the list selected and removed through the page's command
+// until repainted, beside the sqlite3 tool running the same unlinks; and
+// the rows left, selected and copied into another list through the page's
+// command, beside the sqlite3 tool running the look-ups and links.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -23,6 +27,7 @@
 #include "database/databasemanager.h"
 #include "database/entity_folder.h"
 #include "database/musicrows.h"
+#include "pages/locallistcommands.h"
 #include "pages/m_music_widget3.h"
 #include "playback/playlistitem.h"
 #include "player/foldermanager.h"
@@ -89,6 +94,36 @@ QString messageScript(int count, int folderId, const QString &prefix)
                       .arg(folderId);
     }
     return script + QStringLiteral("COMMIT;\n");
+}
+
+// The unlinks and song deletes the store runs for removing keys from a
+// list, as one sqlite3 script.
+QString removalScript(const QStringList &keys, int folderId)
+{
+    QString script = QStringLiteral("BEGIN IMMEDIATE;\n");
+    for (const QString &key : keys)
+        script += QStringLiteral("DELETE FROM folder_music_list WHERE musickey = '%1' AND +folderid = %2;\n")
+                      .arg(key)
+                      .arg(folderId);
+    for (const QString &key : keys)
+        script += QStringLiteral("DELETE FROM local_music_list WHERE musickey = '%1' AND NOT EXISTS "
+                                 "(SELECT 1 FROM folder_music_list WHERE musickey = '%1');\n")
+                      .arg(key);
+    return script + QStringLiteral("ROLLBACK;\n");
+}
+
+// The look-up of each address in the target list and its link, as one
+// sqlite3 script.
+QString copyScript(const QList<PlayListItem *> &items, int folderId)
+{
+    QString script = QStringLiteral("BEGIN IMMEDIATE;\n");
+    for (const PlayListItem *item : items)
+        script += QStringLiteral("SELECT 1 FROM local_music_list m JOIN folder_music_list f ON f.musickey = m.musickey "
+                                 "WHERE m.upload_url = '%1' AND +f.folderid = %2 LIMIT 1;\n"
+                                 "INSERT INTO folder_music_list (musickey, folderid) VALUES ('%3', %2);\n")
+                      .arg(QString(item->value(PlayListItem::UploadUrl)).replace(QLatin1Char('\''), QLatin1String("''")),
+                           QString::number(folderId), item->value(PlayListItem::MusicKey));
+    return script + QStringLiteral("ROLLBACK;\n");
 }
 
 void paintNow(M_Music_Widget3 *page)
@@ -211,6 +246,59 @@ int main(int argc, char **argv)
     }
     const double sqliteMessage = timePeer(QStringLiteral("sqlite3"), {DatabaseManager::databaseFilePath()}, script);
 
+    // Every second row selected and removed. The peer's script ends in a
+    // rollback, so that it runs first on the same rows the page removes.
+    PlayListModel *shownList = lists.selectedPlayList();
+    shownList->clearSelection();
+    for (int row = 0; row < shownList->count(); row += 2)
+        shownList->setSelected(row, true);
+    QStringList removedKeys;
+    const QList<PlayListItem *> selected = shownList->selectedItems();
+    for (const PlayListItem *item : selected)
+        removedKeys << item->value(PlayListItem::MusicKey);
+    const QString removal = home.filePath(QStringLiteral("removal.sql"));
+    {
+        QFile file(removal);
+        if (!file.open(QIODevice::WriteOnly))
+            return 1;
+        QTextStream(&file) << removalScript(removedKeys, bigId);
+    }
+    const double sqliteRemoval = timePeer(QStringLiteral("sqlite3"), {DatabaseManager::databaseFilePath()}, removal);
+    const int rowsBefore = shownList->count();
+    timer.restart();
+    page.listCommands()->removeTracks();
+    paintNow(&page);
+    const double removalMs = msSince(timer);
+    if (shownList->count() != rowsBefore - removedKeys.count()) {
+        std::fprintf(stderr, "bench_musicpage: the removal left %d of %d rows\n", shownList->count(), rowsBefore);
+        return 1;
+    }
+
+    // The rows left, all selected, copied into an empty list.
+    Entity_Folder copyFolder{0, QStringLiteral("copy"), 0};
+    const int copyId = store->insertFolder(&copyFolder);
+    for (int row = 0; row < shownList->count(); ++row)
+        shownList->setSelected(row, true);
+    const QList<PlayListItem *> copied = shownList->selectedItems();
+    const QString copying = home.filePath(QStringLiteral("copy.sql"));
+    {
+        QFile file(copying);
+        if (copyId <= 0 || !file.open(QIODevice::WriteOnly))
+            return 1;
+        QTextStream(&file) << copyScript(copied, copyId);
+    }
+    const double sqliteCopy = timePeer(QStringLiteral("sqlite3"), {DatabaseManager::databaseFilePath()}, copying);
+    timer.restart();
+    page.listCommands()->copyTracks(QString::number(copyId));
+    const double copyMs = msSince(timer);
+    const QList<PlayListItem *> copyRows = store->getFolderMusicList(copyId);
+    const int copiedRows = copyRows.count();
+    qDeleteAll(copyRows);
+    if (copiedRows != copied.count()) {
+        std::fprintf(stderr, "bench_musicpage: the copy holds %d of %d rows\n", copiedRows, int(copied.count()));
+        return 1;
+    }
+
     std::printf("musicpage show 50000 tracks until painted (best of 3): %.1f ms\n", showMs);
     std::printf("bare model load 50000 tracks (best of 3): %.1f ms\n", bareLoadMs);
     std::printf("sqlite3 read 50000 tracks (floor): %.1f ms\n", sqliteRead);
@@ -225,6 +313,13 @@ int main(int argc, char **argv)
     std::printf("musicpage web message 500 tracks: %.1f ms\n", messageMs);
     std::printf("sqlite3 web message 500 tracks in one transaction: %.1f ms\n", sqliteMessage);
     std::printf("musicpage web message ratio to sqlite3: %.2f\n", messageMs / sqliteMessage);
+    std::printf("musicpage remove %d selected of %d tracks until repainted: %.1f ms\n", int(removedKeys.count()),
+                rowsBefore, removalMs);
+    std::printf("sqlite3 remove %d tracks in one transaction: %.1f ms\n", int(removedKeys.count()), sqliteRemoval);
+    std::printf("musicpage remove ratio to sqlite3: %.2f\n", removalMs / sqliteRemoval);
+    std::printf("musicpage copy %d selected tracks into another list: %.1f ms\n", copiedRows, copyMs);
+    std::printf("sqlite3 copy %d tracks in one transaction: %.1f ms\n", copiedRows, sqliteCopy);
+    std::printf("musicpage copy ratio to sqlite3: %.2f\n", copyMs / sqliteCopy);
     std::fflush(stdout);
     return 0;
 }

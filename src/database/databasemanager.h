@@ -212,7 +212,10 @@ public:
     // address the list held already (linked before the call, or by an
     // earlier item of it), so that it is not shown a second time. All false
     // when the store could not tell: nothing is then known to be listed.
-    bool insertFolderMusicList(const QList<PlayListItem *> &items, int folderid, QVector<bool> *listed);
+    // *inList, when given, takes one flag per item, true for an item the
+    // list holds once the call is done (listed before, or linked by it).
+    bool insertFolderMusicList(const QList<PlayListItem *> &items, int folderid, QVector<bool> *listed,
+                               QVector<bool> *inList = nullptr);
     bool insertFolderMusicList(PlayListItem *item, int folderid);
     bool insertFolderMusicList(Entity_Music *music, int folderid);
     QString insertLocalMusicList(PlayListItem *item);

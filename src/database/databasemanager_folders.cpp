@@ -131,18 +131,22 @@ public:
     // last one was linked. An item that fails leaves the others stored.
     // listed, when given, holds one flag per item and takes true for each
     // item whose address the list held already: linked before, or by an
-    // earlier item of this call.
-    bool storeInList(const QList<PlayListItem *> &items, int folderid, QVector<bool> *listed = nullptr)
+    // earlier item of this call. inList, when given, holds one flag per
+    // item and takes true for each item the list holds once the call is
+    // done: listed before, or linked by it.
+    bool storeInList(const QList<PlayListItem *> &items, int folderid, QVector<bool> *listed = nullptr,
+                     QVector<bool> *inList = nullptr)
     {
         bool last = false;
         for (int first = 0; first < items.size(); first += kRowsPerInsert)
-            last = storeChunk(items, first, qMin(kRowsPerInsert, items.size() - first), folderid, listed);
+            last = storeChunk(items, first, qMin(kRowsPerInsert, items.size() - first), folderid, listed, inList);
         return last;
     }
 
 private:
     // Items first to first + count - 1; true when the last one was linked.
-    bool storeChunk(const QList<PlayListItem *> &items, int first, int count, int folderid, QVector<bool> *listed)
+    bool storeChunk(const QList<PlayListItem *> &items, int first, int count, int folderid, QVector<bool> *listed,
+                    QVector<bool> *inList)
     {
         // The key each item ends with (empty: not stored), and the new song
         // it waits on. A second item with the address of a song this chunk
@@ -227,14 +231,18 @@ private:
             links << keys.at(i);
         }
         const QVector<bool> linkStored = insertLinks(links, folderid);
+        // Only a link that is there for certain counts: a failed look-up or
+        // insert says nothing about the list.
+        QSet<QString> linkedNow;
+        for (int i = 0; i < count; ++i) {
+            if (linkOf.at(i) >= 0 && linkStored.at(linkOf.at(i)))
+                linkedNow.insert(keys.at(i));
+        }
+        if (inList) {
+            for (int i = 0; i < count; ++i)
+                (*inList)[first + i] = !keys.at(i).isEmpty() && (linkedBefore.at(i) || linkedNow.contains(keys.at(i)));
+        }
         if (listed) {
-            // Only a link that is there for certain counts: a failed
-            // look-up or insert says nothing about the list.
-            QSet<QString> linkedNow;
-            for (int i = 0; i < count; ++i) {
-                if (linkOf.at(i) >= 0 && linkStored.at(linkOf.at(i)))
-                    linkedNow.insert(keys.at(i));
-            }
             // A new song whose own key some other link holds is not in the
             // list by its address.
             for (int i = 0; i < count; ++i) {
@@ -451,11 +459,14 @@ bool DatabaseManager::insertFolderMusicList(QList<PlayListItem *> items, int fol
     return insertFolderMusicList(items, folderid, nullptr);
 }
 
-bool DatabaseManager::insertFolderMusicList(const QList<PlayListItem *> &items, int folderid, QVector<bool> *listed)
+bool DatabaseManager::insertFolderMusicList(const QList<PlayListItem *> &items, int folderid, QVector<bool> *listed,
+                                            QVector<bool> *inList)
 {
     // Nothing is known to be listed until the batch has landed.
     if (listed)
         listed->fill(false, items.size());
+    if (inList)
+        inList->fill(false, items.size());
     // One transaction for the batch, so that it lands in one write, and the
     // statements prepared once for all of its tracks. An item that fails
     // leaves the others stored, as when they are added one by one.
@@ -467,8 +478,11 @@ bool DatabaseManager::insertFolderMusicList(const QList<PlayListItem *> &items, 
         // The statements need a transaction around them: without one, each
         // track is stored in one of its own.
         bool last = false;
-        for (PlayListItem *item : qAsConst(items))
-            last = insertFolderMusicList(item, folderid);
+        for (int i = 0; i < items.size(); ++i) {
+            last = insertFolderMusicList(items.at(i), folderid);
+            if (inList && items.at(i))
+                (*inList)[i] = last || checkIsExistFolderMusic(folderid, items.at(i)->value(PlayListItem::UploadUrl));
+        }
         return last;
     }
     bool last = false;
@@ -476,13 +490,15 @@ bool DatabaseManager::insertFolderMusicList(const QList<PlayListItem *> &items, 
         SongStatements statements(db);
         if (!statements.isReady())
             return false;
-        last = statements.storeInList(items, folderid, listed);
+        last = statements.storeInList(items, folderid, listed, inList);
     }
     // A commit that fails rolls the whole batch back: nothing was stored,
     // and nothing can be said of the list.
     if (!transaction.commit()) {
         if (listed)
             listed->fill(false);
+        if (inList)
+            inList->fill(false);
         return false;
     }
     return last;

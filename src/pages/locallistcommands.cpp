@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <QScopedPointer>
 #include <QSet>
+#include <QVector>
 
 #include "database/databasemanager.h"
 #include "database/entity_folder.h"
@@ -329,7 +330,7 @@ void LocalListCommands::copyTracks(const QString &folderId)
     QSet<QString> addresses;
     for (const PlayListItem *item : selected) {
         const QString address = item->value(PlayListItem::UploadUrl);
-        if (addresses.contains(address) || store->checkIsExistFolderMusic(target, address))
+        if (addresses.contains(address))
             continue;
         addresses.insert(address);
         auto *copy = new PlayListItem;
@@ -341,14 +342,20 @@ void LocalListCommands::copyTracks(const QString &folderId)
         copy->setValue(PlayListItem::SortKey, QString());
         copies << copy;
     }
+    // One batch, its statements prepared once: stored a track at a time,
+    // they were prepared again for every track, and 20,000 tracks held the
+    // window 2 s. A track the list holds already stays as it is. All or
+    // nothing: unless every track is in the list afterwards, the
+    // transaction rolls the batch back.
     bool stored = true;
     if (!copies.isEmpty()) {
         StoreTransaction transaction(store->connection());
         stored = transaction.isActive();
-        for (PlayListItem *copy : qAsConst(copies)) {
-            if (!stored)
-                break;
-            stored = store->insertFolderMusicList(copy, target);
+        if (stored) {
+            QVector<bool> listed;
+            QVector<bool> inList;
+            store->insertFolderMusicList(copies, target, &listed, &inList);
+            stored = !inList.contains(false);
         }
         stored = stored && transaction.commit();
     }
@@ -372,8 +379,7 @@ bool LocalListCommands::removeItems(const QList<PlayListItem *> &items)
         toast("音乐移除失败.");
         return false;
     }
-    for (PlayListItem *item : items)
-        shown->removeItem(item);
+    shown->removeItems(items);
     return true;
 }
 

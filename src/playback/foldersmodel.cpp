@@ -97,6 +97,12 @@ void FoldersModel::setSelected(int row, bool selected)
         emit listChanged();
 }
 
+void FoldersModel::selectRows(int from, int to)
+{
+    if (RowSelection::selectSpan(m_items, from, to))
+        emit listChanged();
+}
+
 void FoldersModel::setHighlighted(int row, bool highlighted)
 {
     if (RowSelection::setHighlightedAt(m_items, row, highlighted))

@@ -48,6 +48,9 @@ public:
     bool setCurrent(int row);
     bool setCurrent(FolderItem *item);
     void setSelected(int row, bool selected);
+    // Selects the rows from one row to another, both included, with one
+    // listChanged for the span.
+    void selectRows(int from, int to);
     void setHighlighted(int row, bool highlighted);
     void clearAllHighlight();
     void moveItems(int from, int to);

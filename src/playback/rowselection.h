@@ -71,6 +71,19 @@ void clearHighlighted(const QList<Item *> &items)
         entry->setHighlight(false);
 }
 
+// Selects the rows from one row to another, both included, in either
+// direction; rows outside the list are passed over. False when no row of
+// the span is in the list.
+template <class Item>
+bool selectSpan(const QList<Item *> &items, int from, int to)
+{
+    const int low = qMax(qMin(from, to), 0);
+    const int high = qMin(qMax(from, to), items.count() - 1);
+    for (int row = low; row <= high; ++row)
+        items.at(row)->setSelected(true);
+    return low <= high;
+}
+
 // False, and nothing changed, for a row outside the list.
 template <class Item>
 bool setSelectedAt(const QList<Item *> &items, int row, bool selected)

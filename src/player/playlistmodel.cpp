@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QtDebug>
 
 #include <algorithm>
@@ -27,6 +28,33 @@ namespace {
 // One direction for every model and every sort call of the process, so the
 // same sort request alternates between ascending and descending.
 bool s_sortAscending = true;
+
+// How many of the rows below a row have been taken out so far (a Fenwick
+// tree over the rows as they stood): a row's place in the list as it stands
+// after some removals, in log time.
+class TakenRows
+{
+public:
+    explicit TakenRows(int rows)
+        : m_tree(size_t(rows) + 1, 0)
+    {
+    }
+    void take(int row)
+    {
+        for (size_t i = size_t(row) + 1; i < m_tree.size(); i += i & (~i + 1))
+            ++m_tree[i];
+    }
+    int takenBelow(int row) const
+    {
+        int taken = 0;
+        for (size_t i = size_t(row); i > 0; i -= i & (~i + 1))
+            taken += m_tree[i];
+        return taken;
+    }
+
+private:
+    std::vector<int> m_tree;
+};
 
 } // namespace
 
@@ -344,6 +372,12 @@ void PlayListModel::setSelected(int row, bool selected)
         emit listChanged();
 }
 
+void PlayListModel::selectRows(int from, int to)
+{
+    if (RowSelection::selectSpan(m_items, from, to))
+        emit listChanged();
+}
+
 void PlayListModel::setHighlighted(int row, bool highlighted)
 {
     if (RowSelection::setHighlightedAt(m_items, row, highlighted))
@@ -397,6 +431,59 @@ void PlayListModel::removeItem(PlayListItem *item)
     const int row = m_items.indexOf(item);
     if (row >= 0)
         removeAt(row);
+}
+
+void PlayListModel::removeItems(const QList<PlayListItem *> &items)
+{
+    // Where removeAt would leave the current row, worked out from the rows'
+    // places alone; the list itself is then compacted once. One removeAt a
+    // row redrew the view and drew a shuffled order of the whole list for
+    // each row: deleting thousands of selected rows held the window for
+    // seconds.
+    const int count = m_items.count();
+    QHash<const PlayListItem *, int> rowOf;
+    rowOf.reserve(count);
+    for (int row = 0; row < count; ++row)
+        rowOf.insert(m_items.at(row), row);
+    std::vector<char> taken(size_t(count), 0);
+    TakenRows takenRows(count);
+    int current = m_current;
+    bool followerUnplayed = m_followerUnplayed;
+    int left = count;
+    for (PlayListItem *entry : items) {
+        const auto found = rowOf.constFind(entry);
+        if (found == rowOf.cend() || taken[size_t(*found)])
+            continue;
+        const int row = *found - takenRows.takenBelow(*found);
+        // Before the first removal the current item is the one the model
+        // holds; after each, it is the one at the current row (clamped).
+        const bool wasCurrent =
+            left == count ? entry == m_currentItem : current >= 0 && qMin(current, left - 1) == row;
+        taken[size_t(*found)] = 1;
+        takenRows.take(*found);
+        --left;
+        if (current >= row && current != 0)
+            --current;
+        if (wasCurrent)
+            followerUnplayed = row == 0 && current == 0 && left > 0;
+    }
+    if (left == count)
+        return;
+    QList<PlayListItem *> kept;
+    kept.reserve(left);
+    QList<PlayListItem *> gone;
+    gone.reserve(count - left);
+    for (int row = 0; row < count; ++row)
+        (taken[size_t(row)] ? gone : kept).append(m_items.at(row));
+    m_items = kept;
+    m_current = current;
+    m_currentItem = RowSelection::currentEntry(m_items, m_current);
+    m_followerUnplayed = followerUnplayed;
+    for (PlayListItem *entry : qAsConst(gone))
+        dropItem(entry);
+    m_playState->prepare();
+    emit listChanged();
+    emit countChanged();
 }
 
 void PlayListModel::clear()

@@ -81,9 +81,17 @@ public:
     bool next();
     bool previous();
     void setSelected(int row, bool selected);
+    // Selects the rows from one row to another, both included (a
+    // Shift-click), with one listChanged for the span.
+    void selectRows(int from, int to);
     void setHighlighted(int row, bool highlighted);
     void removeAt(int row);
     void removeItem(PlayListItem *item);
+    // Takes the items out as removeItem would one after the other, in the
+    // order given (the current row ends where it would), but with one
+    // refresh and one new play order for the lot. Items not in the list are
+    // passed over.
+    void removeItems(const QList<PlayListItem *> &items);
     void moveItems(int from, int to);
     void doCurrentVisibleRequest();
     // The player starts the current track: a track that moved up into the

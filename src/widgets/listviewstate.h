@@ -132,13 +132,12 @@ struct ListViewState
     // Width kept for aligned list numbers: the widest number's digits.
     static int numberWidth(const QFontMetrics &metrics, bool showNumbers, bool alignNumbers, int count);
 
+    // One refresh for the whole span: a refresh a row held the window for
+    // seconds when a Shift-click spanned a list of thousands.
     template <class Model>
     void selectRange(Model *model, int from, int to) const
     {
-        const int low = qMin(from, to);
-        const int high = qMax(from, to);
-        for (int row = low; row <= high; ++row)
-            model->setSelected(row, true);
+        model->selectRows(from, to);
     }
 
     // One drag step with the left button held at y in a view of the given

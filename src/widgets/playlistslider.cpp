@@ -80,9 +80,11 @@ void PlayListSlider::mouseMoveEvent(QMouseEvent *event)
 {
     if (!m_moving || track() <= 0)
         return;
-    const int p = qRound(event->localPos().y()) - m_pressPos;
-    if (p < 0 || p > track())
-        return; // out of the track: ignored, not clamped
+    // Out of the track the knob stays at its end. A pointer moved fast
+    // past the end arrives there in one step from well inside the track;
+    // ignoring that step left a long list hundreds of rows short of its end
+    // (or its top) with the knob drawn against it.
+    const int p = qBound(0, qRound(event->localPos().y()) - m_pressPos, track());
     m_value = int(std::floor(m_min + double(p) * double(m_max - m_min) / double(track())));
     update();
     if (m_value != m_old) {

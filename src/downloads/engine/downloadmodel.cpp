@@ -2,6 +2,7 @@
 
 #include "playback/entity_music.h"
 #include "playback/playlistitem.h"
+#include "playback/rowselection.h"
 #include "utility/util.h"
 
 DownloadModel::DownloadModel(const QString &name, QObject *parent)
@@ -77,6 +78,12 @@ void DownloadModel::setSelected(int index, bool selected)
         return;
     row->setSelected(selected);
     emit listChanged();
+}
+
+void DownloadModel::selectRows(int from, int to)
+{
+    if (RowSelection::selectSpan(m_items, from, to))
+        emit listChanged();
 }
 
 void DownloadModel::clearSelection()

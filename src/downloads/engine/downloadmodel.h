@@ -37,6 +37,9 @@ public:
 
     bool isSelected(int index) const;
     void setSelected(int index, bool selected);
+    // Selects the rows from one row to another, both included, with one
+    // listChanged for the span.
+    void selectRows(int from, int to);
     bool isHighlighted(int index) const;
     void setHighlighted(int index, bool highlighted);
     void clearAllHighlight();

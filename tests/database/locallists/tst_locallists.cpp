@@ -3,6 +3,7 @@
 // the order their songs were added.
 
 #include <QFile>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtConcurrent>
 #include <QtTest>
@@ -280,38 +281,59 @@ private slots:
     }
 
     // A batch again, in part or whole, tells which of its tracks the list
-    // held already; a batch that does not land tells of none.
+    // held already and which it holds afterwards; a batch that does not
+    // land tells of none.
     void batchTellsWhatWasListed_data()
     {
         QTest::addColumn<QStringList>("first");   // stored in list 1 first
-        QTest::addColumn<QString>("breakage");    // "", "commit", "closed"
+        QTest::addColumn<QString>("breakage");    // "", "commit", "closed", "links refused"
         QTest::addColumn<QString>("expected");    // one mark per item of the batch: 'L' listed
-        QTest::newRow("same batch again") << QStringList{"a", "b", "c"} << "" << "LLL";
-        QTest::newRow("new beside listed") << QStringList{"b"} << "" << ".L.";
-        QTest::newRow("listed in another list only") << QStringList() << "" << "...";
-        QTest::newRow("commit fails") << QStringList{"b"} << "commit" << "...";
-        QTest::newRow("store closed") << QStringList{"a", "b", "c"} << "closed" << "...";
+        QTest::addColumn<QString>("afterwards");  // one mark per item: 'I' in the list after the call
+        QTest::newRow("same batch again") << QStringList{"a", "b", "c"} << "" << "LLL" << "III";
+        QTest::newRow("new beside listed") << QStringList{"b"} << "" << ".L." << "III";
+        QTest::newRow("listed in another list only") << QStringList() << "" << "..." << "III";
+        QTest::newRow("commit fails") << QStringList{"b"} << "commit" << "..." << "...";
+        QTest::newRow("store closed") << QStringList{"a", "b", "c"} << "closed" << "..." << "...";
+        QTest::newRow("new links refused") << QStringList{"b"} << "links refused" << ".L." << ".I.";
     }
     void batchTellsWhatWasListed()
     {
         QFETCH(QStringList, first);
         QFETCH(QString, breakage);
         QFETCH(QString, expected);
+        QFETCH(QString, afterwards);
         Items earlier(describedTracks(first));
         QVERIFY(first.isEmpty() || m_db->insertFolderMusicList(earlier.list(), 1));
         Items elsewhere(describedTracks({"a", "b", "c"}));
         QVERIFY(m_db->insertFolderMusicList(elsewhere.list(), 2));
+        QSqlQuery q(m_db->connection());
         if (breakage == QLatin1String("commit"))
             QVERIFY(DbTest::failCommitsAfter(*m_db, QStringLiteral("INSERT ON folder_music_list")));
         else if (breakage == QLatin1String("closed"))
             m_db->connection().close();
+        else if (breakage == QLatin1String("links refused"))
+            QVERIFY(q.exec(QStringLiteral("CREATE TEMP TRIGGER refuse_links BEFORE INSERT ON folder_music_list "
+                                          "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
         Items batch(describedTracks({"a", "b", "c"}));
         QVector<bool> listed{true};
-        m_db->insertFolderMusicList(batch.list(), 1, &listed);
-        QString marks;
-        for (bool held : qAsConst(listed))
-            marks += held ? QLatin1Char('L') : QLatin1Char('.');
-        QCOMPARE(marks, expected);
+        QVector<bool> inList{true};
+        m_db->insertFolderMusicList(batch.list(), 1, &listed, &inList);
+        if (breakage == QLatin1String("links refused"))
+            QVERIFY(q.exec(QStringLiteral("DROP TRIGGER refuse_links")));
+        auto marks = [](const QVector<bool> &flags, QChar mark) {
+            QString text;
+            for (bool flag : flags)
+                text += flag ? mark : QLatin1Char('.');
+            return text;
+        };
+        QCOMPARE(marks(listed, QLatin1Char('L')), expected);
+        QCOMPARE(marks(inList, QLatin1Char('I')), afterwards);
+        // What the flags say is what the store holds.
+        if (breakage.isEmpty() || breakage == QLatin1String("links refused")) {
+            for (int i = 0; i < batch.list().size(); ++i)
+                QCOMPARE(m_db->checkIsExistFolderMusic(1, batch.list().at(i)->value(PlayListItem::UploadUrl)),
+                         inList.at(i));
+        }
     }
 
     // A batch's tracks show in their list with the keys they carry after

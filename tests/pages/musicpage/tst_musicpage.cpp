@@ -691,6 +691,8 @@ void tst_MusicPage::localListCommands()
 
     failWrites(failing);
     WindowTest::hideToast();
+    QSignalSpy refreshed(shown(), &PlayListModel::listChanged);
+    QSignalSpy recounted(shown(), &PlayListModel::countChanged);
     if (menu == QStringLiteral("bar")) {
         runMenu([this] { QTest::mouseClick(page()->titleBar()->menuButton(), Qt::LeftButton); }, text, respond);
     } else if (menu == QStringLiteral("column")) {
@@ -743,6 +745,10 @@ void tst_MusicPage::localListCommands()
             QCOMPARE(page()->shownFolderId(), GlobalVariables::g_CurrentFolderID);
     } else if (text == QStringLiteral("刪除歌曲")) {
         QCOMPARE(shown()->count(), done ? 0 : 3);
+        // The selected rows go together: one refresh of the view, not one
+        // a row (thousands of rows held the window for seconds).
+        QCOMPARE(refreshed.count(), done ? 1 : 0);
+        QCOMPARE(recounted.count(), done ? 1 : 0);
         QCOMPARE(listNames(dance).size(), done ? 0 : 3);
         QCOMPARE(page()->titleText(), QStringLiteral("共 %1 首歌曲 - 舞池").arg(done ? 0 : 3));
         QCOMPARE(listNames(party), QStringList{QStringLiteral("曲1")});

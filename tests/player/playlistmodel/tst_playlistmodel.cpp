@@ -187,6 +187,88 @@ private slots:
         }
     }
 
+    // Taking many rows out at once ends where taking them out one after
+    // the other ends (rows, current row and item, the next step), with one
+    // refresh: the view redrew, and a shuffled order was drawn anew, for
+    // every row taken.
+    void removeItemsAsOneAtATime_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<QString>("removed"); // rows of the full list, in the order given
+        QTest::newRow("block below the current row") << 10 << 2 << "5,6,7";
+        QTest::newRow("block above the current row") << 10 << 7 << "1,2,3";
+        QTest::newRow("block holding the current row") << 10 << 5 << "4,5,6";
+        QTest::newRow("current row at the top, taken") << 10 << 0 << "0,1,4";
+        QTest::newRow("current row last, taken") << 10 << 9 << "7,8,9";
+        QTest::newRow("every row") << 6 << 3 << "0,1,2,3,4,5";
+        QTest::newRow("every row but the current one") << 6 << 3 << "0,1,2,4,5";
+        QTest::newRow("given bottom up") << 10 << 5 << "9,6,5,2,0";
+        QTest::newRow("scattered order") << 12 << 6 << "3,11,6,0,7";
+        QTest::newRow("one row twice") << 5 << 2 << "1,1,3";
+        QTest::newRow("nothing") << 5 << 2 << "";
+    }
+    void removeItemsAsOneAtATime()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, current);
+        QFETCH(QString, removed);
+        const QList<int> taken = toInts(removed);
+        QScopedPointer<PlayListModel> once(rowsModel(rows));
+        QScopedPointer<PlayListModel> stepwise(rowsModel(rows));
+        QList<PlayListItem *> onceItems;
+        QList<PlayListItem *> stepItems;
+        for (int row : taken) {
+            onceItems << once->item(row);
+            stepItems << stepwise->item(row);
+        }
+        QVERIFY(once->setCurrent(current));
+        QVERIFY(stepwise->setCurrent(current));
+        QSignalSpy changed(once.data(), &PlayListModel::listChanged);
+        QSignalSpy counted(once.data(), &PlayListModel::countChanged);
+
+        once->removeItems(onceItems);
+        for (PlayListItem *item : qAsConst(stepItems))
+            stepwise->removeItem(item);
+
+        const int expectedSignals = taken.isEmpty() ? 0 : 1;
+        QCOMPARE(changed.count(), expectedSignals);
+        QCOMPARE(counted.count(), expectedSignals);
+        QCOMPARE(names(*once), names(*stepwise));
+        QCOMPARE(once->currentIndex(), stepwise->currentIndex());
+        PlayListItem *onceCurrent = once->currentItem();
+        PlayListItem *stepCurrent = stepwise->currentItem();
+        QCOMPARE(onceCurrent ? onceCurrent->text() : QString(), stepCurrent ? stepCurrent->text() : QString());
+        // The step after the removal (a track moved up into a first row
+        // taken out is played next) and the one after it.
+        for (int step = 0; step < 2; ++step) {
+            QCOMPARE(once->next(), stepwise->next());
+            QCOMPARE(once->currentIndex(), stepwise->currentIndex());
+        }
+    }
+
+    // The removal of many rows of a shuffled list draws one new order, and
+    // that order still holds every row left once.
+    void removeItemsFromAShuffledList()
+    {
+        QScopedPointer<PlayListModel> model(rowsModel(50));
+        QVERIFY(model->setCurrent(20));
+        model->prepareForShufflePlaying(true);
+        QList<PlayListItem *> items;
+        for (int row = 0; row < 50; row += 2)
+            items << model->item(row);
+        model->removeItems(items);
+        QCOMPARE(model->count(), 25);
+        QCOMPARE(model->currentIndex(), 9);
+        QSet<QString> heard;
+        for (int step = 0; step < 25; ++step) {
+            heard.insert(model->currentItem()->text());
+            QVERIFY(model->next());
+        }
+        QCOMPARE(heard.count(), 25);
+        QVERIFY(!heard.contains(QStringLiteral("t0")));
+    }
+
     // Sorting is the only test that sorts: the direction flag is shared by
     // every model of the process and starts ascending.
     void sortDirectionAndStability()

@@ -215,6 +215,8 @@ private slots:
     void hoverButtons();
     void pressRules_data();
     void pressRules();
+    void shiftClickAcrossALongList_data();
+    void shiftClickAcrossALongList();
     void doubleClick();
     void detailCardOnToolTip();
     void detailCardWhileTheListIsCleared();
@@ -611,6 +613,40 @@ void tst_ListWidget::pressRules()
         QTest::mouseClick(m_view, button, mods, rowPoint(row));
     }
     QCOMPARE(selected(*m_model), after);
+}
+
+// A Shift-click from the top of a long list to a row near its end selects
+// the span with one refresh of the view; a refresh a row held the window
+// for seconds on 20,000 tracks.
+void tst_ListWidget::shiftClickAcrossALongList_data()
+{
+    QTest::addColumn<int>("anchorRow"); // the row clicked first
+    QTest::addColumn<int>("firstShown"); // scrolled there before the Shift-click
+    QTest::addColumn<int>("shiftRow");
+    QTest::newRow("down the list") << 0 << 2990 << 2995;
+    QTest::newRow("up the list") << 2995 << 0 << 3;
+    QTest::newRow("within the rows shown") << 1 << 0 << 6;
+}
+
+void tst_ListWidget::shiftClickAcrossALongList()
+{
+    QFETCH(int, anchorRow);
+    QFETCH(int, firstShown);
+    QFETCH(int, shiftRow);
+    makeView(3000, 26 * 10);
+    m_view->scroll(anchorRow < 10 ? 0 : 2990);
+    QTest::mouseClick(m_view, Qt::LeftButton, {}, rowPoint(anchorRow - m_view->firstRow()));
+    m_view->scroll(firstShown);
+    QSignalSpy changed(m_model, &PlayListModel::listChanged);
+    QSignalSpy refreshed(m_view, &ListWidget::positionChanged);
+    QTest::mouseClick(m_view, Qt::LeftButton, Qt::ShiftModifier, rowPoint(shiftRow - firstShown));
+
+    const QList<int> rows = selected(*m_model);
+    QCOMPARE(rows.count(), qAbs(shiftRow - anchorRow) + 1);
+    QCOMPARE(rows.first(), qMin(anchorRow, shiftRow));
+    QCOMPARE(rows.last(), qMax(anchorRow, shiftRow));
+    QCOMPARE(changed.count(), 1);
+    QVERIFY2(refreshed.count() <= 2, qPrintable(QString::number(refreshed.count())));
 }
 
 void tst_ListWidget::doubleClick()

@@ -17,6 +17,8 @@ private slots:
     void knobPlacementAndPicture_data();
     void knobPlacementAndPicture();
     void dragKeepsGrabOffset();
+    void dragPastAnEndStopsAtIt_data();
+    void dragPastAnEndStopsAtIt();
     void jumpsCentreTheKnob_data();
     void jumpsCentreTheKnob();
     void listCorrectionIsRemembered();
@@ -112,12 +114,6 @@ void tst_PlayListSlider::dragKeepsGrabOffset()
     paint(slider);
     QCOMPARE(slider.knobPosition(), 70);
 
-    // Beyond either end of the track: ignored, not clamped.
-    drag(slider, 2);
-    drag(slider, 130);
-    QCOMPARE(moved.count(), 1);
-    QCOMPARE(slider.value(), 70);
-
     drag(slider, 104); // p = 100, the very bottom
     QCOMPARE(moved.last().at(0).toInt(), 100);
     QTest::mouseRelease(&slider, Qt::LeftButton, {}, QPoint(4, 104));
@@ -126,6 +122,49 @@ void tst_PlayListSlider::dragKeepsGrabOffset()
     // After the release moves do nothing.
     drag(slider, 40);
     QCOMPARE(moved.count(), 2);
+}
+
+// A fast drag reaches a point past the end of the track in one move, from
+// well inside it: the list goes to its end, as the knob does.
+void tst_PlayListSlider::dragPastAnEndStopsAtIt_data()
+{
+    QTest::addColumn<int>("max");
+    QTest::addColumn<int>("y");
+    QTest::addColumn<int>("value");
+
+    QTest::newRow("past the bottom") << 100 << 130 << 100;
+    QTest::newRow("far past the bottom") << 100 << 900 << 100;
+    QTest::newRow("past the top") << 100 << 2 << 0;
+    QTest::newRow("far past the top") << 100 << -400 << 0;
+    QTest::newRow("long list past the bottom") << 19976 << 140 << 19976;
+    QTest::newRow("long list past the top") << 19976 << -20 << 0;
+}
+
+void tst_PlayListSlider::dragPastAnEndStopsAtIt()
+{
+    QFETCH(int, max);
+    QFETCH(int, y);
+    QFETCH(int, value);
+    PlayListSlider slider;
+    slider.resize(10, 118);
+    slider.setPos(max / 2, max);
+    paint(slider);
+    QSignalSpy moved(&slider, &PlayListSlider::sliderMoved);
+    // Grabbed 4 pixels into the knob (at 50), dragged once inside the track.
+    QTest::mousePress(&slider, Qt::LeftButton, {}, QPoint(4, 54));
+    drag(slider, 64);
+    QCOMPARE(moved.count(), 1);
+
+    drag(slider, y);
+    QCOMPARE(moved.count(), 2);
+    QCOMPARE(moved.last().at(0).toInt(), value);
+    QCOMPARE(slider.value(), value);
+    paint(slider);
+    QCOMPARE(slider.knobPosition(), value == 0 ? 0 : 100);
+    // Further past the same end: nothing new to tell the list.
+    drag(slider, y + (value == 0 ? -10 : 10));
+    QCOMPARE(moved.count(), 2);
+    QTest::mouseRelease(&slider, Qt::LeftButton, {}, QPoint(4, y));
 }
 
 void tst_PlayListSlider::jumpsCentreTheKnob_data()
