@@ -228,6 +228,12 @@ void PurchaseDialog::makeFolderWidgets(const QSize &comboSize)
     m_folderList = new QListWidget;
     m_folderBox->setModel(m_folderList->model());
     m_folderBox->setView(m_folderList);
+    // Enter in the field would add the shown text as a bare row beside the
+    // remembered folders, one that is in no table and cannot be deleted.
+    m_folderBox->setInsertPolicy(QComboBox::NoInsert);
+    // The rows are widgets over empty model rows: a row the combo makes
+    // current itself would put its empty text in the field.
+    connect(m_folderBox, qOverload<int>(&QComboBox::activated), this, &PurchaseDialog::takeFolderRow);
     m_changeFolderButton = greenButton(QStringLiteral("更改目录"));
     m_settingButton = greenButton(QStringLiteral("下载设置"));
     connect(m_changeFolderButton, &QPushButton::clicked, this, &PurchaseDialog::bntChangeFolder_Click);
@@ -287,6 +293,13 @@ void PurchaseDialog::addFolderRow(const QString &path, const QString &id)
     auto *row = new QListWidgetItem(m_folderList);
     row->setSizeHint(m_folderBox->size());
     m_folderList->setItemWidget(row, item);
+}
+
+void PurchaseDialog::takeFolderRow(int index)
+{
+    const auto *item = qobject_cast<AccountItem *>(m_folderList->itemWidget(m_folderList->item(index)));
+    if (item)
+        showAccount(item->getAccountNumber(), item->hiddenText());
 }
 
 void PurchaseDialog::addComboxData()

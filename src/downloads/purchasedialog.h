@@ -217,6 +217,9 @@ protected:
 
 private:
     void addFolderRow(const QString &path, const QString &id);
+    // A folder row the combo made current itself (arrow keys, the wheel,
+    // Enter in the drop-down), chosen as a click on the row chooses it.
+    void takeFolderRow(int index);
     // The download folder the options dialog has just saved.
     void showSavedFolder();
     // After a job's handler: a dialog let go meanwhile goes now.

@@ -154,6 +154,8 @@ private slots:
     void folderRules_data();
     void folderRules();
     void folderRows();
+    void folderRowsByKeyboard_data();
+    void folderRowsByKeyboard();
     void folderSavedInTheOptions_data();
     void folderSavedInTheOptions();
     void changeFolderOpensAtTheFolderShown_data();
@@ -1141,6 +1143,58 @@ void tst_SingleDialog::folderRows()
     QCOMPARE(folders->size(), 1);
     qDeleteAll(*folders);
     delete folders;
+}
+
+void tst_SingleDialog::folderRowsByKeyboard_data()
+{
+    QTest::addColumn<bool>("inDropDown");
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<bool>("choosesTheRow");
+
+    QTest::newRow("Return in the field") << false << QList<int>{Qt::Key_Return} << false;
+    QTest::newRow("keypad Enter in the field") << false << QList<int>{Qt::Key_Enter} << false;
+    QTest::newRow("Down on the closed box") << false << QList<int>{Qt::Key_Down} << true;
+    QTest::newRow("Down and Return in the drop-down") << true << QList<int>{Qt::Key_Down, Qt::Key_Return} << true;
+}
+
+// The rows are widgets over rows without text: what the keyboard does in the
+// box must neither add a row nor empty the field.
+void tst_SingleDialog::folderRowsByKeyboard()
+{
+    QFETCH(bool, inDropDown);
+    QFETCH(QList<int>, keys);
+    QFETCH(bool, choosesTheRow);
+
+    Entity_Folder extra;
+    extra.folder_name = QStringLiteral("/music/extra");
+    QVERIFY(m_env.store()->insertPsyFolder(&extra) > 0);
+    const QString shown = GlobalVariables::systemSetting->download_folder;
+    DownloadDialog *dialog = open({offer("down64")});
+    QComboBox *box = dialog->folderBox();
+    const int rows = dialog->folderList()->count();
+    QCOMPARE(box->currentText(), shown);
+    dialog->show();
+    QApplication::setActiveWindow(dialog);
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    box->setFocus();
+    QTRY_VERIFY(box->hasFocus());
+
+    QWidget *target = box->lineEdit();
+    if (inDropDown) {
+        box->showPopup();
+        QTRY_VERIFY(box->view()->isVisible());
+        target = box->view();
+    }
+    for (int key : keys)
+        QTest::keyClick(target, Qt::Key(key));
+
+    QTRY_VERIFY(!box->view()->isVisible());
+    QCOMPARE(dialog->folderList()->count(), rows);
+    const QString wanted = choosesTheRow ? QStringLiteral("/music/extra") : shown;
+    QCOMPARE(box->currentText(), wanted);
+    QCOMPARE(GlobalVariables::systemSetting->download_folder, wanted);
+    if (choosesTheRow)
+        QCOMPARE(m_env.store()->getSystemSettingField(QStringLiteral("download_folder")), wanted);
 }
 
 void tst_SingleDialog::fileNames_data()
