@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -63,6 +64,15 @@ QPushButton *greenButton(const QString &text)
     // otherwise take it and leave for the top-up page.
     button->setAutoDefault(false);
     return button;
+}
+
+// A repeat of an Enter or Return held down.
+bool isHeldEnter(const QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto *key = static_cast<const QKeyEvent *>(event);
+    return key->isAutoRepeat() && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter);
 }
 
 QString withoutTrailingSlash(QString path)
@@ -242,8 +252,10 @@ void PurchaseDialog::makeFolderWidgets(const QSize &comboSize)
     m_downloadButton->setPicName(QStringLiteral(":/sysButton/bnt_download"));
     m_downloadButton->setCursor(Qt::PointingHandCursor);
     // The picture button takes no focus; as the default button it is
-    // pressed by Enter (not while disabled: one purchase at a time).
+    // pressed by Enter (not while disabled: one purchase at a time). The
+    // dialog may still hand it the focus when it is shown.
     m_downloadButton->setDefault(true);
+    m_downloadButton->installEventFilter(this);
 }
 
 QHBoxLayout *PurchaseDialog::makeFolderRow(int indent)
@@ -379,6 +391,22 @@ bool PurchaseDialog::event(QEvent *event)
         return true;
     }
     return DropShadowDialog::event(event);
+}
+
+void PurchaseDialog::keyPressEvent(QKeyEvent *event)
+{
+    if (isHeldEnter(event)) {
+        event->accept();
+        return;
+    }
+    DropShadowDialog::keyPressEvent(event);
+}
+
+bool PurchaseDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_downloadButton && isHeldEnter(event))
+        return true;
+    return DropShadowDialog::eventFilter(watched, event);
 }
 
 void PurchaseDialog::releaseIfLetGo()

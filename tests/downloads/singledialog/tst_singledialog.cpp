@@ -144,6 +144,8 @@ private slots:
     void twoClicksOneRequest();
     void enterBuys_data();
     void enterBuys();
+    void heldEnterBuysNothing_data();
+    void heldEnterBuysNothing();
     void closedQueuesDestroyedDrops();
     void letGoWhileBuying_data();
     void letGoWhileBuying();
@@ -790,6 +792,51 @@ void tst_SingleDialog::enterBuys()
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
     QCOMPARE(chong.size(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(queuedKeys(), QStringList{QStringLiteral("12345_320k")}, 30000);
+    QCOMPARE(addressRequests(), 1);
+}
+
+void tst_SingleDialog::heldEnterBuysNothing_data()
+{
+    QTest::addColumn<int>("focus");   // 0 as opened, 1 the quality choice, 2 the download button
+    QTest::addColumn<int>("key");
+
+    QTest::newRow("as opened, Return") << 0 << int(Qt::Key_Return);
+    QTest::newRow("as opened, keypad Enter") << 0 << int(Qt::Key_Enter);
+    QTest::newRow("on the quality choice") << 1 << int(Qt::Key_Return);
+    QTest::newRow("on the download button") << 2 << int(Qt::Key_Return);
+}
+
+// A held Enter (the key that opened the dialog on a page's button, still
+// down) repeats into the priced dialog: the repeats buy nothing, and the
+// member's own next press still does.
+void tst_SingleDialog::heldEnterBuysNothing()
+{
+    QFETCH(int, focus);
+    QFETCH(int, key);
+
+    FakeDownloads::serveAddress(m_env.service(), FakeDownloads::Accepted,
+                                {FakeDownloads::bought(kId, QStringLiteral("2016/b.mp3"))});
+    DownloadDialog *dialog = open({offer("down320")});
+    dialog->show();
+    QApplication::setActiveWindow(dialog);
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    if (focus == 1)
+        dialog->checkButton(DownloadDialog::High)->setFocus();
+    else if (focus == 2)
+        dialog->downloadButton()->setFocus();
+    QTRY_VERIFY(QApplication::focusWidget());
+
+    for (int i = 0; i < 3; ++i) {
+        QKeyEvent repeat(QEvent::KeyPress, key, Qt::NoModifier, QStringLiteral("\r"), true);
+        QApplication::sendEvent(QApplication::focusWidget(), &repeat);
+    }
+    QVERIFY(PoolWait::drained());
+    QCOMPARE(addressRequests(), 0);
+    QVERIFY(queuedKeys().isEmpty());
+    QVERIFY(dialog->isVisible());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
     QTRY_COMPARE_WITH_TIMEOUT(queuedKeys(), QStringList{QStringLiteral("12345_320k")}, 30000);
     QCOMPARE(addressRequests(), 1);
 }
