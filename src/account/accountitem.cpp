@@ -42,6 +42,11 @@ QString AccountItem::getAccountNumber() const
     return m_label->text();
 }
 
+QString AccountItem::hiddenText() const
+{
+    return m_label->property("password").toString();
+}
+
 void AccountItem::removeAccount()
 {
     emit removeAccount(m_label->text());

@@ -22,6 +22,8 @@ public:
 
     void setAccountNumber(QString account, QString password);
     QString getAccountNumber() const;
+    // The second, hidden text given to setAccountNumber().
+    QString hiddenText() const;
 
     QLabel *textLabel() const { return m_label; }
     QPushButton *deleteButton() const { return m_deleteButton; }

@@ -287,6 +287,18 @@ void Register_Dialog::showCongratulation(const QString &name, const QString &pas
     });
     m_panel->show();
     m_panel->raise();
+    // Enter stays with the form, which is done: a stray one opens no page.
+    m_uploadIcon->setAutoDefault(false);
+    m_updateInfo->setAutoDefault(false);
+    leaveTheForm(m_uploadIcon);
+}
+
+void Register_Dialog::leaveTheForm(QWidget *next)
+{
+    for (QLineEdit *field : {m_nameField, m_passwordField, m_confirmField})
+        field->setEnabled(false);
+    if (next)
+        next->setFocus(Qt::OtherFocusReason);
 }
 
 void Register_Dialog::bntQQ_Click()
@@ -319,6 +331,7 @@ void Register_Dialog::showPartnerPage(const QString &address)
     centreOnDesktop(this);
     m_panel->setFixedSize(width() - 20, height() - 46);
     m_panel->move(6, 36);
+    leaveTheForm(view);
 }
 
 void Register_Dialog::slot_loginUser(QString json)

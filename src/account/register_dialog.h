@@ -84,6 +84,9 @@ private:
                       QSharedPointer<Entity_Userinfo> answer);
     void showCongratulation(const QString &name, const QString &password);
     void showPartnerPage(const QString &address);
+    // The panel now covers the form: its fields leave the keyboard and the
+    // Tab chain, and next takes the focus.
+    void leaveTheForm(QWidget *next);
 
     QFont m_font;
     QHBoxLayout *m_titleRow = nullptr;

@@ -100,6 +100,11 @@ QWidget *SigninDialog::initCenter()
     m_accountList = new QListWidget;
     m_nameBox->setModel(m_accountList->model());
     m_nameBox->setView(m_accountList);
+    // The rows are widgets over model rows without text: a row the box
+    // makes current itself would empty the name, and a typed name must not
+    // join them as a bare row.
+    m_nameBox->setInsertPolicy(QComboBox::NoInsert);
+    connect(m_nameBox, qOverload<int>(&QComboBox::activated), this, &SigninDialog::takeAccountRow);
     m_nameBox->setCurrentIndex(-1);
     m_nameBox->setEditText(QString());
     m_nameBox->lineEdit()->installEventFilter(this);
@@ -219,6 +224,13 @@ void SigninDialog::addAccountRow(const QString &name)
     auto *row = new QListWidgetItem(m_accountList);
     row->setSizeHint(m_nameBox->size());
     m_accountList->setItemWidget(row, item);
+}
+
+void SigninDialog::takeAccountRow(int index)
+{
+    const auto *item = qobject_cast<AccountItem *>(m_accountList->itemWidget(m_accountList->item(index)));
+    if (item)
+        showAccount(item->getAccountNumber(), QString());
 }
 
 void SigninDialog::paintEvent(QPaintEvent *event)

@@ -95,6 +95,10 @@ private:
     QWidget *initCenter();
     QWidget *initBottom();
     void addAccountRow(const QString &name);
+    // A remembered account the name box made current itself (arrow keys,
+    // the wheel, Enter in the drop-down), chosen as a click on its row
+    // chooses it.
+    void takeAccountRow(int index);
     static void forgetAutomaticSignIn(DatabaseManager &store, const QString &account);
     void handleAnswer(quint64 request, QSharedPointer<Entity_Userinfo> answer);
     void showPartnerPage(const QString &address);

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -63,6 +64,15 @@ QPushButton *greenButton(const QString &text)
     // otherwise take it and leave for the top-up page.
     button->setAutoDefault(false);
     return button;
+}
+
+// A repeat of an Enter or Return held down.
+bool isHeldEnter(const QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto *key = static_cast<const QKeyEvent *>(event);
+    return key->isAutoRepeat() && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter);
 }
 
 QString withoutTrailingSlash(QString path)
@@ -228,6 +238,12 @@ void PurchaseDialog::makeFolderWidgets(const QSize &comboSize)
     m_folderList = new QListWidget;
     m_folderBox->setModel(m_folderList->model());
     m_folderBox->setView(m_folderList);
+    // Enter in the field would add the shown text as a bare row beside the
+    // remembered folders, one that is in no table and cannot be deleted.
+    m_folderBox->setInsertPolicy(QComboBox::NoInsert);
+    // The rows are widgets over empty model rows: a row the combo makes
+    // current itself would put its empty text in the field.
+    connect(m_folderBox, qOverload<int>(&QComboBox::activated), this, &PurchaseDialog::takeFolderRow);
     m_changeFolderButton = greenButton(QStringLiteral("更改目录"));
     m_settingButton = greenButton(QStringLiteral("下载设置"));
     connect(m_changeFolderButton, &QPushButton::clicked, this, &PurchaseDialog::bntChangeFolder_Click);
@@ -236,8 +252,10 @@ void PurchaseDialog::makeFolderWidgets(const QSize &comboSize)
     m_downloadButton->setPicName(QStringLiteral(":/sysButton/bnt_download"));
     m_downloadButton->setCursor(Qt::PointingHandCursor);
     // The picture button takes no focus; as the default button it is
-    // pressed by Enter (not while disabled: one purchase at a time).
+    // pressed by Enter (not while disabled: one purchase at a time). The
+    // dialog may still hand it the focus when it is shown.
     m_downloadButton->setDefault(true);
+    m_downloadButton->installEventFilter(this);
 }
 
 QHBoxLayout *PurchaseDialog::makeFolderRow(int indent)
@@ -287,6 +305,13 @@ void PurchaseDialog::addFolderRow(const QString &path, const QString &id)
     auto *row = new QListWidgetItem(m_folderList);
     row->setSizeHint(m_folderBox->size());
     m_folderList->setItemWidget(row, item);
+}
+
+void PurchaseDialog::takeFolderRow(int index)
+{
+    const auto *item = qobject_cast<AccountItem *>(m_folderList->itemWidget(m_folderList->item(index)));
+    if (item)
+        showAccount(item->getAccountNumber(), item->hiddenText());
 }
 
 void PurchaseDialog::addComboxData()
@@ -366,6 +391,22 @@ bool PurchaseDialog::event(QEvent *event)
         return true;
     }
     return DropShadowDialog::event(event);
+}
+
+void PurchaseDialog::keyPressEvent(QKeyEvent *event)
+{
+    if (isHeldEnter(event)) {
+        event->accept();
+        return;
+    }
+    DropShadowDialog::keyPressEvent(event);
+}
+
+bool PurchaseDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_downloadButton && isHeldEnter(event))
+        return true;
+    return DropShadowDialog::eventFilter(watched, event);
 }
 
 void PurchaseDialog::releaseIfLetGo()

@@ -141,6 +141,12 @@ protected:
     explicit PurchaseDialog(QWidget *parent);
 
     bool event(QEvent *event) override;
+    // Only a fresh Enter buys: a held one repeats, and the key that opened
+    // the dialog (a page's download button, say) would go on to buy what
+    // the member has not seen yet. The repeats are stopped here and, when
+    // the download button itself has the focus, at the button.
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
     // Builders used by the derived layouts.
@@ -217,6 +223,9 @@ protected:
 
 private:
     void addFolderRow(const QString &path, const QString &id);
+    // A folder row the combo made current itself (arrow keys, the wheel,
+    // Enter in the drop-down), chosen as a click on the row chooses it.
+    void takeFolderRow(int index);
     // The download folder the options dialog has just saved.
     void showSavedFolder();
     // After a job's handler: a dialog let go meanwhile goes now.

@@ -362,11 +362,12 @@ void MiniWidget::act_Exit()
 
 // The main window is hidden while this one stands in for it, and nothing
 // but this window brings it back (a tray may be missing). A dialog's
-// Escape would hide it and leave the member with no window at all: it does
-// nothing here.
+// Escape would hide it and leave the member with no window at all: here it
+// only puts away the volume popup, as a popup goes.
 void MiniWidget::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        m_volumePopup->hide();
         event->accept();
         return;
     }

@@ -60,6 +60,7 @@ private slots:
     void otherPagesGetNoBridge();
     void memberPageNavigatedAwayLosesTheBridge();
     void enterOnThePartnerPageSendsNoForm();
+    void registrationPartnerPageTakesTheKeyboard();
     void aPageThatDidNotLoadShowsAReadableNotice_data();
     void aPageThatDidNotLoadShowsAReadableNotice();
     void aClosedDialogTakesNoMemberFromItsPage_data();
@@ -217,6 +218,35 @@ void tst_Partner::enterOnThePartnerPageSendsNoForm()
     QVERIFY(!dialog.requestRunning());
     QVERIFY(dialog.isVisible());
     QVERIFY(dialog.formContainer()->isHidden());
+}
+
+// The registration form stays under the page that covers it: the keyboard
+// goes to the page, and nothing typed lands in the covered fields.
+void tst_Partner::registrationPartnerPageTakesTheKeyboard()
+{
+    m_service.setRoute(QStringLiteral("/HY_logon_qq.asp"), partnerPage(false), 200, "text/html; charset=utf-8");
+    const auto restore = qScopeGuard([this] {
+        m_service.setRoute(QStringLiteral("/HY_logon_qq.asp"), partnerPage(true), 200, "text/html; charset=utf-8");
+    });
+    Register_Dialog dialog;
+    dialog.nameField()->setText(QStringLiteral("bob"));
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    dialog.nameField()->setFocus();
+    QTRY_VERIFY(dialog.nameField()->hasFocus());
+    QSignalSpy loaded(dialog.webView(), &WebView::loadFinished);
+    QTest::mouseClick(dialog.qqButton(), Qt::LeftButton);
+    QVERIFY(loaded.wait(10000));
+
+    QTRY_VERIFY(QApplication::focusWidget());
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus == dialog.webView() || dialog.webView()->isAncestorOf(focus));
+    QTest::keyClicks(focus, QStringLiteral("zz"));
+    QTest::keyClick(focus, Qt::Key_Tab);
+    QVERIFY(!dialog.nameField()->hasFocus() && !dialog.passwordField()->hasFocus()
+            && !dialog.confirmField()->hasFocus());
+    QCOMPARE(dialog.nameField()->text(), QStringLiteral("bob"));
 }
 
 void tst_Partner::aPageThatDidNotLoadShowsAReadableNotice_data()

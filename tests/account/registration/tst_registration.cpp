@@ -30,6 +30,7 @@ private slots:
     void form_data();
     void form();
     void successSignsInAndCongratulates();
+    void keyboardOnTheCongratulation();
     void congratulationButtons_data();
     void congratulationButtons();
     void failureLeavesTheFormUsable_data();
@@ -165,6 +166,42 @@ void tst_Registration::successSignsInAndCongratulates()
     QTest::keyClick(&dialog, Qt::Key_Return);
     QVERIFY(PoolWait::drained());
     QCOMPARE(service().requestsFor(registerPath()).size(), 1);
+}
+
+// The panel covers the form: the keyboard goes to what the member sees, and
+// what is typed or tabbed to no longer reaches the covered fields.
+void tst_Registration::keyboardOnTheCongratulation()
+{
+    Register_Dialog dialog;
+    QSignalSpy icon(&dialog, &Register_Dialog::bntUpdateIcon_Click);
+    QSignalSpy info(&dialog, &Register_Dialog::bntUpdateInfo_Click);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    fill(dialog, QStringLiteral("newbie"), QStringLiteral("abc&1"), QStringLiteral("abc&1"));
+    dialog.passwordField()->setFocus();
+    QTRY_VERIFY(dialog.passwordField()->hasFocus());
+    QTest::keyClick(dialog.passwordField(), Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.panel()->isVisible(), 30000);
+
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(dialog.uploadIconButton()));
+    QList<QWidget *> reached;
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached << QApplication::focusWidget();
+        QVERIFY2(dialog.panel()->isAncestorOf(reached.last()), "Tab left the panel");
+    }
+    QVERIFY(reached.contains(dialog.updateInfoButton()));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("zz"));
+    QCOMPARE(dialog.nameField()->text(), QStringLiteral("newbie"));
+    QCOMPARE(dialog.passwordField()->text(), QStringLiteral("abc&1"));
+
+    // Enter stays what it was after the form: nothing is sent or opened.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(PoolWait::drained());
+    QCOMPARE(service().requestsFor(registerPath()).size(), 1);
+    QCOMPARE(icon.size() + info.size(), 0);
+    QVERIFY(dialog.isVisible());
 }
 
 void tst_Registration::congratulationButtons_data()

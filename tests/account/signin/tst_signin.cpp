@@ -66,6 +66,8 @@ private slots:
     void signInElsewhereClosesThePrompt();
     void rememberedRowFillsTheFields_data();
     void rememberedRowFillsTheFields();
+    void rememberedRowByKeyboard_data();
+    void rememberedRowByKeyboard();
     void removingARememberedRowAsks_data();
     void removingARememberedRowAsks();
     void removingTheAccountOfTheAutomaticSignIn_data();
@@ -548,6 +550,52 @@ void tst_Signin::rememberedRowFillsTheFields()
     if (fills)
         QVERIFY(!list->isVisible());
     QCOMPARE(removeSpy.count(), 0);
+}
+
+void tst_Signin::rememberedRowByKeyboard_data()
+{
+    QTest::addColumn<bool>("inDropDown");
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("Down on the closed box") << false << QList<int>{Qt::Key_Down} << "alice";
+    QTest::newRow("Down twice on the closed box") << false << QList<int>{Qt::Key_Down, Qt::Key_Down} << "bob";
+    QTest::newRow("Home and Return in the drop-down") << true << QList<int>{Qt::Key_Home, Qt::Key_Return} << "alice";
+    QTest::newRow("End and Return in the drop-down") << true << QList<int>{Qt::Key_End, Qt::Key_Return} << "bob";
+}
+
+// The rows carry no text of their own: a row the keyboard makes current
+// fills the fields as a click on it does, never with an empty name.
+void tst_Signin::rememberedRowByKeyboard()
+{
+    QFETCH(bool, inDropDown);
+    QFETCH(QList<int>, keys);
+    QFETCH(QString, name);
+    store()->insertAccount(QStringLiteral("alice"), QStringLiteral("a-pass"));
+    store()->insertAccount(QStringLiteral("bob"), QStringLiteral("b-pass"));
+
+    SigninDialog dialog;
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QComboBox *box = dialog.nameBox();
+    box->setFocus();
+    QTRY_VERIFY(box->hasFocus());
+    QWidget *target = box->lineEdit();
+    if (inDropDown) {
+        box->showPopup();
+        QTRY_VERIFY(box->view()->isVisible());
+        target = box->view();
+    }
+    for (int key : keys)
+        QTest::keyClick(target, Qt::Key(key));
+
+    QTRY_VERIFY(!box->view()->isVisible());
+    QCOMPARE(box->currentText(), name);
+    QCOMPARE(dialog.passwordField()->text(), name == QLatin1String("alice") ? QStringLiteral("a-pass")
+                                                                            : QStringLiteral("b-pass"));
+    QCOMPARE(dialog.accountList()->count(), 2);
+    QVERIFY(!dialog.requestRunning());
 }
 
 void tst_Signin::removingARememberedRowAsks_data()

@@ -114,6 +114,7 @@ private slots:
     void reDownloadKeepsTheRowsUntilBought();
     void queueingInOneTransaction();
     void enterBuysOnce();
+    void heldEnterBuysNothing();
     void failedAnswerKeepsBalances();
     void bandFollowsTheMember();
     void nothingQueuedStaysOpen_data();
@@ -476,6 +477,29 @@ void tst_BatchDialog::enterBuysOnce()
     QTRY_VERIFY_WITH_TIMEOUT(!dialog->isBusy(), 30000);
     QCOMPARE(purchases().size(), 1);
     QCOMPARE(queuedKeys(), QStringList{QStringLiteral("4_320k")});
+}
+
+// The repeats of a held Enter are no purchase; a fresh press is.
+void tst_BatchDialog::heldEnterBuysNothing()
+{
+    FakeDownloads::serveAddress(m_env.service(), FakeDownloads::Accepted,
+                                {FakeDownloads::bought(4, QStringLiteral("2016/four.mp3"))});
+    DownloadBatchDialog *dialog = open({row320(4)}, json({4}));
+    dialog->show();
+    QApplication::setActiveWindow(dialog);
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    QTRY_VERIFY(QApplication::focusWidget());
+
+    for (int i = 0; i < 3; ++i) {
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
+        QApplication::sendEvent(QApplication::focusWidget(), &repeat);
+    }
+    QVERIFY(!dialog->isBusy());
+    QCOMPARE(purchases().size(), 0);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(queuedKeys(), QStringList{QStringLiteral("4_320k")}, 30000);
+    QCOMPARE(purchases().size(), 1);
 }
 
 void tst_BatchDialog::queueingInOneTransaction()

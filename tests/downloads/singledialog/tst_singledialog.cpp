@@ -144,6 +144,8 @@ private slots:
     void twoClicksOneRequest();
     void enterBuys_data();
     void enterBuys();
+    void heldEnterBuysNothing_data();
+    void heldEnterBuysNothing();
     void closedQueuesDestroyedDrops();
     void letGoWhileBuying_data();
     void letGoWhileBuying();
@@ -154,6 +156,8 @@ private slots:
     void folderRules_data();
     void folderRules();
     void folderRows();
+    void folderRowsByKeyboard_data();
+    void folderRowsByKeyboard();
     void folderSavedInTheOptions_data();
     void folderSavedInTheOptions();
     void changeFolderOpensAtTheFolderShown_data();
@@ -792,6 +796,51 @@ void tst_SingleDialog::enterBuys()
     QCOMPARE(addressRequests(), 1);
 }
 
+void tst_SingleDialog::heldEnterBuysNothing_data()
+{
+    QTest::addColumn<int>("focus");   // 0 as opened, 1 the quality choice, 2 the download button
+    QTest::addColumn<int>("key");
+
+    QTest::newRow("as opened, Return") << 0 << int(Qt::Key_Return);
+    QTest::newRow("as opened, keypad Enter") << 0 << int(Qt::Key_Enter);
+    QTest::newRow("on the quality choice") << 1 << int(Qt::Key_Return);
+    QTest::newRow("on the download button") << 2 << int(Qt::Key_Return);
+}
+
+// A held Enter (the key that opened the dialog on a page's button, still
+// down) repeats into the priced dialog: the repeats buy nothing, and the
+// member's own next press still does.
+void tst_SingleDialog::heldEnterBuysNothing()
+{
+    QFETCH(int, focus);
+    QFETCH(int, key);
+
+    FakeDownloads::serveAddress(m_env.service(), FakeDownloads::Accepted,
+                                {FakeDownloads::bought(kId, QStringLiteral("2016/b.mp3"))});
+    DownloadDialog *dialog = open({offer("down320")});
+    dialog->show();
+    QApplication::setActiveWindow(dialog);
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    if (focus == 1)
+        dialog->checkButton(DownloadDialog::High)->setFocus();
+    else if (focus == 2)
+        dialog->downloadButton()->setFocus();
+    QTRY_VERIFY(QApplication::focusWidget());
+
+    for (int i = 0; i < 3; ++i) {
+        QKeyEvent repeat(QEvent::KeyPress, key, Qt::NoModifier, QStringLiteral("\r"), true);
+        QApplication::sendEvent(QApplication::focusWidget(), &repeat);
+    }
+    QVERIFY(PoolWait::drained());
+    QCOMPARE(addressRequests(), 0);
+    QVERIFY(queuedKeys().isEmpty());
+    QVERIFY(dialog->isVisible());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    QTRY_COMPARE_WITH_TIMEOUT(queuedKeys(), QStringList{QStringLiteral("12345_320k")}, 30000);
+    QCOMPARE(addressRequests(), 1);
+}
+
 void tst_SingleDialog::closedQueuesDestroyedDrops()
 {
     FakeDownloads::serveAddress(m_env.service(), FakeDownloads::Late,
@@ -1141,6 +1190,58 @@ void tst_SingleDialog::folderRows()
     QCOMPARE(folders->size(), 1);
     qDeleteAll(*folders);
     delete folders;
+}
+
+void tst_SingleDialog::folderRowsByKeyboard_data()
+{
+    QTest::addColumn<bool>("inDropDown");
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<bool>("choosesTheRow");
+
+    QTest::newRow("Return in the field") << false << QList<int>{Qt::Key_Return} << false;
+    QTest::newRow("keypad Enter in the field") << false << QList<int>{Qt::Key_Enter} << false;
+    QTest::newRow("Down on the closed box") << false << QList<int>{Qt::Key_Down} << true;
+    QTest::newRow("Down and Return in the drop-down") << true << QList<int>{Qt::Key_Down, Qt::Key_Return} << true;
+}
+
+// The rows are widgets over rows without text: what the keyboard does in the
+// box must neither add a row nor empty the field.
+void tst_SingleDialog::folderRowsByKeyboard()
+{
+    QFETCH(bool, inDropDown);
+    QFETCH(QList<int>, keys);
+    QFETCH(bool, choosesTheRow);
+
+    Entity_Folder extra;
+    extra.folder_name = QStringLiteral("/music/extra");
+    QVERIFY(m_env.store()->insertPsyFolder(&extra) > 0);
+    const QString shown = GlobalVariables::systemSetting->download_folder;
+    DownloadDialog *dialog = open({offer("down64")});
+    QComboBox *box = dialog->folderBox();
+    const int rows = dialog->folderList()->count();
+    QCOMPARE(box->currentText(), shown);
+    dialog->show();
+    QApplication::setActiveWindow(dialog);
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    box->setFocus();
+    QTRY_VERIFY(box->hasFocus());
+
+    QWidget *target = box->lineEdit();
+    if (inDropDown) {
+        box->showPopup();
+        QTRY_VERIFY(box->view()->isVisible());
+        target = box->view();
+    }
+    for (int key : keys)
+        QTest::keyClick(target, Qt::Key(key));
+
+    QTRY_VERIFY(!box->view()->isVisible());
+    QCOMPARE(dialog->folderList()->count(), rows);
+    const QString wanted = choosesTheRow ? QStringLiteral("/music/extra") : shown;
+    QCOMPARE(box->currentText(), wanted);
+    QCOMPARE(GlobalVariables::systemSetting->download_folder, wanted);
+    if (choosesTheRow)
+        QCOMPARE(m_env.store()->getSystemSettingField(QStringLiteral("download_folder")), wanted);
 }
 
 void tst_SingleDialog::fileNames_data()

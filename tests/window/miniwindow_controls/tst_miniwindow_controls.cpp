@@ -47,6 +47,8 @@ private slots:
     void trackAlreadyPlaying_data();
     void trackAlreadyPlaying();
     void volumePopupSetsAndStores();
+    void escapeHidesTheVolumePopup_data();
+    void escapeHidesTheVolumePopup();
     void transparencyEntries_data();
     void transparencyEntries();
     void unreadableTransparencyStartsOpaque();
@@ -377,6 +379,34 @@ void tst_MiniWindowControls::buttonsReachTheMainWindow()
     QTest::mouseClick(m_mini->normalButton(), Qt::LeftButton);
     QCOMPARE(closed.count(), 1);
     QVERIFY(!m_mini->isVisible());
+}
+
+void tst_MiniWindowControls::escapeHidesTheVolumePopup_data()
+{
+    QTest::addColumn<bool>("onTheSlider");
+    QTest::newRow("Escape on the window") << false;
+    QTest::newRow("Escape on the slider") << true;
+}
+
+// The volume popup goes as a popup does; the window itself stays, and so
+// does the volume.
+void tst_MiniWindowControls::escapeHidesTheVolumePopup()
+{
+    QFETCH(bool, onTheSlider);
+    QTRY_VERIFY_WITH_TIMEOUT(m_mini->windowHandle() && m_mini->isVisible(), 30000);
+    QSignalSpy closed(m_mini.get(), SIGNAL(closeMini()));
+    QTest::mouseClick(m_mini->volumeButton(), Qt::LeftButton);
+    QVERIFY(m_mini->volumePopup()->isVisible());
+    const int volume = m_mini->volumeSlider()->value();
+
+    QWidget *target = onTheSlider ? static_cast<QWidget *>(m_mini->volumeSlider()) : m_mini.get();
+    QTest::keyClick(target, Qt::Key_Escape);
+    QVERIFY(!m_mini->volumePopup()->isVisible());
+    QTest::keyClick(m_mini.get(), Qt::Key_Escape);
+    QVERIFY(m_mini->isVisible());
+    QCOMPARE(m_mini->volumeSlider()->value(), volume);
+    QCOMPARE(closed.count(), 0);
+    QVERIFY(m_main.calls.isEmpty());
 }
 
 void tst_MiniWindowControls::staysUpWhenADialogWouldClose_data()
