@@ -39,6 +39,20 @@ QString idleText()
 
 const char kCustomTag[] = "999";
 
+// The count-down of custom minutes as typed: digits only, but of any
+// length; a number too large for the count-down holds the longest one it
+// can. Text that is no number gives none.
+qint64 customSeconds(const QString &minutes)
+{
+    bool ok = false;
+    const qint64 customMinutes = minutes.toLongLong(&ok);
+    if (ok)
+        return customMinutes > INT_MAX ? qint64(INT_MAX) : customMinutes * 60;
+    if (!minutes.isEmpty() && minutes.at(0).isDigit())
+        return INT_MAX;
+    return 0;
+}
+
 PlayListItem *playingItem()
 {
     PlayListManager *lists = PlayListManager::instance();
@@ -155,7 +169,10 @@ void MainRightBottomWidget2::slotTimeCount(QString tag, QString minutes)
     // count-down is left alone.
     if (tag == m_lastChoice && tag != QLatin1String(kCustomTag))
         return;
-    if (tag == m_lastChoice && tag == QLatin1String(kCustomTag) && minutes == m_lastCustomMinutes)
+    // The popup reopens on the number typed ("05" as "5"): the same number
+    // is the same choice.
+    if (tag == m_lastChoice && tag == QLatin1String(kCustomTag)
+        && customSeconds(minutes) == customSeconds(m_lastCustomMinutes))
         return;
     m_lastChoice = tag;
     m_lastCustomMinutes = minutes;
@@ -168,14 +185,7 @@ void MainRightBottomWidget2::slotTimeCount(QString tag, QString minutes)
 
     qint64 seconds = 0;
     if (tag == QLatin1String(kCustomTag)) {
-        // Digits only, but of any length: a number too large for the
-        // count-down holds the longest one it can.
-        bool ok = false;
-        const qint64 customMinutes = minutes.toLongLong(&ok);
-        if (ok)
-            seconds = customMinutes * 60;
-        else if (!minutes.isEmpty() && minutes.at(0).isDigit())
-            seconds = INT_MAX;
+        seconds = customSeconds(minutes);
     } else {
         seconds = qint64(tag.toInt()) * 60;
     }

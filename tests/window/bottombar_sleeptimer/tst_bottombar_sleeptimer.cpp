@@ -43,6 +43,8 @@ private slots:
     void repeatedChoices();
     void sameChoiceAfterRunningOutStartsNothing();
     void popupMakesTheChoice();
+    void reopeningLeavesACustomCountAlone_data();
+    void reopeningLeavesACustomCountAlone();
 
 private:
     MainRightBottomWidget2 *bar() const { return m_window->bottom(); }
@@ -276,6 +278,51 @@ void tst_BottomBarSleepTimer::popupMakesTheChoice()
     QVERIFY(bar()->sleepPopup() != popup);
     QCOMPARE(bar()->sleepPopup()->currentTag(), QStringLiteral("999"));
     QCOMPARE(bar()->sleepPopup()->minutesEdit()->text(), QStringLiteral("2"));
+}
+
+void tst_BottomBarSleepTimer::reopeningLeavesACustomCountAlone_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("5, left untouched") << QStringLiteral("5") << 300 << false;
+    QTest::newRow("05, left untouched") << QStringLiteral("05") << 300 << false;
+    QTest::newRow("05, Escape") << QStringLiteral("05") << 300 << true;
+    QTest::newRow("0010, Escape") << QStringLiteral("0010") << 600 << true;
+}
+
+void tst_BottomBarSleepTimer::reopeningLeavesACustomCountAlone()
+{
+    // The popup reopens on the number the member typed, not on the text:
+    // closing it again, untouched or by Escape, is no new choice.
+    QFETCH(QString, typed);
+    QFETCH(int, seconds);
+    QFETCH(bool, escape);
+    const auto deactivate = [](QWidget *popup) {
+        QEvent event(QEvent::WindowDeactivate);
+        QCoreApplication::sendEvent(popup, &event);
+    };
+
+    QTest::mouseClick(bar()->timeButton(), Qt::LeftButton);
+    timeCountDown_dialog *popup = bar()->sleepPopup();
+    QVERIFY(popup);
+    popup->choose(QStringLiteral("999"));
+    popup->minutesEdit()->setText(typed);
+    deactivate(popup);
+    QCOMPARE(bar()->secondsLeft(), seconds);
+    tick(3);
+    QCOMPARE(bar()->secondsLeft(), seconds - 3);
+
+    QTest::mouseClick(bar()->timeButton(), Qt::LeftButton);
+    popup = bar()->sleepPopup();
+    QVERIFY(popup);
+    if (escape)
+        QTest::keyClick(popup, Qt::Key_Escape);
+    // Closing deactivates the popup.
+    deactivate(popup);
+    QCOMPARE(bar()->secondsLeft(), seconds - 3);
+    QVERIFY(bar()->sleepTimer()->isActive());
+    QCOMPARE(bar()->timeLabel()->text(), Util::formatSecondTime(seconds - 3));
 }
 
 QTEST_MAIN(tst_BottomBarSleepTimer)
