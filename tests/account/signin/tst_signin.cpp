@@ -15,6 +15,7 @@
 #include <QtTest>
 
 #include "../support/accounttestsupport.h"
+#include "comboboxkeys.h"
 #include "account/accountclock.h"
 #include "account/accountitem.h"
 #include "account/signindialog.h"
@@ -579,18 +580,9 @@ void tst_Signin::rememberedRowByKeyboard()
     QApplication::setActiveWindow(&dialog);
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
     QComboBox *box = dialog.nameBox();
-    box->setFocus();
-    QTRY_VERIFY(box->hasFocus());
-    QWidget *target = box->lineEdit();
-    if (inDropDown) {
-        box->showPopup();
-        QTRY_VERIFY(box->view()->isVisible());
-        target = box->view();
-    }
-    for (int key : keys)
-        QTest::keyClick(target, Qt::Key(key));
-
-    QTRY_VERIFY(!box->view()->isVisible());
+    typeIntoComboBox(box, inDropDown, keys);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(box->currentText(), name);
     QCOMPARE(dialog.passwordField()->text(), name == QLatin1String("alice") ? QStringLiteral("a-pass")
                                                                             : QStringLiteral("b-pass"));

@@ -46,6 +46,7 @@
 #include "widgets/popupwidget.h"
 #include "widgets/pushbutton.h"
 #include "widgets/qlightboxwidget.h"
+#include "comboboxkeys.h"
 #include "poolwait.h"
 
 using namespace DownloadTest;
@@ -1223,19 +1224,9 @@ void tst_SingleDialog::folderRowsByKeyboard()
     dialog->show();
     QApplication::setActiveWindow(dialog);
     QVERIFY(QTest::qWaitForWindowActive(dialog));
-    box->setFocus();
-    QTRY_VERIFY(box->hasFocus());
-
-    QWidget *target = box->lineEdit();
-    if (inDropDown) {
-        box->showPopup();
-        QTRY_VERIFY(box->view()->isVisible());
-        target = box->view();
-    }
-    for (int key : keys)
-        QTest::keyClick(target, Qt::Key(key));
-
-    QTRY_VERIFY(!box->view()->isVisible());
+    typeIntoComboBox(box, inDropDown, keys);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(dialog->folderList()->count(), rows);
     const QString wanted = choosesTheRow ? QStringLiteral("/music/extra") : shown;
     QCOMPARE(box->currentText(), wanted);

@@ -3,10 +3,10 @@
 // fuzzer's seeds: each must be walked quickly and without a fault (the
 // sanitizer builds catch what a plain build would miss).
 
-#include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QtTest>
+
+#include "fuzzreplay.h"
 
 #include "serviceanswerwalks.h"
 
@@ -15,25 +15,11 @@ class tst_AnswerFuzz : public QObject
     Q_OBJECT
 
 private slots:
-    void replay_data()
-    {
-        QTest::addColumn<QString>("file");
-        for (const QString &folder : {QStringLiteral(SONVI_FUZZ_CASES), QStringLiteral(SONVI_FUZZ_SEEDS)}) {
-            const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files, QDir::Name);
-            for (const QFileInfo &info : files)
-                QTest::newRow(qPrintable(info.dir().dirName() + QLatin1Char('/') + info.fileName())) << info.filePath();
-        }
-    }
+    void replay_data() { FuzzReplay::addRows({QStringLiteral(SONVI_FUZZ_CASES), QStringLiteral(SONVI_FUZZ_SEEDS)}); }
     void replay()
     {
         QFETCH(QString, file);
-        QFile input(file);
-        QVERIFY(input.open(QIODevice::ReadOnly));
-        const QByteArray data = input.readAll();
-        QElapsedTimer clock;
-        clock.start();
-        ServiceAnswerWalks::walkEveryReader(data);
-        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        FuzzReplay::replay(file, [](const QByteArray &data) { ServiceAnswerWalks::walkEveryReader(data); });
     }
 
     // The entity bomb is refused, not expanded: no field holds more than the
