@@ -74,6 +74,9 @@ QDBusMessage hostRegisteredQuestion()
         QLatin1String(kWatcherService), QLatin1String(kWatcherPath),
         QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     question.setArguments({QLatin1String(kWatcherInterface), QLatin1String(kHostRegisteredProperty)});
+    // Qt chooses by whether a watcher runs; asking must not start one that
+    // the bus could launch on demand, or the answer would not be Qt's.
+    question.setAutoStartService(false);
     return question;
 }
 
