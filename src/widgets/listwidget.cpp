@@ -23,6 +23,7 @@
 #include "qmmp.h"
 #include "utility/globalvariables.h"
 #include "widgets/popup_musicdetail_widget.h"
+#include "widgets/referencedrop.h"
 #include "widgets/menutext.h"
 
 namespace {
@@ -409,9 +410,8 @@ void ListWidget::mouseMoveEvent(QMouseEvent *event)
 
 void ListWidget::dropEvent(QDropEvent *event)
 {
-    if (!m_model || !event->mimeData()->hasUrls())
+    if (!m_model || !event->mimeData()->hasUrls() || !ReferenceDrop::accept(event))
         return;
-    event->acceptProposedAction();
     QGuiApplication::restoreOverrideCursor();
     const QList<QUrl> urls = event->mimeData()->urls();
     for (const QUrl &url : urls) {

@@ -73,6 +73,8 @@ private slots:
     void addFilesFilter();
     void drops_data();
     void drops();
+    void hintDropLeavesTheFileWhereItIs_data();
+    void hintDropLeavesTheFileWhereItIs();
     void aListGoingEndsTheFolderAddingToIt_data();
     void aListGoingEndsTheFolderAddingToIt();
 
@@ -1221,6 +1223,54 @@ void tst_MusicPage::drops()
     if (view == QStringLiteral("range"))
         QCOMPARE(store()->getMusicRecentCount(-1), 0);
     delete mime;
+}
+
+// The hint answers the source as the list does: a drop accepted as a move
+// would let a file manager remove the file the list now names.
+void tst_MusicPage::hintDropLeavesTheFileWhereItIs_data()
+{
+    QTest::addColumn<int>("offered");   // Qt::DropActions of the source
+    QTest::addColumn<int>("action");    // told back to the source; Ignore when refused
+
+    QTest::newRow("shift held over copy or move") << int(Qt::CopyAction | Qt::MoveAction) << int(Qt::CopyAction);
+    QTest::newRow("move or link") << int(Qt::MoveAction | Qt::LinkAction) << int(Qt::LinkAction);
+    QTest::newRow("move only") << int(Qt::MoveAction) << int(Qt::IgnoreAction);
+}
+
+void tst_MusicPage::hintDropLeavesTheFileWhereItIs()
+{
+    QFETCH(int, offered);
+    QFETCH(int, action);
+
+    const QString folder = m_files.filePath(QStringLiteral("hintdrops/%1").arg(qHash(QByteArray(QTest::currentDataTag()))));
+    QVERIFY(QDir().mkpath(folder));
+    const QString tone = QDir(folder).filePath(QStringLiteral("拖.wav"));
+    QVERIFY(ToneFiles::writeWav(tone, 1.0, 440.0));
+    ownList(QStringLiteral("空列表"));
+    m_window.reset();
+    m_window = WindowTest::makeWindow();
+    showView(QStringLiteral("default"));
+    showList(QStringLiteral("空列表"));
+    QVERIFY(page()->hintBlock()->isVisible());
+
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(tone)});
+    const QPoint at(60, 120);
+    const auto actions = Qt::DropActions(offered);
+    QDragEnterEvent enter(at, actions, &mime, Qt::LeftButton, Qt::ShiftModifier);
+    QApplication::sendEvent(page(), &enter);
+    QDropEvent drop(at, actions, &mime, Qt::LeftButton, Qt::ShiftModifier);
+    QApplication::sendEvent(page(), &drop);
+    QVERIFY(WindowTest::waitForLoaders());
+
+    const bool taken = action != Qt::IgnoreAction;
+    QCOMPARE(enter.isAccepted(), taken);
+    QCOMPARE(drop.isAccepted(), taken);
+    if (taken) {
+        QCOMPARE(int(enter.dropAction()), action);
+        QCOMPARE(int(drop.dropAction()), action);
+    }
+    QCOMPARE(shown()->count(), taken ? 1 : 0);
 }
 
 void tst_MusicPage::aListGoingEndsTheFolderAddingToIt_data()
