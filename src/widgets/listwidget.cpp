@@ -88,6 +88,10 @@ void ListWidget::setModel(PlayListModel *selected, PlayListModel *previous)
 {
     if (previous)
         disconnect(previous, nullptr, this, nullptr);
+    // The model shown so far may live on (the playing list, or one still
+    // reading a folder); its changes are no longer this view's.
+    if (m_model && m_model != selected)
+        disconnect(m_model.data(), nullptr, this, nullptr);
     // No pending event is run here: the switch comes from inside the
     // manager's swap of its models, which other events must not interrupt.
     // A paint still waiting draws the cached texts of the new model.

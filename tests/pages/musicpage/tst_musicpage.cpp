@@ -68,6 +68,7 @@ private slots:
     void startShowsTheViewOfTheLastList_data();
     void startShowsTheViewOfTheLastList();
     void tracksJoiningTheHintedListWhileAwayShow();
+    void theHintStaysWhileAListLeftBehindGrows();
     void listNamesRoundTrip();
     void aListNamedLikeTheDeviceListStaysTheMembers();
     void addFilesFilter();
@@ -1007,6 +1008,37 @@ void tst_MusicPage::tracksJoiningTheHintedListWhileAwayShow()
     QCOMPARE(page()->titleText(), QStringLiteral("共 1 首歌曲 - 派对"));
     QVERIFY(!page()->hintBlock()->isVisibleTo(page()));
     QVERIFY(page()->trackView()->isVisibleTo(page()));
+}
+
+// A list left for an empty one can live on: the playing list, or one still
+// reading a folder dropped on it. Its tracks arriving are no change of the
+// list shown, whose add buttons and drop hint stay.
+void tst_MusicPage::theHintStaysWhileAListLeftBehindGrows()
+{
+    const int party = ownList(QStringLiteral("派对"));
+    storeTrack(party, 703, QStringLiteral("丙"), QStringLiteral("/dj/703.mp3"));
+    ownList(QStringLiteral("空列表"));
+    m_window.reset();
+    m_window = WindowTest::makeWindow();
+    showList(QStringLiteral("派对"));
+    const QPointer<PlayListModel> left = shown();
+    QCOMPARE(left->count(), 1);
+    PlayListManager::instance()->activatePlayList(left);
+
+    showList(QStringLiteral("空列表"));
+    QVERIFY(left && left != shown());
+    QCOMPARE(shown()->count(), 0);
+    QVERIFY(page()->hintBlock()->isVisibleTo(page()));
+
+    auto *joined = new PlayListItem;
+    joined->setValue(PlayListItem::Name, QStringLiteral("丁"));
+    joined->setValue(PlayListItem::Url, QStringLiteral("/dj/704.mp3"));
+    joined->setValue(PlayListItem::UploadUrl, QStringLiteral("/dj/704.mp3"));
+    left->add(joined);
+    QCOMPARE(left->count(), 2);
+    QVERIFY(page()->hintBlock()->isVisibleTo(page()));
+    QVERIFY(!page()->trackView()->isVisibleTo(page()));
+    QCOMPARE(page()->titleText(), QStringLiteral("共 0 首歌曲 - 空列表"));
 }
 
 void tst_MusicPage::listNamesRoundTrip()
