@@ -120,6 +120,9 @@ M_Download_Widget3::M_Download_Widget3(QWidget *parent)
     }
 
     m_finishedList = new ListWidget(this);
+    // Its rows are the downloads table's; files dropped from outside belong
+    // on a local list, and taken here would land in one unseen.
+    m_finishedList->setAcceptDrops(false);
     m_finishedSlider = new PlayListSlider(this);
     m_finishedList->hide();
     m_finishedSlider->hide();

@@ -44,6 +44,7 @@
 #include "widgets/playlistslider.h"
 #include "widgets/popupwidget.h"
 #include "widgets/qlightboxwidget.h"
+#include "widgets/referencedrop.h"
 #include "widgets/skin.h"
 #include "widgets/dialogplacement.h"
 
@@ -660,7 +661,7 @@ void M_Music_Widget3::dragEnterEvent(QDragEnterEvent *event)
     if (m_blankBlock->isHidden())
         return;
     if (event->mimeData()->hasFormat(QStringLiteral("text/uri-list")))
-        event->acceptProposedAction();
+        ReferenceDrop::accept(event);
 }
 
 void M_Music_Widget3::dropEvent(QDropEvent *event)
@@ -668,8 +669,8 @@ void M_Music_Widget3::dropEvent(QDropEvent *event)
     if (m_blankBlock->isHidden())
         return;
     // The hint shows only for an own list; that is where drops go.
-    if (event->mimeData()->hasUrls() && m_shown && LocalListCommands::isOwnList(m_shownFolderId)) {
-        event->acceptProposedAction();
+    if (event->mimeData()->hasUrls() && m_shown && LocalListCommands::isOwnList(m_shownFolderId)
+        && ReferenceDrop::accept(event)) {
         QGuiApplication::restoreOverrideCursor();
         const QList<QUrl> urls = event->mimeData()->urls();
         const QPointer<PlayListModel> shown = m_shown;

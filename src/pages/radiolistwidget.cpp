@@ -16,6 +16,7 @@
 #include "player/playlistmodel.h"
 #include "player/radiomodel.h"
 #include "soundcore.h"
+#include "widgets/referencedrop.h"
 
 namespace {
 constexpr int kBand = 43;
@@ -569,9 +570,8 @@ void RadioListWidget::updateClickRowAt(int row)
 
 void RadioListWidget::dropEvent(QDropEvent *event)
 {
-    if (!event->mimeData()->hasUrls())
+    if (!event->mimeData()->hasUrls() || !ReferenceDrop::accept(event))
         return;
-    event->acceptProposedAction();
     QApplication::restoreOverrideCursor();
     if (!m_model)
         return;

@@ -23,6 +23,7 @@
 #include "qmmp.h"
 #include "utility/globalvariables.h"
 #include "widgets/popup_musicdetail_widget.h"
+#include "widgets/referencedrop.h"
 #include "widgets/menutext.h"
 
 namespace {
@@ -87,6 +88,10 @@ void ListWidget::setModel(PlayListModel *selected, PlayListModel *previous)
 {
     if (previous)
         disconnect(previous, nullptr, this, nullptr);
+    // The model shown so far may live on (the playing list, or one still
+    // reading a folder); its changes are no longer this view's.
+    if (m_model && m_model != selected)
+        disconnect(m_model.data(), nullptr, this, nullptr);
     // No pending event is run here: the switch comes from inside the
     // manager's swap of its models, which other events must not interrupt.
     // A paint still waiting draws the cached texts of the new model.
@@ -409,9 +414,8 @@ void ListWidget::mouseMoveEvent(QMouseEvent *event)
 
 void ListWidget::dropEvent(QDropEvent *event)
 {
-    if (!m_model || !event->mimeData()->hasUrls())
+    if (!m_model || !event->mimeData()->hasUrls() || !ReferenceDrop::accept(event))
         return;
-    event->acceptProposedAction();
     QGuiApplication::restoreOverrideCursor();
     const QList<QUrl> urls = event->mimeData()->urls();
     for (const QUrl &url : urls) {

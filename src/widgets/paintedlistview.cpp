@@ -9,6 +9,7 @@
 #include "qmmp.h"
 #include "utility/globalvariables.h"
 #include "widgets/skin.h"
+#include "widgets/referencedrop.h"
 
 PaintedListBase::PaintedListBase(QWidget *parent)
     : QWidget(parent)
@@ -51,7 +52,7 @@ void PaintedListBase::resizeEvent(QResizeEvent *event)
 void PaintedListBase::dragEnterEvent(QDragEnterEvent *event)
 {
     if (event->mimeData()->hasFormat(QStringLiteral("text/uri-list")))
-        event->acceptProposedAction();
+        ReferenceDrop::accept(event);
     else
         event->ignore();
 }

@@ -8,6 +8,7 @@
 #include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QMovie>
 #include <QPushButton>
 #include <QStyle>
@@ -22,6 +23,7 @@
 #include "window/shareddialogs.h"
 #include "../../connectionguard.h"
 #include "../downloadtestsupport.h"
+#include "tonefiles.h"
 #include "account/signindialog.h"
 #include "database/entity_folder.h"
 #include "dialogs/addfolderdialog.h"
@@ -161,6 +163,7 @@ private slots:
     void layout_data();
     void layout();
     void tabsFitAndStartInTheirColours();
+    void filesDroppedOnTheFinishedListAreRefused();
 
     // The finished rows.
     void deleteRowRefusesThePlayingTrack();
@@ -525,6 +528,48 @@ void tst_DownloadPage::hintFollowsTheShownList()
     QVERIFY(m_page->finishedList()->isVisibleTo(m_page));
     QCOMPARE(m_page->finishedList()->model()->count(), 1);
     QVERIFY(!m_page->hint()->isVisibleTo(m_page));
+}
+
+// The finished list shows what was downloaded; a file dropped on it from a
+// file manager is no download. Taken in, it showed as a finished row that
+// the tab's counter did not count, and went into whichever local list was
+// chosen last, out of the member's sight.
+void tst_DownloadPage::filesDroppedOnTheFinishedListAreRefused()
+{
+    finished(QStringLiteral("f1"));
+    const QString dropped = m_env.finalFolder() + QStringLiteral("/../dropped.wav");
+    QVERIFY(ToneFiles::writeWav(dropped, 0.5));
+    makePage();
+    PlayListModel *rows = finishedTab();
+    QCOMPARE(rows->count(), 1);
+
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(dropped)});
+    // The widget the window system hands a drag to: the one under the
+    // pointer, or the nearest of its parents, that takes drops.
+    const QPoint inWindow = m_page->finishedList()->mapTo(m_window.data(), QPoint(40, 40));
+    QWidget *target = m_window->childAt(inWindow);
+    while (target && !target->isWindow() && !target->acceptDrops())
+        target = target->parentWidget();
+    if (target && !target->acceptDrops())
+        target = nullptr;
+    bool taken = false;
+    if (target) {
+        const QPoint at = target->mapFrom(m_window.data(), inWindow);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+        taken = enter.isAccepted() || drop.isAccepted();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!rows->isLoading(), 30000);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(m_page->finishedList()->model(), rows);
+    QCOMPARE(rows->count(), 1);
+    QCOMPARE(m_page->finishedCountLabel()->text(), QStringLiteral("(1)"));
+    const QString path = QFileInfo(dropped).absoluteFilePath();
+    QVERIFY(!m_env.store()->checkIsExistFolderMusic(GlobalVariables::g_CurrentFolderID, path));
+    QVERIFY(!taken);
 }
 
 void tst_DownloadPage::finishedCounterCountsTheTable()

@@ -68,11 +68,14 @@ private slots:
     void startShowsTheViewOfTheLastList_data();
     void startShowsTheViewOfTheLastList();
     void tracksJoiningTheHintedListWhileAwayShow();
+    void theHintStaysWhileAListLeftBehindGrows();
     void listNamesRoundTrip();
     void aListNamedLikeTheDeviceListStaysTheMembers();
     void addFilesFilter();
     void drops_data();
     void drops();
+    void hintDropLeavesTheFileWhereItIs_data();
+    void hintDropLeavesTheFileWhereItIs();
     void aListGoingEndsTheFolderAddingToIt_data();
     void aListGoingEndsTheFolderAddingToIt();
 
@@ -1007,6 +1010,37 @@ void tst_MusicPage::tracksJoiningTheHintedListWhileAwayShow()
     QVERIFY(page()->trackView()->isVisibleTo(page()));
 }
 
+// A list left for an empty one can live on: the playing list, or one still
+// reading a folder dropped on it. Its tracks arriving are no change of the
+// list shown, whose add buttons and drop hint stay.
+void tst_MusicPage::theHintStaysWhileAListLeftBehindGrows()
+{
+    const int party = ownList(QStringLiteral("派对"));
+    storeTrack(party, 703, QStringLiteral("丙"), QStringLiteral("/dj/703.mp3"));
+    ownList(QStringLiteral("空列表"));
+    m_window.reset();
+    m_window = WindowTest::makeWindow();
+    showList(QStringLiteral("派对"));
+    const QPointer<PlayListModel> left = shown();
+    QCOMPARE(left->count(), 1);
+    PlayListManager::instance()->activatePlayList(left);
+
+    showList(QStringLiteral("空列表"));
+    QVERIFY(left && left != shown());
+    QCOMPARE(shown()->count(), 0);
+    QVERIFY(page()->hintBlock()->isVisibleTo(page()));
+
+    auto *joined = new PlayListItem;
+    joined->setValue(PlayListItem::Name, QStringLiteral("丁"));
+    joined->setValue(PlayListItem::Url, QStringLiteral("/dj/704.mp3"));
+    joined->setValue(PlayListItem::UploadUrl, QStringLiteral("/dj/704.mp3"));
+    left->add(joined);
+    QCOMPARE(left->count(), 2);
+    QVERIFY(page()->hintBlock()->isVisibleTo(page()));
+    QVERIFY(!page()->trackView()->isVisibleTo(page()));
+    QCOMPARE(page()->titleText(), QStringLiteral("共 0 首歌曲 - 空列表"));
+}
+
 void tst_MusicPage::listNamesRoundTrip()
 {
     const QString name = QStringLiteral("夜&店 #1+");
@@ -1221,6 +1255,54 @@ void tst_MusicPage::drops()
     if (view == QStringLiteral("range"))
         QCOMPARE(store()->getMusicRecentCount(-1), 0);
     delete mime;
+}
+
+// The hint answers the source as the list does: a drop accepted as a move
+// would let a file manager remove the file the list now names.
+void tst_MusicPage::hintDropLeavesTheFileWhereItIs_data()
+{
+    QTest::addColumn<int>("offered");   // Qt::DropActions of the source
+    QTest::addColumn<int>("action");    // told back to the source; Ignore when refused
+
+    QTest::newRow("shift held over copy or move") << int(Qt::CopyAction | Qt::MoveAction) << int(Qt::CopyAction);
+    QTest::newRow("move or link") << int(Qt::MoveAction | Qt::LinkAction) << int(Qt::LinkAction);
+    QTest::newRow("move only") << int(Qt::MoveAction) << int(Qt::IgnoreAction);
+}
+
+void tst_MusicPage::hintDropLeavesTheFileWhereItIs()
+{
+    QFETCH(int, offered);
+    QFETCH(int, action);
+
+    const QString folder = m_files.filePath(QStringLiteral("hintdrops/%1").arg(qHash(QByteArray(QTest::currentDataTag()))));
+    QVERIFY(QDir().mkpath(folder));
+    const QString tone = QDir(folder).filePath(QStringLiteral("拖.wav"));
+    QVERIFY(ToneFiles::writeWav(tone, 1.0, 440.0));
+    ownList(QStringLiteral("空列表"));
+    m_window.reset();
+    m_window = WindowTest::makeWindow();
+    showView(QStringLiteral("default"));
+    showList(QStringLiteral("空列表"));
+    QVERIFY(page()->hintBlock()->isVisible());
+
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(tone)});
+    const QPoint at(60, 120);
+    const auto actions = Qt::DropActions(offered);
+    QDragEnterEvent enter(at, actions, &mime, Qt::LeftButton, Qt::ShiftModifier);
+    QApplication::sendEvent(page(), &enter);
+    QDropEvent drop(at, actions, &mime, Qt::LeftButton, Qt::ShiftModifier);
+    QApplication::sendEvent(page(), &drop);
+    QVERIFY(WindowTest::waitForLoaders());
+
+    const bool taken = action != Qt::IgnoreAction;
+    QCOMPARE(enter.isAccepted(), taken);
+    QCOMPARE(drop.isAccepted(), taken);
+    if (taken) {
+        QCOMPARE(int(enter.dropAction()), action);
+        QCOMPARE(int(drop.dropAction()), action);
+    }
+    QCOMPARE(shown()->count(), taken ? 1 : 0);
 }
 
 void tst_MusicPage::aListGoingEndsTheFolderAddingToIt_data()

@@ -226,6 +226,8 @@ private slots:
     void autoscrollPastAShortList_data();
     void autoscrollPastAShortList();
     void dropsFilesAndAddresses();
+    void dropLeavesTheFileWhereItIs_data();
+    void dropLeavesTheFileWhereItIs();
     void contextMenu_data();
     void contextMenu();
     void contextMenuActions();
@@ -834,6 +836,63 @@ void tst_ListWidget::dropsFilesAndAddresses()
     QCoreApplication::sendEvent(m_view, &ignored);
     QVERIFY(!m_model->isLoaderRunning());
     QCOMPARE(m_model->count(), 4);
+    delete m_page.release(); // the model's loader ends before the store goes
+}
+
+// The action a drop is accepted with goes back to the drag's source: a
+// "move" lets a file manager remove the member's file, which the list has
+// only named.
+void tst_ListWidget::dropLeavesTheFileWhereItIs_data()
+{
+    QTest::addColumn<int>("offered");       // Qt::DropActions of the source
+    QTest::addColumn<int>("modifiers");     // keys held while dragging
+    QTest::addColumn<int>("action");        // told back to the source; Ignore when refused
+
+    const int all = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    QTest::newRow("shift held: the source proposes a move") << all << int(Qt::ShiftModifier) << int(Qt::CopyAction);
+    QTest::newRow("copy or move, no key") << int(Qt::CopyAction | Qt::MoveAction) << int(Qt::NoModifier) << int(Qt::CopyAction);
+    QTest::newRow("move or link, shift held") << int(Qt::MoveAction | Qt::LinkAction) << int(Qt::ShiftModifier) << int(Qt::LinkAction);
+    QTest::newRow("link only") << int(Qt::LinkAction) << int(Qt::NoModifier) << int(Qt::LinkAction);
+    QTest::newRow("move only: refused") << int(Qt::MoveAction) << int(Qt::NoModifier) << int(Qt::IgnoreAction);
+}
+
+void tst_ListWidget::dropLeavesTheFileWhereItIs()
+{
+    QFETCH(int, offered);
+    QFETCH(int, modifiers);
+    QFETCH(int, action);
+
+    PlaybackTest::Store store;
+    QVERIFY(store.isOpen());
+    PlaybackTest::resetSettings();
+    const QString file = m_env->path() + QStringLiteral("/moved/%1.wav").arg(QTest::currentDataTag());
+    QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+    QVERIFY(ToneFiles::writeWav(file, 0.5));
+    makeView(1, 26 * 6);
+
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(file)});
+    const auto actions = Qt::DropActions(offered);
+    const auto keys = Qt::KeyboardModifiers(modifiers);
+    QDragEnterEvent enter(rowPoint(0), actions, &data, Qt::LeftButton, keys);
+    QCoreApplication::sendEvent(m_view, &enter);
+    QDropEvent drop(rowPoint(0), actions, &data, Qt::LeftButton, keys);
+    QCoreApplication::sendEvent(m_view, &drop);
+
+    const bool taken = action != Qt::IgnoreAction;
+    QCOMPARE(enter.isAccepted(), taken);
+    QCOMPARE(drop.isAccepted(), taken);
+    if (taken) {
+        QCOMPARE(int(enter.dropAction()), action);
+        QCOMPARE(int(drop.dropAction()), action);
+    }
+    if (taken)
+        QTRY_COMPARE_WITH_TIMEOUT(m_model->count(), 2, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_model->isLoaderRunning(), 30000);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(m_model->count(), taken ? 2 : 1);
+    if (taken)
+        QCOMPARE(m_model->item(1)->url(), file);
     delete m_page.release(); // the model's loader ends before the store goes
 }
 
