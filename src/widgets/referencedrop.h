@@ -1,5 +1,4 @@
-#ifndef REFERENCEDROP_H
-#define REFERENCEDROP_H
+#pragma once
 
 class QDropEvent;
 
@@ -17,5 +16,3 @@ namespace ReferenceDrop {
 bool accept(QDropEvent *event);
 
 } // namespace ReferenceDrop
-
-#endif
