@@ -31,6 +31,7 @@
 #include "window/desktoptray.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QDBusAbstractInterface>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -85,6 +86,23 @@ bool hostRegisteredAnswer(const QDBusMessage &answer)
     return answer.type() == QDBusMessage::ReplyMessage
            && answer.arguments().value(0).value<QDBusVariant>().variant().toBool();
 }
+
+// The watcher's host signals as Qt signals: the interface follows a bus
+// signal once a connection names its namesake here.
+class WatcherSignals : public QDBusAbstractInterface
+{
+    Q_OBJECT
+public:
+    WatcherSignals(const QDBusConnection &bus, QObject *parent)
+        : QDBusAbstractInterface(QLatin1String(kWatcherService), QLatin1String(kWatcherPath), kWatcherInterface, bus,
+                                 parent)
+    {
+    }
+
+signals:
+    void StatusNotifierHostRegistered();
+    void StatusNotifierHostUnregistered();
+};
 
 // Where Qt put the tray icons of this process.
 enum class IconPlace { NotYetChosen, Bus, XEmbed, Nowhere };
@@ -155,10 +173,6 @@ public:
 
     bool isShown() const override { return m_icon ? m_icon->isVisible() : m_shown; }
 
-private slots:
-    void busHostRegistered() { askTheBusHost(); }
-    void busHostUnregistered() { askTheBusHost(); }
-
 private:
     // Makes Qt's icon, which chooses where it goes, and starts following
     // the host of that place.
@@ -226,14 +240,11 @@ private:
     void followBusHost()
     {
         QDBusConnection bus = QDBusConnection::sessionBus();
-        const QString service = QLatin1String(kWatcherService);
-        const QString path = QLatin1String(kWatcherPath);
-        const QString interface = QLatin1String(kWatcherInterface);
-        bus.connect(service, path, interface, QStringLiteral("StatusNotifierHostRegistered"), this,
-                    SLOT(busHostRegistered()));
-        bus.connect(service, path, interface, QStringLiteral("StatusNotifierHostUnregistered"), this,
-                    SLOT(busHostUnregistered()));
-        auto *watcher = new QDBusServiceWatcher(service, bus, QDBusServiceWatcher::WatchForOwnerChange, this);
+        auto *hosts = new WatcherSignals(bus, this);
+        connect(hosts, &WatcherSignals::StatusNotifierHostRegistered, this, &QtDesktopTray::askTheBusHost);
+        connect(hosts, &WatcherSignals::StatusNotifierHostUnregistered, this, &QtDesktopTray::askTheBusHost);
+        auto *watcher = new QDBusServiceWatcher(QLatin1String(kWatcherService), bus,
+                                                QDBusServiceWatcher::WatchForOwnerChange, this);
         connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
                 [this](const QString &, const QString &, const QString &newOwner) {
                     if (newOwner.isEmpty()) {
