@@ -19,6 +19,7 @@
 #include "downloads/engine/httptask.h"
 #include "playback/entity_music.h"
 #include "service/pagemessage.h"
+#include "service/servicequery.h"
 #include "transfer/phonelink/phoneprotocol.h"
 
 namespace LocalInputWalks {
@@ -29,17 +30,6 @@ inline void require(bool condition, const char *what)
         return;
     std::fprintf(stderr, "broken promise: %s\n", what);
     std::abort();
-}
-
-inline bool isDecimalId(const QString &text)
-{
-    if (text.isEmpty())
-        return false;
-    for (const QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    }
-    return true;
 }
 
 inline void storedNameHolds(const QString &name)
@@ -87,7 +77,7 @@ inline void walkPhone(const QByteArray &raw)
     if (fields.size() == PhoneProtocol::HeaderFieldCount) {
         PhoneProtocol::headerLength(fields.at(10));
         const QString quality = PhoneProtocol::qualityWord(fields.at(7));
-        const QString id = isDecimalId(fields.at(0)) && fields.at(0).size() <= 18 ? fields.at(0) : QStringLiteral("0");
+        const QString id = ServiceQuery::isDecimalId(fields.at(0)) && fields.at(0).size() <= 18 ? fields.at(0) : QStringLiteral("0");
         storedNameHolds(PhoneProtocol::storedName(fields.at(2), id, quality));
     }
     storedNameHolds(PhoneProtocol::storedName(text, QStringLiteral("42"), QStringLiteral("flac")));

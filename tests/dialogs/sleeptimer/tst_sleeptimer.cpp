@@ -13,6 +13,16 @@
 // The sleep-timer popup: what it shows from the committed choice, what
 // "自定义" puts into the minutes, what a deactivation commits (the two
 // program-wide values, the signal, the popup closed), and its keys.
+namespace {
+// A popup of the bar, shown; null when it never came on the screen.
+timeCountDown_dialog *shownPopup(QWidget *bar)
+{
+    auto *popup = new timeCountDown_dialog(bar);
+    popup->show();
+    return QTest::qWaitForWindowExposed(popup) ? popup : nullptr;
+}
+} // namespace
+
 class tst_SleepTimer : public QObject
 {
     Q_OBJECT
@@ -124,9 +134,8 @@ void tst_SleepTimer::deactivationCommits()
     GlobalVariables::g_timeStopValue = 0;
 
     QWidget bar;
-    auto *popup = new timeCountDown_dialog(&bar);
-    popup->show();
-    QVERIFY(QTest::qWaitForWindowExposed(popup));
+    auto *popup = shownPopup(&bar);
+    QVERIFY(popup);
     if (!choice.isEmpty())
         popup->choose(choice);
     popup->minutesEdit()->setText(typed);
@@ -164,9 +173,8 @@ void tst_SleepTimer::longCustomMinutesOpenAgain()
     GlobalVariables::g_timeStopSelection = 0;
     GlobalVariables::g_timeStopValue = 0;
     QWidget bar;
-    auto *popup = new timeCountDown_dialog(&bar);
-    popup->show();
-    QVERIFY(QTest::qWaitForWindowExposed(popup));
+    auto *popup = shownPopup(&bar);
+    QVERIFY(popup);
     popup->choose(QStringLiteral("999"));
     popup->minutesEdit()->clear();
     QTest::keyClicks(popup->minutesEdit(), QStringLiteral("99999999999"));
@@ -177,9 +185,8 @@ void tst_SleepTimer::longCustomMinutesOpenAgain()
     QVERIFY(minutes.startsWith(QStringLiteral("9999")));
     QCOMPARE(QString::number(GlobalVariables::g_timeStopValue), minutes);
 
-    auto *again = new timeCountDown_dialog(&bar);
-    again->show();
-    QVERIFY(QTest::qWaitForWindowExposed(again));
+    auto *again = shownPopup(&bar);
+    QVERIFY(again);
     QCOMPARE(again->minutesEdit()->text(), minutes);
     QSignalSpy second(again, &timeCountDown_dialog::hideTimeCount);
     deactivate(again);
@@ -224,9 +231,8 @@ void tst_SleepTimer::keysCommitOrCancel()
     GlobalVariables::g_timeStopValue = 0;
 
     QWidget bar;
-    auto *popup = new timeCountDown_dialog(&bar);
-    popup->show();
-    QVERIFY(QTest::qWaitForWindowExposed(popup));
+    auto *popup = shownPopup(&bar);
+    QVERIFY(popup);
     popup->choose(choice);
     popup->minutesEdit()->setText(typed);
     QWidget *target = inMinutes ? static_cast<QWidget *>(popup->minutesEdit()) : popup->choices()->checkedButton();

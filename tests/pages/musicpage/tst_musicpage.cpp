@@ -34,6 +34,7 @@
 #include "widgets/pushbutton.h"
 #include "window/mainleftmiddlewidget.h"
 #include "window/mainleftwidget.h"
+#include "dropurls.h"
 
 // The my-music page in the real window: its views, the default list of the
 // service, double-clicks, the tracks web pages send, the local-list
@@ -1285,24 +1286,12 @@ void tst_MusicPage::hintDropLeavesTheFileWhereItIs()
     showList(QStringLiteral("空列表"));
     QVERIFY(page()->hintBlock()->isVisible());
 
-    QMimeData mime;
-    mime.setUrls({QUrl::fromLocalFile(tone)});
-    const QPoint at(60, 120);
-    const auto actions = Qt::DropActions(offered);
-    QDragEnterEvent enter(at, actions, &mime, Qt::LeftButton, Qt::ShiftModifier);
-    QApplication::sendEvent(page(), &enter);
-    QDropEvent drop(at, actions, &mime, Qt::LeftButton, Qt::ShiftModifier);
-    QApplication::sendEvent(page(), &drop);
+    dropUrls(page(), QPoint(60, 120), {QUrl::fromLocalFile(tone)}, Qt::DropActions(offered), Qt::ShiftModifier,
+             action);
     QVERIFY(WindowTest::waitForLoaders());
-
-    const bool taken = action != Qt::IgnoreAction;
-    QCOMPARE(enter.isAccepted(), taken);
-    QCOMPARE(drop.isAccepted(), taken);
-    if (taken) {
-        QCOMPARE(int(enter.dropAction()), action);
-        QCOMPARE(int(drop.dropAction()), action);
-    }
-    QCOMPARE(shown()->count(), taken ? 1 : 0);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(shown()->count(), action != Qt::IgnoreAction ? 1 : 0);
 }
 
 void tst_MusicPage::aListGoingEndsTheFolderAddingToIt_data()

@@ -31,6 +31,7 @@
 #include "widgets/playlistslider.h"
 #include "widgets/popup_musicdetail_widget.h"
 #include "widgets/skin.h"
+#include "dropurls.h"
 
 namespace {
 
@@ -870,22 +871,11 @@ void tst_ListWidget::dropLeavesTheFileWhereItIs()
     QVERIFY(ToneFiles::writeWav(file, 0.5));
     makeView(1, 26 * 6);
 
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(file)});
-    const auto actions = Qt::DropActions(offered);
-    const auto keys = Qt::KeyboardModifiers(modifiers);
-    QDragEnterEvent enter(rowPoint(0), actions, &data, Qt::LeftButton, keys);
-    QCoreApplication::sendEvent(m_view, &enter);
-    QDropEvent drop(rowPoint(0), actions, &data, Qt::LeftButton, keys);
-    QCoreApplication::sendEvent(m_view, &drop);
-
+    dropUrls(m_view, rowPoint(0), {QUrl::fromLocalFile(file)}, Qt::DropActions(offered),
+             Qt::KeyboardModifiers(modifiers), action);
+    if (QTest::currentTestFailed())
+        return;
     const bool taken = action != Qt::IgnoreAction;
-    QCOMPARE(enter.isAccepted(), taken);
-    QCOMPARE(drop.isAccepted(), taken);
-    if (taken) {
-        QCOMPARE(int(enter.dropAction()), action);
-        QCOMPARE(int(drop.dropAction()), action);
-    }
     if (taken)
         QTRY_COMPARE_WITH_TIMEOUT(m_model->count(), 2, 30000);
     QTRY_VERIFY_WITH_TIMEOUT(!m_model->isLoaderRunning(), 30000);
