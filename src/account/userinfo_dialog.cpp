@@ -1,10 +1,8 @@
 #include "account/userinfo_dialog.h"
 
-#include <QEvent>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
@@ -17,13 +15,14 @@
 #include "utility/membersession.h"
 #include "utility/memberpicture.h"
 #include "widgets/imageview.h"
+#include "widgets/popupdismissal.h"
 
 Userinfo_Dialog::Userinfo_Dialog(QWidget *parent)
     : QWidget(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("Userinfo_Dialog"));
     setAttribute(Qt::WA_TranslucentBackground);
-    installEventFilter(this);
+    PopupDismissal::install(this, PopupDismissal::Mode::Close);
     resize(353, 253);
 
     const auto text = [](const QString &value = QString()) {
@@ -187,23 +186,6 @@ void Userinfo_Dialog::bntQ1_Click()
 
 void Userinfo_Dialog::bntQ2_Click()
 {
-}
-
-bool Userinfo_Dialog::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == this && event->type() == QEvent::WindowDeactivate)
-        close();
-    return QWidget::eventFilter(watched, event);
-}
-
-// Escape leaves the popup as a deactivation does.
-void Userinfo_Dialog::keyPressEvent(QKeyEvent *event)
-{
-    if (event->matches(QKeySequence::Cancel)) {
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 void Userinfo_Dialog::paintEvent(QPaintEvent *)

@@ -1,8 +1,6 @@
 #include "account/vip_dialog.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -11,13 +9,14 @@
 #include "account/accountclock.h"
 #include "utility/entity_userinfo.h"
 #include "utility/globalvariables.h"
+#include "widgets/popupdismissal.h"
 
 Vip_Dialog::Vip_Dialog(QWidget *parent)
     : QWidget(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("Vip_Dialog"));
     setAttribute(Qt::WA_TranslucentBackground);
-    installEventFilter(this);
+    PopupDismissal::install(this, PopupDismissal::Mode::Close);
     resize(353, 253);
 
     const Entity_Userinfo *user = GlobalVariables::currentUserInfo;
@@ -82,23 +81,6 @@ void Vip_Dialog::bntExtend_Click()
 void Vip_Dialog::bntClose_Click()
 {
     close();
-}
-
-bool Vip_Dialog::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == this && event->type() == QEvent::WindowDeactivate)
-        close();
-    return QWidget::eventFilter(watched, event);
-}
-
-// Escape leaves the popup as a deactivation does.
-void Vip_Dialog::keyPressEvent(QKeyEvent *event)
-{
-    if (event->matches(QKeySequence::Cancel)) {
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 void Vip_Dialog::paintEvent(QPaintEvent *)

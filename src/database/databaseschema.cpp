@@ -2,6 +2,8 @@
 
 #include <QSet>
 
+#include <cstddef>
+
 #include <sqlite3.h>
 
 #include "database/sqlitehandle.h"
@@ -86,6 +88,15 @@ QString columnList(const QList<ColumnDef> &columns)
     for (const ColumnDef &c : columns)
         parts << QStringLiteral("%1 %2").arg(QLatin1String(c.name), QLatin1String(c.declaration));
     return parts.join(QStringLiteral(", "));
+}
+
+template <std::size_t N>
+QStringList columnNames(const ColumnDef (&columns)[N])
+{
+    QStringList names;
+    for (const ColumnDef &c : columns)
+        names << QString::fromLatin1(c.name);
+    return names;
 }
 
 SqlStatement plain(const QString &sql)
@@ -341,12 +352,7 @@ SqlStatement DatabaseSchema::settingSeedRow()
 
 const QStringList &DatabaseSchema::settingColumns()
 {
-    static const QStringList columns = [] {
-        QStringList out;
-        for (const ColumnDef &c : kSettingColumns)
-            out << QString::fromLatin1(c.name);
-        return out;
-    }();
+    static const QStringList columns = columnNames(kSettingColumns);
     return columns;
 }
 
@@ -357,12 +363,7 @@ bool DatabaseSchema::isSettingColumn(const QString &name)
 
 const QStringList &DatabaseSchema::musicRowColumns()
 {
-    static const QStringList columns = [] {
-        QStringList out;
-        for (const ColumnDef &c : kMusicRowColumns)
-            out << QString::fromLatin1(c.name);
-        return out;
-    }();
+    static const QStringList columns = columnNames(kMusicRowColumns);
     return columns;
 }
 

@@ -3,11 +3,9 @@
 #include <QBuffer>
 #include <QDateTime>
 #include <QDir>
-#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
@@ -36,6 +34,7 @@
 #include "widgets/menutext.h"
 #include "widgets/popupwidget.h"
 #include "widgets/pushbutton.h"
+#include "widgets/popupdismissal.h"
 
 namespace {
 
@@ -208,7 +207,7 @@ ChangeSkin_Dialog::ChangeSkin_Dialog(QWidget *parent)
     connect(m_bntPic, &PushButton::clicked, this, &ChangeSkin_Dialog::bntPic_Click);
     connect(m_bntColor, &PushButton::clicked, this, &ChangeSkin_Dialog::bntColor_Click);
 
-    installEventFilter(this);
+    PopupDismissal::install(this, PopupDismissal::Mode::Hide);
     hide();
     ignoreSelection = false;
 }
@@ -428,23 +427,6 @@ void ChangeSkin_Dialog::deleteSeedSlot()
             QFile::remove(file);
     }
     close();
-}
-
-bool ChangeSkin_Dialog::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == this && event->type() == QEvent::WindowDeactivate)
-        hide();
-    return QWidget::eventFilter(watched, event);
-}
-
-// Escape leaves the popup as a deactivation does.
-void ChangeSkin_Dialog::keyPressEvent(QKeyEvent *event)
-{
-    if (event->matches(QKeySequence::Cancel)) {
-        hide();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 void ChangeSkin_Dialog::mousePressEvent(QMouseEvent *event)

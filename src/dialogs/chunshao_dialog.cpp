@@ -1,8 +1,6 @@
 #include "dialogs/chunshao_dialog.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMovie>
@@ -10,6 +8,7 @@
 
 #include "service/entity_chunshao.h"
 #include "widgets/tooltiptext.h"
+#include "widgets/popupdismissal.h"
 
 namespace {
 const char kMarkerName[] = "lblImage";
@@ -38,7 +37,7 @@ ChunShao_Dialog::ChunShao_Dialog(QWidget *parent)
     layout->setContentsMargins(15, 10, 10, 10);
     layout->addWidget(m_listWidget, 0, Qt::AlignVCenter);
     connect(m_listWidget, &QListWidget::itemClicked, this, &ChunShao_Dialog::singleclicked);
-    installEventFilter(this);
+    PopupDismissal::install(this, PopupDismissal::Mode::Hide);
     hide();
 }
 
@@ -131,23 +130,6 @@ void ChunShao_Dialog::singleclicked(QListWidgetItem *item)
     // 64-bit: a start past 2147483 s is still a later time, not a negative one.
     const qint64 seconds = m_list->at(index)->CQsecond.toLongLong();
     emit sign_Seeking(seconds * 1000, index);
-}
-
-bool ChunShao_Dialog::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == this && event->type() == QEvent::WindowDeactivate)
-        hide();
-    return QWidget::eventFilter(watched, event);
-}
-
-// Escape leaves the popup as a deactivation does.
-void ChunShao_Dialog::keyPressEvent(QKeyEvent *event)
-{
-    if (event->matches(QKeySequence::Cancel)) {
-        hide();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 void ChunShao_Dialog::paintEvent(QPaintEvent *)

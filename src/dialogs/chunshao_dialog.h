@@ -37,8 +37,6 @@ signals:
     void sign_Seeking(qint64 ms, int row);
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private slots:

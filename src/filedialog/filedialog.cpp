@@ -1,10 +1,8 @@
 #include "filedialog/filedialog.h"
 
-#include <QCoreApplication>
 #include <QMetaMethod>
 #include <QMetaObject>
 #include <QSettings>
-#include <QTranslator>
 #include <QWidget>
 
 #include "filedialog/filedialogfactory.h"
@@ -80,17 +78,8 @@ void FileDialog::checkFactories()
     m_factories = new QList<FileDialogFactory *>;
     m_files = new QHash<FileDialogFactory *, QString>;
     m_factories->append(new QtFileDialogFactory);
-    const QList<PluginFolder::Plugin> plugins =
-        PluginFolder::load(QStringLiteral("FileDialogs"), "FileDialogFactory/1.0", "FileDialog");
-    for (const PluginFolder::Plugin &plugin : plugins) {
-        FileDialogFactory *factory = qobject_cast<FileDialogFactory *>(plugin.root);
-        if (!factory)
-            continue;
-        m_factories->append(factory);
-        m_files->insert(factory, plugin.fileName);
-        if (QTranslator *translator = factory->createTranslator(QCoreApplication::instance()))
-            QCoreApplication::installTranslator(translator);
-    }
+    PluginFolder::loadFactories(QStringLiteral("FileDialogs"), "FileDialogFactory/1.0", "FileDialog", m_factories,
+                                m_files);
 }
 
 QList<FileDialogFactory *> FileDialog::factories()

@@ -50,20 +50,9 @@ QList<int> FoldersModel::selectedIndexes() const
 
 PlayListSelection *FoldersModel::getSelection(int row)
 {
-    int top = row;
-    if (row <= 0) {
-        top = 0;
-    } else if (row <= m_items.count()) {
-        while (top >= 1 && isSelected(top - 1))
-            --top;
-    }
-    int bottom = row;
-    if (row < m_items.count() - 1) {
-        while (bottom + 1 < m_items.count() && isSelected(bottom + 1))
-            ++bottom;
-    }
-    m_selection.top = top;
-    m_selection.bottom = bottom;
+    const QPair<int, int> run = RowSelection::selectedRunAround(m_items, row);
+    m_selection.top = run.first;
+    m_selection.bottom = run.second;
     m_selection.row = row;
     m_selection.selectedRows = selectedIndexes();
     return &m_selection;

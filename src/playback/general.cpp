@@ -1,8 +1,5 @@
 #include "playback/general.h"
 
-#include <QCoreApplication>
-#include <QTranslator>
-
 #include "playback/generalfactory.h"
 #include "playback/pluginfolder.h"
 
@@ -17,17 +14,7 @@ void General::checkFactories()
         return;
     m_factories = new QList<GeneralFactory *>;
     m_files = new QHash<GeneralFactory *, QString>;
-    const QList<PluginFolder::Plugin> plugins =
-        PluginFolder::load(QStringLiteral("General"), "GeneralFactory/1.0", "General");
-    for (const PluginFolder::Plugin &plugin : plugins) {
-        GeneralFactory *factory = qobject_cast<GeneralFactory *>(plugin.root);
-        if (!factory)
-            continue;
-        m_factories->append(factory);
-        m_files->insert(factory, plugin.filePath);
-        if (QTranslator *translator = factory->createTranslator(QCoreApplication::instance()))
-            QCoreApplication::installTranslator(translator);
-    }
+    PluginFolder::loadFactories(QStringLiteral("General"), "GeneralFactory/1.0", "General", m_factories, m_files);
 }
 
 void General::create(QObject *parent)

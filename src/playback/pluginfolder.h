@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QCoreApplication>
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <QTranslator>
 
 class QObject;
 
@@ -31,4 +34,23 @@ public:
     // order (by name, without regard to case). logName starts every log
     // line ("PlayListParser: loaded plugin %s", "PlayListParser: %s").
     static QList<Plugin> load(const QString &subfolder, const char *iid, const char *logName);
+
+    // The factories among those plug-ins, appended to factories in the same
+    // order, each one's plug-in path put in files and its translator
+    // installed in the application.
+    template <class Factory>
+    static void loadFactories(const QString &subfolder, const char *iid, const char *logName,
+                              QList<Factory *> *factories, QHash<Factory *, QString> *files)
+    {
+        const QList<Plugin> plugins = load(subfolder, iid, logName);
+        for (const Plugin &plugin : plugins) {
+            Factory *factory = qobject_cast<Factory *>(plugin.root);
+            if (!factory)
+                continue;
+            factories->append(factory);
+            files->insert(factory, plugin.filePath);
+            if (QTranslator *translator = factory->createTranslator(QCoreApplication::instance()))
+                QCoreApplication::installTranslator(translator);
+        }
+    }
 };

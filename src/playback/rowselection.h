@@ -1,14 +1,16 @@
 #pragma once
 
 #include <QList>
+#include <QPair>
 #include <QtGlobal>
 
-// The row bookkeeping both list models keep over their own list of owned
+// The row bookkeeping the list models keep over their own list of owned
 // items: the entry at a row, the current entry, the selected and highlighted
 // rows, appending, moving the selected block and letting an entry go. The
-// track list (PlayListItem) and the local-list column (FolderItem) use
-// unrelated item classes with the same row flags, hence the templates; the
-// models emit their own signals around these calls.
+// track list and the download queue (PlayListItem), the local-list column
+// (FolderItem) and the radio list (RadioItem) use unrelated item classes
+// with the same row flags, hence the templates; the models emit their own
+// signals around these calls.
 //
 // Threads: whatever thread owns the list; the models use it on the GUI
 // thread only.
@@ -69,6 +71,23 @@ void clearHighlighted(const QList<Item *> &items)
 {
     for (Item *entry : items)
         entry->setHighlight(false);
+}
+
+// The run of selected rows around row, row itself whatever its flag, as
+// (top, bottom). A row outside the list stands alone: rows beyond the end
+// or before the start adjoin nothing.
+template <class Item>
+QPair<int, int> selectedRunAround(const QList<Item *> &items, int row)
+{
+    int top = row;
+    int bottom = row;
+    if (row < 0 || row >= items.count())
+        return qMakePair(top, bottom);
+    while (top > 0 && items.at(top - 1)->isSelected())
+        --top;
+    while (bottom + 1 < items.count() && items.at(bottom + 1)->isSelected())
+        ++bottom;
+    return qMakePair(top, bottom);
 }
 
 // Selects the rows from one row to another, both included, in either

@@ -186,14 +186,9 @@ PlayState *PlayListModel::playState() const { return m_playState; }
 
 PlayListSelection *PlayListModel::getSelection(int row)
 {
-    int top = row;
-    while (top >= 1 && isSelected(top - 1))
-        --top;
-    int bottom = row;
-    while (bottom + 1 < m_items.count() && bottom + 1 >= 0 && isSelected(bottom + 1))
-        ++bottom;
-    m_selection.top = top;
-    m_selection.bottom = bottom;
+    const QPair<int, int> run = RowSelection::selectedRunAround(m_items, row);
+    m_selection.top = run.first;
+    m_selection.bottom = run.second;
     m_selection.row = row;
     m_selection.selectedRows = selectedIndexes();
     return &m_selection;

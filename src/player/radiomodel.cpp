@@ -1,5 +1,7 @@
 #include "player/radiomodel.h"
 
+#include "playback/rowselection.h"
+
 RadioItem *RadioItem::endMarker()
 {
     auto *item = new RadioItem;
@@ -30,15 +32,13 @@ void RadioModel::setName(const QString &name)
 
 RadioItem *RadioModel::item(int row) const
 {
-    return row >= 0 && row < m_items.count() ? m_items.at(row) : nullptr;
+    return RowSelection::itemAt(m_items, row);
 }
 
 bool RadioModel::setCurrent(int row)
 {
-    if (row < 0 || row >= m_items.count())
+    if (!RowSelection::makeCurrent(m_items, row, m_current, m_currentItem))
         return false;
-    m_current = row;
-    m_currentItem = m_items.at(row);
     emit currentChanged();
     emit listChanged();
     return true;
@@ -52,61 +52,36 @@ bool RadioModel::setCurrent(RadioItem *item)
 
 bool RadioModel::isSelected(int row) const
 {
-    const RadioItem *it = item(row);
-    return it && it->isSelected();
+    return RowSelection::isSelected(m_items, row);
 }
 
 void RadioModel::setSelected(int row, bool selected)
 {
-    RadioItem *it = item(row);
-    if (!it)
-        return;
-    it->setSelected(selected);
-    emit listChanged();
+    if (RowSelection::setSelectedAt(m_items, row, selected))
+        emit listChanged();
 }
 
 bool RadioModel::isHighlighted(int row) const
 {
-    const RadioItem *it = item(row);
-    return it && it->isHighlight();
+    return RowSelection::isHighlighted(m_items, row);
 }
 
 void RadioModel::setHighlighted(int row, bool highlighted)
 {
-    RadioItem *it = item(row);
-    if (!it)
-        return;
-    it->setHighlight(highlighted);
-    emit listChanged();
+    if (RowSelection::setHighlightedAt(m_items, row, highlighted))
+        emit listChanged();
 }
 
 QList<int> RadioModel::selectedIndexes() const
 {
-    QList<int> rows;
-    for (int row = 0; row < m_items.count(); ++row) {
-        if (m_items.at(row)->isSelected())
-            rows << row;
-    }
-    return rows;
+    return RowSelection::selectedRows(m_items);
 }
 
 const RadioSelection &RadioModel::getSelection(int row)
 {
-    const int n = m_items.count();
-    int top = row;
-    if (row == 0) {
-        top = 0;
-    } else if (row <= n - 1) {
-        for (int r = row - 1; r >= 0 && m_items.at(r)->isSelected(); --r)
-            top = r;
-    }
-    int bottom = row;
-    if (row < n - 1) {
-        for (int r = row + 1; r < n && m_items.at(r)->isSelected(); ++r)
-            bottom = r;
-    }
-    m_selection.top = top;
-    m_selection.bottom = bottom;
+    const QPair<int, int> run = RowSelection::selectedRunAround(m_items, row);
+    m_selection.top = run.first;
+    m_selection.bottom = run.second;
     m_selection.anchor = row;
     m_selection.selectedRows = selectedIndexes();
     return m_selection;
@@ -114,26 +89,8 @@ const RadioSelection &RadioModel::getSelection(int row)
 
 void RadioModel::moveItems(int from, int to)
 {
-    if (from == to)
+    if (!RowSelection::moveSelected(m_items, from, to))
         return;
-    const QList<int> rows = selectedIndexes();
-    if (from == -1)
-        return;
-    const int offset = to - from;
-    if (offset < 0) {
-        for (int r : rows) {
-            if (r + offset < 0)
-                break;
-            m_items.move(r, r + offset);
-        }
-    } else {
-        for (int i = rows.count() - 1; i >= 0; --i) {
-            const int r = rows.at(i);
-            if (r + offset >= m_items.count())
-                break;
-            m_items.move(r, r + offset);
-        }
-    }
     recomputeCurrent();
     emit listChanged();
 }
@@ -248,14 +205,12 @@ void RadioModel::clear()
 
 void RadioModel::clearSelection()
 {
-    for (RadioItem *it : qAsConst(m_items))
-        it->setSelected(false);
+    RowSelection::clearSelected(m_items);
     emit listChanged();
 }
 
 void RadioModel::clearAllHighlight()
 {
-    for (RadioItem *it : qAsConst(m_items))
-        it->setHighlight(false);
+    RowSelection::clearHighlighted(m_items);
     emit listChanged();
 }

@@ -9,6 +9,7 @@
 #include "webview/servicehosts.h"
 #include "webview/webview.h"
 #include "webview/webviewsetup.h"
+#include "web/pagemember.h"
 
 Comment_Dialog::Comment_Dialog(qint64 id, QWidget *parent)
     : WebPageDialog(QStringLiteral("评论"), parent)
@@ -34,22 +35,12 @@ void Comment_Dialog::attachWindowObject()
 
 QString Comment_Dialog::slot_loadUser(QString)
 {
-    // Only the member signed in: the stored name outlives a start that
-    // signed nobody in.
-    if (!ServiceHosts::viewIsService(m_webView) || !GlobalVariables::systemSetting
-        || !MemberSession::instance()->isSignedIn())
-        return QString();
-    return PageMessage::urlText(GlobalVariables::systemSetting->currentuser_name);
+    return PageMember::name(m_webView);
 }
 
 QString Comment_Dialog::slot_loadUserHomeID(QString)
 {
-    if (!ServiceHosts::viewIsService(m_webView) || !GlobalVariables::systemSetting
-        || !GlobalVariables::currentUserInfo)
-        return QString();
-    if (GlobalVariables::systemSetting->currentuser_name.isEmpty() || !MemberSession::instance()->isSignedIn())
-        return QString();
-    return PageMessage::urlText(GlobalVariables::currentUserInfo->homeID);
+    return PageMember::field(m_webView, &Entity_Userinfo::homeID);
 }
 
 void Comment_Dialog::slot_addMusicToList(QString music_json)

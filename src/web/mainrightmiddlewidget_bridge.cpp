@@ -27,6 +27,7 @@
 #include "webview/webview.h"
 #include "webview/webviewsetup.h"
 #include "widgets/popupwidget.h"
+#include "web/pagemember.h"
 
 namespace {
 
@@ -308,12 +309,7 @@ QString MainRightMiddleWidget::slot_loadUser(QString music_json)
 {
     if (!ServiceHosts::viewIsService(m_pageView) || !GlobalVariables::systemSetting)
         return QString();
-    // The stored name stays after a start whose automatic sign-in failed or
-    // was not asked for: a page hears of it only while that member is signed
-    // in, or it greets somebody the program shows signed out.
-    const QString answer = MemberSession::instance()->isSignedIn()
-        ? PageMessage::urlText(GlobalVariables::systemSetting->currentuser_name)
-        : QString();
+    const QString answer = PageMember::name(m_pageView);
     if (answer.isEmpty() && music_json != QLatin1String("nologin"))
         runSigninPrompt();
     return answer;
@@ -331,9 +327,7 @@ QString MainRightMiddleWidget::slot_loadUserHYpwd(QString music_json)
 QString MainRightMiddleWidget::slot_loadUserPCID(QString music_json)
 {
     Q_UNUSED(music_json)
-    if (!ServiceHosts::viewIsService(m_pageView) || !GlobalVariables::systemSetting)
-        return QString();
-    return GlobalVariables::systemSetting->pid;
+    return PageMember::machineId(m_pageView);
 }
 
 // --- site track lists -----------------------------------------------------------

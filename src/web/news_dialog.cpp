@@ -17,6 +17,7 @@
 #include "webview/servicehosts.h"
 #include "webview/webview.h"
 #include "webview/webviewsetup.h"
+#include "web/pagemember.h"
 #include "widgets/pushbutton.h"
 
 Qt::WindowFlags News_Dialog::ownFlags()
@@ -109,29 +110,17 @@ void News_Dialog::openLinkSlot(QUrl url)
 
 QString News_Dialog::slot_loadUser(QString)
 {
-    // Only the member signed in: the stored name outlives a start that
-    // signed nobody in.
-    if (!ServiceHosts::viewIsService(m_webView) || !GlobalVariables::systemSetting
-        || !MemberSession::instance()->isSignedIn())
-        return QString();
-    return PageMessage::urlText(GlobalVariables::systemSetting->currentuser_name);
+    return PageMember::name(m_webView);
 }
 
 QString News_Dialog::slot_loadUserVip(QString)
 {
-    if (!ServiceHosts::viewIsService(m_webView) || !GlobalVariables::systemSetting
-        || !GlobalVariables::currentUserInfo)
-        return QString();
-    if (GlobalVariables::systemSetting->currentuser_name.isEmpty() || !MemberSession::instance()->isSignedIn())
-        return QStringLiteral("0");
-    return PageMessage::urlText(GlobalVariables::currentUserInfo->HYVIP);
+    return PageMember::field(m_webView, &Entity_Userinfo::HYVIP, QStringLiteral("0"));
 }
 
 QString News_Dialog::slot_loadUserPCID(QString)
 {
-    if (!ServiceHosts::viewIsService(m_webView) || !GlobalVariables::systemSetting)
-        return QString();
-    return GlobalVariables::systemSetting->pid;
+    return PageMember::machineId(m_webView);
 }
 
 void News_Dialog::mousePressEvent(QMouseEvent *event)

@@ -8,11 +8,13 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPixmap>
 #include <QRect>
 #include <QScreen>
+#include <QSize>
 #include <QString>
 #include <QTranslator>
 #include <QWidget>
@@ -69,6 +71,31 @@ inline bool save(const QString &path, const QRect &area = QRect())
                                  : screen->grabWindow(0, area.x(), area.y(), area.width(), area.height());
     const bool ok = !shot.isNull() && shot.save(path);
     std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
+    return ok;
+}
+
+// Saves what the screen shows of window (its frame excluded) to path, and
+// says so.
+inline bool saveWindow(QWidget *window, const QString &path)
+{
+    const QPixmap shot = window->screen()->grabWindow(window->winId());
+    const bool ok = shot.save(path, "PNG");
+    qInfo("%s %s", ok ? "saved" : "could not save", qPrintable(path));
+    return ok;
+}
+
+// Saves a frameless translucent dialog drawn by itself onto a grey desk,
+// so that its shadow shows, to path, and says so.
+inline bool saveOnDesk(QWidget *dialog, const QString &path)
+{
+    const QPixmap own = dialog->grab();
+    QImage desk(own.size() + QSize(40, 40), QImage::Format_RGB32);
+    desk.fill(QColor(0x9a, 0x9e, 0xa6));
+    QPainter painter(&desk);
+    painter.drawPixmap(20, 20, own);
+    painter.end();
+    const bool ok = desk.save(path, "PNG");
+    qInfo("%s %s", ok ? "saved" : "could not save", qPrintable(path));
     return ok;
 }
 

@@ -160,6 +160,27 @@ inline bool openStore()
     return true;
 }
 
+// Nothing stored for the automatic sign-in, in the setting record and in
+// the store's row (no name, password, automatic sign-in, remembered days,
+// last date or machine id), and an empty member record.
+inline void forgetStoredSignIn()
+{
+    Entity_Setting *s = GlobalVariables::systemSetting;
+    s->currentuser_name.clear();
+    s->password.clear();
+    s->autologin = 0;
+    s->days = 0;
+    s->lastlogindate.clear();
+    s->pid.clear();
+    GlobalVariables::g_databaseManager->updateScript({{QStringLiteral("currentuser_name"), QVariant(QString())},
+                                                      {QStringLiteral("password"), QVariant(QString())},
+                                                      {QStringLiteral("autologin"), QVariant(0)},
+                                                      {QStringLiteral("days"), QVariant(0)},
+                                                      {QStringLiteral("lastlogindate"), QVariant(QString())},
+                                                      {QStringLiteral("pid"), QVariant(QString())}});
+    *GlobalVariables::currentUserInfo = Entity_Userinfo();
+}
+
 inline void signIn(const QString &name)
 {
     GlobalVariables::currentUserInfo->HYname = name;

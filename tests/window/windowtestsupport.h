@@ -347,6 +347,35 @@ inline ModalWatch whenModal(std::function<void(QWidget *)> action, int timeoutMs
     return timer;
 }
 
+// Opens a menu with open() and triggers its entry text, as a member can:
+// only an enabled entry counts, and a menu without one fails the test.
+// answer (if any) handles the prompt or question the entry opens; a prompt
+// opened over the window, with no loop of its own, is answered once the
+// menu has gone.
+inline void chooseInMenu(const std::function<void()> &open, const QString &text,
+                         const std::function<void(QWidget *)> &answer = {})
+{
+    auto answering = std::make_shared<ModalWatch>();
+    const ModalWatch choosing = whenModal([text, answer, answering](QWidget *popup) {
+        auto *menu = qobject_cast<QMenu *>(popup);
+        QVERIFY2(menu, "no menu");
+        QAction *chosen = nullptr;
+        const auto actions = menu->findChildren<QAction *>();
+        for (QAction *action : actions) {
+            if (action->text() == text && action->isEnabled())
+                chosen = action;
+        }
+        menu->close();
+        QVERIFY2(chosen, qPrintable(text));
+        if (answer)
+            *answering = whenModal(answer);
+        chosen->trigger();
+    });
+    open();
+    QTRY_VERIFY_WITH_TIMEOUT(!choosing, 30000);
+    QVERIFY(waitUntilAnswered(*answering));
+}
+
 // The exit sequence ends with QCoreApplication::quit(), which, outside
 // exec(), leaves the thread marked so that every later event loop (modal
 // dialogs, signal waits) returns at once. A short exec() clears the mark.

@@ -13,18 +13,14 @@ DownloadModel::DownloadModel(const QString &name, QObject *parent)
 DownloadModel::~DownloadModel()
 {
     blockSignals(true);
-    for (PlayListItem *row : qAsConst(m_items)) {
-        if (row->flag() == PlayListItem::FLAG_IN_EDIT)
-            row->setFlag(PlayListItem::FLAG_DELETE_PENDING);
-        else
-            delete row;
-    }
+    for (PlayListItem *row : qAsConst(m_items))
+        RowSelection::release(row);
     m_items.clear();
 }
 
 PlayListItem *DownloadModel::item(int index) const
 {
-    return index >= 0 && index < m_items.size() ? m_items.at(index) : nullptr;
+    return RowSelection::itemAt(m_items, index);
 }
 
 QStringList DownloadModel::getTitles(int first, int count) const
@@ -67,17 +63,13 @@ QStringList DownloadModel::getStatus(int first, int count) const
 
 bool DownloadModel::isSelected(int index) const
 {
-    const PlayListItem *row = item(index);
-    return row && row->isSelected();
+    return RowSelection::isSelected(m_items, index);
 }
 
 void DownloadModel::setSelected(int index, bool selected)
 {
-    PlayListItem *row = item(index);
-    if (!row)
-        return;
-    row->setSelected(selected);
-    emit listChanged();
+    if (RowSelection::setSelectedAt(m_items, index, selected))
+        emit listChanged();
 }
 
 void DownloadModel::selectRows(int from, int to)
@@ -88,30 +80,24 @@ void DownloadModel::selectRows(int from, int to)
 
 void DownloadModel::clearSelection()
 {
-    for (PlayListItem *row : qAsConst(m_items))
-        row->setSelected(false);
+    RowSelection::clearSelected(m_items);
     emit listChanged();
 }
 
 bool DownloadModel::isHighlighted(int index) const
 {
-    const PlayListItem *row = item(index);
-    return row && row->isHighlight();
+    return RowSelection::isHighlighted(m_items, index);
 }
 
 void DownloadModel::setHighlighted(int index, bool highlighted)
 {
-    PlayListItem *row = item(index);
-    if (!row)
-        return;
-    row->setHighlight(highlighted);
-    emit listChanged();
+    if (RowSelection::setHighlightedAt(m_items, index, highlighted))
+        emit listChanged();
 }
 
 void DownloadModel::clearAllHighlight()
 {
-    for (PlayListItem *row : qAsConst(m_items))
-        row->setHighlight(false);
+    RowSelection::clearHighlighted(m_items);
     emit listChanged();
 }
 
@@ -165,11 +151,7 @@ void DownloadModel::removeAt(int index)
 {
     if (index < 0 || index >= m_items.size())
         return;
-    PlayListItem *row = m_items.takeAt(index);
-    if (row->flag() == PlayListItem::FLAG_FREE)
-        delete row;
-    else if (row->flag() == PlayListItem::FLAG_IN_EDIT)
-        row->setFlag(PlayListItem::FLAG_DELETE_PENDING);
+    RowSelection::release(m_items.takeAt(index));
     if (m_currentIndex != 0 && m_currentIndex >= index)
         --m_currentIndex;
     m_currentItem = nullptr;
@@ -186,28 +168,8 @@ void DownloadModel::removeItem(PlayListItem *row)
 
 void DownloadModel::moveItems(int from, int to)
 {
-    if (from == to || from == -1)
+    if (!RowSelection::moveSelected(m_items, from, to))
         return;
-    QList<int> selected;
-    for (int i = 0; i < m_items.size(); ++i) {
-        if (m_items.at(i)->isSelected())
-            selected << i;
-    }
-    const int delta = to - from;
-    if (delta < 0) {
-        for (int i : qAsConst(selected)) {
-            if (i + delta < 0)
-                break;
-            m_items.move(i, i + delta);
-        }
-    } else {
-        for (int k = selected.size() - 1; k >= 0; --k) {
-            const int i = selected.at(k);
-            if (i + delta >= m_items.size())
-                break;
-            m_items.move(i, i + delta);
-        }
-    }
     recomputeCurrent();
     emit listChanged();
 }

@@ -85,21 +85,8 @@ inline void forgetAccounts()
 // Signed out, nothing stored, no remembered account, no toast.
 inline void resetState()
 {
-    Entity_Setting *s = GlobalVariables::systemSetting;
-    s->currentuser_name.clear();
-    s->password.clear();
-    s->autologin = 0;
-    s->days = 0;
-    s->lastlogindate.clear();
-    s->pid.clear();
-    s->skin_name = QStringLiteral(":/skin/skin_3");
-    store()->updateScript({{QStringLiteral("currentuser_name"), QVariant(QString())},
-                           {QStringLiteral("password"), QVariant(QString())},
-                           {QStringLiteral("autologin"), QVariant(0)},
-                           {QStringLiteral("days"), QVariant(0)},
-                           {QStringLiteral("lastlogindate"), QVariant(QString())},
-                           {QStringLiteral("pid"), QVariant(QString())}});
-    *GlobalVariables::currentUserInfo = Entity_Userinfo();
+    WebTest::forgetStoredSignIn();
+    GlobalVariables::systemSetting->skin_name = QStringLiteral(":/skin/skin_3");
     forgetAccounts();
     GlobalVariables::g_PopupWidget->hide();
 }

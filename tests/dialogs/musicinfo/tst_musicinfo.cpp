@@ -12,36 +12,11 @@
 #include <memory>
 
 #include "connectionguard.h"
+#include "support/desktopstandins.h"
 #include "dialogs/musicinfo2_dialog.h"
 #include "playback/entity_music.h"
 #include "utility/entity_setting.h"
 #include "utility/globalvariables.h"
-
-// Plays the desktop's file manager on the private session bus and records
-// what it is asked to show.
-class FileManagerStandIn : public QObject
-{
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
-public:
-    QList<QStringList> shown;
-public slots:
-    void ShowItems(const QStringList &uris, const QString &startupId)
-    {
-        Q_UNUSED(startupId)
-        shown << uris;
-    }
-};
-
-// Takes the folders the desktop's handler would open.
-class OpenedFolders : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl &url) { opened << url; }
-};
 
 // The track information dialog: what it shows of the record, which it
 // copies (the opener may free it at once), and "打开", which hands the
@@ -65,7 +40,7 @@ private slots:
 private:
     QTemporaryDir m_dir;
     FileManagerStandIn m_fileManager;
-    OpenedFolders m_folders;
+    OpenedUrls m_folders;
     bool m_bus = false;
 };
 
@@ -76,11 +51,7 @@ void tst_MusicInfo::initTestCase()
     GlobalVariables::systemSetting = new Entity_Setting;
     GlobalVariables::systemSetting->skin_name = QStringLiteral(":/skin/skin_3");
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_folders, "open");
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    m_bus = bus.isConnected()
-            && bus.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), &m_fileManager,
-                                  QDBusConnection::ExportAllSlots)
-            && bus.registerService(QStringLiteral("org.freedesktop.FileManager1"));
+    m_bus = m_fileManager.offer();
 }
 
 void tst_MusicInfo::cleanupTestCase()

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "../../support/screenshotsupport.h"
 #include "../downloadtestsupport.h"
 #include "account/alert_dialog.h"
 #include "downloads/downloadbatchdialog.h"
@@ -54,29 +55,20 @@ void settle(int ms = 300)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
-bool saveWindow(QWidget *window, const QString &name)
+QString shotPath(const QString &name)
 {
-    const QPixmap shot = window->screen()->grabWindow(window->winId());
-    const QString path = g_out + QStringLiteral("/sonvi-downloads-%1.png").arg(name);
-    const bool ok = shot.save(path, "PNG");
-    qInfo("%s %s", ok ? "saved" : "could not save", qPrintable(path));
-    return ok;
+    return g_out + QStringLiteral("/sonvi-downloads-%1.png").arg(name);
 }
 
-// A frameless translucent dialog drawn by itself onto a grey desk, so that
-// its shadow shows.
+bool saveWindow(QWidget *window, const QString &name)
+{
+    return Screenshot::saveWindow(window, shotPath(name));
+}
+
+// A frameless translucent dialog, on a grey desk so that its shadow shows.
 bool saveDialog(QWidget *dialog, const QString &name)
 {
-    const QPixmap own = dialog->grab();
-    QImage desk(own.size() + QSize(40, 40), QImage::Format_RGB32);
-    desk.fill(QColor(0x9a, 0x9e, 0xa6));
-    QPainter painter(&desk);
-    painter.drawPixmap(20, 20, own);
-    painter.end();
-    const QString path = g_out + QStringLiteral("/sonvi-downloads-%1.png").arg(name);
-    const bool ok = desk.save(path, "PNG");
-    qInfo("%s %s", ok ? "saved" : "could not save", qPrintable(path));
-    return ok;
+    return Screenshot::saveOnDesk(dialog, shotPath(name));
 }
 
 // Saves the next alert as it shows, then closes it.

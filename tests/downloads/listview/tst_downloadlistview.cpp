@@ -18,8 +18,11 @@
 #include "downloads/engine/downloadmodel.h"
 #include "playback/playlistitem.h"
 #include "widgets/tooltiptext.h"
+#include "widgetprobe.h"
 
 namespace {
+
+using WidgetProbe::sendMove;
 
 PlayListItem *row(const QString &name, const QString &status = QStringLiteral("waiting"),
                   const QString &format = QStringLiteral("64k"), qint64 total = 0, qint64 received = 0)
@@ -40,12 +43,6 @@ void fill(DownloadModel *model, int n)
     for (int i = 0; i < n; ++i)
         rows << row(QStringLiteral("track %1").arg(i));
     model->add(rows);
-}
-
-void sendMove(QWidget *w, QPoint pos, Qt::MouseButtons buttons = Qt::NoButton)
-{
-    QMouseEvent move(QEvent::MouseMove, pos, w->mapToGlobal(pos), Qt::NoButton, buttons, Qt::NoModifier);
-    QApplication::sendEvent(w, &move);
 }
 
 QImage grab(QWidget *w)

@@ -23,6 +23,7 @@
 #include "window/shareddialogs.h"
 #include "../../connectionguard.h"
 #include "../downloadtestsupport.h"
+#include "desktopstandins.h"
 #include "tonefiles.h"
 #include "account/signindialog.h"
 #include "database/entity_folder.h"
@@ -77,27 +78,6 @@ public:
 
 } // namespace
 
-// Takes what the desktop would open: web pages and folders.
-class Opened : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl &url) { urls << url; }
-};
-
-// Plays the desktop's file manager on the session bus.
-class FileManagerStandIn : public QObject
-{
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
-public:
-    QList<QStringList> shown;
-public slots:
-    void ShowItems(const QStringList &uris, const QString &) { shown << uris; }
-};
-
 class tst_DownloadPage : public QObject
 {
     Q_OBJECT
@@ -111,18 +91,14 @@ private slots:
         GlobalVariables::g_PopupWidget = new PopupWidget;
         QDesktopServices::setUrlHandler(QStringLiteral("http"), &m_opened, "open");
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_opened, "open");
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        m_bus = bus.isConnected()
-            && bus.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), &m_fileManager,
-                                  QDBusConnection::ExportAllSlots)
-            && bus.registerService(QStringLiteral("org.freedesktop.FileManager1"));
+        m_bus = m_fileManager.offer();
     }
     void init()
     {
         QVERIFY(m_env.freshStore());
         GlobalVariables::systemSetting->download_thread_count = 2;
         GlobalVariables::currentUserInfo->HYname.clear();
-        m_opened.urls.clear();
+        m_opened.opened.clear();
         m_fileManager.shown.clear();
     }
     void cleanup()
@@ -241,7 +217,7 @@ private:
     }
 
     Environment m_env;
-    Opened m_opened;
+    OpenedUrls m_opened;
     FileManagerStandIn m_fileManager;
     bool m_bus = false;
     QScopedPointer<DownloadManager> m_manager;
@@ -885,7 +861,7 @@ void tst_DownloadPage::reveal()
     m_page->slot_Act_OpenFolder();
     if (!present) {
         QTest::qWait(50);
-        QVERIFY(m_opened.urls.isEmpty());
+        QVERIFY(m_opened.opened.isEmpty());
         QVERIFY(m_fileManager.shown.isEmpty());
         return;
     }
@@ -897,8 +873,8 @@ void tst_DownloadPage::reveal()
             QCOMPARE(QUrl(uris.first(), QUrl::StrictMode).toLocalFile(), canonical);
         }
     } else {
-        QTRY_COMPARE_WITH_TIMEOUT(m_opened.urls.size(), 2, 30000);
-        QCOMPARE(m_opened.urls.first(), QUrl::fromLocalFile(QFileInfo(canonical).absolutePath()));
+        QTRY_COMPARE_WITH_TIMEOUT(m_opened.opened.size(), 2, 30000);
+        QCOMPARE(m_opened.opened.first(), QUrl::fromLocalFile(QFileInfo(canonical).absolutePath()));
     }
     QVERIFY(!QFileInfo::exists(QFileInfo(path).absolutePath() + QStringLiteral("/pwned")));
 }
@@ -912,8 +888,8 @@ void tst_DownloadPage::historyAndHelp()
     QTest::mouseClick(m_page->hintButton(), Qt::LeftButton);
     QCOMPARE(records.size(), 2);
     QTest::mouseClick(m_page->helpButton(), Qt::LeftButton);
-    QCOMPARE(m_opened.urls.size(), 1);
-    QCOMPARE(m_opened.urls.first().toString(), m_env.service().baseUrl() + QStringLiteral("/help2014/8.htm"));
+    QCOMPARE(m_opened.opened.size(), 1);
+    QCOMPARE(m_opened.opened.first().toString(), m_env.service().baseUrl() + QStringLiteral("/help2014/8.htm"));
 }
 
 QTEST_MAIN(tst_DownloadPage)

@@ -51,6 +51,8 @@ private slots:
     void otherInfos_data();
     void otherInfos();
     void rowOperationsAtTheEnds();
+    void goingModelLeavesHeldRows_data();
+    void goingModelLeavesHeldRows();
     void moveSelected_data();
     void moveSelected();
     void secondManagerIsFatal();
@@ -217,6 +219,31 @@ void tst_DownloadModel::rowOperationsAtTheEnds()
     held->setFlag(PlayListItem::FLAG_IN_EDIT);
     model.removeItem(held);
     QCOMPARE(held->flag(), PlayListItem::FLAG_DELETE_PENDING);
+    delete held;
+}
+
+// A queue that goes lets its rows go as removeAt() does: a row already
+// marked for its other holder is that holder's to delete, not the queue's.
+void tst_DownloadModel::goingModelLeavesHeldRows_data()
+{
+    QTest::addColumn<int>("flag");
+    QTest::addColumn<int>("after");
+    QTest::newRow("held: marked") << int(PlayListItem::FLAG_IN_EDIT) << int(PlayListItem::FLAG_DELETE_PENDING);
+    QTest::newRow("already marked: left alone") << int(PlayListItem::FLAG_DELETE_PENDING)
+                                                << int(PlayListItem::FLAG_DELETE_PENDING);
+}
+
+void tst_DownloadModel::goingModelLeavesHeldRows()
+{
+    QFETCH(int, flag);
+    QFETCH(int, after);
+    auto *model = new DownloadModel(QStringLiteral("value"), nullptr);
+    fill(model, 3);
+    PlayListItem *held = model->item(1);
+    held->setFlag(PlayListItem::FLAGS(flag));
+    delete model;
+    QCOMPARE(int(held->flag()), after);
+    QCOMPARE(held->value(PlayListItem::Name), QStringLiteral("1"));
     delete held;
 }
 

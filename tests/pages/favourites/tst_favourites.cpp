@@ -142,10 +142,6 @@ private:
     static QList<qint64> rowIds();
     int rowOf(qint64 musicId) const;
     void selectRows(const QList<qint64> &ids);
-    // Runs open() and chooses entry text of the menu (or answers the dialog)
-    // it opens.
-    static void chooseInMenu(const std::function<void()> &open, const QString &text,
-                             const std::function<void(QWidget *)> &answer = {});
     static QStringList menuTexts(QMenu *menu);
     QStringList barMenu();
     QStringList listMenu();
@@ -309,32 +305,6 @@ void tst_Favourites::selectRows(const QList<qint64> &ids)
     shown()->clearSelection();
     for (qint64 id : ids)
         shown()->setSelected(rowOf(id), true);
-}
-
-void tst_Favourites::chooseInMenu(const std::function<void()> &open, const QString &text,
-                                  const std::function<void(QWidget *)> &answer)
-{
-    auto answering = std::make_shared<WindowTest::ModalWatch>();
-    const WindowTest::ModalWatch choosing = WindowTest::whenModal([text, answer, answering](QWidget *popup) {
-        auto *menu = qobject_cast<QMenu *>(popup);
-        QVERIFY2(menu, "no menu");
-        QAction *chosen = nullptr;
-        const auto actions = menu->findChildren<QAction *>();
-        for (QAction *action : actions) {
-            if (action->text() == text && action->isEnabled())
-                chosen = action;
-        }
-        menu->close();
-        QVERIFY2(chosen, qPrintable(text));
-        if (answer)
-            *answering = WindowTest::whenModal(answer);
-        chosen->trigger();
-    });
-    open();
-    // A prompt opened over the window, with no loop of its own, is answered
-    // once the menu has gone.
-    QTRY_VERIFY_WITH_TIMEOUT(!choosing, 30000);
-    QVERIFY(WindowTest::waitUntilAnswered(*answering));
 }
 
 QStringList tst_Favourites::menuTexts(QMenu *menu)
@@ -766,16 +736,16 @@ void tst_Favourites::trackActions()
         const qint64 id = action == QLatin1String("web already there") ? 1001 : 2001;
         const QString folder = action == QLatin1String("web into other") ? QStringLiteral("Car") : QStringLiteral("Party");
         // Two objects: the last one is collected.
-        chooseInMenu([this, id] { page()->addCollectMusic(webTrack(3003) + QLatin1Char(',') + webTrack(id)); }, folder);
+        WindowTest::chooseInMenu([this, id] { page()->addCollectMusic(webTrack(3003) + QLatin1Char(',') + webTrack(id)); }, folder);
     } else if (action == QLatin1String("row collect")) {
         // A catalogue row of a local list, into the folder the tab shows.
         showDefaultList();
-        chooseInMenu([this] { emit list()->signal_Collect_Clicked(0, 10, 10); }, QStringLiteral("Party"));
+        WindowTest::chooseInMenu([this] { emit list()->signal_Collect_Clicked(0, 10, 10); }, QStringLiteral("Party"));
     } else if (action == QLatin1String("filing")) {
         selectRows({1000, 1001, 1003});
         page()->slot_Act_AddInternetCollect(QStringLiteral("8"));
     } else if (action == QLatin1String("move")) {
-        chooseInMenu([this] { emit list()->signal_Move_Clicked(rowOf(1001), 10, 10); }, QStringLiteral("Car"));
+        WindowTest::chooseInMenu([this] { emit list()->signal_Move_Clicked(rowOf(1001), 10, 10); }, QStringLiteral("Car"));
     } else if (action == QLatin1String("remove one")) {
         emit list()->signal_DeleteCollect_Clicked(rowOf(1001));
     } else if (action == QLatin1String("remove several")) {
@@ -898,7 +868,7 @@ void tst_Favourites::placeholderStaysLast()
     QCOMPARE(rowNames().last(), more);
 
     // An added track goes before the next-page row, in the list and the cache.
-    chooseInMenu([this] { page()->addCollectMusic(webTrack(2001)); }, QStringLiteral("Party"));
+    WindowTest::chooseInMenu([this] { page()->addCollectMusic(webTrack(2001)); }, QStringLiteral("Party"));
     QTRY_COMPARE_WITH_TIMEOUT(shown()->count(), 22, 30000);
     QCOMPARE(rowIds().at(20), qint64(2001));
     QCOMPARE(rowNames().last(), more);
@@ -1034,10 +1004,10 @@ void tst_Favourites::folderActions()
     const QStringList menu = barMenu();
     if (action == QLatin1String("create")) {
         QVERIFY(menu.contains(QStringLiteral("新建歌单")));
-        chooseInMenu([this] { QTest::mouseClick(page()->titleBar()->menuButton(), Qt::LeftButton); },
+        WindowTest::chooseInMenu([this] { QTest::mouseClick(page()->titleBar()->menuButton(), Qt::LeftButton); },
                      QStringLiteral("新建歌单"), typeName);
     } else if (action == QLatin1String("rename")) {
-        chooseInMenu([this] { QTest::mouseClick(page()->titleBar()->menuButton(), Qt::LeftButton); },
+        WindowTest::chooseInMenu([this] { QTest::mouseClick(page()->titleBar()->menuButton(), Qt::LeftButton); },
                      QStringLiteral("重命名歌单"), [typeName](QWidget *dialog) {
                          auto *prompt = qobject_cast<AddfolderDialog *>(dialog);
                          QVERIFY(prompt && prompt->isRenaming());
@@ -1047,7 +1017,7 @@ void tst_Favourites::folderActions()
     } else {
         // The bar's menu, or the command as the list's menu calls it.
         if (action == QLatin1String("delete")) {
-            chooseInMenu([this] { QTest::mouseClick(page()->titleBar()->menuButton(), Qt::LeftButton); },
+            WindowTest::chooseInMenu([this] { QTest::mouseClick(page()->titleBar()->menuButton(), Qt::LeftButton); },
                          QStringLiteral("删除歌单"), question);
         } else {
             WindowTest::whenModal(question);
@@ -1215,7 +1185,7 @@ void tst_Favourites::namesArriveWhole()
     QVERIFY(barMenu().contains(shownText(name)));
 
     // The folder entry of the bar opens it by id; the count line shows it.
-    chooseInMenu([this] { QTest::mouseClick(page()->titleBar()->menuButton(), Qt::LeftButton); }, shownText(name));
+    WindowTest::chooseInMenu([this] { QTest::mouseClick(page()->titleBar()->menuButton(), Qt::LeftButton); }, shownText(name));
     waitIdle();
     QCOMPARE(page()->titleText(), QStringLiteral("共 2 首歌曲 - %1").arg(name));
     QCOMPARE(page()->titleBar()->m_folderName, name);
@@ -1285,7 +1255,7 @@ void tst_Favourites::oddNamesShowAsTyped()
     QVERIFY2(menuWidth <= page()->screen()->geometry().width(), qPrintable(QString::number(menuWidth)));
     openFolder(8);
     QCOMPARE(page()->currentCollectFolderID(), qint64(8));
-    chooseInMenu([this] { QTest::mouseClick(page()->titleBar()->menuButton(), Qt::LeftButton); }, menuText(name));
+    WindowTest::chooseInMenu([this] { QTest::mouseClick(page()->titleBar()->menuButton(), Qt::LeftButton); }, menuText(name));
     waitIdle();
     QCOMPARE(page()->currentCollectFolderID(), qint64(7));
     QCOMPARE(rowIds(), (QList<qint64>{1000, 1001}));
@@ -1393,9 +1363,9 @@ void tst_Favourites::heartCollectJoinsTheList()
         QVERIFY(mini);
         QTRY_VERIFY_WITH_TIMEOUT(GlobalVariables::g_CollectFolderList && !GlobalVariables::g_CollectFolderList->isEmpty(),
                                  30000);
-        chooseInMenu([mini] { mini->collectButton()->click(); }, folderName);
+        WindowTest::chooseInMenu([mini] { mini->collectButton()->click(); }, folderName);
     } else {
-        chooseInMenu([bar] { bar->findChild<QAbstractButton *>(QStringLiteral("bntCollect"))->click(); }, folderName);
+        WindowTest::chooseInMenu([bar] { bar->findChild<QAbstractButton *>(QStringLiteral("bntCollect"))->click(); }, folderName);
     }
     QTRY_COMPARE_WITH_TIMEOUT(requestsFor(FakeFavourites::kAdd).size(), 1, 30000);
     QVERIFY(PoolWait::drained());
@@ -1437,10 +1407,10 @@ void tst_Favourites::overlappingActions()
         // The first command's answer is held until the second one's is in.
         service().holdNext(addFirst ? add : move);
         const auto collect = [this] {
-            chooseInMenu([this] { page()->addCollectMusic(webTrack(2001)); }, QStringLiteral("Party"));
+            WindowTest::chooseInMenu([this] { page()->addCollectMusic(webTrack(2001)); }, QStringLiteral("Party"));
         };
         const auto moveOne = [this] {
-            chooseInMenu([this] { emit list()->signal_Move_Clicked(rowOf(1001), 10, 10); }, QStringLiteral("Car"));
+            WindowTest::chooseInMenu([this] { emit list()->signal_Move_Clicked(rowOf(1001), 10, 10); }, QStringLiteral("Car"));
         };
         if (addFirst) {
             collect();
@@ -1517,7 +1487,7 @@ void tst_Favourites::signOutWhileRequestsPend()
     service().holdNext(QString::fromLatin1(FakeFavourites::kPage));
     service().holdNext(QString::fromLatin1(FakeFavourites::kAdd));
     page()->item_Clicked(-1);
-    chooseInMenu([this] { page()->addCollectMusic(webTrack(2001)); }, QStringLiteral("Party"));
+    WindowTest::chooseInMenu([this] { page()->addCollectMusic(webTrack(2001)); }, QStringLiteral("Party"));
     QTRY_COMPARE_WITH_TIMEOUT(service().heldCount(), 2, 30000);
     // A local list shown meanwhile is not covered; the tab is again.
     showDefaultList();

@@ -95,10 +95,6 @@ private:
     static void failWrites(bool fail);
     static QString track(qint64 id, const QString &name, const QString &address);
     static void storeTrack(int folderId, qint64 id, const QString &name, const QString &address);
-    // Opens a menu with open(), then triggers its entry text; answer (if
-    // any) handles the prompt or question the entry opens.
-    static void runMenu(const std::function<void()> &open, const QString &text,
-                        const std::function<void(QWidget *)> &answer = {});
     static void accept(QWidget *dialog);
     static void reject(QWidget *dialog);
 
@@ -243,32 +239,6 @@ void tst_MusicPage::storeTrack(int folderId, qint64 id, const QString &name, con
     item.setValue(PlayListItem::PlayTime, QStringLiteral("03:05"));
     item.setValue(PlayListItem::MusicType, QStringLiteral("0"));
     QVERIFY(store()->insertFolderMusicList(&item, folderId));
-}
-
-void tst_MusicPage::runMenu(const std::function<void()> &open, const QString &text,
-                            const std::function<void(QWidget *)> &answer)
-{
-    auto answering = std::make_shared<WindowTest::ModalWatch>();
-    const WindowTest::ModalWatch choosing = WindowTest::whenModal([text, answer, answering](QWidget *popup) {
-        auto *menu = qobject_cast<QMenu *>(popup);
-        QVERIFY2(menu, "no menu");
-        QAction *chosen = nullptr;
-        const auto actions = menu->findChildren<QAction *>();
-        for (QAction *action : actions) {
-            if (action->text() == text)
-                chosen = action;
-        }
-        menu->close();
-        QVERIFY2(chosen, qPrintable(text));
-        if (answer)
-            *answering = WindowTest::whenModal(answer);
-        chosen->trigger();
-    });
-    open();
-    // A prompt opened over the window, with no loop of its own, is answered
-    // once the menu has gone.
-    QTRY_VERIFY_WITH_TIMEOUT(!choosing, 30000);
-    QVERIFY(WindowTest::waitUntilAnswered(*answering));
 }
 
 void tst_MusicPage::accept(QWidget *dialog)
@@ -698,7 +668,7 @@ void tst_MusicPage::localListCommands()
     QSignalSpy refreshed(shown(), &PlayListModel::listChanged);
     QSignalSpy recounted(shown(), &PlayListModel::countChanged);
     if (menu == QStringLiteral("bar")) {
-        runMenu([this] { QTest::mouseClick(page()->titleBar()->menuButton(), Qt::LeftButton); }, text, respond);
+        WindowTest::chooseInMenu([this] { QTest::mouseClick(page()->titleBar()->menuButton(), Qt::LeftButton); }, text, respond);
     } else if (menu == QStringLiteral("column")) {
         QAction *chosen = nullptr;
         const auto actions = strip()->listMenu()->findChildren<QAction *>();
@@ -711,7 +681,7 @@ void tst_MusicPage::localListCommands()
         chosen->trigger();
         QVERIFY(WindowTest::waitUntilAnswered(answering));
     } else {
-        runMenu([this] {
+        WindowTest::chooseInMenu([this] {
             ListWidget *view = page()->trackView();
             QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(40, 10), view->mapToGlobal(QPoint(40, 10)));
             QApplication::sendEvent(view, &event);
@@ -802,7 +772,7 @@ void tst_MusicPage::clearTakesOnlyTheRangeShown()
     if (ranges.contains(range))
         (page()->titleBar()->*ranges.value(range))();
     QCOMPARE(GlobalVariables::g_CurrentFolderID, range);
-    runMenu([this] { QTest::mouseClick(page()->titleBar()->menuButton(), Qt::LeftButton); },
+    WindowTest::chooseInMenu([this] { QTest::mouseClick(page()->titleBar()->menuButton(), Qt::LeftButton); },
             QStringLiteral("清空最近播放"), accept);
     QCOMPARE(shown()->count(), 0);
     QStringList names;
@@ -835,7 +805,7 @@ void tst_MusicPage::sortFlipsAndIgnoresOtherModes()
         page()->slot_Sort(mode);
         QCOMPARE(names(), before);
     }
-    runMenu([this] { QTest::mouseClick(page()->titleBar()->menuButton(), Qt::LeftButton); },
+    WindowTest::chooseInMenu([this] { QTest::mouseClick(page()->titleBar()->menuButton(), Qt::LeftButton); },
             QStringLiteral("按歌曲名称排序"));
     const QStringList first = names();
     QVERIFY(first == QStringList({"a", "b", "c"}) || first == QStringList({"c", "b", "a"}));
@@ -1046,7 +1016,7 @@ void tst_MusicPage::listNamesRoundTrip()
 {
     const QString name = QStringLiteral("夜&店 #1+");
     showList(QStringLiteral("默认列表"));
-    runMenu([this] { QTest::mouseClick(page()->titleBar()->menuButton(), Qt::LeftButton); },
+    WindowTest::chooseInMenu([this] { QTest::mouseClick(page()->titleBar()->menuButton(), Qt::LeftButton); },
             QStringLiteral("新建列表"), [name](QWidget *dialog) {
                 auto *prompt = qobject_cast<AddfolderDialog *>(dialog);
                 prompt->nameEdit()->setText(name);
@@ -1061,7 +1031,7 @@ void tst_MusicPage::listNamesRoundTrip()
     shown()->setSelected(0, true);
     QString escaped = name;
     escaped.replace(QStringLiteral("&"), QStringLiteral("&&"));
-    runMenu([this] {
+    WindowTest::chooseInMenu([this] {
         ListWidget *view = page()->trackView();
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(40, 10), view->mapToGlobal(QPoint(40, 10)));
         QApplication::sendEvent(view, &event);
@@ -1070,7 +1040,7 @@ void tst_MusicPage::listNamesRoundTrip()
 
     // Renamed back through the prompt, it keeps every character.
     showList(name);
-    runMenu([this] { QTest::mouseClick(page()->titleBar()->menuButton(), Qt::LeftButton); },
+    WindowTest::chooseInMenu([this] { QTest::mouseClick(page()->titleBar()->menuButton(), Qt::LeftButton); },
             QStringLiteral("重命名列表"), [name](QWidget *dialog) {
                 auto *prompt = qobject_cast<AddfolderDialog *>(dialog);
                 QCOMPARE(prompt->nameEdit()->text(), name);
@@ -1103,7 +1073,7 @@ void tst_MusicPage::aListNamedLikeTheDeviceListStaysTheMembers()
     };
     const auto barMenu = [this] { QTest::mouseClick(page()->titleBar()->menuButton(), Qt::LeftButton); };
     const auto rename = [&barMenu](const QString &name) {
-        runMenu(barMenu, QStringLiteral("重命名列表"), [name](QWidget *dialog) {
+        WindowTest::chooseInMenu(barMenu, QStringLiteral("重命名列表"), [name](QWidget *dialog) {
             auto *prompt = qobject_cast<AddfolderDialog *>(dialog);
             QVERIFY(prompt);
             prompt->nameEdit()->setText(name);
@@ -1129,7 +1099,7 @@ void tst_MusicPage::aListNamedLikeTheDeviceListStaysTheMembers()
 
     rename(device);
     WindowTest::hideToast();
-    runMenu(barMenu, QStringLiteral("删除列表"), accept);
+    WindowTest::chooseInMenu(barMenu, QStringLiteral("删除列表"), accept);
     QVERIFY(PoolWait::drained());
     QCOMPARE(WindowTest::toastText(), QString());
     QVERIFY(!stored(own));
@@ -1143,7 +1113,7 @@ void tst_MusicPage::aListNamedLikeTheDeviceListStaysTheMembers()
     } refused[] = {{"删除列表", "我的设备列表不能删除."}, {"重命名列表", "我的设备列表不能修改名称."}};
     for (const auto &entry : refused) {
         WindowTest::hideToast();
-        runMenu(barMenu, QString::fromUtf8(entry.command));
+        WindowTest::chooseInMenu(barMenu, QString::fromUtf8(entry.command));
         QCOMPARE(WindowTest::toastText(), QString::fromUtf8(entry.refusal));
     }
     QVERIFY(stored(deviceId));
@@ -1154,7 +1124,7 @@ void tst_MusicPage::addFilesFilter()
 {
     showList(QStringLiteral("默认列表"));
     QStringList filters;
-    runMenu([this] { QTest::mouseClick(page()->titleBar()->menuButton(), Qt::LeftButton); }, QStringLiteral("添加文件"),
+    WindowTest::chooseInMenu([this] { QTest::mouseClick(page()->titleBar()->menuButton(), Qt::LeftButton); }, QStringLiteral("添加文件"),
             [&filters](QWidget *dialog) {
                 if (auto *chooser = qobject_cast<QFileDialog *>(dialog))
                     filters = chooser->nameFilters();
@@ -1385,7 +1355,7 @@ void tst_MusicPage::aListGoingEndsTheFolderAddingToIt()
     // The add the member ended tells nothing by itself: no "已添加 N 首歌曲"
     // of tracks that left with the list.
     QSignalSpy reports(PlayListManager::instance(), &PlayListManager::loadReport);
-    runMenu([this] { QTest::mouseClick(page()->titleBar()->menuButton(), Qt::LeftButton); }, command, accept);
+    WindowTest::chooseInMenu([this] { QTest::mouseClick(page()->titleBar()->menuButton(), Qt::LeftButton); }, command, accept);
     hold->release();
     QTRY_VERIFY_WITH_TIMEOUT(!loader || !loader->isRunning(), 60000);
     QVERIFY(WindowTest::waitForLoaders());

@@ -416,6 +416,9 @@ private slots:
         QTest::newRow("first row") << "0,1" << 0 << 0 << 1;
         QTest::newRow("last row") << "6,7" << 7 << 6 << 7;
         QTest::newRow("nothing selected") << "" << 4 << 4 << 4;
+        // A pressed row the list has lost adjoins no run of the rows left.
+        QTest::newRow("row past the end") << "6,7" << 8 << 8 << 8;
+        QTest::newRow("row before the start") << "0,1" << -1 << -1 << -1;
     }
     void selectionBlock()
     {

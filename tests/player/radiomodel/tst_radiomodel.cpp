@@ -221,6 +221,7 @@ void tst_RadioModel::selectionBlock_data()
     QTest::newRow("block around") << QList<int>{1, 2, 4} << 3 << 1 << 4;
     QTest::newRow("gap above") << QList<int>{1} << 3 << 3 << 3;
     QTest::newRow("beyond the end") << QList<int>{5} << 8 << 8 << 8;
+    QTest::newRow("before the start") << QList<int>{0, 1} << -1 << -1 << -1;
 }
 
 void tst_RadioModel::selectionBlock()

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "../../support/screenshotsupport.h"
 #include "../phonelink/phonetestsupport.h"
 #include "transfer/m_transfer_widget.h"
 #include "transfer/musicconnecttransferingtablewidget.h"
@@ -34,29 +35,6 @@ protected:
         painter.drawPixmap(rect(), QPixmap(QStringLiteral(":/skin/skin_1_big")));
     }
 };
-
-bool saveWindow(QWidget *window, const QString &path)
-{
-    const QPixmap shot = window->screen()->grabWindow(window->winId());
-    const bool ok = shot.save(path, "PNG");
-    qInfo("%s %s", ok ? "saved" : "could not save", qPrintable(path));
-    return ok;
-}
-
-// A frameless translucent dialog, drawn by itself onto a grey desk so that
-// its shadow shows.
-bool saveDialog(QWidget *dialog, const QString &path)
-{
-    const QPixmap own = dialog->grab();
-    QImage desk(own.size() + QSize(40, 40), QImage::Format_RGB32);
-    desk.fill(QColor(0x9a, 0x9e, 0xa6));
-    QPainter painter(&desk);
-    painter.drawPixmap(20, 20, own);
-    painter.end();
-    const bool ok = desk.save(path, "PNG");
-    qInfo("%s %s", ok ? "saved" : "could not save", qPrintable(path));
-    return ok;
-}
 
 void addTrack(PhoneTest::World &world, const QString &name, const QString &size, const QString &format, int bytes,
               bool queue, const QString &status = QString())
@@ -122,13 +100,13 @@ int main(int argc, char *argv[])
 
     int failures = 0;
     QTimer::singleShot(800, &column, [&] {
-        failures += !saveWindow(&column, out + QStringLiteral("/sonvi-transfer-qr.png"));
+        failures += !Screenshot::saveWindow(&column, out + QStringLiteral("/sonvi-transfer-qr.png"));
         const int id = world.phone.connectTo(world.server->listenPort());
         world.phone.send(id, PhoneTest::hello(QStringLiteral("127.0.0.2"), QStringLiteral("Pixel 7"),
                                               QStringLiteral("65536"), QStringLiteral("20480")));
     });
     QTimer::singleShot(1800, &column, [&] {
-        failures += !saveWindow(&column, out + QStringLiteral("/sonvi-transfer-connected.png"));
+        failures += !Screenshot::saveWindow(&column, out + QStringLiteral("/sonvi-transfer-connected.png"));
         addTrack(world, QStringLiteral("Neon Harbour (Club Mix)"), QStringLiteral("9.6M"), QStringLiteral("320k"), 1000, true,
                  QStringLiteral("finished"));
         addTrack(world, QStringLiteral("Midnight Express 2026 - DJ Wave Extended Remix"), QStringLiteral("12.40MB"),
@@ -146,7 +124,7 @@ int main(int argc, char *argv[])
         world.server->SendFile();
     });
     QTimer::singleShot(3500, &column, [&] {
-        failures += !saveDialog(page->transferDialog(), out + QStringLiteral("/sonvi-transfer-dialog.png"));
+        failures += !Screenshot::saveOnDesk(page->transferDialog(), out + QStringLiteral("/sonvi-transfer-dialog.png"));
         world.phone.setAnswer(FakePhone::Prompt);
         world.phone.resumeReading();
         QCoreApplication::exit(failures);

@@ -8,33 +8,8 @@
 #include <QtTest>
 
 #include "connectionguard.h"
+#include "support/desktopstandins.h"
 #include "widgets/filerevealer.h"
-
-// Plays the desktop's file manager on the session bus and records what it
-// is asked to show.
-class FileManagerStandIn : public QObject
-{
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
-public:
-    QList<QStringList> shown;
-public slots:
-    void ShowItems(const QStringList &uris, const QString &startupId)
-    {
-        Q_UNUSED(startupId)
-        shown << uris;
-    }
-};
-
-// Takes the file URLs the desktop's handler would open.
-class OpenedFolders : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl &url) { opened << url; }
-};
 
 // Revealing a file: the file manager gets one URI for the file, whatever
 // its name holds; with no file manager the folder opens; a path where
@@ -54,12 +29,9 @@ private slots:
     void nothingThereAsksForNothing();
 
 private:
-    bool registerStandIn();
-    void unregisterStandIn();
-
     QTemporaryDir m_dir;
     FileManagerStandIn m_fileManager;
-    OpenedFolders m_folders;
+    OpenedUrls m_folders;
 };
 
 void tst_FileRevealer::initTestCase()
@@ -82,21 +54,6 @@ void tst_FileRevealer::init()
     m_folders.opened.clear();
 }
 
-bool tst_FileRevealer::registerStandIn()
-{
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    return bus.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), &m_fileManager,
-                              QDBusConnection::ExportAllSlots)
-        && bus.registerService(QStringLiteral("org.freedesktop.FileManager1"));
-}
-
-void tst_FileRevealer::unregisterStandIn()
-{
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    bus.unregisterService(QStringLiteral("org.freedesktop.FileManager1"));
-    bus.unregisterObject(QStringLiteral("/org/freedesktop/FileManager1"));
-}
-
 void tst_FileRevealer::oneUriPerFile_data()
 {
     QTest::addColumn<QString>("name");
@@ -116,7 +73,7 @@ void tst_FileRevealer::oneUriPerFile()
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
-    QVERIFY(registerStandIn());
+    QVERIFY(m_fileManager.offer());
 
     QVERIFY(FileRevealer::reveal(path));
     QTRY_COMPARE_WITH_TIMEOUT(m_fileManager.shown.size(), 1, 30000);
@@ -130,7 +87,7 @@ void tst_FileRevealer::oneUriPerFile()
     QVERIFY(!uris.first().contains(QLatin1Char(' ')));
     QVERIFY(!uris.first().contains(QLatin1Char('"')));
     QVERIFY(m_folders.opened.isEmpty());
-    unregisterStandIn();
+    m_fileManager.withdraw();
 }
 
 void tst_FileRevealer::noFileManagerOpensTheFolder()
@@ -160,12 +117,12 @@ void tst_FileRevealer::nothingThereAsksForNothing_data()
 void tst_FileRevealer::nothingThereAsksForNothing()
 {
     QFETCH(QString, path);
-    QVERIFY(registerStandIn());
+    QVERIFY(m_fileManager.offer());
     QVERIFY(!FileRevealer::reveal(path));
     QTest::qWait(200);
     QVERIFY(m_fileManager.shown.isEmpty());
     QVERIFY(m_folders.opened.isEmpty());
-    unregisterStandIn();
+    m_fileManager.withdraw();
 }
 
 QTEST_MAIN(tst_FileRevealer)

@@ -16,8 +16,13 @@
 #include "utility/globalvariables.h"
 #include "widgets/folderlistview.h"
 #include "widgets/skin.h"
+#include "widgetprobe.h"
 
 namespace {
+
+using WidgetProbe::hasColour;
+using WidgetProbe::sendMove;
+using WidgetProbe::shown;
 
 FolderItem *entry(const QString &id, const QString &name)
 {
@@ -56,34 +61,11 @@ QPoint rowPoint(int k, int x = 60)
     return QPoint(x, k * 26 + 13);
 }
 
-void sendMove(QWidget *w, QPoint pos, Qt::MouseButtons buttons)
-{
-    QMouseEvent move(QEvent::MouseMove, pos, w->mapToGlobal(pos), Qt::NoButton, buttons, Qt::NoModifier);
-    QCoreApplication::sendEvent(w, &move);
-}
-
 // Twice: the first move into a row only sets the hover.
 void dragTo(QWidget *w, QPoint pos)
 {
     sendMove(w, pos, Qt::LeftButton);
     sendMove(w, pos, Qt::LeftButton);
-}
-
-QImage shown(QWidget *w)
-{
-    QImage image(w->size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    w->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
-    return image.convertToFormat(QImage::Format_ARGB32);
-}
-
-bool hasColour(const QImage &image, const QRect &area, const QColor &colour)
-{
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (image.pixelColor(x, y) == colour)
-                return true;
-    return false;
 }
 
 } // namespace

@@ -32,8 +32,14 @@
 #include "widgets/popup_musicdetail_widget.h"
 #include "widgets/skin.h"
 #include "dropurls.h"
+#include "widgetprobe.h"
 
 namespace {
+
+using WidgetProbe::hasColour;
+using WidgetProbe::hasInk;
+using WidgetProbe::sendMove;
+using WidgetProbe::shown;
 
 const QColor kNormalText(0xaa, 0xaa, 0xaa);
 const QColor kCurrentText(0xff, 0xb4, 0x00);
@@ -59,34 +65,6 @@ PlayListItem *moreRow()
     item->setValue(PlayListItem::PlayTime, QStringLiteral("-99"));
     item->setValue(PlayListItem::MusicId, QStringLiteral("-1"));
     return item;
-}
-
-QImage shown(QWidget *w)
-{
-    QImage image(w->size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    w->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
-    return image.convertToFormat(QImage::Format_ARGB32);
-}
-
-bool hasColour(const QImage &image, const QRect &area, const QColor &colour)
-{
-    const QRect r = area.intersected(image.rect());
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            if (image.pixelColor(x, y) == colour)
-                return true;
-    return false;
-}
-
-bool hasInk(const QImage &image, const QRect &area, int minAlpha = 1)
-{
-    const QRect r = area.intersected(image.rect());
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            if (image.pixelColor(x, y).alpha() >= minAlpha)
-                return true;
-    return false;
 }
 
 // Whether the picture lies in the view at (x, y): every opaque pixel of the
@@ -118,12 +96,6 @@ int bandAlpha(const QImage &image, int k)
 QPoint rowPoint(int k, int x = 60)
 {
     return QPoint(x, k * 26 + 13);
-}
-
-void sendMove(QWidget *w, QPoint pos, Qt::MouseButtons buttons = Qt::NoButton)
-{
-    QMouseEvent move(QEvent::MouseMove, pos, w->mapToGlobal(pos), Qt::NoButton, buttons, Qt::NoModifier);
-    QCoreApplication::sendEvent(w, &move);
 }
 
 // The first move into a row only sets the hover; the second one reaches

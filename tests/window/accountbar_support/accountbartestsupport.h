@@ -91,27 +91,15 @@ inline void dropFolders()
 // closing hides, sequential order, comments off, no folders, a hidden toast.
 inline void resetState()
 {
+    WebTest::forgetStoredSignIn();
     Entity_Setting *s = GlobalVariables::systemSetting;
-    s->currentuser_name.clear();
-    s->password.clear();
-    s->autologin = 0;
-    s->days = 0;
-    s->lastlogindate.clear();
-    s->pid.clear();
     s->skin_name = QStringLiteral(":/skin/skin_3");
     s->close_exit = false;
     s->playmode = 1;
     s->voice_volumn = 80;
     DatabaseManager *db = store();
-    db->updateSetting_Field(QStringLiteral("currentuser_name"), QString());
-    db->updateSetting_Field(QStringLiteral("password"), QString());
-    db->updateSetting_Field(QStringLiteral("autologin"), 0);
-    db->updateSetting_Field(QStringLiteral("days"), 0);
-    db->updateSetting_Field(QStringLiteral("lastlogindate"), QString());
-    db->updateSetting_Field(QStringLiteral("pid"), QString());
     db->updateSetting_Field(QStringLiteral("close_exit"), false);
     db->updateSetting_Field(QStringLiteral("opacity_mini"), 0);
-    *GlobalVariables::currentUserInfo = Entity_Userinfo();
     dropFolders();
     GlobalVariables::g_CommentList = nullptr;
     GlobalVariables::g_ispop_message = false;
