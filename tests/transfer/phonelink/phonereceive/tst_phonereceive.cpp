@@ -109,6 +109,12 @@ private slots:
             {"name  . x.mp3", QStringLiteral(" . x.mp3"), QStringLiteral("x.mp3")},
             {"name empty", QString(), QStringLiteral("track_4711.mp3")},
             {"name with control characters", QStringLiteral("..\ta\x01" "b.mp3"), QStringLiteral("ab.mp3")},
+            {"name with a right-to-left override", QStringLiteral("ctl\u202E3pm.exe"), QStringLiteral("ctl3pm.exe")},
+            {"name with isolates and a letter mark", QStringLiteral("\u2066a\u2069\u061Cb.mp3"), QStringLiteral("ab.mp3")},
+            {"name with zero-width characters", QStringLiteral("a\u200B\u200Db\u2060.mp3"), QStringLiteral("ab.mp3")},
+            {"name with a byte order mark before dots", QStringLiteral("\uFEFF..x.mp3"), QStringLiteral("x.mp3")},
+            {"name of format characters only", QStringLiteral("\u202E\u200F\u2064"), QStringLiteral("track_4711.mp3")},
+            {"name keeps other letters", QStringLiteral("\u05D0\u0645 \u00E9.mp3"), QStringLiteral("\u05D0\u0645 \u00E9.mp3")},
             {"name of 400 bytes", QString(400, QLatin1Char('n')) + QStringLiteral(".mp3"), QString(246, QLatin1Char('n')) + QStringLiteral(".mp3")},
         };
         for (const auto &n : names) {
