@@ -1,6 +1,7 @@
 #include "account/alert_dialog.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -47,6 +48,8 @@ Alert_Dialog::Alert_Dialog(QWidget *parent)
     for (QPushButton *button : {m_firstButton, m_secondButton, m_thirdButton}) {
         button->setObjectName(QStringLiteral("loginGreenButton2"));
         button->setCursor(Qt::PointingHandCursor);
+        // A focused button takes Enter itself, before the dialog sees it.
+        button->installEventFilter(this);
     }
 
     auto *titleRow = new QHBoxLayout;
@@ -148,6 +151,35 @@ void Alert_Dialog::setInfo(QString title, QString text, QPixmap icon, int mode)
     m_thirdButton->setText(m_cancelText);
     m_firstButton->setText(QStringLiteral("确定重新下载"));
     m_secondButton->setText(QStringLiteral("跳过"));
+    // Enter buys nothing unless the member chose to: the question's only
+    // harmless answer is the default and has the focus when it opens.
+    m_thirdButton->setDefault(true);
+    m_thirdButton->setFocus(Qt::OtherFocusReason);
+}
+
+bool Alert_Dialog::isHeldEnterOnQuestion(const QEvent *event) const
+{
+    if (m_mode != 1 || event->type() != QEvent::KeyPress)
+        return false;
+    const auto *key = static_cast<const QKeyEvent *>(event);
+    return key->isAutoRepeat() && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter);
+}
+
+void Alert_Dialog::keyPressEvent(QKeyEvent *event)
+{
+    if (isHeldEnterOnQuestion(event)) {
+        event->accept();
+        return;
+    }
+    DropShadowDialog::keyPressEvent(event);
+}
+
+bool Alert_Dialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (isHeldEnterOnQuestion(event)
+        && (watched == m_firstButton || watched == m_secondButton || watched == m_thirdButton))
+        return true;
+    return DropShadowDialog::eventFilter(watched, event);
 }
 
 QString Alert_Dialog::titleText() const

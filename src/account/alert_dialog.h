@@ -21,6 +21,12 @@ class QPushButton;
 // highSongTest() otherwise. The third and the close button emit nothing.
 // Callers may hide or relabel the buttons after filling.
 //
+// The re-download question is reached by pressing Enter in a purchase
+// dialog, and a held Enter goes on repeating into it: in mode 1 "取消" is
+// the default button and has the focus first, and a repeated Enter or
+// Return presses no button. A fresh Enter still presses the button the
+// member has moved to.
+//
 // GUI thread only.
 class Alert_Dialog : public DropShadowDialog
 {
@@ -54,11 +60,16 @@ private slots:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void fill(const QString &title, const QString &text, const QPixmap &icon);
     void fitText();
     void translateLanguage();
+    // A repeat of a held Enter or Return while the re-download question
+    // is shown.
+    bool isHeldEnterOnQuestion(const QEvent *event) const;
 
     QLabel *m_logoLabel;
     QLabel *m_titleLabel;

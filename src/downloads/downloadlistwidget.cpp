@@ -2,18 +2,13 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QFileInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
 #include <QToolTip>
-#include <QUrl>
 
 #include "playback/downloadstatus.h"
 #include "widgets/tooltiptext.h"
@@ -48,6 +43,10 @@ DownloadListWidget::DownloadListWidget(QWidget *parent)
     : PaintedListView<DownloadModel>(parent), m_frame(new QLabel(this)), m_menu(new QMenu(this))
 {
     m_state.pitch = kRowPitch;
+    // A download is bought through the purchase dialogs, never made from a
+    // file: a drag of files is refused rather than taken and dropped on the
+    // floor.
+    setAcceptDrops(false);
     readFontSettings();
     loadColors();
 
@@ -378,15 +377,4 @@ void DownloadListWidget::autoscroll()
 void DownloadListWidget::contextMenuEvent(QContextMenuEvent *event)
 {
     m_menu->popup(event->globalPos());
-}
-
-void DownloadListWidget::dropEvent(QDropEvent *event)
-{
-    if (!event->mimeData()->hasUrls())
-        return;
-    QApplication::restoreOverrideCursor();
-    for (const QUrl &url : event->mimeData()->urls()) {
-        if (m_model)
-            m_model->add(url.isLocalFile() ? QFileInfo(url.toLocalFile()).absoluteFilePath() : url.toString());
-    }
 }

@@ -1,13 +1,10 @@
 #include "pages/radiolistwidget.h"
 
 #include <QApplication>
-#include <QDropEvent>
 #include <QLabel>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
-#include <QUrl>
 #include <QWheelEvent>
 
 #include "pages/radiopictures.h"
@@ -16,7 +13,6 @@
 #include "player/playlistmodel.h"
 #include "player/radiomodel.h"
 #include "soundcore.h"
-#include "widgets/referencedrop.h"
 
 namespace {
 constexpr int kBand = 43;
@@ -38,6 +34,9 @@ RadioListWidget::RadioListWidget(QWidget *parent)
 {
     m_state.pitch = kBand;
     m_selectAloneOnRelease = true;
+    // A station comes from the service, never from a file: a drag of files
+    // is refused rather than taken and dropped on the floor.
+    setAcceptDrops(false);
     loadColors();
     m_pictures = new RadioPictures(this);
     connect(m_pictures, &RadioPictures::pictureArrived, this, QOverload<>::of(&QWidget::update));
@@ -566,16 +565,4 @@ void RadioListWidget::updateClickRowAt(int row)
 {
     if (m_expandedShown && m_expandedRow >= row && m_expandedRow != 0)
         --m_expandedRow;
-}
-
-void RadioListWidget::dropEvent(QDropEvent *event)
-{
-    if (!event->mimeData()->hasUrls() || !ReferenceDrop::accept(event))
-        return;
-    QApplication::restoreOverrideCursor();
-    if (!m_model)
-        return;
-    const QList<QUrl> urls = event->mimeData()->urls();
-    for (const QUrl &url : urls)
-        m_model->add(url.scheme() == QLatin1String("file") ? url.toLocalFile() : url.toString());
 }

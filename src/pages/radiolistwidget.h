@@ -76,7 +76,6 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
-    void dropEvent(QDropEvent *event) override;
 
 private slots:
     void autoscroll();

@@ -256,6 +256,7 @@ void FileLoader::run()
             pass.nameFilters = WildcardPatterns(nameFilters);
             pass.restrictPatterns = WildcardPatterns(m_settings->restrictFilters());
             pass.excludePatterns = WildcardPatterns(m_settings->excludeFilters());
+            pass.root = QFileInfo(request.path).canonicalFilePath();
             addDirectory(request.path, &pass);
         } else {
             addFile(request.path, nullptr, &pass);
@@ -434,7 +435,7 @@ void FileLoader::addDirectory(const QString &path, Pass *pass)
         countUnreadableFolder(prefix, *pass);
         return;
     }
-    if (pass->walked.contains(canonical))
+    if (pass->walked.contains(canonical) || holdsTheRoot(canonical, *pass))
         return;
     pass->walked.insert(canonical);
     // Qt lists a folder it cannot open as an empty one: opened here first,
@@ -499,6 +500,14 @@ void FileLoader::addDirectory(const QString &path, Pass *pass)
         if (m_finish)
             return;
     }
+}
+
+bool FileLoader::holdsTheRoot(const QString &canonical, const Pass &pass)
+{
+    if (pass.root.isEmpty() || canonical == pass.root)
+        return false;
+    const QString folder = canonical.endsWith(QLatin1Char('/')) ? canonical : canonical + QLatin1Char('/');
+    return pass.root.startsWith(folder);
 }
 
 void FileLoader::countUnreadableFolder(const QString &folderPrefix, const Pass &pass)

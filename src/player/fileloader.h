@@ -45,7 +45,8 @@ class SonviUiSettings;
 // files and hidden folders, follows links to folders, but never enters a
 // folder it has already walked in the same walk (a link back to an
 // enclosing folder would otherwise repeat the walk through ever longer
-// paths). Name patterns of the engine and the restrict and exclude lists of
+// paths), nor a folder that holds the chosen one (a link up the tree would
+// bring in everything beside it). Name patterns of the engine and the restrict and exclude lists of
 // the settings apply to folder walks only.
 //
 // Each request takes the local list that is current when it is made
@@ -135,6 +136,7 @@ private:
         WildcardPatterns restrictPatterns;  // on absolute paths
         WildcardPatterns excludePatterns;   // on absolute paths
         QSet<QString> walked;   // canonical paths of the folders walked
+        QString root;           // canonical path of the folder chosen
     };
 
     // quietPaths go first and are not reported as unreadable or of another
@@ -151,6 +153,9 @@ private:
     // folderPrefix: the folder's absolute path and a slash, which the
     // exclude list is matched on as any path below it would be.
     void countUnreadableFolder(const QString &folderPrefix, const Pass &pass);
+    // True when the folder at this canonical path holds the walk's chosen
+    // folder: reached by a link up the tree.
+    static bool holdsTheRoot(const QString &canonical, const Pass &pass);
     bool checkRestrictFilters(const QString &absolutePath, const Pass &pass) const;
     bool checkExcludeFilters(const QString &absolutePath, const Pass &pass) const;
     // Hands the batch on to the storing thread (waiting while it has enough

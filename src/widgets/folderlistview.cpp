@@ -20,6 +20,10 @@ FolderListView::FolderListView(QWidget *parent)
 {
     // Unlike the track list, a release selects the pressed entry alone.
     m_selectAloneOnRelease = true;
+    // Files belong on a track list: a drag of them is refused here rather
+    // than taken and dropped on the floor, which would tell the file
+    // manager they had been used.
+    setAcceptDrops(false);
     m_currentIcon = QPixmap(QStringLiteral(":/main/m_music")).copy(0, 0, 16, 16);
     loadColors();
     menu = new QMenu(this);
@@ -177,8 +181,3 @@ void FolderListView::contextMenuEvent(QContextMenuEvent *event)
         menu->exec(event->globalPos());
 }
 
-void FolderListView::dropEvent(QDropEvent *)
-{
-    // Files dropped on the column are taken and ignored: they belong on a
-    // track list.
-}

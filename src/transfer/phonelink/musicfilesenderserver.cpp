@@ -29,6 +29,13 @@ MusicFileSenderServer::FreeSpaceProbe &freeSpaceProbe()
     return probe;
 }
 
+// The name a header's file field would be stored under, for a notice;
+// empty when the field is.
+QString fileNameOf(const QString &field)
+{
+    return field.trimmed().isEmpty() ? QString() : PhoneProtocol::storedName(field, QString(), QString());
+}
+
 qint64 freeBytes(const QString &folder)
 {
     if (freeSpaceProbe())
@@ -194,6 +201,16 @@ void MusicFileSenderServer::closeIncoming(QTcpSocket *socket)
     m_incoming.removeAll(socket);
     if (m_phoneSocket == socket)
         m_phoneSocket = nullptr;
+    if (m_pendingSocket == socket && !m_pendingHeader.isEmpty()) {
+        // The start of a header is heard only with its rest on the same
+        // connection; with that gone the phone says its header again from
+        // the start. Its idle time must not run on and close the phone's
+        // next connection.
+        m_pendingHeader.clear();
+        m_pendingSocket = nullptr;
+        if (m_expected <= 0)
+            m_receiveTimer.stop();
+    }
     socket->disconnect(this);
     // What was said before the close still goes out.
     socket->flush();
@@ -253,7 +270,7 @@ void MusicFileSenderServer::handleRead(QTcpSocket *socket, QByteArray chunk)
                 const bool givenUp = m_received > 0;
                 dropReceive();
                 if (givenUp)
-                    emit signal_toast(QStringLiteral("接收音乐失败%0").arg(title));
+                    toastFailure(title, QString());
                 continue;
             }
             if (socket != m_receiveSocket && chunk.size() <= PhoneProtocol::MaxMessageBytes) {
@@ -375,7 +392,7 @@ void MusicFileSenderServer::holdHeader(QTcpSocket *socket, const QByteArray &byt
         m_receiveTimer.stop();
         qWarning("MusicFileSenderServer: a header with a zero byte inside was dropped");
         const QStringList parts = PhoneProtocol::testText(bytes).split(QLatin1String("sonvi"));
-        emit signal_toast(QStringLiteral("接收音乐失败%0").arg(parts.value(2).trimmed()));
+        toastFailure(parts.value(2), fileNameOf(parts.value(3)));
         return;
     }
     m_pendingHeader = bytes;
@@ -445,7 +462,7 @@ QByteArray MusicFileSenderServer::handleHeader(QTcpSocket *socket, const QByteAr
         }
     }
     if (!accepted) {
-        emit signal_toast(QStringLiteral("接收音乐失败%0").arg(title));
+        toastFailure(title, PhoneProtocol::storedName(fields.at(2), musicId, quality));
         return QByteArray();
     }
 
@@ -491,7 +508,7 @@ QByteArray MusicFileSenderServer::writeData(QTcpSocket *socket, const QByteArray
     const qint64 remaining = m_expected - m_received;
     const int take = int(qMin<qint64>(data.size(), remaining));
     if (!m_receiveFile || m_receiveFile->write(data.constData(), take) != take) {
-        failReceive(socket);
+        failReceive(socket, m_receiveTitle, m_receiveName);
         return QByteArray();
     }
     m_received += take;
@@ -537,7 +554,7 @@ void MusicFileSenderServer::completeFile(QTcpSocket *socket)
         }
     }
     if (!ok) {
-        failReceive(socket);
+        failReceive(socket, m_receiveTitle, m_receiveName);
         return;
     }
 
@@ -552,12 +569,23 @@ void MusicFileSenderServer::completeFile(QTcpSocket *socket)
     reply(socket, "finished");
 }
 
-void MusicFileSenderServer::failReceive(QTcpSocket *socket)
+void MusicFileSenderServer::failReceive(QTcpSocket *socket, QString title, QString name)
 {
-    const QString title = m_receiveTitle;
     dropReceive();
-    emit signal_toast(QStringLiteral("接收音乐失败%0").arg(title));
+    toastFailure(title, name);
     closeIncoming(socket);
+}
+
+void MusicFileSenderServer::toastFailure(const QString &title, const QString &name)
+{
+    // A toast must say which track failed: the title if the phone gave
+    // one, else the file's name, else that it was a track of the phone's.
+    QString which = title.trimmed();
+    if (which.isEmpty())
+        which = name.trimmed();
+    if (which.isEmpty())
+        which = QStringLiteral("（未知歌曲）");
+    emit signal_toast(QStringLiteral("接收音乐失败%0").arg(which));
 }
 
 void MusicFileSenderServer::dropReceive()
@@ -581,10 +609,22 @@ void MusicFileSenderServer::dropReceive()
 
 void MusicFileSenderServer::receiveTimedOut()
 {
-    if (m_expected <= 0 && m_pendingHeader.isEmpty())
+    if (m_expected > 0) {
+        qWarning("MusicFileSenderServer: the phone went silent; the file is dropped");
+        failReceive(m_phoneSocket, m_receiveTitle, m_receiveName);
         return;
-    qWarning("MusicFileSenderServer: the phone went silent; the file is dropped");
-    failReceive(m_phoneSocket);
+    }
+    if (m_pendingHeader.isEmpty() || !m_pendingSocket) {
+        m_pendingHeader.clear();
+        return;
+    }
+    // The phone went silent inside a header: its connection is closed, not
+    // whichever the phone has opened since. The title and the name are
+    // known once the separator after each has come.
+    qWarning("MusicFileSenderServer: the phone went silent inside a header; it is dropped");
+    const QStringList parts = PhoneProtocol::testText(m_pendingHeader).split(QLatin1String("sonvi"));
+    failReceive(m_pendingSocket, parts.size() > 3 ? parts.at(2) : QString(),
+                parts.size() > 4 ? fileNameOf(parts.at(3)) : QString());
 }
 
 void MusicFileSenderServer::reply(QTcpSocket *socket, const char *word)

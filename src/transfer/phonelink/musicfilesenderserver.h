@@ -139,7 +139,12 @@ private:
     // Writes data up to the announced length; returns what is left over.
     QByteArray writeData(QTcpSocket *socket, const QByteArray &data);
     void completeFile(QTcpSocket *socket);
-    void failReceive(QTcpSocket *socket);
+    // Drops the receive, tells the member which track failed and closes
+    // socket. Title and name by value: the receive's own are cleared.
+    void failReceive(QTcpSocket *socket, QString title, QString name);
+    // "接收音乐失败" with the title, else the file's name, else a word that
+    // it was a track from the phone: never with nothing after it.
+    void toastFailure(const QString &title, const QString &name);
     // Ends the receive under way (if any) and removes its work file.
     void dropReceive();
     void reply(QTcpSocket *socket, const char *word);

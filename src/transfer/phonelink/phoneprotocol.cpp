@@ -171,6 +171,20 @@ QString PhoneProtocol::qualityWord(const QString &format)
     return QStringLiteral("64k");
 }
 
+namespace {
+
+// Direction marks, embeddings, overrides and isolates, and the invisible
+// joiners and spaces: in a file name they hide or reorder what the member
+// reads ("ctl\u202E3pm.exe" shows as "ctlexe.mp3").
+bool isHiddenFormat(QChar c)
+{
+    const ushort u = c.unicode();
+    return (u >= 0x200B && u <= 0x200F) || (u >= 0x202A && u <= 0x202E) || (u >= 0x2060 && u <= 0x2064)
+           || (u >= 0x2066 && u <= 0x2069) || u == 0x061C || u == 0xFEFF;
+}
+
+} // namespace
+
 QString PhoneProtocol::storedName(const QString &field, const QString &musicId, const QString &quality)
 {
     QString name = field.trimmed();
@@ -179,7 +193,7 @@ QString PhoneProtocol::storedName(const QString &field, const QString &musicId, 
         name = name.mid(cut + 1);
     QString clean;
     for (const QChar c : qAsConst(name)) {
-        if (c.category() != QChar::Other_Control)
+        if (c.category() != QChar::Other_Control && !isHiddenFormat(c))
             clean.append(c);
     }
     // Dots and white space go from the front in any mix: ". .." would

@@ -83,8 +83,10 @@ public:
     static QString qualityWord(const QString &format);
 
     // The name a received file is stored under: the part after the last "/"
-    // or "\", without control characters and without dots and white space
-    // in front, cut to 250 UTF-8 bytes keeping the extension;
+    // or "\", without control characters, without the invisible and
+    // direction format characters (U+200B-U+200F, U+202A-U+202E,
+    // U+2060-U+2064, U+2066-U+2069, U+061C, U+FEFF) and without dots and
+    // white space in front, cut to 250 UTF-8 bytes keeping the extension;
     // "track_<musicid>.mp3" (".flac" for the lossless grade) when nothing is
     // left.
     static QString storedName(const QString &field, const QString &musicId, const QString &quality);

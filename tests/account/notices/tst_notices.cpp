@@ -98,6 +98,8 @@ private slots:
     // alert
     void alertButtons_data();
     void alertButtons();
+    void alertKeys_data();
+    void alertKeys();
     void alertLook();
     void alertShowsLongTexts_data();
     void alertShowsLongTexts();
@@ -466,6 +468,73 @@ void tst_Notices::alertButtons()
     QCOMPARE(alert.exec(), int(QDialog::Rejected));
     QVERIFY(!alert.isVisible());
     QCOMPARE(seen, emitted.isEmpty() ? QStringList() : QStringList({emitted}));
+}
+
+void tst_Notices::alertKeys_data()
+{
+    QTest::addColumn<bool>("question");   // the re-download form, else the top-up form
+    QTest::addColumn<QString>("keys");    // T Tab, R Return, E keypad Enter; lower case: a held key's repeat
+    QTest::addColumn<QString>("emitted"); // empty: no signal
+    QTest::addColumn<bool>("closed");
+
+    QTest::newRow("question, Return") << true << "R" << "" << true;
+    QTest::newRow("question, keypad Enter") << true << "E" << "" << true;
+    QTest::newRow("question, held Return") << true << "rrr" << "" << false;
+    QTest::newRow("question, held keypad Enter") << true << "eee" << "" << false;
+    QTest::newRow("question, Tab then Return") << true << "TR" << "OK" << true;
+    QTest::newRow("question, Tab then keypad Enter") << true << "TE" << "OK" << true;
+    QTest::newRow("question, Tab twice then Return") << true << "TTR" << "SKIP" << true;
+    QTest::newRow("question, Tab then held Return") << true << "Trr" << "" << false;
+    QTest::newRow("question, held then fresh Return") << true << "rrR" << "" << true;
+    QTest::newRow("top-up, Return") << false << "R" << "chongDJBi" << true;
+}
+
+// Enter in a purchase dialog raises the re-download question, and a held
+// Enter repeats into it: only the member's own choice may buy again.
+void tst_Notices::alertKeys()
+{
+    QFETCH(bool, question);
+    QFETCH(QString, keys);
+    QFETCH(QString, emitted);
+    QFETCH(bool, closed);
+
+    Alert_Dialog alert;
+    const QPixmap icon(QStringLiteral(":/sysButton/alert_error"));
+    if (question)
+        alert.setInfo(QStringLiteral("温馨提示"), QStringLiteral("文字"), icon, 1);
+    else
+        alert.setInfo(QStringLiteral("温馨提示"), QStringLiteral("文字"), icon, false);
+    QStringList seen;
+    connect(&alert, &Alert_Dialog::chongDJBi, this, [&]() { seen << QStringLiteral("chongDJBi"); });
+    connect(&alert, &Alert_Dialog::highSongTest, this, [&]() { seen << QStringLiteral("highSongTest"); });
+    connect(&alert, &Alert_Dialog::OK, this, [&]() { seen << QStringLiteral("OK"); });
+    connect(&alert, &Alert_Dialog::SKIP, this, [&]() { seen << QStringLiteral("SKIP"); });
+    alert.show();
+    QApplication::setActiveWindow(&alert);
+    QVERIFY(QTest::qWaitForWindowActive(&alert));
+    if (question) {
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(alert.cancelButton()));
+        QVERIFY(alert.cancelButton()->isDefault());
+        QVERIFY(!alert.firstButton()->isDefault());
+    } else {
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(alert.firstButton()));
+    }
+
+    for (const QChar step : keys) {
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        const Qt::Key key = step.toUpper() == QLatin1Char('T')   ? Qt::Key_Tab
+                            : step.toUpper() == QLatin1Char('R') ? Qt::Key_Return
+                                                                 : Qt::Key_Enter;
+        if (step.isLower()) {
+            QKeyEvent repeat(QEvent::KeyPress, key, Qt::NoModifier, QStringLiteral("\r"), true);
+            QApplication::sendEvent(focus, &repeat);
+        } else {
+            QTest::keyClick(focus, key);
+        }
+    }
+    QCOMPARE(seen, emitted.isEmpty() ? QStringList() : QStringList({emitted}));
+    QCOMPARE(alert.isVisible(), !closed);
 }
 
 void tst_Notices::alertLook()

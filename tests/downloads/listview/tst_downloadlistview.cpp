@@ -14,6 +14,7 @@
 
 #include "../../connectionguard.h"
 #include "../../tooltipshown.h"
+#include "dropurls.h"
 #include "downloads/downloadlistwidget.h"
 #include "downloads/engine/downloadmodel.h"
 #include "playback/playlistitem.h"
@@ -86,6 +87,7 @@ private slots:
     void speedIsDrawnWhereTheLayoutPutsIt_data();
     void speedIsDrawnWhereTheLayoutPutsIt();
     void hoverFrameFromSecondMove();
+    void dropQueuesNothing_data();
     void dropQueuesNothing();
     void autoscrollMovesPressedRow();
     void cutTitleReadInItsToolTip_data();
@@ -374,16 +376,28 @@ void tst_DownloadListView::hoverFrameFromSecondMove()
     QVERIFY(!m_model->isHighlighted(1));
 }
 
+void tst_DownloadListView::dropQueuesNothing_data()
+{
+    QTest::addColumn<QList<QUrl>>("urls");
+    QTest::addColumn<int>("offered");
+    const QUrl file = QUrl::fromLocalFile(QStringLiteral("/tmp/a.mp3"));
+    const QUrl folder = QUrl::fromLocalFile(QStringLiteral("/tmp"));
+    const QUrl address(QStringLiteral("http://127.0.0.1/b.mp3"));
+    QTest::newRow("a file, copy offered") << QList<QUrl>{file} << int(Qt::CopyAction | Qt::MoveAction);
+    QTest::newRow("a file, link offered") << QList<QUrl>{file} << int(Qt::LinkAction);
+    QTest::newRow("a folder") << QList<QUrl>{folder} << int(Qt::CopyAction);
+    QTest::newRow("an address") << QList<QUrl>{address} << int(Qt::CopyAction);
+    QTest::newRow("files and an address") << QList<QUrl>{file, folder, address} << int(Qt::CopyAction);
+}
+
+// A download is bought, never made from a file: a drag of files is refused,
+// so that the file manager is not told they were taken, and nothing queues.
 void tst_DownloadListView::dropQueuesNothing()
 {
+    QFETCH(QList<QUrl>, urls);
+    QFETCH(int, offered);
     fill(m_model.data(), 2);
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a.mp3")), QUrl(QStringLiteral("http://127.0.0.1/b.mp3"))});
-    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(m_view.data(), &enter);
-    QVERIFY(enter.isAccepted());
-    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(m_view.data(), &drop);
+    dropUrls(m_view.data(), QPoint(5, 5), urls, Qt::DropActions(offered), Qt::NoModifier, Qt::IgnoreAction);
     QCOMPARE(m_model->count(), 2);
 }
 

@@ -147,6 +147,8 @@ private slots:
     void enterBuys();
     void heldEnterBuysNothing_data();
     void heldEnterBuysNothing();
+    void heldEnterAtTheReDownloadQuestion_data();
+    void heldEnterAtTheReDownloadQuestion();
     void closedQueuesDestroyedDrops();
     void letGoWhileBuying_data();
     void letGoWhileBuying();
@@ -840,6 +842,61 @@ void tst_SingleDialog::heldEnterBuysNothing()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
     QTRY_COMPARE_WITH_TIMEOUT(queuedKeys(), QStringList{QStringLiteral("12345_320k")}, 30000);
     QCOMPARE(addressRequests(), 1);
+}
+
+void tst_SingleDialog::heldEnterAtTheReDownloadQuestion_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+}
+
+// The Enter that buys a track the member already has raises the question
+// at once, while the key is still down: its repeats land on the question
+// and buy the track again unless they are held off there.
+void tst_SingleDialog::heldEnterAtTheReDownloadQuestion()
+{
+    QFETCH(int, key);
+    const QString finished = QStringLiteral("12345_320k");
+    finishedRow(finished);
+    FakeDownloads::serveAddress(m_env.service(), FakeDownloads::Accepted,
+                                {FakeDownloads::bought(kId, QStringLiteral("2016/again.mp3"))});
+    DownloadDialog *dialog = open({offer("down320")});
+    dialog->show();
+    QApplication::setActiveWindow(dialog);
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    QTRY_VERIFY(QApplication::focusWidget());
+
+    const ModalGuard::Expected expected;
+    QTest::keyPress(QApplication::focusWidget(), Qt::Key(key));
+    QPointer<Alert_Dialog> question = dialog->alert();
+    QVERIFY(question);
+    QTRY_VERIFY(question->isActiveWindow());
+    QVERIFY(question->isAncestorOf(QApplication::focusWidget()));
+    // Where the key goes: the focus, or the dialog once a repeat has
+    // closed the question.
+    const auto keyTarget = [dialog] {
+        QWidget *focus = QApplication::focusWidget();
+        return focus ? focus : static_cast<QWidget *>(dialog);
+    };
+    for (int i = 0; i < 3; ++i) {
+        QKeyEvent repeat(QEvent::KeyPress, key, Qt::NoModifier, QStringLiteral("\r"), true);
+        QApplication::sendEvent(keyTarget(), &repeat);
+    }
+    QTest::keyRelease(keyTarget(), Qt::Key(key));
+    QVERIFY(PoolWait::drained());
+    QCOMPARE(addressRequests(), 0);
+    QVERIFY(question && question->isVisible());
+
+    // The member's own next Enter answers "取消": still nothing bought, the
+    // finished download kept.
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(question->cancelButton()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    QTRY_VERIFY(!question || !question->isVisible());
+    QVERIFY(PoolWait::drained());
+    QCOMPARE(addressRequests(), 0);
+    QVERIFY(queuedKeys().isEmpty());
+    QCOMPARE(m_env.store()->getMusicDownloadedCount(), 1);
 }
 
 void tst_SingleDialog::closedQueuesDestroyedDrops()

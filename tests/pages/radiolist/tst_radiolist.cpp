@@ -2,6 +2,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "dropurls.h"
 #include "fakeradio.h"
 #include "windowtestsupport.h"
 #include "pages/radiolistwidget.h"
@@ -31,6 +32,8 @@ private slots:
     void hoverFrames();
     void dragMovesBlock();
     void endMarkerIsInert();
+    void filesAreRefused_data();
+    void filesAreRefused();
 
     void missingPictureFetchedOnce();
     void badAnswersLeaveNoFile_data();
@@ -347,6 +350,31 @@ void tst_RadioList::endMarkerIsInert()
     QCoreApplication::sendEvent(m_view.get(), &move);
     QTest::mouseRelease(m_view.get(), Qt::LeftButton, Qt::NoModifier, QPoint(280, y));
     QVERIFY(m_model->item(3)->isEndMarker());
+}
+
+void tst_RadioList::filesAreRefused_data()
+{
+    QTest::addColumn<QList<QUrl>>("urls");
+    QTest::addColumn<int>("offered");
+    const QUrl file = QUrl::fromLocalFile(QStringLiteral("/tmp/a.mp3"));
+    const QUrl folder = QUrl::fromLocalFile(QStringLiteral("/tmp"));
+    const QUrl address(QStringLiteral("http://127.0.0.1/b.mp3"));
+    QTest::newRow("a file, copy offered") << QList<QUrl>{file} << int(Qt::CopyAction | Qt::MoveAction);
+    QTest::newRow("a file, link offered") << QList<QUrl>{file} << int(Qt::LinkAction);
+    QTest::newRow("a folder") << QList<QUrl>{folder} << int(Qt::CopyAction);
+    QTest::newRow("an address") << QList<QUrl>{address} << int(Qt::CopyAction);
+    QTest::newRow("files and an address") << QList<QUrl>{file, folder, address} << int(Qt::CopyAction);
+}
+
+// Stations come from the service, never from files: a drag of files is
+// refused, so that the file manager is not told they were taken.
+void tst_RadioList::filesAreRefused()
+{
+    QFETCH(QList<QUrl>, urls);
+    QFETCH(int, offered);
+    show(3);
+    dropUrls(m_view.get(), QPoint(20, 20), urls, Qt::DropActions(offered), Qt::NoModifier, Qt::IgnoreAction);
+    QCOMPARE(m_model->count(), 4);
 }
 
 void tst_RadioList::missingPictureFetchedOnce()

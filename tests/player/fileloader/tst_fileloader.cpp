@@ -227,6 +227,53 @@ private slots:
         QCOMPARE(names(model), QStringList({"r", "s"}));
     }
 
+    // Links that lead back into what is walked, or above it: each track of
+    // the chosen folder once, nothing from above it, no endless walk; a link
+    // to a folder outside the tree is walked as before.
+    void linksBackAndAbove_data()
+    {
+        QTest::addColumn<QStringList>("links");   // "link path=target", relative to the temporary folder
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("link to itself") << QStringList{"root/self=root"} << QStringList{"r", "s", "x", "y"};
+        QTest::newRow("link to its parent") << QStringList{"root/sub/up=root"} << QStringList{"r", "s", "x", "y"};
+        QTest::newRow("loop of two links")
+            << QStringList{"root/sub/a/to-b=root/sub/b", "root/sub/b/to-a=root/sub/a"} << QStringList{"r", "s", "x", "y"};
+        QTest::newRow("link to the folder above the chosen one") << QStringList{"root/up=."} << QStringList{"r", "s", "x", "y"};
+        QTest::newRow("deep link to the folder above the chosen one")
+            << QStringList{"root/sub/a/top=."} << QStringList{"r", "s", "x", "y"};
+        QTest::newRow("link to an outside folder") << QStringList{"root/out=outside"} << QStringList{"o", "r", "s", "x", "y"};
+        QTest::newRow("outside folder linking back")
+            << QStringList{"root/out=outside", "outside/back=root"} << QStringList{"o", "r", "s", "x", "y"};
+        QTest::newRow("outside folder linking above")
+            << QStringList{"root/out=outside", "outside/top=."} << QStringList{"o", "r", "s", "x", "y"};
+    }
+    void linksBackAndAbove()
+    {
+        QFETCH(QStringList, links);
+        QFETCH(QStringList, expected);
+        const QDir top(m_tree->path());
+        const QString root = top.filePath(QStringLiteral("root"));
+        QVERIFY(tone(top.filePath(QStringLiteral("t.wav"))));
+        QVERIFY(tone(top.filePath(QStringLiteral("outside/o.wav"))));
+        QVERIFY(tone(root + QStringLiteral("/r.wav")));
+        QVERIFY(tone(root + QStringLiteral("/sub/s.wav")));
+        QVERIFY(tone(root + QStringLiteral("/sub/a/x.wav")));
+        QVERIFY(tone(root + QStringLiteral("/sub/b/y.wav")));
+        for (const QString &link : links) {
+            const QStringList ends = link.split(QLatin1Char('='));
+            QVERIFY2(QFile::link(QDir::cleanPath(top.filePath(ends.at(1))), top.filePath(ends.at(0))), qPrintable(link));
+        }
+
+        PlayListModel model(QStringLiteral("value"));
+        QSignalSpy finished(&model, &PlayListModel::loaderFinished);
+        model.add(root);
+        QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty() && !model.isLoaderRunning(), 30000);
+        QCoreApplication::processEvents();
+        QStringList shown = names(model);
+        shown.sort();
+        QCOMPARE(shown, expected);
+    }
+
     void patterns_data()
     {
         QTest::addColumn<QStringList>("restrict");

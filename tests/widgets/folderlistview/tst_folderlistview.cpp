@@ -1,7 +1,7 @@
 // The local-list column: painting of its entries, the refresh and scroll
 // geometry it shares with the track list, the press and release rules, the
 // hover, dragging entries into a new order (also by autoscroll), the menu
-// and dropped files.
+// and dragged files, which it refuses.
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include "../widgettestenv.h"
+#include "dropurls.h"
 #include "playback/folderitem.h"
 #include "playback/foldersmodel.h"
 #include "utility/globalvariables.h"
@@ -95,6 +96,8 @@ private slots:
     void dragOfABlockStopsAtTheTop();
     void autoscrollWhileHeldAbove();
     void menuAndDrops();
+    void filesAreRefused_data();
+    void filesAreRefused();
 
 private:
     void makeView(int entries, int height);
@@ -442,22 +445,37 @@ void tst_FolderListView::menuAndDrops()
     QCoreApplication::sendEvent(m_view.get(), &menuEvent);
     QCOMPARE(triggered.count(), 1);
 
-    // Files are welcome as a drag but a drop changes nothing.
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a.mp3"))});
-    QDragEnterEvent enter(rowPoint(1), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(m_view.get(), &enter);
-    QVERIFY(enter.isAccepted());
-    QDropEvent drop(rowPoint(1), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(m_view.get(), &drop);
-    QCOMPARE(m_model->count(), 4);
-
     QMimeData text;
     text.setText(QStringLiteral("hello"));
     QDragEnterEvent refused(rowPoint(1), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
     refused.ignore();
     QCoreApplication::sendEvent(m_view.get(), &refused);
     QVERIFY(!refused.isAccepted());
+}
+
+void tst_FolderListView::filesAreRefused_data()
+{
+    QTest::addColumn<QList<QUrl>>("urls");
+    QTest::addColumn<int>("offered");
+    const QUrl file = QUrl::fromLocalFile(QStringLiteral("/tmp/a.mp3"));
+    const QUrl folder = QUrl::fromLocalFile(QStringLiteral("/tmp"));
+    const QUrl address(QStringLiteral("http://127.0.0.1/b.mp3"));
+    QTest::newRow("a file, copy offered") << QList<QUrl>{file} << int(Qt::CopyAction | Qt::MoveAction);
+    QTest::newRow("a file, link offered") << QList<QUrl>{file} << int(Qt::LinkAction);
+    QTest::newRow("a folder") << QList<QUrl>{folder} << int(Qt::CopyAction);
+    QTest::newRow("an address") << QList<QUrl>{address} << int(Qt::CopyAction);
+    QTest::newRow("files and an address") << QList<QUrl>{file, folder, address} << int(Qt::CopyAction);
+}
+
+// Files belong on a track list, not on the column of lists: a drag of them
+// is refused, so that the file manager is not told they were taken.
+void tst_FolderListView::filesAreRefused()
+{
+    QFETCH(QList<QUrl>, urls);
+    QFETCH(int, offered);
+    makeView(4, 200);
+    dropUrls(m_view.get(), rowPoint(1), urls, Qt::DropActions(offered), Qt::NoModifier, Qt::IgnoreAction);
+    QCOMPARE(m_model->count(), 4);
 }
 
 QTEST_MAIN(tst_FolderListView)

@@ -109,6 +109,12 @@ private slots:
             {"name  . x.mp3", QStringLiteral(" . x.mp3"), QStringLiteral("x.mp3")},
             {"name empty", QString(), QStringLiteral("track_4711.mp3")},
             {"name with control characters", QStringLiteral("..\ta\x01" "b.mp3"), QStringLiteral("ab.mp3")},
+            {"name with a right-to-left override", QStringLiteral("ctl\u202E3pm.exe"), QStringLiteral("ctl3pm.exe")},
+            {"name with isolates and a letter mark", QStringLiteral("\u2066a\u2069\u061Cb.mp3"), QStringLiteral("ab.mp3")},
+            {"name with zero-width characters", QStringLiteral("a\u200B\u200Db\u2060.mp3"), QStringLiteral("ab.mp3")},
+            {"name with a byte order mark before dots", QStringLiteral("\uFEFF..x.mp3"), QStringLiteral("x.mp3")},
+            {"name of format characters only", QStringLiteral("\u202E\u200F\u2064"), QStringLiteral("track_4711.mp3")},
+            {"name keeps other letters", QStringLiteral("\u05D0\u0645 \u00E9.mp3"), QStringLiteral("\u05D0\u0645 \u00E9.mp3")},
             {"name of 400 bytes", QString(400, QLatin1Char('n')) + QStringLiteral(".mp3"), QString(246, QLatin1Char('n')) + QStringLiteral(".mp3")},
         };
         for (const auto &n : names) {
@@ -529,6 +535,77 @@ private slots:
             QVERIFY(file.open(QIODevice::ReadOnly));
             QVERIFY(file.readAll() == content);
         }
+    }
+
+    // The phone goes silent inside a header or a file. On the connection
+    // the header began on, the idle time ends it with a notice that names
+    // the track as far as it is known. A header whose connection closed
+    // goes with it: the idle time then touches neither the phone's next
+    // connection nor the member.
+    void silenceInsideAHeader_data()
+    {
+        QTest::addColumn<QByteArray>("cut");
+        QTest::addColumn<bool>("reconnect");
+        QTest::addColumn<QString>("toast");   // empty: none
+        const QByteArray whole = header(QStringLiteral("Lost"), QStringLiteral("lost.mp3"), QStringLiteral("5000"));
+        const QByteArray toTitle = whole.left(whole.indexOf("lost.mp3"));
+        const QByteArray toName = whole.left(whole.indexOf("3.2M"));
+        QTest::newRow("first separator, then a new connection") << QByteArray("son") << true << QString();
+        QTest::newRow("fields, then a new connection") << toTitle << true << QString();
+        QTest::newRow("first separator, connection kept") << QByteArray("son") << false
+                                                         << QStringLiteral("接收音乐失败（未知歌曲）");
+        QTest::newRow("after the title, connection kept") << toTitle << false << QStringLiteral("接收音乐失败Lost");
+        QTest::newRow("untitled, after the name, connection kept")
+            << header(QString(), QStringLiteral("../x.mp3"), QStringLiteral("5000")).left(toName.size() - 4) << false
+            << QStringLiteral("接收音乐失败x.mp3");
+        QTest::newRow("untitled, inside the file, connection kept")
+            << header(QStringLiteral(" "), QStringLiteral("y.mp3"), QStringLiteral("5000")) + fileBytes(100) << false
+            << QStringLiteral("接收音乐失败y.mp3");
+    }
+    void silenceInsideAHeader()
+    {
+        QFETCH(QByteArray, cut);
+        QFETCH(bool, reconnect);
+        QFETCH(QString, toast);
+        const int idleMs = 200;
+        World world(idleMs);
+        QVERIFY(world.ready());
+        QSignalSpy toasts(world.server.data(), &MusicFileSenderServer::signal_toast);
+        const int first = world.pair();
+        QVERIFY(first > 0);
+        QVERIFY(world.sendEachAlone(first, {cut}));
+        if (!reconnect) {
+            QTRY_VERIFY_WITH_TIMEOUT(!world.phone.isOpen(first), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(!toasts.isEmpty()
+                                         && toasts.last().at(0).toString().startsWith(QStringLiteral("接收音乐失败")),
+                                     30000);
+            QCOMPARE(toasts.last().at(0).toString(), toast);
+            QVERIFY(world.deviceFiles().isEmpty());
+            return;
+        }
+
+        // The link has read the cut: its idle time runs from before this
+        // timer, which therefore goes off after it would have, whatever the
+        // machine's load.
+        QTimer past;
+        past.setSingleShot(true);
+        past.setTimerType(Qt::PreciseTimer);
+        past.setInterval(2 * idleMs);
+        QSignalSpy passed(&past, &QTimer::timeout);
+        past.start();
+        world.phone.close(first);
+        const int second = world.phone.connectTo(world.server->listenPort());
+        QVERIFY(second > 0);
+        QVERIFY(passed.wait(30000));
+        QVERIFY(world.phone.isOpen(second));
+        QVERIFY2(toasts.isEmpty(), qPrintable(toasts.value(0).value(0).toString()));
+        QCOMPARE(GlobalVariables::ip_mobile_address, QStringLiteral("127.0.0.2"));
+
+        // The new connection carries the header again, whole.
+        const QByteArray content = fileBytes(5000);
+        world.phone.send(second, header(QStringLiteral("Lost"), QStringLiteral("lost.mp3"), QStringLiteral("5000")) + content);
+        QTRY_COMPARE_WITH_TIMEOUT(world.phone.received(second), QByteArray("gotheaderfinished"), 30000);
+        QCOMPARE(world.deviceFiles(), QStringList{QStringLiteral("lost.mp3")});
     }
 
     // A store that refuses the song: no file, no "finished", a toast and a
