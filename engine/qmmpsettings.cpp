@@ -1,5 +1,7 @@
 #include "qmmpsettings.h"
 
+#include <limits>
+
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -30,7 +32,12 @@ qint64 QmmpSettings::streamPrebufferBytes()
     const QSettings settings(Qmmp::configFile(), QSettings::IniFormat);
     bool ok = false;
     const qint64 kib = settings.value(QStringLiteral("General/stream_prebuffer_kb"), 64).toLongLong(&ok);
-    return ok && kib > 0 ? kib * 1024 : 64 * 1024;
+    // A count too large to be a number of bytes is as unusable as a negative
+    // one: multiplied, it would overflow and come out negative, and a stream
+    // would start with nothing buffered.
+    if (!ok || kib <= 0 || kib > std::numeric_limits<qint64>::max() / 1024)
+        return 64 * 1024;
+    return kib * 1024;
 }
 
 int QmmpSettings::startTimeoutMs()
