@@ -32,3 +32,19 @@ inline void dropUrls(QWidget *widget, const QPoint &at, const QList<QUrl> &urls,
         QCOMPARE(int(drop.dropAction()), action);
     }
 }
+
+// The rows of a table of drags that a place taking no files must refuse:
+// columns "urls" (QList<QUrl>) and "offered" (int, Qt::DropActions).
+inline void addRefusedDropRows()
+{
+    QTest::addColumn<QList<QUrl>>("urls");
+    QTest::addColumn<int>("offered");
+    const QUrl file = QUrl::fromLocalFile(QStringLiteral("/tmp/a.mp3"));
+    const QUrl folder = QUrl::fromLocalFile(QStringLiteral("/tmp"));
+    const QUrl address(QStringLiteral("http://127.0.0.1/b.mp3"));
+    QTest::newRow("a file, copy offered") << QList<QUrl>{file} << int(Qt::CopyAction | Qt::MoveAction);
+    QTest::newRow("a file, link offered") << QList<QUrl>{file} << int(Qt::LinkAction);
+    QTest::newRow("a folder") << QList<QUrl>{folder} << int(Qt::CopyAction);
+    QTest::newRow("an address") << QList<QUrl>{address} << int(Qt::CopyAction);
+    QTest::newRow("files and an address") << QList<QUrl>{file, folder, address} << int(Qt::CopyAction);
+}

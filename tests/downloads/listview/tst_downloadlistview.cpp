@@ -378,16 +378,7 @@ void tst_DownloadListView::hoverFrameFromSecondMove()
 
 void tst_DownloadListView::dropQueuesNothing_data()
 {
-    QTest::addColumn<QList<QUrl>>("urls");
-    QTest::addColumn<int>("offered");
-    const QUrl file = QUrl::fromLocalFile(QStringLiteral("/tmp/a.mp3"));
-    const QUrl folder = QUrl::fromLocalFile(QStringLiteral("/tmp"));
-    const QUrl address(QStringLiteral("http://127.0.0.1/b.mp3"));
-    QTest::newRow("a file, copy offered") << QList<QUrl>{file} << int(Qt::CopyAction | Qt::MoveAction);
-    QTest::newRow("a file, link offered") << QList<QUrl>{file} << int(Qt::LinkAction);
-    QTest::newRow("a folder") << QList<QUrl>{folder} << int(Qt::CopyAction);
-    QTest::newRow("an address") << QList<QUrl>{address} << int(Qt::CopyAction);
-    QTest::newRow("files and an address") << QList<QUrl>{file, folder, address} << int(Qt::CopyAction);
+    addRefusedDropRows();
 }
 
 // A download is bought, never made from a file: a drag of files is refused,
