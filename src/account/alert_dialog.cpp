@@ -159,10 +159,7 @@ void Alert_Dialog::setInfo(QString title, QString text, QPixmap icon, int mode)
 
 bool Alert_Dialog::isHeldEnterOnQuestion(const QEvent *event) const
 {
-    if (m_mode != 1 || event->type() != QEvent::KeyPress)
-        return false;
-    const auto *key = static_cast<const QKeyEvent *>(event);
-    return key->isAutoRepeat() && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter);
+    return m_mode == 1 && isHeldEnter(event);
 }
 
 void Alert_Dialog::keyPressEvent(QKeyEvent *event)

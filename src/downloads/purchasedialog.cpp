@@ -67,14 +67,6 @@ QPushButton *greenButton(const QString &text)
 }
 
 // A repeat of an Enter or Return held down.
-bool isHeldEnter(const QEvent *event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const auto *key = static_cast<const QKeyEvent *>(event);
-    return key->isAutoRepeat() && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter);
-}
-
 QString withoutTrailingSlash(QString path)
 {
     if (path.endsWith(QLatin1Char('/')))

@@ -1,5 +1,6 @@
 #include "widgets/dropshadowdialog.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -57,4 +58,12 @@ void DropShadowDialog::mouseMoveEvent(QMouseEvent *event)
 void DropShadowDialog::mouseReleaseEvent(QMouseEvent *)
 {
     m_dragging = false;
+}
+
+bool DropShadowDialog::isHeldEnter(const QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto *key = static_cast<const QKeyEvent *>(event);
+    return key->isAutoRepeat() && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter);
 }

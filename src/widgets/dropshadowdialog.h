@@ -23,6 +23,11 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
+    // A repeat of a held Enter or Return. A dialog opened by an Enter the
+    // member still holds down receives its repeats: where a button would
+    // spend money, the repeats must press nothing.
+    static bool isHeldEnter(const QEvent *event);
+
 private:
     QPoint m_dragOffset;
     bool m_dragging = false;
