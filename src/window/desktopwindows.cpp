@@ -1,6 +1,7 @@
 #include "window/desktopwindows.h"
 
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 DesktopWindows *s_forTest = nullptr;
@@ -32,9 +33,18 @@ void DesktopWindows::bringForward(QWidget *window)
 
 void DesktopWindows::aboutToShow(QWidget *window)
 {
-    if (!window || !window->isWindow() || window->isMinimized())
+    if (!window || !window->isWindow())
         return;
-    current()->startNormal(window);
+    // Where the widget last stood, which follows the manager's moves and
+    // the program's own while the window is hidden. Named on the native
+    // window: the widget's own move() to the place it has already does
+    // nothing. By its inside, as Qt names places to the manager: pos()
+    // counts the manager's frame in.
+    QWindow *handle = window->windowHandle();
+    if (handle && !(window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        handle->setPosition(window->geometry().topLeft());
+    if (!window->isMinimized())
+        current()->startNormal(window);
 }
 
 void DesktopWindows::startNormal(QWidget *)

@@ -32,11 +32,22 @@ public:
     // another desktop than the member's.
     static bool isOutOfSight(QWidget *window);
     // A top-level window is being shown (called from its showEvent, before
-    // it is mapped). The window manager maps a window in the start state of
-    // its hints, which Qt makes minimised when the program minimises the
-    // window and leaves so when the member restores it from the task bar:
-    // shown again later (from the tray, after the tray's host came back) it
-    // would come up minimised. A window not minimised now starts normal.
+    // it is mapped), one that was shown before or that the program placed
+    // itself: a window shown for the first time where the window manager
+    // puts it is not passed here.
+    //
+    // The window manager maps a window in the start state of its hints,
+    // which Qt makes minimised when the program minimises the window and
+    // leaves so when the member restores it from the task bar: shown again
+    // later (from the tray, after the tray's host came back) it would come
+    // up minimised. A window not minimised now starts normal.
+    //
+    // A window the window manager maps anew is also placed anew (centred,
+    // clear of other windows, under the mouse: its own rule), unless the
+    // program names the place, which Qt does only for a window the program
+    // moved itself. One the manager placed, or the member moved with the
+    // manager's own means, would come back elsewhere: it is shown where it
+    // was. A maximised or full-screen one is the manager's to place.
     static void aboutToShow(QWidget *window);
 
     // The platform's, or the stand-in a test put in place; a null stand-in

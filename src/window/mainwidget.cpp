@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QIcon>
 #include <QPixmap>
 #include <QScreen>
@@ -273,6 +274,16 @@ void MainWidget::showEvent(QShowEvent *event)
         AfterFirstPaint::run(this, 0, [this] { makeWorkingPages(); });
         QTimer::singleShot(WorkingPagesDelayMs, this, &MainWidget::makeWorkingPages);
     }
+}
+
+void MainWidget::hideEvent(QHideEvent *event)
+{
+    // Shown again, a window the program never sized takes the size its
+    // contents ask for at that moment, which differs after a sign-in or a
+    // page change: the window the member saw is the one that comes back.
+    if (!event->spontaneous())
+        setAttribute(Qt::WA_Resized);
+    QWidget::hideEvent(event);
 }
 
 // --- start-up tasks ------------------------------------------------------------

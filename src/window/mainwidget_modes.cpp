@@ -205,9 +205,21 @@ void MainWidget::clickMini()
 {
     keepExpandedSize();
     hide();
+    // A mini window hidden into the tray is replaced by a new one when it
+    // is shown again: the new one stands where the member left the old one
+    // (kept on the screens by keepWindowsOnScreens() meanwhile), not at
+    // the top of the screen where a mini window starts.
+    bool keepPlace = false;
+    QPoint miniPlace;
+    if (m_miniWidget) {
+        keepPlace = true;
+        miniPlace = m_miniWidget->pos();
+    }
     dropMiniWidget();
     GlobalVariables::g_CurrentUIMode = GlobalVariables::Mode_Mini;
     m_miniWidget = new MiniWidget(this);
+    if (keepPlace)
+        m_miniWidget->move(miniPlace);
     m_miniWidget->setDialogOwner(m_dialogs);
     connectMiniWidget(m_miniWidget);
     attachShortcuts(m_miniWidget);

@@ -95,7 +95,7 @@ bool iconic(QWidget *widget)
 }
 
 // What a pager does: a message to the window manager on the root window.
-void tellWindowManager(xcb_window_t window, const char *name, quint32 first, quint32 second)
+void tellWindowManager(xcb_window_t window, const char *name, quint32 first, quint32 second, quint32 third = 0)
 {
     xcb_client_message_event_t event;
     std::memset(&event, 0, sizeof(event));
@@ -105,6 +105,7 @@ void tellWindowManager(xcb_window_t window, const char *name, quint32 first, qui
     event.type = atom(name);
     event.data.data32[0] = first;
     event.data.data32[1] = second;
+    event.data.data32[2] = third;
     xcb_connection_t *connection = QX11Info::connection();
     xcb_send_event(connection, 0, QX11Info::appRootWindow(),
                    XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
@@ -151,17 +152,33 @@ quint32 managedState(QWidget *widget)
     return readProperty(idOf(widget), "WM_STATE", atom("WM_STATE")).value(0);
 }
 
-// A top-level window that, as the program's own windows do, tells the
-// desktop code as it is being shown.
+// Where the X server holds the inside of a window, on the root window.
+QPoint serverPlace(QWidget *widget)
+{
+    xcb_connection_t *connection = QX11Info::connection();
+    xcb_translate_coordinates_reply_t *reply = xcb_translate_coordinates_reply(
+        connection, xcb_translate_coordinates(connection, idOf(widget), QX11Info::appRootWindow(), 0, 0), nullptr);
+    const QPoint place = reply ? QPoint(reply->dst_x, reply->dst_y) : QPoint(-100000, -100000);
+    std::free(reply);
+    return place;
+}
+
+// A top-level window that, as the program's main window does, tells the
+// desktop code as it is being shown again; its first show is where the
+// window manager puts it.
 class ProgramWindow : public QWidget
 {
 protected:
     void showEvent(QShowEvent *event) override
     {
-        if (!event->spontaneous())
+        if (!event->spontaneous() && m_shownOnce)
             DesktopWindows::aboutToShow(this);
+        m_shownOnce = true;
         QWidget::showEvent(event);
     }
+
+private:
+    bool m_shownOnce = false;
 };
 
 std::unique_ptr<QWidget> shownWindow(const QString &title, const QRect &geometry)
@@ -188,6 +205,8 @@ private slots:
     void trackCardLeavesTheKeyboard();
     void shownAgainAsAsked_data();
     void shownAgainAsAsked();
+    void shownAgainWhereItWas_data();
+    void shownAgainWhereItWas();
 
 private:
     void switchMemberTo(qint64 desktop);
@@ -284,6 +303,76 @@ void tst_DesktopWindows::shownAgainAsAsked()
     QTRY_VERIFY_WITH_TIMEOUT(managedState(m_window.get()) != 0, 30000);
     QCOMPARE(managedState(m_window.get()), state);
     QTRY_COMPARE_WITH_TIMEOUT(m_window->isMinimized(), minimised, 30000);
+}
+
+void tst_DesktopWindows::shownAgainWhereItWas_data()
+{
+    // A window the program never placed itself: the window manager put it
+    // where it wanted and the member moved it with the manager's own means
+    // (its key or a pager), or left it there while another window came
+    // over that place since. Hidden into the tray and shown again (or shown
+    // minimised, as when the tray's host went, and restored from the task
+    // bar), it comes back where it was, with the manager's frame or
+    // without one as the program's own windows.
+    QTest::addColumn<bool>("frameless");
+    QTest::addColumn<bool>("moved");
+    QTest::addColumn<bool>("minimised");
+    QTest::newRow("moved by the manager") << false << true << false;
+    QTest::newRow("moved by the manager, frameless") << true << true << false;
+    QTest::newRow("moved by the manager, shown again minimised") << true << true << true;
+    QTest::newRow("placed by the manager, another window there since") << false << false << false;
+    QTest::newRow("placed by the manager, another window there since, frameless") << true << false << false;
+}
+
+void tst_DesktopWindows::shownAgainWhereItWas()
+{
+    QFETCH(bool, frameless);
+    QFETCH(bool, moved);
+    QFETCH(bool, minimised);
+
+    m_window.reset(new ProgramWindow);
+    m_window->setWindowTitle(QStringLiteral("window"));
+    if (frameless)
+        m_window->setWindowFlags(Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);
+    m_window->resize(400, 300);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QTRY_COMPARE_WITH_TIMEOUT(managedState(m_window.get()), quint32(1), 30000);
+    const QPoint placed = serverPlace(m_window.get());
+
+    if (moved) {
+        // _NET_MOVERESIZE_WINDOW with x and y, from a pager (source 2).
+        const QPoint target(placed.x() + 230, placed.y() + 170);
+        const quint32 flags = (1u << 8) | (1u << 9) | (2u << 12);
+        tellWindowManager(idOf(m_window.get()), "_NET_MOVERESIZE_WINDOW", flags, quint32(target.x()),
+                          quint32(target.y()));
+        QTRY_VERIFY_WITH_TIMEOUT(serverPlace(m_window.get()) != placed, 30000);
+    } else {
+        m_other = shownWindow(QStringLiteral("other"), m_window->frameGeometry());
+        QVERIFY(QTest::qWaitForWindowExposed(m_other.get()));
+        QTRY_COMPARE_WITH_TIMEOUT(managedState(m_other.get()), quint32(1), 30000);
+    }
+    const QPoint before = serverPlace(m_window.get());
+    // The program has taken note of where the window stands.
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->geometry().topLeft(), before, 30000);
+
+    m_window->hide();
+    QTRY_COMPARE_WITH_TIMEOUT(managedState(m_window.get()), quint32(0), 30000);
+    if (minimised) {
+        m_window->showMinimized();
+        QTRY_VERIFY_WITH_TIMEOUT(iconic(m_window.get()) && m_window->isMinimized(), 30000);
+        QVERIFY(handledSentEvents(m_window.get()));
+        tellWindowManager(idOf(m_window.get()), "_NET_ACTIVE_WINDOW", 2, quint32(QX11Info::getTimestamp()));
+        QTRY_VERIFY_WITH_TIMEOUT(!iconic(m_window.get()) && !m_window->isMinimized(), 30000);
+    } else {
+        m_window->show();
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(managedState(m_window.get()), quint32(1), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(serverPlace(m_window.get()), before, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->geometry().topLeft(), before, 30000);
+    // And stays there: the manager settles a window it maps in steps.
+    QVERIFY(handledSentEvents(m_window.get()));
+    QCOMPARE(serverPlace(m_window.get()), before);
 }
 
 void tst_DesktopWindows::comesToTheMember_data()

@@ -116,6 +116,8 @@ private slots:
     void windowsComeBackWhenTheirScreenGoes();
     void windowPartlyOffTheScreenStays_data();
     void windowPartlyOffTheScreenStays();
+    void windowsComeBackWhereTheyWereLeft_data();
+    void windowsComeBackWhereTheyWereLeft();
     void exitStoresLastPage_data();
     void exitStoresLastPage();
     void exitStoresPlayingList();
@@ -827,6 +829,84 @@ void tst_WindowModes::windowPartlyOffTheScreenStays()
     // A look at the screens later still leaves it there.
     announceScreenChange();
     QCOMPARE(m_window->geometry(), parked);
+}
+
+void tst_WindowModes::windowsComeBackWhereTheyWereLeft_data()
+{
+    // The window of a mode, left by the member on the second screen (the
+    // full window at the size it took when first shown), hidden into the
+    // tray and shown again by the tray's icon or a second start, time and
+    // again. Where the second screen goes while the window is hidden, the
+    // window comes back inside the first one.
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("fromTheTray");
+    QTest::addColumn<bool>("screenGoes");
+    const QStringList modes{QStringLiteral("full"), QStringLiteral("shrunk"), QStringLiteral("mini")};
+    for (const QString &mode : modes) {
+        QTest::newRow(qPrintable(mode + QStringLiteral(", tray icon"))) << mode << true << false;
+        QTest::newRow(qPrintable(mode + QStringLiteral(", second start"))) << mode << false << false;
+        QTest::newRow(qPrintable(mode + QStringLiteral(", its screen goes while hidden"))) << mode << true << true;
+    }
+}
+
+void tst_WindowModes::windowsComeBackWhereTheyWereLeft()
+{
+    QFETCH(QString, mode);
+    QFETCH(bool, fromTheTray);
+    QFETCH(bool, screenGoes);
+
+    ScreenAreas::setForTest({firstScreen(), secondScreen()});
+    announceScreenChange();
+    const QRect second = secondScreen().available;
+    if (mode == QLatin1String("shrunk")) {
+        m_window->clickShink();
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->size(), QSize(356, 600), 30000);
+    }
+    const QPoint mainPlace(second.x() + 140, second.y() + 90);
+    m_window->move(mainPlace);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->pos(), mainPlace, 30000);
+    if (mode == QLatin1String("mini")) {
+        m_window->clickMini();
+        QVERIFY(m_window->miniWidget());
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->miniWidget()->isVisible(), 30000);
+    }
+    const auto shownWindow = [this, &mode]() -> QWidget * {
+        if (mode == QLatin1String("mini"))
+            return m_window->miniWidget();
+        return m_window.get();
+    };
+    // The member drags the mini window away from the top of the screen,
+    // near the bottom-right corner.
+    const QPoint miniPlace(second.right() - 600, second.bottom() - 120);
+    if (mode == QLatin1String("mini")) {
+        shownWindow()->move(miniPlace);
+        QTRY_COMPARE_WITH_TIMEOUT(shownWindow()->pos(), miniPlace, 30000);
+    }
+    QRect left = shownWindow()->geometry();
+    const QWidget *hiddenWindow = nullptr;
+
+    for (int round = 0; round < 3; ++round) {
+        m_window->commomClose();
+        QTRY_VERIFY_WITH_TIMEOUT(shownWindow()->isHidden() && m_window->isHidden(), 30000);
+        hiddenWindow = shownWindow();
+        if (screenGoes && round == 0) {
+            ScreenAreas::setForTest({firstScreen()});
+            announceScreenChange();
+            left.moveTopLeft(keptInside(left, firstScreen().available));
+        }
+        if (fromTheTray) {
+            QVERIFY(WindowTest::FakeTray::latest());
+            WindowTest::FakeTray::latest()->click();
+        } else {
+            m_window->handleMessage(QStringLiteral("bzxbb_hjtppj_dzcw"));
+        }
+        QVERIFY(shownWindow());
+        QTRY_VERIFY_WITH_TIMEOUT(shownWindow()->isVisible(), 30000);
+        // The mini window shown again is a new one, in the old one's place.
+        QCOMPARE(shownWindow() != hiddenWindow, mode == QLatin1String("mini"));
+        QTRY_COMPARE_WITH_TIMEOUT(shownWindow()->geometry(), left, 30000);
+        QCOMPARE(GlobalVariables::g_CurrentUIMode, mode == QLatin1String("full") ? 1 : mode == QLatin1String("shrunk") ? 2 : 3);
+    }
 }
 
 void tst_WindowModes::exitStoresLastPage_data()
