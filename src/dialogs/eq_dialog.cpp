@@ -160,6 +160,8 @@ EQ_Dialog::EQ_Dialog(QWidget *parent)
     m_save->setPicName(QStringLiteral(":/dialogui/eq_save"));
     m_delete->setPicName(QStringLiteral(":/dialogui/eq_delete"));
     m_reset->setPicName(QStringLiteral(":/dialogui/eq_reset"));
+    for (PushButton *button : {m_switch, m_save, m_delete, m_reset})
+        button->setFocusPolicy(Qt::TabFocus);
     for (PushButton *button : {m_save, m_delete, m_reset}) {
         right->addWidget(button);
         right->addSpacing(6);
