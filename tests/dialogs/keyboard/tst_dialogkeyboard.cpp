@@ -1,0 +1,224 @@
+// The equaliser, the skin chooser, the options, the sleep timer and the
+// about box with the keyboard alone: Tab and Shift+Tab reach every control
+// a mouse can use (the title bar's close picture stays out: Escape closes),
+// and Space on a focused picture button does what a click does.
+#include <QListWidget>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QStackedWidget>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+#include "../support/dialogtestsupport.h"
+#include "tabchain.h"
+#include "dialogs/aboutus_dialog.h"
+#include "dialogs/changeskin_dialog.h"
+#include "dialogs/eq_dialog.h"
+#include "dialogs/settingdialog.h"
+#include "dialogs/timecountdown_dialog.h"
+#include "soundcore.h"
+#include "widgets/pushbutton.h"
+
+using namespace DialogTest;
+
+namespace {
+
+using ControlOf = std::function<QWidget *(QWidget *)>;
+
+EQ_Dialog *eq(QWidget *w) { return static_cast<EQ_Dialog *>(w); }
+ChangeSkin_Dialog *skins(QWidget *w) { return static_cast<ChangeSkin_Dialog *>(w); }
+
+std::unique_ptr<QWidget> makeDialog(const QString &kind)
+{
+    if (kind == QLatin1String("equaliser"))
+        return std::make_unique<EQ_Dialog>();
+    if (kind == QLatin1String("skins"))
+        return std::make_unique<ChangeSkin_Dialog>();
+    if (kind == QLatin1String("options"))
+        return std::make_unique<SettingDialog>();
+    if (kind == QLatin1String("sleep timer"))
+        return std::make_unique<timeCountDown_dialog>();
+    return std::make_unique<Aboutus_Dialog>();
+}
+
+bool keptOut(QWidget *w)
+{
+    auto *picture = qobject_cast<PushButton *>(w);
+    return picture && picture->picName().endsWith(QLatin1String("/close"));
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(ControlOf)
+
+class tst_DialogKeyboard : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void tabReachesControl_data();
+    void tabReachesControl();
+    void nothingElseIsLeftOut_data();
+    void nothingElseIsLeftOut();
+    void spaceOperatesPictureButton_data();
+    void spaceOperatesPictureButton();
+    void spaceTurnsTheEqualiserOnAndOff();
+    void spaceChoosesTheSkinTab();
+
+private:
+    std::unique_ptr<WebTest::Environment> m_env;
+    SoundCore *m_core = nullptr;
+};
+
+void tst_DialogKeyboard::initTestCase()
+{
+    m_env = std::make_unique<WebTest::Environment>();
+    QVERIFY(m_env->isValid());
+    m_core = new SoundCore(this);
+}
+
+void tst_DialogKeyboard::init()
+{
+    hideToast();
+    setting()->eq_name.clear();
+    store()->updateSetting_Field(QStringLiteral("eq_name"), QString());
+}
+
+void tst_DialogKeyboard::tabReachesControl_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<ControlOf>("control");
+
+    QTest::newRow("equaliser: switch")
+        << "equaliser" << ControlOf([](QWidget *d) -> QWidget * { return eq(d)->switchButton(); });
+    QTest::newRow("equaliser: presets")
+        << "equaliser" << ControlOf([](QWidget *d) -> QWidget * { return eq(d)->presetView(); });
+    QTest::newRow("equaliser: preamp")
+        << "equaliser" << ControlOf([](QWidget *d) -> QWidget * { return eq(d)->preampSlider(); });
+    QTest::newRow("equaliser: last band")
+        << "equaliser" << ControlOf([](QWidget *d) -> QWidget * { return eq(d)->bandSlider(9); });
+    QTest::newRow("equaliser: save")
+        << "equaliser" << ControlOf([](QWidget *d) -> QWidget * { return eq(d)->saveButton(); });
+    QTest::newRow("equaliser: delete")
+        << "equaliser" << ControlOf([](QWidget *d) -> QWidget * { return eq(d)->deleteButton(); });
+    QTest::newRow("equaliser: reset")
+        << "equaliser" << ControlOf([](QWidget *d) -> QWidget * { return eq(d)->resetButton(); });
+    QTest::newRow("skins: pictures tab")
+        << "skins" << ControlOf([](QWidget *d) -> QWidget * { return skins(d)->pictureButton(); });
+    QTest::newRow("skins: colours tab")
+        << "skins" << ControlOf([](QWidget *d) -> QWidget * { return skins(d)->colourButton(); });
+    QTest::newRow("skins: opacity")
+        << "skins" << ControlOf([](QWidget *d) -> QWidget * { return skins(d)->opacitySlider(); });
+}
+
+void tst_DialogKeyboard::tabReachesControl()
+{
+    QFETCH(QString, kind);
+    QFETCH(ControlOf, control);
+    const std::unique_ptr<QWidget> dialog = makeDialog(kind);
+    QVERIFY(TabChain::openWithFocus(dialog.get()));
+    QWidget *target = TabChain::focusTarget(control(dialog.get()));
+
+    const QList<QWidget *> forward = TabChain::walk(Qt::Key_Tab);
+    QVERIFY2(TabChain::reaches(forward, target), qPrintable(TabChain::describe(forward)));
+    const QList<QWidget *> backward = TabChain::walk(Qt::Key_Backtab);
+    QVERIFY2(TabChain::reaches(backward, target), qPrintable(TabChain::describe(backward)));
+
+    const int at = forward.indexOf(target);
+    QWidget *before = forward.at((at + forward.size() - 1) % forward.size());
+    before->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), before);
+    QTest::keyClick(before, Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), target);
+}
+
+void tst_DialogKeyboard::nothingElseIsLeftOut_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("equaliser") << "equaliser";
+    QTest::newRow("skins") << "skins";
+    QTest::newRow("options") << "options";
+    QTest::newRow("sleep timer") << "sleep timer";
+    QTest::newRow("about") << "about";
+}
+
+void tst_DialogKeyboard::nothingElseIsLeftOut()
+{
+    QFETCH(QString, kind);
+    const std::unique_ptr<QWidget> dialog = makeDialog(kind);
+    QVERIFY(TabChain::openWithFocus(dialog.get()));
+    const QList<QWidget *> chain = TabChain::walk(Qt::Key_Tab);
+    QList<QWidget *> missed;
+    for (QWidget *w : TabChain::unreached(dialog.get(), chain))
+        if (!keptOut(w))
+            missed << w;
+    QVERIFY2(missed.isEmpty(), qPrintable(TabChain::describe(missed)));
+}
+
+void tst_DialogKeyboard::spaceOperatesPictureButton_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<ControlOf>("control");
+
+    QTest::newRow("equaliser: switch")
+        << "equaliser" << ControlOf([](QWidget *d) -> QWidget * { return eq(d)->switchButton(); });
+    QTest::newRow("equaliser: delete")
+        << "equaliser" << ControlOf([](QWidget *d) -> QWidget * { return eq(d)->deleteButton(); });
+    QTest::newRow("equaliser: reset")
+        << "equaliser" << ControlOf([](QWidget *d) -> QWidget * { return eq(d)->resetButton(); });
+    QTest::newRow("skins: colours tab")
+        << "skins" << ControlOf([](QWidget *d) -> QWidget * { return skins(d)->colourButton(); });
+}
+
+void tst_DialogKeyboard::spaceOperatesPictureButton()
+{
+    QFETCH(QString, kind);
+    QFETCH(ControlOf, control);
+    const std::unique_ptr<QWidget> dialog = makeDialog(kind);
+    QVERIFY(TabChain::openWithFocus(dialog.get()));
+    auto *button = qobject_cast<PushButton *>(control(dialog.get()));
+    QVERIFY(button);
+    QVERIFY(TabChain::moveTo(button));
+    QTRY_VERIFY(button->hasFocus());
+    QSignalSpy clicked(button, &QAbstractButton::clicked);
+    QTest::keyClick(button, Qt::Key_Space);
+    QTRY_COMPARE(clicked.count(), 1);
+}
+
+void tst_DialogKeyboard::spaceTurnsTheEqualiserOnAndOff()
+{
+    EQ_Dialog dialog;
+    QVERIFY(TabChain::openWithFocus(&dialog));
+    QVERIFY(!dialog.isSwitchedOn());
+    QVERIFY(TabChain::moveTo(dialog.switchButton()));
+    QTest::keyClick(dialog.switchButton(), Qt::Key_Space);
+    QTRY_VERIFY(dialog.isSwitchedOn());
+    QTRY_VERIFY(m_core->eqSettings().isEnabled());
+    QTest::keyClick(dialog.switchButton(), Qt::Key_Space);
+    QTRY_VERIFY(!dialog.isSwitchedOn());
+    QTRY_VERIFY(!m_core->eqSettings().isEnabled());
+    // The switch keeps the focus, so the member can go on with the keys.
+    QCOMPARE(QApplication::focusWidget(), dialog.switchButton());
+}
+
+void tst_DialogKeyboard::spaceChoosesTheSkinTab()
+{
+    ChangeSkin_Dialog dialog;
+    QVERIFY(TabChain::openWithFocus(&dialog));
+    QCOMPARE(dialog.pages()->currentWidget(), dialog.pictureList());
+    QVERIFY(TabChain::moveTo(dialog.colourButton()));
+    QTest::keyClick(dialog.colourButton(), Qt::Key_Space);
+    QTRY_COMPARE(dialog.pages()->currentWidget(), dialog.colourList());
+    QVERIFY(dialog.colourButton()->isSelected());
+    QVERIFY(TabChain::moveTo(dialog.pictureButton(), Qt::Key_Backtab));
+    QTest::keyClick(dialog.pictureButton(), Qt::Key_Space);
+    QTRY_COMPARE(dialog.pages()->currentWidget(), dialog.pictureList());
+    QVERIFY(dialog.pictureButton()->isSelected());
+}
+
+QTEST_MAIN(tst_DialogKeyboard)
+#include "tst_dialogkeyboard.moc"
