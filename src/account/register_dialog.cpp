@@ -298,6 +298,9 @@ void Register_Dialog::leaveTheForm(QWidget *next)
 {
     for (QLineEdit *field : {m_nameField, m_passwordField, m_confirmField})
         field->setEnabled(false);
+    // The panel covers the buttons too: Tab stays on what the member sees.
+    for (QPushButton *button : {static_cast<QPushButton *>(m_registerButton), m_qqButton, m_weixinButton})
+        button->setFocusPolicy(Qt::NoFocus);
     if (next)
         next->setFocus(Qt::OtherFocusReason);
 }
