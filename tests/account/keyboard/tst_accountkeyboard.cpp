@@ -14,8 +14,12 @@
 
 #include "../support/accounttestsupport.h"
 #include "tabchain.h"
+#include "account/alert_dialog.h"
+#include "account/high_songtest_dialog.h"
 #include "account/register_dialog.h"
 #include "account/signindialog.h"
+#include "account/userinfo_dialog.h"
+#include "account/vip_dialog.h"
 #include "widgets/pushbutton.h"
 
 using namespace AccountTest;
@@ -31,7 +35,24 @@ std::unique_ptr<QWidget> makeDialog(const QString &kind)
 {
     if (kind == QLatin1String("signin"))
         return std::make_unique<SigninDialog>();
-    return std::make_unique<Register_Dialog>();
+    if (kind == QLatin1String("register"))
+        return std::make_unique<Register_Dialog>();
+    if (kind.startsWith(QLatin1String("alert"))) {
+        auto alert = std::make_unique<Alert_Dialog>();
+        if (kind == QLatin1String("alert: top-up"))
+            alert->setInfo(QStringLiteral("提示"), QStringLiteral("试听结束"), QPixmap(), false);
+        else
+            alert->setInfo(QStringLiteral("提示"), QStringLiteral("已下载"), QPixmap(), 1);
+        return alert;
+    }
+    if (kind == QLatin1String("account card")) {
+        auto card = std::make_unique<Userinfo_Dialog>();
+        card->loadData();
+        return card;
+    }
+    if (kind == QLatin1String("vip reminder"))
+        return std::make_unique<Vip_Dialog>();
+    return std::make_unique<High_SongTest_Dialog>();
 }
 
 // Controls the dialogs keep out of the Tab chain on purpose: the title
@@ -39,7 +60,7 @@ std::unique_ptr<QWidget> makeDialog(const QString &kind)
 bool keptOut(QWidget *dialog, QWidget *w)
 {
     if (auto *picture = qobject_cast<PushButton *>(w))
-        if (picture->picName().endsWith(QLatin1String("/close")))
+        if (picture->picName().endsWith(QLatin1String("/close")) || picture->objectName() == QLatin1String("bntClose2"))
             return true;
     if (auto *s = qobject_cast<SigninDialog *>(dialog))
         return w == s->forgetButton() || w == s->registerButton();
@@ -133,6 +154,11 @@ void tst_AccountKeyboard::nothingElseIsLeftOut_data()
     QTest::addColumn<QString>("kind");
     QTest::newRow("sign-in") << "signin";
     QTest::newRow("registration") << "register";
+    QTest::newRow("alert: top-up") << "alert: top-up";
+    QTest::newRow("alert: re-download") << "alert: re-download";
+    QTest::newRow("account card") << "account card";
+    QTest::newRow("vip reminder") << "vip reminder";
+    QTest::newRow("high quality test") << "high quality test";
 }
 
 void tst_AccountKeyboard::nothingElseIsLeftOut()
