@@ -66,6 +66,7 @@ private slots:
     void nothingElseIsLeftOut();
     void spaceOperatesPictureButton_data();
     void spaceOperatesPictureButton();
+    void equaliserChainFollowsTheLayout();
     void spaceTurnsTheEqualiserOnAndOff();
     void spaceChoosesTheSkinTab();
 
@@ -187,6 +188,26 @@ void tst_DialogKeyboard::spaceOperatesPictureButton()
     QSignalSpy clicked(button, &QAbstractButton::clicked);
     QTest::keyClick(button, Qt::Key_Space);
     QTRY_COMPARE(clicked.count(), 1);
+}
+
+void tst_DialogKeyboard::equaliserChainFollowsTheLayout()
+{
+    // The presets have the first focus, as the dialog opens (a Space then
+    // does not turn the sound on or off); Tab runs down the sliders to the
+    // three buttons and on to the switch, Shift+Tab from the presets goes
+    // straight to the switch.
+    EQ_Dialog dialog;
+    QVERIFY(TabChain::openWithFocus(&dialog));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(dialog.presetView()));
+    QList<QWidget *> expected{dialog.presetView(), dialog.preampSlider()};
+    for (int band = 0; band < 10; ++band)
+        expected << dialog.bandSlider(band);
+    expected << dialog.balanceSlider() << dialog.surroundSlider() << dialog.saveButton() << dialog.deleteButton()
+             << dialog.resetButton() << dialog.switchButton();
+    QCOMPARE(TabChain::walk(Qt::Key_Tab), expected);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(dialog.presetView()));
+    QTest::keyClick(dialog.presetView(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(dialog.switchButton()));
 }
 
 void tst_DialogKeyboard::spaceTurnsTheEqualiserOnAndOff()
