@@ -1,7 +1,9 @@
-// The sign-in and registration dialogs with the keyboard alone: Tab and
-// Shift+Tab reach every control a mouse can use (the text links and the
-// close button stay out, as the dialogs are built), and Space on a focused
-// picture button does what a click does.
+// The account dialogs with the keyboard alone (sign-in, registration, the
+// alert in both forms, the account card, the VIP reminder, the quality
+// comparison): Tab and Shift+Tab reach every control a mouse can use (the
+// sign-in dialog's text links and the close pictures stay out, as the
+// dialogs are built), and Space on a focused picture button does what a
+// click does.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,11 +1,14 @@
-// The equaliser, the skin chooser, the options, the sleep timer and the
-// about box with the keyboard alone: Tab and Shift+Tab reach every control
-// a mouse can use (the title bar's close picture stays out: Escape closes),
-// and Space on a focused picture button does what a click does.
+// The equaliser, the skin chooser, the options (every page), the sleep
+// timer, the about box, the message box and the name prompt with the
+// keyboard alone: Tab and Shift+Tab reach every control a mouse can use (the
+// title bar's close picture stays out: Escape closes), and Space on a
+// focused picture button does what a click does.
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QtTest>
 
 #include <functional>
@@ -14,11 +17,13 @@
 #include "../support/dialogtestsupport.h"
 #include "tabchain.h"
 #include "dialogs/aboutus_dialog.h"
+#include "dialogs/addfolderdialog.h"
 #include "dialogs/changeskin_dialog.h"
 #include "dialogs/eq_dialog.h"
 #include "dialogs/settingdialog.h"
 #include "dialogs/timecountdown_dialog.h"
 #include "soundcore.h"
+#include "widgets/msgbox.h"
 #include "widgets/pushbutton.h"
 
 using namespace DialogTest;
@@ -40,6 +45,13 @@ std::unique_ptr<QWidget> makeDialog(const QString &kind)
         return std::make_unique<SettingDialog>();
     if (kind == QLatin1String("sleep timer"))
         return std::make_unique<timeCountDown_dialog>();
+    if (kind == QLatin1String("message box")) {
+        auto box = std::make_unique<MsgBox>();
+        box->setInfo(QStringLiteral("移除账号"), QStringLiteral("你真的要移除该账号吗?"), QPixmap(), false);
+        return box;
+    }
+    if (kind == QLatin1String("name prompt"))
+        return std::make_unique<AddfolderDialog>();
     return std::make_unique<Aboutus_Dialog>();
 }
 
@@ -145,6 +157,8 @@ void tst_DialogKeyboard::nothingElseIsLeftOut_data()
     QTest::newRow("options") << "options";
     QTest::newRow("sleep timer") << "sleep timer";
     QTest::newRow("about") << "about";
+    QTest::newRow("message box") << "message box";
+    QTest::newRow("name prompt") << "name prompt";
 }
 
 void tst_DialogKeyboard::nothingElseIsLeftOut()
@@ -152,12 +166,22 @@ void tst_DialogKeyboard::nothingElseIsLeftOut()
     QFETCH(QString, kind);
     const std::unique_ptr<QWidget> dialog = makeDialog(kind);
     QVERIFY(TabChain::openWithFocus(dialog.get()));
-    const QList<QWidget *> chain = TabChain::walk(Qt::Key_Tab);
-    QList<QWidget *> missed;
-    for (QWidget *w : TabChain::unreached(dialog.get(), chain))
-        if (!keptOut(w))
-            missed << w;
-    QVERIFY2(missed.isEmpty(), qPrintable(TabChain::describe(missed)));
+    // Every page of a tabbed dialog, each shown in turn.
+    auto *tabs = dialog->findChild<QTabWidget *>();
+    const int pages = tabs ? tabs->count() : 1;
+    for (int page = 0; page < pages; ++page) {
+        if (tabs) {
+            tabs->setCurrentIndex(page);
+            tabs->tabBar()->setFocus(Qt::TabFocusReason);
+            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(tabs->tabBar()));
+        }
+        const QList<QWidget *> chain = TabChain::walk(Qt::Key_Tab);
+        QList<QWidget *> missed;
+        for (QWidget *w : TabChain::unreached(dialog.get(), chain))
+            if (!keptOut(w))
+                missed << w;
+        QVERIFY2(missed.isEmpty(), qPrintable(QStringLiteral("page %1: ").arg(page) + TabChain::describe(missed)));
+    }
 }
 
 void tst_DialogKeyboard::spaceOperatesPictureButton_data()
