@@ -1,6 +1,6 @@
 // The equaliser, the skin chooser, the options (every page), the sleep
-// timer, the about box, the message box and the name prompt with the
-// keyboard alone: Tab and Shift+Tab reach every control a mouse can use (the
+// timer, the about box, the message box, the name prompt, the track info
+// and the mix-segment list with the keyboard alone: Tab and Shift+Tab reach every control a mouse can use (the
 // title bar's close picture stays out: Escape closes), and Space on a
 // focused picture button does what a click does.
 #include <QListWidget>
@@ -19,9 +19,13 @@
 #include "dialogs/aboutus_dialog.h"
 #include "dialogs/addfolderdialog.h"
 #include "dialogs/changeskin_dialog.h"
+#include "dialogs/chunshao_dialog.h"
 #include "dialogs/eq_dialog.h"
+#include "dialogs/musicinfo2_dialog.h"
 #include "dialogs/settingdialog.h"
 #include "dialogs/timecountdown_dialog.h"
+#include "playback/entity_music.h"
+#include "service/entity_chunshao.h"
 #include "soundcore.h"
 #include "widgets/msgbox.h"
 #include "widgets/pushbutton.h"
@@ -52,6 +56,32 @@ std::unique_ptr<QWidget> makeDialog(const QString &kind)
     }
     if (kind == QLatin1String("name prompt"))
         return std::make_unique<AddfolderDialog>();
+    if (kind == QLatin1String("track info")) {
+        Entity_Music music;
+        music.name = QStringLiteral("夜色");
+        music.upload_url = QStringLiteral("/music/320k/夜色.mp3");
+        music.filesize = QStringLiteral("12.5MB");
+        music.playtime = QStringLiteral("65:03");
+        music.format = QStringLiteral("320k");
+        return std::make_unique<Musicinfo2_Dialog>(&music, nullptr);
+    }
+    if (kind == QLatin1String("mix segments")) {
+        auto list = std::make_unique<ChunShao_Dialog>();
+        // The list reads the rows while it lives: they stay until the next fill.
+        static QList<Entity_ChunShao *> segments;
+        qDeleteAll(segments);
+        segments.clear();
+        for (int i = 0; i < 3; ++i) {
+            auto *segment = new Entity_ChunShao;
+            segment->CQsecond = QString::number(i * 300);
+            segment->showTime = QStringLiteral("%1:00").arg(i * 5, 2, 10, QLatin1Char('0'));
+            segment->QSmusicName = QStringLiteral("Part %1").arg(i + 1);
+            segment->current = i == 1 ? 1 : 0;
+            segments << segment;
+        }
+        list->loadData(&segments);
+        return list;
+    }
     return std::make_unique<Aboutus_Dialog>();
 }
 
@@ -159,6 +189,8 @@ void tst_DialogKeyboard::nothingElseIsLeftOut_data()
     QTest::newRow("about") << "about";
     QTest::newRow("message box") << "message box";
     QTest::newRow("name prompt") << "name prompt";
+    QTest::newRow("track info") << "track info";
+    QTest::newRow("mix segments") << "mix segments";
 }
 
 void tst_DialogKeyboard::nothingElseIsLeftOut()
