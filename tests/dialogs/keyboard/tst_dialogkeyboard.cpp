@@ -1,8 +1,9 @@
 // The equaliser, the skin chooser, the options (every page), the sleep
 // timer, the about box, the message box, the name prompt, the track info
-// and the mix-segment list with the keyboard alone: Tab and Shift+Tab reach every control a mouse can use (the
-// title bar's close picture stays out: Escape closes), and Space on a
-// focused picture button does what a click does.
+// and the mix-segment list with the keyboard alone: Tab and Shift+Tab reach
+// every control a mouse can use (the title bar's close picture stays out:
+// Escape closes), and Space on a focused picture button does what a click
+// does.
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QSlider>
