@@ -103,8 +103,14 @@ QWidget *partnerStrip(const QFont &font, Qt::FocusPolicy buttonFocus, QPushButto
         b->setStyleSheet(style);
         return b;
     };
-    *qq = button(QStringLiteral("background-image:url(:/dialogui/qq_login1);background-repeat:none; border:none;"));
-    *weixin = button(QStringLiteral("background-image:url(:/dialogui/weixin_login1);background-repeat:none;border:none;"));
+    // The picture fills the button; focused, a ring is drawn over its edge
+    // and the picture stays where it is.
+    const QString focusRing = QStringLiteral(
+        "QPushButton:focus{border:2px solid #0b3c6e;border-radius:3px;background-origin:border;background-clip:border;}");
+    *qq = button(QStringLiteral("QPushButton{background-image:url(:/dialogui/qq_login1);background-repeat:none; border:none;}")
+                 + focusRing);
+    *weixin = button(QStringLiteral("QPushButton{background-image:url(:/dialogui/weixin_login1);background-repeat:none;border:none;}")
+                     + focusRing);
 
     auto *layout = new QHBoxLayout(strip);
     layout->addStretch();

@@ -103,6 +103,7 @@ QLayout *Register_Dialog::initCenter()
 
     m_registerButton = new PushButton;
     m_registerButton->setPicName(QStringLiteral(":/sysButton/bnt_register"));
+    m_registerButton->setFocusPolicy(Qt::TabFocus);
     connect(m_registerButton, &PushButton::clicked, this, &Register_Dialog::bntRegister_Click);
     m_busy = new QProgressIndicator;
     m_busy->hide();
@@ -131,7 +132,7 @@ QLayout *Register_Dialog::initCenter()
 
 QWidget *Register_Dialog::initBottom()
 {
-    QWidget *strip = MemberAnswer::partnerStrip(m_font, Qt::NoFocus, &m_qqButton, &m_weixinButton);
+    QWidget *strip = MemberAnswer::partnerStrip(m_font, Qt::StrongFocus, &m_qqButton, &m_weixinButton);
     connect(m_qqButton, &QPushButton::clicked, this, &Register_Dialog::bntQQ_Click);
     connect(m_weixinButton, &QPushButton::clicked, this, &Register_Dialog::bntWeixin_Click);
     return strip;
@@ -297,6 +298,9 @@ void Register_Dialog::leaveTheForm(QWidget *next)
 {
     for (QLineEdit *field : {m_nameField, m_passwordField, m_confirmField})
         field->setEnabled(false);
+    // The panel covers the buttons too: Tab stays on what the member sees.
+    for (QPushButton *button : {static_cast<QPushButton *>(m_registerButton), m_qqButton, m_weixinButton})
+        button->setFocusPolicy(Qt::NoFocus);
     if (next)
         next->setFocus(Qt::OtherFocusReason);
 }

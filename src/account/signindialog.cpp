@@ -137,6 +137,8 @@ QWidget *SigninDialog::initCenter()
 
     m_signinButton = new PushButton;
     m_signinButton->setPicName(QStringLiteral(":/sysButton/bnt_login"));
+    // Between the remember box and the partner buttons in the Tab chain.
+    m_signinButton->setFocusPolicy(Qt::TabFocus);
     connect(m_signinButton, &PushButton::clicked, this, &SigninDialog::verify);
     m_busy = new QProgressIndicator;
     m_busy->hide();

@@ -136,6 +136,8 @@ ChangeSkin_Dialog::ChangeSkin_Dialog(QWidget *parent)
 
     m_bntPic->setPicName(QStringLiteral(":/dialogui/bnt_skin_1"));
     m_bntColor->setPicName(QStringLiteral(":/dialogui/bnt_skin_2"));
+    for (PushButton *tab : {m_bntPic, m_bntColor})
+        tab->setFocusPolicy(Qt::TabFocus);
     m_bntPic->setSelected(true);
     m_bntColor->setSelected(false);
     auto *topRow = new QHBoxLayout;

@@ -194,6 +194,22 @@ EQ_Dialog::EQ_Dialog(QWidget *parent)
     layout->addLayout(center);
     layout->addStretch();
 
+    // The picture buttons take the focus by Tab. The presets keep the first
+    // focus as the dialog opens (a Space then does not turn the sound on or
+    // off); the chain runs down the sliders to save, delete and reset, and
+    // the switch closes it (Shift+Tab from the presets reaches it).
+    for (PushButton *button : {m_switch, m_save, m_delete, m_reset})
+        button->setFocusPolicy(Qt::TabFocus);
+    QList<QWidget *> order{m_view, m_preamp};
+    for (QSlider *band : qAsConst(m_bands))
+        order << band;
+    order << m_balance << m_surround << m_save << m_delete << m_reset << m_switch;
+    for (int i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order.at(i - 1), order.at(i));
+    // The chain is a ring: the switch before the presets there would still
+    // be the first widget after the dialog, so the presets are named.
+    m_view->setFocus(Qt::OtherFocusReason);
+
     // The presets, and the one the setting names.
     const QString eqName = GlobalVariables::systemSetting ? GlobalVariables::systemSetting->eq_name : QString();
     DatabaseManager *store = GlobalVariables::g_databaseManager;

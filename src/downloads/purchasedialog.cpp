@@ -243,9 +243,10 @@ void PurchaseDialog::makeFolderWidgets(const QSize &comboSize)
     m_downloadButton = new PushButton;
     m_downloadButton->setPicName(QStringLiteral(":/sysButton/bnt_download"));
     m_downloadButton->setCursor(Qt::PointingHandCursor);
-    // The picture button takes no focus; as the default button it is
-    // pressed by Enter (not while disabled: one purchase at a time). The
-    // dialog may still hand it the focus when it is shown.
+    // As the default button it is pressed by Enter (not while disabled: one
+    // purchase at a time). Tab reaches it, a click leaves the focus where it
+    // was, and the dialog may hand it the focus when it is shown.
+    m_downloadButton->setFocusPolicy(Qt::TabFocus);
     m_downloadButton->setDefault(true);
     m_downloadButton->installEventFilter(this);
 }

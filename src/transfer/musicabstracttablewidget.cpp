@@ -1,6 +1,7 @@
 #include "transfer/musicabstracttablewidget.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 
 MusicAbstractTableWidget::MusicAbstractTableWidget(QWidget *parent)
     : QTableWidget(parent)
@@ -45,6 +46,18 @@ void MusicAbstractTableWidget::setRowColor(int row, const QColor &color) const
         if (QTableWidgetItem *cell = item(row, column))
             cell->setData(Qt::BackgroundRole, color);
     }
+}
+
+void MusicAbstractTableWidget::keyPressEvent(QKeyEvent *event)
+{
+    const QModelIndex current = currentIndex();
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier && current.isValid()) {
+        if (!event->isAutoRepeat())
+            listCellClicked(current.row(), current.column());
+        event->accept();
+        return;
+    }
+    QTableWidget::keyPressEvent(event);
 }
 
 void MusicAbstractTableWidget::listCellEntered(int row, int column)

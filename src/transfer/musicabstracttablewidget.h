@@ -5,7 +5,10 @@
 
 // The base of the transfer dialog's two lists: a frameless table without
 // headers or grid, one row selected at a time, that tints the row under the
-// pointer and hands cell clicks to listCellClicked(). GUI thread only.
+// pointer and hands cell clicks to listCellClicked(). It takes no focus
+// unless its owner sets a policy; focused, the arrow keys move the current
+// cell and Space hands it to listCellClicked() as a click does. GUI thread
+// only.
 class MusicAbstractTableWidget : public QTableWidget
 {
     Q_OBJECT
@@ -25,6 +28,8 @@ public slots:
     virtual void listCellClicked(int row, int column) = 0;
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
     QColor m_defaultBkColor;
     int m_previousColorRow = -1;
 };

@@ -134,5 +134,12 @@ void Ui_TransferMusic_UI::setupUi(QDialog *dialog)
     label_12 = makeLabel(dialog, "label_12", QRect(34, 8, 89, 16), QStringLiteral("color:rgb(255, 255, 255)"),
                        QStringLiteral("传歌到手机"));
 
+    // The lists join the Tab chain between the controls around them; Tab
+    // leaves a list instead of walking its cells.
+    for (QTableWidget *list : {static_cast<QTableWidget *>(lstLocalMusic), static_cast<QTableWidget *>(lstTransferMusic)}) {
+        list->setFocusPolicy(Qt::TabFocus);
+        list->setTabKeyNavigation(false);
+    }
+
     QMetaObject::connectSlotsByName(dialog);
 }

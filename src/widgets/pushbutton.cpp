@@ -28,10 +28,10 @@ PushButton::PushButton(QWidget *parent)
     : QPushButton(parent)
 {
     setCursor(Qt::PointingHandCursor);
-    // A picture shows no focus mark, and a click that left the focus here
-    // would make the next Space press the button again (a second "previous"
-    // instead of play/pause). Keyboard activation still works for a button
-    // given the focus on purpose.
+    // A click that left the focus here would make the next Space press the
+    // button again (a second "previous" instead of play/pause). A dialog
+    // that wants its picture buttons in the Tab chain opts in with
+    // Qt::TabFocus, so a click still never parks the focus here.
     setFocusPolicy(Qt::NoFocus);
 }
 
@@ -109,4 +109,19 @@ void PushButton::paintEvent(QPaintEvent *)
         return;
     QPainter painter(this);
     painter.drawPixmap(rect(), picture);
+    if (hasFocus())
+        paintFocusRing(painter);
+}
+
+void PushButton::paintFocusRing(QPainter &painter) const
+{
+    // The picture has no focused look of its own: a ring inside its edge,
+    // dark and light so that it shows on dark and on bright pictures alike.
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    const QRectF outer = QRectF(rect()).adjusted(1, 1, -1, -1);
+    painter.setPen(QPen(QColor(0x0b, 0x3c, 0x6e), 2));
+    painter.drawRoundedRect(outer, 3, 3);
+    painter.setPen(QPen(QColor(0xff, 0xff, 0xff, 0xd0), 1));
+    painter.drawRoundedRect(outer.adjusted(1.5, 1.5, -1.5, -1.5), 2, 2);
 }

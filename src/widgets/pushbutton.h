@@ -3,13 +3,17 @@
 #include <QPushButton>
 #include <QString>
 
+class QPainter;
+
 // A push button that is nothing but a picture. The picture is chosen by the
 // button's state from a family sharing one base name N: N (normal),
 // N + "_hover", N + "_pressed" and N + "_selected". A left press released
 // inside the button emits clicked(false); the inherited mouse handling never
 // runs, so mouse use emits neither pressed(), released() nor toggled().
-// It takes no keyboard focus, by click or Tab; given the focus on purpose,
-// keyboard activation keeps QPushButton's behaviour. GUI thread only.
+// It takes no keyboard focus, by click or Tab, unless its owner sets a focus
+// policy (dialogs use Qt::TabFocus); focused, it shows a ring over its
+// picture, and Space (and Enter in a dialog) activate it as QPushButton
+// does. GUI thread only.
 class PushButton : public QPushButton
 {
     Q_OBJECT
@@ -42,6 +46,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void paintFocusRing(QPainter &painter) const;
+
     int m_state = Normal;
     QString m_picName;
     bool m_selected = false;

@@ -36,6 +36,7 @@
 #include "widgets/qlightboxwidget.h"
 #include "widgets/tooltiptext.h"
 #include "poolwait.h"
+#include "tabchain.h"
 
 using namespace DownloadTest;
 using Offer = FakeDownloads::Offer;
@@ -123,6 +124,8 @@ private slots:
     void greenButtonsReadable();
     void namesReadableInTheirRows_data();
     void namesReadableInTheirRows();
+
+    void keyboardReachesEveryControl();
 
 private:
     DownloadBatchDialog *open(const QList<Offer> &offers, const QString &text)
@@ -723,6 +726,23 @@ void tst_BatchDialog::namesReadableInTheirRows()
         }
         QCOMPARE(check->toolTip(), toolTipText(names.at(row)));
     }
+}
+
+void tst_BatchDialog::keyboardReachesEveryControl()
+{
+    // Tab and Shift+Tab reach every control a mouse can use, the row
+    // checks and the download picture among them; the title bar's close
+    // picture stays out (Escape closes).
+    DownloadBatchDialog *dialog = open({row320(101), row320(102)}, json({101, 102}));
+    QVERIFY(TabChain::openWithFocus(dialog));
+    for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+        const QList<QWidget *> chain = TabChain::walk(key);
+        QVERIFY2(TabChain::reaches(chain, dialog->downloadButton()), qPrintable(TabChain::describe(chain)));
+        QList<QWidget *> missed = TabChain::unreached(dialog, chain);
+        missed.removeAll(dialog->closeButton());
+        QVERIFY2(missed.isEmpty(), qPrintable(TabChain::describe(missed)));
+    }
+    dialog->close();
 }
 
 QTEST_MAIN(tst_BatchDialog)

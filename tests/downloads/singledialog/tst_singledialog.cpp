@@ -48,6 +48,7 @@
 #include "widgets/qlightboxwidget.h"
 #include "comboboxkeys.h"
 #include "poolwait.h"
+#include "tabchain.h"
 
 using namespace DownloadTest;
 using Offer = FakeDownloads::Offer;
@@ -176,6 +177,8 @@ private slots:
     void memberPictureOnlyFromTheWeb_data();
     void memberPictureOnlyFromTheWeb();
     void greenButtonsReadable();
+    void keyboardReachesEveryControl();
+    void spaceDownloads();
 
 private:
     DownloadDialog *open(const QList<Offer> &offers, int id = kId)
@@ -1438,6 +1441,36 @@ void tst_SingleDialog::memberPictureOnlyFromTheWeb()
     GlobalVariables::folder_root_images_cache = savedCache;
     GlobalVariables::currentUserInfo->homeImg.clear();
     QCOMPARE(dialog->avatar()->picName(), fill(shown));
+}
+
+
+void tst_SingleDialog::keyboardReachesEveryControl()
+{
+    // Tab and Shift+Tab reach every control a mouse can use; the title
+    // bar's close picture stays out (Escape closes).
+    DownloadDialog *dialog = open({offer("down320"), offer("downSQ"), offer("down64")});
+    QVERIFY(TabChain::openWithFocus(dialog));
+    for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+        const QList<QWidget *> chain = TabChain::walk(key);
+        QVERIFY2(TabChain::reaches(chain, dialog->downloadButton()), qPrintable(TabChain::describe(chain)));
+        QList<QWidget *> missed = TabChain::unreached(dialog, chain);
+        missed.removeAll(dialog->closeButton());
+        QVERIFY2(missed.isEmpty(), qPrintable(TabChain::describe(missed)));
+    }
+    dialog->close();
+}
+
+void tst_SingleDialog::spaceDownloads()
+{
+    // Space on the focused download picture buys as a click does.
+    DownloadDialog *dialog = open({offer("down64")});
+    QVERIFY(TabChain::openWithFocus(dialog));
+    QVERIFY(TabChain::moveTo(dialog->downloadButton()));
+    QSignalSpy clicked(dialog->downloadButton(), &QAbstractButton::clicked);
+    QTest::keyClick(dialog->downloadButton(), Qt::Key_Space);
+    QTRY_COMPARE(clicked.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(queue()->count(), 1, 20000);
+    QCOMPARE(toast(), QStringLiteral("成功添加音乐下载."));
 }
 
 QTEST_MAIN(tst_SingleDialog)

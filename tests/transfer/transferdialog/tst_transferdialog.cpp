@@ -20,6 +20,8 @@
 #include "utility/entity_setting.h"
 #include "widgets/globalwidgets.h"
 #include "widgets/msgbox.h"
+#include "tabchain.h"
+#include "widgets/pushbutton.h"
 
 using PhoneTest::World;
 
@@ -153,6 +155,51 @@ private slots:
         TransferMusicDialog shortOne;
         QCOMPARE(shortOne.form()->lblMobileModel->text(), QStringLiteral("Mi 9"));
         QVERIFY(shortOne.form()->lblMobileModel->toolTip().isEmpty());
+    }
+
+    // Tab and Shift+Tab reach every control a mouse can use, the two lists
+    // among them (the title bar's close picture stays out: Escape closes),
+    // and Tab leaves a list rather than walking its cells.
+    void keyboardReachesEveryControl()
+    {
+        World world;
+        addLocal(world, QStringLiteral("a"), QStringLiteral("3.5M"));
+        queueLocal(world, QStringLiteral("q"), QStringLiteral("sent"));
+        TransferMusicDialog dialog;
+        QVERIFY(TabChain::openWithFocus(&dialog));
+        Ui_TransferMusic_UI *form = dialog.form();
+        for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+            const QList<QWidget *> chain = TabChain::walk(key);
+            QList<QWidget *> missed = TabChain::unreached(&dialog, chain);
+            missed.removeAll(form->bntClose2);
+            QVERIFY2(missed.isEmpty(), qPrintable(TabChain::describe(missed)));
+        }
+        QVERIFY(TabChain::moveTo(form->lstLocalMusic));
+        QTest::keyClick(form->lstLocalMusic, Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(form->bntSend));
+    }
+
+    // Space on the focused list's current row does what a click on it does:
+    // it ticks and unticks a local track.
+    void spaceTicksALocalTrack()
+    {
+        World world;
+        addLocal(world, QStringLiteral("a"), QStringLiteral("3.5M"));
+        addLocal(world, QStringLiteral("b"), QStringLiteral("1M"));
+        TransferMusicDialog dialog;
+        QVERIFY(TabChain::openWithFocus(&dialog));
+        MusicConnectTransferTableWidget *list = dialog.form()->lstLocalMusic;
+        const QList<int> before = list->getSelectedItems();
+        QVERIFY(TabChain::moveTo(list));
+        list->setCurrentCell(1, 1);
+        const bool ticked = before.contains(1);
+        QTest::keyClick(list, Qt::Key_Space);
+        QTRY_COMPARE(list->getSelectedItems().contains(1), !ticked);
+        QCOMPARE(list->getSelectedItems().contains(0), before.contains(0));
+        QTest::keyClick(list, Qt::Key_Up);
+        QTRY_COMPARE(list->currentRow(), 0);
+        QTest::keyClick(list, Qt::Key_Space);
+        QTRY_COMPARE(list->getSelectedItems().contains(0), !before.contains(0));
     }
 
     void summary()

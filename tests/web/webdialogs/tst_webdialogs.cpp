@@ -18,6 +18,7 @@
 #include "web/share_dialog.h"
 #include "web/ting_dialog.h"
 #include "widgets/pushbutton.h"
+#include "tabchain.h"
 
 class tst_WebDialogs : public QObject
 {
@@ -94,6 +95,37 @@ private slots:
             QCOMPARE(requests.first().queryValue(QStringLiteral("DJname")), name);
             QCOMPARE(requests.first().queryValue(QStringLiteral("id")), QString::number(id));
         }
+    }
+
+    void keyboardReachesThePage_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("comments") << "comment";
+        QTest::newRow("share") << "share";
+        QTest::newRow("listeners") << "ting";
+    }
+    // Tab reaches the page (whose links the page itself walks) and every
+    // control a mouse can use; the title bar's pictures stay out (Escape
+    // closes).
+    void keyboardReachesThePage()
+    {
+        QFETCH(QString, kind);
+        std::unique_ptr<WebPageDialog> dialog;
+        if (kind == QLatin1String("comment"))
+            dialog.reset(new Comment_Dialog(12));
+        else if (kind == QLatin1String("share"))
+            dialog.reset(new Share_Dialog(12, QStringLiteral("派对 Mix")));
+        else
+            dialog.reset(new Ting_Dialog(12));
+        QVERIFY(WebTest::waitForLoad(dialog->webView()));
+        QVERIFY(TabChain::openWithFocus(dialog.get()));
+        const QList<QWidget *> chain = TabChain::walk(Qt::Key_Tab);
+        QVERIFY2(TabChain::reaches(chain, dialog->webView()), qPrintable(TabChain::describe(chain)));
+        QList<QWidget *> missed;
+        for (QWidget *w : TabChain::unreached(dialog.get(), chain))
+            if (!qobject_cast<PushButton *>(w))
+                missed << w;
+        QVERIFY2(missed.isEmpty(), qPrintable(TabChain::describe(missed)));
     }
 
     void commentsPageBridge()

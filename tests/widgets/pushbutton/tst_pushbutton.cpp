@@ -1,5 +1,6 @@
 #include <QEnterEvent>
 #include <QImage>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -23,6 +24,7 @@ private slots:
     void clearingSelectedWhileHoveredShowsNormal();
     void inheritedSignalsAndTextStayQuiet();
     void builtInFamilies();
+    void focusRingWhileFocused();
 
 private:
     QString writeFamily(const QString &name, const QSize &size, bool withSelected = true);
@@ -246,6 +248,45 @@ void tst_PushButton::builtInFamilies()
     PushButton button;
     button.setPicName(QStringLiteral(":/sysButton/player_hq"));
     QCOMPARE(button.size(), QPixmap(QStringLiteral(":/sysButton/player_hq")).size());
+}
+
+void tst_PushButton::focusRingWhileFocused()
+{
+    // A button its owner puts in the Tab chain shows a ring over its
+    // picture while it holds the focus, and only then; one left at the
+    // default policy is passed over by Tab.
+    QWidget window;
+    auto *field = new QLineEdit(&window);
+    auto *skipped = new PushButton(&window);
+    skipped->setPicName(m_family);
+    auto *button = new PushButton(&window);
+    button->setPicName(m_family);
+    button->setFocusPolicy(Qt::TabFocus);
+    button->move(0, 40);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    field->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), field);
+
+    const auto edgeIsPicture = [](QWidget *w) {
+        const QImage image = w->grab().toImage();
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, 1) != kNormal || image.pixelColor(x, image.height() - 2) != kNormal)
+                return false;
+        return true;
+    };
+    QVERIFY(edgeIsPicture(button));
+
+    QTest::keyClick(field, Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), button);
+    QVERIFY(!edgeIsPicture(button));
+    QCOMPARE(paintedColour(button), kNormal); // the picture still shows inside the ring
+    QVERIFY(edgeIsPicture(skipped));
+
+    QTest::keyClick(button, Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), field);
+    QVERIFY(edgeIsPicture(button));
 }
 
 QTEST_MAIN(tst_PushButton)

@@ -1,0 +1,136 @@
+#pragma once
+
+// Walking a window's Tab chain as a keyboard user does: Tab (or Shift+Tab)
+// pressed on whatever holds the focus, one press at a time.
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QRadioButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QList>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QWidget>
+#include <QtTest>
+
+namespace TabChain {
+
+// The widget that holds the focus when w is given it.
+inline QWidget *focusTarget(QWidget *w)
+{
+    while (w && w->focusProxy())
+        w = w->focusProxy();
+    return w;
+}
+
+// Shows the window, makes it active and waits until something in it holds
+// the focus (giving the first widget of its chain the focus if nothing took it).
+inline bool openWithFocus(QWidget *window)
+{
+    window->show();
+    QApplication::setActiveWindow(window);
+    if (!QTest::qWaitForWindowActive(window))
+        return false;
+    if (!QApplication::focusWidget() || QApplication::focusWidget()->window() != window)
+        QTest::keyClick(window, Qt::Key_Tab);
+    return QTest::qWaitFor([&]() { return QApplication::focusWidget() && QApplication::focusWidget()->window() == window; });
+}
+
+// One press of key (Qt::Key_Tab or Qt::Key_Backtab) on the focus widget;
+// waits for the focus to move and returns where it went (it stays where it
+// was when the chain holds nothing else).
+inline QWidget *press(Qt::Key key)
+{
+    QWidget *before = QApplication::focusWidget();
+    if (!before)
+        return nullptr;
+    QTest::keyClick(before, key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+    (void)QTest::qWaitFor([&]() { return QApplication::focusWidget() != before; }, 500);
+    return QApplication::focusWidget();
+}
+
+// The focus widgets met pressing key from the current focus until it comes
+// back to a widget already met (at most limit presses), the start first.
+inline QList<QWidget *> walk(Qt::Key key, int limit = 80)
+{
+    QList<QWidget *> met;
+    QWidget *w = QApplication::focusWidget();
+    while (w && !met.contains(w) && met.size() < limit) {
+        met << w;
+        w = press(key);
+    }
+    return met;
+}
+
+// Whether the chain holds the widget (or the widget its focus goes to).
+inline bool reaches(const QList<QWidget *> &chain, QWidget *w)
+{
+    return chain.contains(focusTarget(w));
+}
+
+// Presses key until w holds the focus; false when the chain never gets there.
+inline bool moveTo(QWidget *w, Qt::Key key = Qt::Key_Tab, int limit = 80)
+{
+    QWidget *target = focusTarget(w);
+    for (int i = 0; i < limit && QApplication::focusWidget() != target; ++i)
+        press(key);
+    return QApplication::focusWidget() == target;
+}
+
+// A group of exclusive radio buttons is one stop of the chain: Tab enters
+// it on the checked button and the arrow keys move between the buttons.
+inline bool inReachedRadioGroup(const QList<QWidget *> &chain, QWidget *w)
+{
+    auto *radio = qobject_cast<QRadioButton *>(w);
+    if (!radio)
+        return false;
+    const QList<QAbstractButton *> group = radio->group() && radio->group()->exclusive()
+        ? radio->group()->buttons()
+        : (radio->autoExclusive() && radio->parentWidget()
+               ? radio->parentWidget()->findChildren<QAbstractButton *>(QString(), Qt::FindDirectChildrenOnly)
+               : QList<QAbstractButton *>());
+    for (QAbstractButton *member : group)
+        if (qobject_cast<QRadioButton *>(member) && member->autoExclusive() == radio->autoExclusive() && reaches(chain, member))
+            return true;
+    return false;
+}
+
+// The visible, enabled controls in window that a mouse operates but the
+// chain never reaches: what a keyboard user cannot use.
+inline QList<QWidget *> unreached(QWidget *window, const QList<QWidget *> &chain)
+{
+    QList<QWidget *> missed;
+    const QList<QWidget *> all = window->findChildren<QWidget *>();
+    for (QWidget *w : all) {
+        const bool control = qobject_cast<QAbstractButton *>(w) || qobject_cast<QAbstractSlider *>(w)
+            || qobject_cast<QComboBox *>(w) || qobject_cast<QLineEdit *>(w) || qobject_cast<QAbstractSpinBox *>(w)
+            || qobject_cast<QTextEdit *>(w) || qobject_cast<QPlainTextEdit *>(w)
+            || qobject_cast<QAbstractItemView *>(w);
+        if (!control || !w->isVisibleTo(window) || !w->isEnabled() || w->window() != window)
+            continue;
+        if (qobject_cast<QAbstractSlider *>(w) && qobject_cast<QAbstractScrollArea *>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr))
+            continue; // a scroll bar of a view: the view takes the keys
+        if (!reaches(chain, w) && !inReachedRadioGroup(chain, w))
+            missed << w;
+    }
+    return missed;
+}
+
+inline QString describe(const QList<QWidget *> &widgets)
+{
+    QStringList names;
+    for (QWidget *w : widgets) {
+        QString text;
+        if (auto *b = qobject_cast<QAbstractButton *>(w))
+            text = b->text();
+        names << QStringLiteral("%1(%2 \"%3\")").arg(QString::fromLatin1(w->metaObject()->className()), w->objectName(), text);
+    }
+    return names.join(QStringLiteral(", "));
+}
+
+} // namespace TabChain
