@@ -66,7 +66,6 @@ QPushButton *greenButton(const QString &text)
     return button;
 }
 
-// A repeat of an Enter or Return held down.
 QString withoutTrailingSlash(QString path)
 {
     if (path.endsWith(QLatin1Char('/')))
