@@ -42,7 +42,9 @@ QHBoxLayout *titleRow(QWidget *dialog, const QString &title, const QMargins &mar
 
 // The strip below the form: "使用合作网站登录：" and the QQ and WeChat
 // buttons, which qq and weixin take (the dialog connects them). The buttons
-// get buttonFocus; both dialogs put them in the Tab chain after the form.
+// get buttonFocus; both dialogs put them in the Tab chain after the form
+// (Qt::TabFocus: a press on one, slid off, leaves the focus and Enter where
+// they were).
 QWidget *partnerStrip(const QFont &font, Qt::FocusPolicy buttonFocus, QPushButton **qq, QPushButton **weixin);
 
 } // namespace MemberAnswer

@@ -132,7 +132,7 @@ QLayout *Register_Dialog::initCenter()
 
 QWidget *Register_Dialog::initBottom()
 {
-    QWidget *strip = MemberAnswer::partnerStrip(m_font, Qt::StrongFocus, &m_qqButton, &m_weixinButton);
+    QWidget *strip = MemberAnswer::partnerStrip(m_font, Qt::TabFocus, &m_qqButton, &m_weixinButton);
     connect(m_qqButton, &QPushButton::clicked, this, &Register_Dialog::bntQQ_Click);
     connect(m_weixinButton, &QPushButton::clicked, this, &Register_Dialog::bntWeixin_Click);
     return strip;

@@ -209,7 +209,7 @@ QWidget *SigninDialog::initCenter()
 
 QWidget *SigninDialog::initBottom()
 {
-    QWidget *strip = MemberAnswer::partnerStrip(m_font, Qt::StrongFocus, &m_qqButton, &m_weixinButton);
+    QWidget *strip = MemberAnswer::partnerStrip(m_font, Qt::TabFocus, &m_qqButton, &m_weixinButton);
     connect(m_qqButton, &QPushButton::clicked, this, &SigninDialog::bntQQ_Click);
     connect(m_weixinButton, &QPushButton::clicked, this, &SigninDialog::bntSina_Click);
     return strip;

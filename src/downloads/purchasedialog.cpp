@@ -61,12 +61,14 @@ QPushButton *greenButton(const QString &text)
     button->setFixedSize(82, 25);
     button->setCursor(Qt::PointingHandCursor);
     // Enter belongs to "立即下载": the first of these in tab order would
-    // otherwise take it and leave for the top-up page.
+    // otherwise take it and leave for the top-up page. Nor does a click
+    // leave the focus here: its ring would name the button as the one Enter
+    // presses while Enter buys.
     button->setAutoDefault(false);
+    button->setFocusPolicy(Qt::TabFocus);
     return button;
 }
 
-// A repeat of an Enter or Return held down.
 QString withoutTrailingSlash(QString path)
 {
     if (path.endsWith(QLatin1Char('/')))

@@ -88,6 +88,8 @@ private slots:
     void spaceOperatesPictureButton_data();
     void spaceOperatesPictureButton();
     void clickLeavesNoFocusOnPictureButton();
+    void pressLeavesNoFocusOnPartnerButton_data();
+    void pressLeavesNoFocusOnPartnerButton();
 
 private:
     std::unique_ptr<WebTest::Environment> m_env;
@@ -239,6 +241,53 @@ void tst_AccountKeyboard::clickLeavesNoFocusOnPictureButton()
     QTest::mouseClick(dialog.signinButton(), Qt::LeftButton);
     QTRY_VERIFY(GlobalVariables::g_PopupWidget->isVisible());
     QCOMPARE(QApplication::focusWidget(), dialog.passwordField());
+}
+
+void tst_AccountKeyboard::pressLeavesNoFocusOnPartnerButton_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<ControlOf>("field");
+    QTest::addColumn<ControlOf>("button");
+
+    const ControlOf signinPassword = [](QWidget *d) -> QWidget * { return signin(d)->passwordField(); };
+    const ControlOf registrationName = [](QWidget *d) -> QWidget * { return registration(d)->nameField(); };
+    QTest::newRow("sign-in: QQ") << "signin" << signinPassword
+                                 << ControlOf([](QWidget *d) -> QWidget * { return signin(d)->qqButton(); });
+    QTest::newRow("sign-in: WeChat") << "signin" << signinPassword
+                                     << ControlOf([](QWidget *d) -> QWidget * { return signin(d)->weixinButton(); });
+    QTest::newRow("registration: QQ")
+        << "register" << registrationName
+        << ControlOf([](QWidget *d) -> QWidget * { return registration(d)->qqButton(); });
+    QTest::newRow("registration: WeChat")
+        << "register" << registrationName
+        << ControlOf([](QWidget *d) -> QWidget * { return registration(d)->weixinButton(); });
+}
+
+void tst_AccountKeyboard::pressLeavesNoFocusOnPartnerButton()
+{
+    // The member presses a partner button and slides off it: nothing opens,
+    // and the focus, with the ring it draws and the Enter it takes, stays in
+    // the field typed in.
+    QFETCH(QString, kind);
+    QFETCH(ControlOf, field);
+    QFETCH(ControlOf, button);
+    const std::unique_ptr<QWidget> dialog = makeDialog(kind);
+    QVERIFY(TabChain::openWithFocus(dialog.get()));
+    QWidget *typedIn = field(dialog.get());
+    auto *partner = qobject_cast<QPushButton *>(button(dialog.get()));
+    QVERIFY(partner);
+    typedIn->setFocus(Qt::MouseFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), typedIn);
+
+    QSignalSpy clicked(partner, &QAbstractButton::clicked);
+    QTest::mousePress(partner, Qt::LeftButton);
+    QTest::mouseRelease(partner, Qt::LeftButton, Qt::NoModifier, QPoint(-20, -20));
+    QCOMPARE(clicked.count(), 0);
+    QCOMPARE(QApplication::focusWidget(), typedIn);
+
+    // Tab still reaches it.
+    QVERIFY(TabChain::moveTo(partner));
+    QTRY_VERIFY(partner->hasFocus());
 }
 
 QTEST_MAIN(tst_AccountKeyboard)

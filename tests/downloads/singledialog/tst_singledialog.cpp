@@ -55,6 +55,8 @@ using Offer = FakeDownloads::Offer;
 
 Q_DECLARE_METATYPE(FakeDownloads::Mode)
 Q_DECLARE_METATYPE(QList<FakeDownloads::Offer>)
+using GreenButtonOf = QPushButton *(PurchaseDialog::*)() const;
+Q_DECLARE_METATYPE(GreenButtonOf)
 
 namespace {
 
@@ -179,6 +181,8 @@ private slots:
     void greenButtonsReadable();
     void keyboardReachesEveryControl();
     void spaceDownloads();
+    void pressLeavesNoFocusOnGreenButton_data();
+    void pressLeavesNoFocusOnGreenButton();
 
 private:
     DownloadDialog *open(const QList<Offer> &offers, int id = kId)
@@ -1471,6 +1475,41 @@ void tst_SingleDialog::spaceDownloads()
     QTRY_COMPARE(clicked.count(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(queue()->count(), 1, 20000);
     QCOMPARE(toast(), QStringLiteral("成功添加音乐下载."));
+}
+
+void tst_SingleDialog::pressLeavesNoFocusOnGreenButton_data()
+{
+    QTest::addColumn<GreenButtonOf>("button");
+    QTest::newRow("top-up") << &PurchaseDialog::chongButton;
+    QTest::newRow("gold coins") << &PurchaseDialog::jinBiButton;
+    QTest::newRow("change member") << &PurchaseDialog::changeUserButton;
+    QTest::newRow("change folder") << &PurchaseDialog::changeFolderButton;
+    QTest::newRow("download options") << &PurchaseDialog::settingButton;
+}
+
+// Enter belongs to the download picture whatever has the focus, so a green
+// button must not keep the focus, and with it its ring, after the mouse
+// has been on it: the ring would name it as what Enter presses while Enter
+// buys. Pressed and slid off, the button opens nothing and the focus stays
+// where it was; Tab still reaches it.
+void tst_SingleDialog::pressLeavesNoFocusOnGreenButton()
+{
+    QFETCH(GreenButtonOf, button);
+    DownloadDialog *dialog = open({offer("down320")});
+    QVERIFY(TabChain::openWithFocus(dialog));
+    QWidget *before = QApplication::focusWidget();
+    QVERIFY(before);
+    QPushButton *green = (dialog->*button)();
+    QVERIFY(green);
+
+    QSignalSpy clicked(green, &QAbstractButton::clicked);
+    QTest::mousePress(green, Qt::LeftButton);
+    QTest::mouseRelease(green, Qt::LeftButton, Qt::NoModifier, QPoint(-20, -20));
+    QCOMPARE(clicked.count(), 0);
+    QCOMPARE(QApplication::focusWidget(), before);
+
+    QVERIFY(TabChain::moveTo(green));
+    QTRY_VERIFY(green->hasFocus());
 }
 
 QTEST_MAIN(tst_SingleDialog)
