@@ -53,6 +53,31 @@ inline double captionContrast(QWidget *button)
     return strongestContrast(picture, face, picture.rect().adjusted(3, 3, -3, -3));
 }
 
+// How plainly a control's focus mark shows: the share of the places along
+// the inside of its edge where one of the two outermost pixels differs
+// between its unfocused and its focused picture (same size) by a contrast
+// of at least 3. A ring drawn there gives nearly 1 (its rounded corners
+// aside); a dotted or faint line, one further in, or none, far less.
+inline double focusEdgeShare(const QImage &unfocused, const QImage &focused)
+{
+    const int w = qMin(unfocused.width(), focused.width());
+    const int h = qMin(unfocused.height(), focused.height());
+    const auto changed = [&](int x, int y) {
+        return contrast(unfocused.pixelColor(x, y), focused.pixelColor(x, y)) >= 3.0;
+    };
+    int marked = 0;
+    int total = 0;
+    for (int x = 0; x < w; ++x) {
+        total += 2;
+        marked += (changed(x, 0) || changed(x, 1)) + (changed(x, h - 1) || changed(x, h - 2));
+    }
+    for (int y = 0; y < h; ++y) {
+        total += 2;
+        marked += (changed(0, y) || changed(1, y)) + (changed(w - 1, y) || changed(w - 2, y));
+    }
+    return w > 2 && h > 2 ? double(marked) / total : 0.0;
+}
+
 // Applies the program's style sheet until the guard goes.
 inline auto programStyle()
 {
