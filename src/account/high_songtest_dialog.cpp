@@ -41,12 +41,11 @@ QString sliderStyle(const QString &groove, const QString &filled)
 
 // Focused, a button shows a dark ring inside its edge, as the dialogs'
 // coloured buttons do; the unfocused look stays as it is.
-const char kFocusRing[] = "QPushButton:focus{border:2px solid #0b3c6e;}";
+const char kFocusRing[] = "QPushButton:focus{border:2px solid #072a4d;}";
 
 const char kButtonStyle[] = "QPushButton:hover{background-color:rgb(250,115,44);}"
                             "QPushButton:pressed{background-color:rgb(250,115,136);}"
-                            "QPushButton{background-color:rgb(136,136,138);color:white;border-radius:3px;padding:0px;}"
-                            "QPushButton:focus{border:2px solid #0b3c6e;}";
+                            "QPushButton{background-color:rgb(136,136,138);color:white;border-radius:3px;padding:0px;}";
 
 int storedVolume()
 {
@@ -255,7 +254,7 @@ void High_SongTest_Dialog::fillRows(const QList<const Entity_HighSong *> &record
             b->setProperty("playtime", record->TIME);
             b->setProperty("musicname", record->NAME);
             b->setProperty("type", QString::fromLatin1(type));
-            b->setStyleSheet(QString::fromLatin1(kButtonStyle));
+            b->setStyleSheet(QLatin1String(kButtonStyle) + QLatin1String(kFocusRing));
             connect(b, &QPushButton::clicked, this, &High_SongTest_Dialog::playURL);
             return b;
         };

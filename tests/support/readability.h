@@ -54,28 +54,35 @@ inline double captionContrast(QWidget *button)
 }
 
 // How plainly a control's focus mark shows: the share of the places along
-// the inside of its edge where one of the two outermost pixels differs
-// between its unfocused and its focused picture (same size) by a contrast
-// of at least 3. A ring drawn there gives nearly 1 (its rounded corners
-// aside); a dotted or faint line, one further in, or none, far less.
+// its edge where one of the two outermost pixels of the focused picture
+// both stands out from the control's face beside it (the pixel three in
+// from the edge; contrast at least 3) and changed from the unfocused
+// picture (same size). A ring drawn there gives nearly 1, its rounded
+// corners aside; a pale line that melts into the face, or none, far less.
 inline double focusEdgeShare(const QImage &unfocused, const QImage &focused)
 {
     const int w = qMin(unfocused.width(), focused.width());
     const int h = qMin(unfocused.height(), focused.height());
-    const auto changed = [&](int x, int y) {
-        return contrast(unfocused.pixelColor(x, y), focused.pixelColor(x, y)) >= 3.0;
+    if (w < 8 || h < 8)
+        return 0.0;
+    // (x, y) on the edge, (dx, dy) one step inwards.
+    const auto marked = [&](int x, int y, int dx, int dy) {
+        const QColor face = focused.pixelColor(x + 3 * dx, y + 3 * dy);
+        for (int depth = 0; depth < 2; ++depth) {
+            const int px = x + depth * dx;
+            const int py = y + depth * dy;
+            const QColor mark = focused.pixelColor(px, py);
+            if (contrast(mark, face) >= 3.0 && contrast(mark, unfocused.pixelColor(px, py)) >= 1.5)
+                return true;
+        }
+        return false;
     };
-    int marked = 0;
-    int total = 0;
-    for (int x = 0; x < w; ++x) {
-        total += 2;
-        marked += (changed(x, 0) || changed(x, 1)) + (changed(x, h - 1) || changed(x, h - 2));
-    }
-    for (int y = 0; y < h; ++y) {
-        total += 2;
-        marked += (changed(0, y) || changed(1, y)) + (changed(w - 1, y) || changed(w - 2, y));
-    }
-    return w > 2 && h > 2 ? double(marked) / total : 0.0;
+    int count = 0;
+    for (int x = 0; x < w; ++x)
+        count += marked(x, 0, 0, 1) + marked(x, h - 1, 0, -1);
+    for (int y = 0; y < h; ++y)
+        count += marked(0, y, 1, 0) + marked(w - 1, y, -1, 0);
+    return double(count) / (2 * (w + h));
 }
 
 // Applies the program's style sheet until the guard goes.
