@@ -39,6 +39,10 @@ QString sliderStyle(const QString &groove, const QString &filled)
         .arg(groove, filled);
 }
 
+// Focused, a button shows a dark ring inside its edge, as the dialogs'
+// coloured buttons do; the unfocused look stays as it is.
+const char kFocusRing[] = "QPushButton:focus{border:2px solid #072a4d;}";
+
 const char kButtonStyle[] = "QPushButton:hover{background-color:rgb(250,115,44);}"
                             "QPushButton:pressed{background-color:rgb(250,115,136);}"
                             "QPushButton{background-color:rgb(136,136,138);color:white;border-radius:3px;padding:0px;}";
@@ -86,7 +90,8 @@ High_SongTest_Dialog::High_SongTest_Dialog(QWidget *parent)
     m_bntUpgrade->setStyleSheet(QStringLiteral(
         "QPushButton{background-color:rgb(25,155,243);color:white;border-radius:3px;}"
         "QPushButton:hover{background-color:rgb(84,180,244);}"
-        "QPushButton:pressed{background-color:rgb(25,155,243);}"));
+        "QPushButton:pressed{background-color:rgb(25,155,243);}")
+        + QLatin1String(kFocusRing));
 
     m_bntPlay = new QPushButton(mask);
     m_bntPlay->setObjectName(QStringLiteral("bntPlay"));
@@ -95,7 +100,9 @@ High_SongTest_Dialog::High_SongTest_Dialog(QWidget *parent)
     m_bntPlay->setIconSize(QSize(25, 25));
     m_bntPlay->setFlat(true);
     m_bntPlay->setAutoDefault(false);
-    m_bntPlay->setStyleSheet(QStringLiteral("background:transparent;border:none;"));
+    // Bare on the grey bar: focused, a light ring shows round the icon.
+    m_bntPlay->setStyleSheet(QStringLiteral("QPushButton{background:transparent;border:none;}"
+                                            "QPushButton:focus{border:2px solid #ffffff;border-radius:3px;}"));
 
     m_slider = new QSlider(Qt::Horizontal, mask);
     m_slider->setObjectName(QStringLiteral("slider"));
@@ -116,6 +123,7 @@ High_SongTest_Dialog::High_SongTest_Dialog(QWidget *parent)
     m_bntMute->setIconSize(QSize(25, 25));
     m_bntMute->setFlat(true);
     m_bntMute->setAutoDefault(false);
+    m_bntMute->setStyleSheet(QLatin1String(kFocusRing));
 
     m_sliderSound = new QSlider(Qt::Horizontal, mask);
     m_sliderSound->setObjectName(QStringLiteral("sliderSound"));
@@ -246,7 +254,7 @@ void High_SongTest_Dialog::fillRows(const QList<const Entity_HighSong *> &record
             b->setProperty("playtime", record->TIME);
             b->setProperty("musicname", record->NAME);
             b->setProperty("type", QString::fromLatin1(type));
-            b->setStyleSheet(QString::fromLatin1(kButtonStyle));
+            b->setStyleSheet(QLatin1String(kButtonStyle) + QLatin1String(kFocusRing));
             connect(b, &QPushButton::clicked, this, &High_SongTest_Dialog::playURL);
             return b;
         };

@@ -136,8 +136,11 @@ ChangeSkin_Dialog::ChangeSkin_Dialog(QWidget *parent)
 
     m_bntPic->setPicName(QStringLiteral(":/dialogui/bnt_skin_1"));
     m_bntColor->setPicName(QStringLiteral(":/dialogui/bnt_skin_2"));
-    for (PushButton *tab : {m_bntPic, m_bntColor})
+    for (PushButton *tab : {m_bntPic, m_bntColor}) {
         tab->setFocusPolicy(Qt::TabFocus);
+        // The chooser's picture is dark.
+        tab->setFocusRingOnDark(true);
+    }
     m_bntPic->setSelected(true);
     m_bntColor->setSelected(false);
     auto *topRow = new QHBoxLayout;

@@ -252,7 +252,9 @@ void DownloadListWidget::mousePressEvent(QMouseEvent *event)
         return;
     }
     if (mods & Qt::ShiftModifier) {
-        m_state.selectRange(m_model.data(), m_state.anchorRow < 0 ? row : m_state.anchorRow, row);
+        // With no row clicked before, the span starts at the top, as in
+        // the track list.
+        m_state.selectRange(m_model.data(), m_state.anchorRow, row);
     } else if (mods & Qt::ControlModifier) {
         m_model->setSelected(row, !m_model->isSelected(row));
     } else {

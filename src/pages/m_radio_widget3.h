@@ -148,7 +148,7 @@ private:
     bool signInFirst();
     // Toasts and stops when no radio plays; true when one plays.
     bool radioPlays();
-    void startCollectRadio(int radioId);
+    void startCollectRadio(const QString &radioId);
     void startFolderList();
 
     RadioManager *m_manager = nullptr;

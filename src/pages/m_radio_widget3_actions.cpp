@@ -185,11 +185,15 @@ void M_Radio_Widget3::slot_AddCollect(QString key)
     if (signInFirst())
         return;
     const QStringList parts = key.split(QLatin1Char('_'));
-    if (parts.count() != 2)
+    // Ids that are not decimal give no address: the member hears of the
+    // failure as when the service does not answer.
+    const QString url = parts.count() == 2 ? ServiceQuery::collectMusicAdd(memberName(), parts.at(0), parts.at(1))
+                                           : QString();
+    if (url.isEmpty()) {
+        toast(QStringLiteral("音乐收藏失败."));
+        emit requestHandled();
         return;
-    const QString url = ServiceQuery::collectMusicAdd(memberName(), parts.at(0), parts.at(1));
-    if (url.isEmpty())
-        return;
+    }
     startWatchedJob(
         m_jobs, this, [url]() { return askAction(url); },
         [this](const Answer &answer) {
@@ -224,7 +228,7 @@ void M_Radio_Widget3::slot_Heart_Click(int row)
     const RadioItem *item = shown()->item(row);
     if (!item || item->isEndMarker())
         return;
-    startCollectRadio(item->radioID().toInt());
+    startCollectRadio(item->radioID());
 }
 
 void M_Radio_Widget3::collectRadioAuthor(QString json)
@@ -241,15 +245,20 @@ void M_Radio_Widget3::collectRadioAuthor(QString json)
         if (id <= 0 || sent.contains(id))
             continue;
         sent.insert(id);
-        startCollectRadio(int(id));
+        startCollectRadio(QString::number(id));
     }
 }
 
-void M_Radio_Widget3::startCollectRadio(int radioId)
+void M_Radio_Widget3::startCollectRadio(const QString &radioId)
 {
-    const QString url = ServiceQuery::collectRadio(memberName(), QString::number(radioId));
-    if (url.isEmpty())
+    // A station id that is not decimal gives no address: the member hears
+    // of the failure as when the service does not answer.
+    const QString url = ServiceQuery::collectRadio(memberName(), radioId);
+    if (url.isEmpty()) {
+        toast(QStringLiteral("收藏失败."));
+        emit requestHandled();
         return;
+    }
     startWatchedJob(
         m_jobs, this, [url]() { return askAction(url); },
         [this](const Answer &answer) {

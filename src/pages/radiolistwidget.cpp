@@ -341,7 +341,9 @@ void RadioListWidget::mousePressEvent(QMouseEvent *event)
     }
     QPointer<RadioModel> model(m_model);
     if (mods & Qt::ShiftModifier) {
-        const int anchor = m_state.anchorRow >= 0 ? m_state.anchorRow : row;
+        // With no row clicked before, the span starts at the top, as in
+        // the track list.
+        const int anchor = qMax(m_state.anchorRow, 0);
         for (int r = qMin(anchor, row); r <= qMax(anchor, row); ++r) {
             if (isLiveRow(r))
                 m_model->setSelected(r, true);

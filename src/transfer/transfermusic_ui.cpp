@@ -114,7 +114,8 @@ void Ui_TransferMusic_UI::setupUi(QDialog *dialog)
     bntSend = flatButton(m, "bntSend", QRect(302, 434, 75, 29),
                          QStringLiteral("QPushButton:hover{background-color:rgb(84,180,244);}\n"
                                         "QPushButton:pressed{background-color:rgb(25,155,243);}\n"
-                                        "QPushButton{background-color:rgb(25,155,243);color:white;border-radius:3px;}"),
+                                        "QPushButton{background-color:rgb(25,155,243);color:white;border-radius:3px;}\n"
+                                        "QPushButton:focus{border:2px solid #0b3c6e;}"),
                          QStringLiteral("传 歌"));
     label_16 = makeLabel(m, "label_16", QRect(384, 110, 467, 27), bar);
     // Column captions, not buttons: no face or frame from the program's

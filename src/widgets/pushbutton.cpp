@@ -113,15 +113,27 @@ void PushButton::paintEvent(QPaintEvent *)
         paintFocusRing(painter);
 }
 
+void PushButton::setFocusRingOnDark(bool onDark)
+{
+    if (m_ringOnDark == onDark)
+        return;
+    m_ringOnDark = onDark;
+    update();
+}
+
 void PushButton::paintFocusRing(QPainter &painter) const
 {
     // The picture has no focused look of its own: a ring inside its edge,
     // dark and light so that it shows on dark and on bright pictures alike.
+    // The outer line carries the mark, so it is the light one on a dark
+    // background.
+    const QColor dark(0x0b, 0x3c, 0x6e);
+    const QColor light(0xff, 0xff, 0xff, m_ringOnDark ? 0xff : 0xd0);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(Qt::NoBrush);
     const QRectF outer = QRectF(rect()).adjusted(1, 1, -1, -1);
-    painter.setPen(QPen(QColor(0x0b, 0x3c, 0x6e), 2));
+    painter.setPen(QPen(m_ringOnDark ? light : dark, 2));
     painter.drawRoundedRect(outer, 3, 3);
-    painter.setPen(QPen(QColor(0xff, 0xff, 0xff, 0xd0), 1));
+    painter.setPen(QPen(m_ringOnDark ? dark : light, 1));
     painter.drawRoundedRect(outer.adjusted(1.5, 1.5, -1.5, -1.5), 2, 2);
 }

@@ -37,6 +37,11 @@ public:
     int state() const { return m_state; }
     // The resource or file name that the current state paints.
     QString currentPictureName() const;
+    // For a button on a dark background: its focus ring is light outside
+    // and dark inside, which shows there where the usual dark ring would
+    // not.
+    void setFocusRingOnDark(bool onDark);
+    bool focusRingOnDark() const { return m_ringOnDark; }
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -52,4 +57,5 @@ private:
     QString m_picName;
     bool m_selected = false;
     bool m_pressedMark = false;
+    bool m_ringOnDark = false;
 };

@@ -53,6 +53,38 @@ inline double captionContrast(QWidget *button)
     return strongestContrast(picture, face, picture.rect().adjusted(3, 3, -3, -3));
 }
 
+// How plainly a control's focus mark shows: the share of the places along
+// its edge where one of the two outermost pixels of the focused picture
+// both stands out from the control's face beside it (the pixel three in
+// from the edge; contrast at least 3) and changed from the unfocused
+// picture (same size). A ring drawn there gives nearly 1, its rounded
+// corners aside; a pale line that melts into the face, or none, far less.
+inline double focusEdgeShare(const QImage &unfocused, const QImage &focused)
+{
+    const int w = qMin(unfocused.width(), focused.width());
+    const int h = qMin(unfocused.height(), focused.height());
+    if (w < 8 || h < 8)
+        return 0.0;
+    // (x, y) on the edge, (dx, dy) one step inwards.
+    const auto marked = [&](int x, int y, int dx, int dy) {
+        const QColor face = focused.pixelColor(x + 3 * dx, y + 3 * dy);
+        for (int depth = 0; depth < 2; ++depth) {
+            const int px = x + depth * dx;
+            const int py = y + depth * dy;
+            const QColor mark = focused.pixelColor(px, py);
+            if (contrast(mark, face) >= 3.0 && contrast(mark, unfocused.pixelColor(px, py)) >= 1.5)
+                return true;
+        }
+        return false;
+    };
+    int count = 0;
+    for (int x = 0; x < w; ++x)
+        count += marked(x, 0, 0, 1) + marked(x, h - 1, 0, -1);
+    for (int y = 0; y < h; ++y)
+        count += marked(0, y, 1, 0) + marked(w - 1, y, -1, 0);
+    return double(count) / (2 * (w + h));
+}
+
 // Applies the program's style sheet until the guard goes.
 inline auto programStyle()
 {

@@ -499,7 +499,7 @@ QByteArray MusicFileSenderServer::handleHeader(QTcpSocket *socket, const QByteAr
     m_receiveTimer.start();
 
     reply(socket, "gotheader");
-    emit signal_toast(QStringLiteral("开始接收音乐%0").arg(title));
+    emit signal_toast(QStringLiteral("开始接收音乐%0").arg(trackWords(title, m_receiveName)));
     return bytes.mid(end);
 }
 
@@ -576,16 +576,22 @@ void MusicFileSenderServer::failReceive(QTcpSocket *socket, QString title, QStri
     closeIncoming(socket);
 }
 
-void MusicFileSenderServer::toastFailure(const QString &title, const QString &name)
+QString MusicFileSenderServer::trackWords(const QString &title, const QString &name)
 {
-    // A toast must say which track failed: the title if the phone gave
-    // one, else the file's name, else that it was a track of the phone's.
+    // A toast must say which track it is about: the title if the phone
+    // gave one, else the file's name, else that it was a track of the
+    // phone's.
     QString which = title.trimmed();
     if (which.isEmpty())
         which = name.trimmed();
     if (which.isEmpty())
         which = QStringLiteral("（未知歌曲）");
-    emit signal_toast(QStringLiteral("接收音乐失败%0").arg(which));
+    return which;
+}
+
+void MusicFileSenderServer::toastFailure(const QString &title, const QString &name)
+{
+    emit signal_toast(QStringLiteral("接收音乐失败%0").arg(trackWords(title, name)));
 }
 
 void MusicFileSenderServer::dropReceive()

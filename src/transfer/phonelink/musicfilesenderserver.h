@@ -142,8 +142,10 @@ private:
     // Drops the receive, tells the member which track failed and closes
     // socket. Title and name by value: the receive's own are cleared.
     void failReceive(QTcpSocket *socket, QString title, QString name);
-    // "接收音乐失败" with the title, else the file's name, else a word that
-    // it was a track from the phone: never with nothing after it.
+    // The words a toast names a track by: the title, else the file's name,
+    // else a word that it was a track from the phone; never nothing.
+    static QString trackWords(const QString &title, const QString &name);
+    // "接收音乐失败" followed by trackWords().
     void toastFailure(const QString &title, const QString &name);
     // Ends the receive under way (if any) and removes its work file.
     void dropReceive();

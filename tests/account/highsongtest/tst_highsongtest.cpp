@@ -7,6 +7,8 @@
 #include <QtTest>
 
 #include "../../web/webtestsupport.h"
+#include "readability.h"
+#include "tabchain.h"
 #include "account/high_songtest_dialog.h"
 #include "fakeradio.h"
 #include "player/mediaplayer.h"
@@ -36,6 +38,8 @@ private slots:
     void muteTurns();
     void sliderHoldSilences();
     void upgradeEmitsThenCloses();
+    void focusMarks_data();
+    void focusMarks();
     void lateListAfterCloseIsDropped();
     void everyWayOut_data();
     void everyWayOut();
@@ -257,6 +261,38 @@ void tst_HighSongTest::upgradeEmitsThenCloses()
     QCOMPARE(upgrade.count(), 1);
     QVERIFY(visibleAtSignal);
     QVERIFY(!m_dialog->isVisible());
+}
+
+// A button reached by Tab shows a plain ring along its edge, on the grey
+// bar, the blue button and the grey sample buttons alike; Tab on, it goes.
+void tst_HighSongTest::focusMarks_data()
+{
+    QTest::addColumn<QString>("button");   // object name; "sample": a row's first button
+    QTest::newRow("play") << "bntPlay";
+    QTest::newRow("mute") << "bntMute";
+    QTest::newRow("upgrade") << "bntUpgrade";
+    QTest::newRow("sample") << "sample";
+}
+
+void tst_HighSongTest::focusMarks()
+{
+    QFETCH(QString, button);
+    const auto style = Readability::programStyle();
+    m_dialog->setList(QString());
+    QTRY_COMPARE_WITH_TIMEOUT(m_dialog->sampleList()->count(), 2, 30000);
+    QWidget *target = button == QLatin1String("sample")
+                          ? m_dialog->sampleList()->itemWidget(m_dialog->sampleList()->item(0))
+                                ->findChildren<QPushButton *>().value(0)
+                          : m_dialog->findChild<QPushButton *>(button);
+    QVERIFY(target);
+    QVERIFY(TabChain::openWithFocus(m_dialog.get()));
+    QVERIFY(TabChain::moveTo(target));
+    const QImage focused = target->grab().toImage();
+    TabChain::press(Qt::Key_Tab);
+    QTRY_VERIFY(!target->hasFocus());
+    const QImage unfocused = target->grab().toImage();
+    const double share = Readability::focusEdgeShare(unfocused, focused);
+    QVERIFY2(share > 0.6, qPrintable(QStringLiteral("ring on %1 of the edge").arg(share)));
 }
 
 void tst_HighSongTest::lateListAfterCloseIsDropped()

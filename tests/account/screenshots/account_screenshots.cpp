@@ -6,6 +6,7 @@
 //   register.png               the registration form
 //   register-congratulation.png  after a registration was accepted
 //   card-vip.png, card-plain.png  the account card of a VIP and of a member
+//   card-focus-N.png           the member's card with its Nth button reached by Tab
 //   vip-reminder.png, vip-tip.png  the VIP reminder and the VIP tip
 //   alert-topup.png, alert-redownload.png  the alert in its two forms
 //   welcome.png                the welcome panel
@@ -24,6 +25,7 @@
 
 #include <cstdio>
 
+#include "../../support/focusshots.h"
 #include "../../support/screenshotsupport.h"
 #include "../support/accounttestsupport.h"
 #include "account/accountclock.h"
@@ -142,6 +144,15 @@ int main(int argc, char *argv[])
         card.show();
         settle(300);
         ok &= saveWidget(&card, out + (vip ? QStringLiteral("/card-vip.png") : QStringLiteral("/card-plain.png")));
+        if (!vip) {
+            int n = 0;
+            for (QPushButton *button : card.findChildren<QPushButton *>()) {
+                if (!button->isVisible())
+                    continue;
+                const QString path = out + QStringLiteral("/card-focus-%1.png").arg(++n);
+                ok &= FocusShot::tabTo(&card, button) && saveWidget(&card, path);
+            }
+        }
     }
 
     // --- VIP reminder and tip -----------------------------------------------------------------

@@ -6,6 +6,7 @@
 //   sleep.png            the sleep-timer popup, custom minutes chosen
 //   prompt.png           the list-name prompt
 //   skins-pictures.png, skins-colours.png  the skin chooser with an own picture
+//   skins-focus-N.png    the chooser with its Nth tab button reached by Tab
 //   segments.png         the mix-segment list, the second segment playing
 //   listeners.png        the listeners card with the "more" mark
 //   trackinfo.png        the track information of a download
@@ -20,6 +21,7 @@
 #include <QTranslator>
 #include <QtTest>
 
+#include "../../support/focusshots.h"
 #include "../../support/screenshotsupport.h"
 #include "../support/dialogtestsupport.h"
 #include "database/entity_skin.h"
@@ -30,13 +32,13 @@
 #include "dialogs/dingcai_dialog.h"
 #include "dialogs/eq_dialog.h"
 #include "dialogs/musicinfo2_dialog.h"
+#include "widgets/pushbutton.h"
 #include "dialogs/settingdialog.h"
 #include "dialogs/timecountdown_dialog.h"
 #include "playback/entity_music.h"
 #include "service/entity_chunshao.h"
 #include "service/entity_musicifo.h"
 #include "soundcore.h"
-#include "widgets/pushbutton.h"
 
 using namespace DialogTest;
 
@@ -135,6 +137,11 @@ int main(int argc, char *argv[])
         ok = shoot(&chooser, dir.filePath(QStringLiteral("skins-pictures.png"))) && ok;
         QMetaObject::invokeMethod(&chooser, "bntColor_Click");
         ok = shoot(&chooser, dir.filePath(QStringLiteral("skins-colours.png"))) && ok;
+        int n = 0;
+        for (PushButton *tab : chooser.findChildren<PushButton *>()) {
+            const QString path = dir.filePath(QStringLiteral("skins-focus-%1.png").arg(++n));
+            ok = FocusShot::tabTo(&chooser, tab) && shoot(&chooser, path) && ok;
+        }
     }
     {
         QList<Entity_ChunShao *> segments;

@@ -23,6 +23,7 @@
 #include "../support/dialogtestsupport.h"
 #include "filesizelimit.h"
 #include "readability.h"
+#include "tabchain.h"
 #include "database/entity_skin.h"
 #include "dialogs/changeskin_dialog.h"
 #include "widgets/skinbackground.h"
@@ -51,6 +52,8 @@ private slots:
     void opacity_data();
     void opacity();
     void captionsReadable();
+    void tabButtonsFocusRingShows_data();
+    void tabButtonsFocusRingShows();
     void scrollBarsLookAsElsewhere();
     void scrollBarOnlyForTilesOutOfSight_data();
     void scrollBarOnlyForTilesOutOfSight();
@@ -157,6 +160,30 @@ void tst_Skins::tilesAndMark()
     QCOMPARE(chooser.pages()->currentIndex(), 2);
     QVERIFY(chooser.colourButton()->isSelected());
     QVERIFY(!chooser.pictureButton()->isSelected());
+}
+
+// The chooser's background is dark: the ring of a tab button reached by
+// Tab stands out from it, on the selected and the unselected tab alike.
+void tst_Skins::tabButtonsFocusRingShows_data()
+{
+    QTest::addColumn<bool>("colours");   // the colours tab, else the pictures tab
+    QTest::newRow("pictures tab, selected") << false;
+    QTest::newRow("colours tab, not selected") << true;
+}
+
+void tst_Skins::tabButtonsFocusRingShows()
+{
+    QFETCH(bool, colours);
+    ChangeSkin_Dialog chooser;
+    PushButton *tab = colours ? chooser.colourButton() : chooser.pictureButton();
+    QVERIFY(TabChain::openWithFocus(&chooser));
+    QVERIFY(TabChain::moveTo(tab));
+    const QImage picture = chooser.grab().toImage();
+    const QPoint middleLeft = tab->mapTo(&chooser, QPoint(0, tab->height() / 2));
+    const QColor ground = picture.pixelColor(middleLeft - QPoint(3, 0));
+    const QColor ring = picture.pixelColor(middleLeft + QPoint(1, 0));
+    QVERIFY2(Readability::contrast(ground, ring) >= 3.0,
+             qPrintable(QStringLiteral("ring %1 on %2").arg(ring.name(), ground.name())));
 }
 
 void tst_Skins::choosing()

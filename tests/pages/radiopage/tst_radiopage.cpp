@@ -64,6 +64,8 @@ private slots:
     void collectMenuAndWire();
     void answerToasts_data();
     void answerToasts();
+    void idsThatAreNoNumbers_data();
+    void idsThatAreNoNumbers();
     void severalStationsInOneMessage();
     void registerFromSignIn();
     void exitStoresCurrentRow();
@@ -689,6 +691,44 @@ void tst_RadioPage::answerToasts()
         page()->slot_Heart_Click(rowOf(7));
     QVERIFY(handled.wait(30000));
     QCOMPARE(WindowTest::toastText(), toast);
+}
+
+// An id that is not decimal sends nothing, and the member hears of the
+// failure as everywhere else a favourite fails.
+void tst_RadioPage::idsThatAreNoNumbers_data()
+{
+    QTest::addColumn<QString>("request");   // "track": the folder key; "station": the row's station id
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("toast");
+    QTest::newRow("track id not a number") << "track" << "12_34x" << "音乐收藏失败.";
+    QTest::newRow("folder id not a number") << "track" << "x_345" << "音乐收藏失败.";
+    QTest::newRow("key without a folder") << "track" << "345" << "音乐收藏失败.";
+    QTest::newRow("station id not a number") << "station" << "7x" << "收藏失败.";
+    QTest::newRow("station id empty") << "station" << "" << "收藏失败.";
+}
+
+void tst_RadioPage::idsThatAreNoNumbers()
+{
+    QFETCH(QString, request);
+    QFETCH(QString, id);
+    QFETCH(QString, toast);
+    WebTest::signIn(QStringLiteral("member"));
+    m_env->service().setRoute(FakeRadio::addTrackPath(), WebTest::actionAnswer("1", "ok"));
+    m_env->service().setRoute(FakeRadio::collectRadioPath(), WebTest::actionAnswer("1", "ok"));
+    QSignalSpy handled(page(), &M_Radio_Widget3::requestHandled);
+    if (request == QLatin1String("track")) {
+        page()->slot_AddCollect(id);
+    } else {
+        const int row = rowOf(7);
+        QVERIFY(row >= 0);
+        radios()->item(row)->setValue(RadioItem::RadioId, id);
+        page()->slot_Heart_Click(row);
+    }
+    QVERIFY(handled.count() == 1 || handled.wait(30000));
+    QCOMPARE(WindowTest::toastText(), toast);
+    QVERIFY(PoolWait::drained());
+    QCOMPARE(m_env->service().requestsFor(FakeRadio::addTrackPath()).count(), 0);
+    QCOMPARE(m_env->service().requestsFor(FakeRadio::collectRadioPath()).count(), 0);
 }
 
 void tst_RadioPage::severalStationsInOneMessage()

@@ -4,6 +4,8 @@
 //                             expanded with its radio track, a hover frame
 //   radio-compare-loading.png the comparison player while its list loads
 //   radio-compare-playing.png the comparison player playing a sample
+//   radio-compare-focus-*.png the player with its play, mute, upgrade and
+//                             first sample button reached by Tab
 //
 //   sonvi_radio_screenshots <output folder>
 //
@@ -19,6 +21,7 @@
 #include <QSqlQuery>
 
 #include "fakeradio.h"
+#include "../../support/focusshots.h"
 #include "../../support/screenshotsupport.h"
 #include "windowpictures.h"
 #include "windowtestsupport.h"
@@ -114,6 +117,17 @@ int main(int argc, char **argv)
     });
     QTimer::singleShot(9000, [&, dialog] {
         ok = grabScreen(out + QStringLiteral("/radio-compare-playing.png")) && ok;
+        const QList<QPair<const char *, QWidget *>> targets{
+            {"play", dialog->findChild<QPushButton *>(QStringLiteral("bntPlay"))},
+            {"mute", dialog->findChild<QPushButton *>(QStringLiteral("bntMute"))},
+            {"upgrade", dialog->findChild<QPushButton *>(QStringLiteral("bntUpgrade"))},
+            {"sample", dialog->sampleList()->itemWidget(dialog->sampleList()->item(0))
+                           ->findChildren<QPushButton *>().value(0)},
+        };
+        for (const auto &target : targets) {
+            const QString path = out + QStringLiteral("/radio-compare-focus-%1.png").arg(QLatin1String(target.first));
+            ok = target.second && FocusShot::tabTo(dialog, target.second) && grabScreen(path) && ok;
+        }
         dialog->close();
     });
     dialog->exec();

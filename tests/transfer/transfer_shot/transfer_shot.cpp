@@ -2,16 +2,19 @@
 // left column's skin, first with its QR block, then paired with the fake
 // phone, then the transfer dialog while a file is on its way to the phone;
 // saves "sonvi-transfer-qr.png", "sonvi-transfer-connected.png" and
-// "sonvi-transfer-dialog.png" into the folder and quits.
+// "sonvi-transfer-dialog.png" into the folder, then the dialog with its send
+// button reached by Tab ("sonvi-transfer-focus-send.png"), and quits.
 #include <QApplication>
 #include <QDir>
 #include <QFontDatabase>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "../../support/focusshots.h"
 #include "../../support/screenshotsupport.h"
 #include "../phonelink/phonetestsupport.h"
 #include "transfer/m_transfer_widget.h"
@@ -125,6 +128,9 @@ int main(int argc, char *argv[])
     });
     QTimer::singleShot(3500, &column, [&] {
         failures += !Screenshot::saveOnDesk(page->transferDialog(), out + QStringLiteral("/sonvi-transfer-dialog.png"));
+        TransferMusicDialog *dialog = page->transferDialog();
+        failures += !FocusShot::tabTo(dialog, dialog->form()->bntSend)
+                    || !Screenshot::saveOnDesk(dialog, out + QStringLiteral("/sonvi-transfer-focus-send.png"));
         world.phone.setAnswer(FakePhone::Prompt);
         world.phone.resumeReading();
         QCoreApplication::exit(failures);

@@ -20,6 +20,7 @@
 #include "utility/entity_setting.h"
 #include "widgets/globalwidgets.h"
 #include "widgets/msgbox.h"
+#include "readability.h"
 #include "tabchain.h"
 #include "widgets/pushbutton.h"
 
@@ -177,6 +178,25 @@ private slots:
         QVERIFY(TabChain::moveTo(form->lstLocalMusic));
         QTest::keyClick(form->lstLocalMusic, Qt::Key_Tab);
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(form->bntSend));
+    }
+
+    // The send button reached by Tab shows a plain ring along its edge on
+    // its blue face; Tab on, the ring goes.
+    void sendButtonShowsItsFocus()
+    {
+        World world;
+        addLocal(world, QStringLiteral("a"), QStringLiteral("3.5M"));
+        const auto style = Readability::programStyle();
+        TransferMusicDialog dialog;
+        QVERIFY(TabChain::openWithFocus(&dialog));
+        QPushButton *send = dialog.form()->bntSend;
+        QVERIFY(TabChain::moveTo(send));
+        const QImage focused = send->grab().toImage();
+        TabChain::press(Qt::Key_Tab);
+        QTRY_VERIFY(!send->hasFocus());
+        const QImage unfocused = send->grab().toImage();
+        const double share = Readability::focusEdgeShare(unfocused, focused);
+        QVERIFY2(share > 0.6, qPrintable(QStringLiteral("ring on %1 of the edge").arg(share)));
     }
 
     // Space on the focused list's current row does what a click on it does:

@@ -608,6 +608,42 @@ private slots:
         QCOMPARE(world.deviceFiles(), QStringList{QStringLiteral("lost.mp3")});
     }
 
+    // The notices of a receive name the track as the failure notice does:
+    // the title, else the stored file's name; never nothing.
+    void noticesNameTheTrack_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("started");
+        QTest::addColumn<QString>("finished");
+        QTest::newRow("titled") << QStringLiteral("Night Drive") << QStringLiteral("night.mp3")
+                                << QStringLiteral("开始接收音乐Night Drive") << QStringLiteral("完成接收音乐night.mp3");
+        QTest::newRow("untitled") << QString() << QStringLiteral("night.mp3")
+                                  << QStringLiteral("开始接收音乐night.mp3") << QStringLiteral("完成接收音乐night.mp3");
+        QTest::newRow("title of blanks") << QStringLiteral("  ") << QStringLiteral("../n.mp3")
+                                         << QStringLiteral("开始接收音乐n.mp3") << QStringLiteral("完成接收音乐n.mp3");
+        QTest::newRow("untitled and unnamed") << QString() << QString()
+                                              << QStringLiteral("开始接收音乐track_4711.mp3")
+                                              << QStringLiteral("完成接收音乐track_4711.mp3");
+    }
+    void noticesNameTheTrack()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, name);
+        QFETCH(QString, started);
+        QFETCH(QString, finished);
+        World world;
+        QVERIFY(world.ready());
+        QSignalSpy toasts(world.server.data(), &MusicFileSenderServer::signal_toast);
+        const int id = world.pair();
+        QVERIFY(id > 0);
+        world.phone.send(id, header(title, name, QStringLiteral("100")) + fileBytes(100));
+        QTRY_COMPARE_WITH_TIMEOUT(world.phone.received(id), QByteArray("connectedgotheaderfinished"), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(toasts.count(), 2, 30000);
+        QCOMPARE(toasts.at(0).at(0).toString(), started);
+        QCOMPARE(toasts.at(1).at(0).toString(), finished);
+    }
+
     // A store that refuses the song: no file, no "finished", a toast and a
     // closed connection.
     void storeRefusal()
