@@ -133,4 +133,37 @@ inline QString describe(const QList<QWidget *> &widgets)
     return names.join(QStringLiteral(", "));
 }
 
+// Checks, in the window that has the focus, that Tab and Shift+Tab both
+// reach control and that one Tab from the widget before it lands on it. A
+// failed check leaves a test failure behind (QTest::currentTestFailed()).
+inline void checkReached(QWidget *control)
+{
+    QWidget *target = focusTarget(control);
+    const QList<QWidget *> forward = walk(Qt::Key_Tab);
+    QVERIFY2(reaches(forward, target), qPrintable(describe(forward)));
+    const QList<QWidget *> backward = walk(Qt::Key_Backtab);
+    QVERIFY2(reaches(backward, target), qPrintable(describe(backward)));
+
+    const int at = forward.indexOf(target);
+    QWidget *before = forward.at((at + forward.size() - 1) % forward.size());
+    before->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), before);
+    QTest::keyClick(before, Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), target);
+}
+
+// Checks that Tab and Shift+Tab from the focus of window each reach
+// mustReach and every control of window a mouse can use but keptOut. A
+// failed check leaves a test failure behind (QTest::currentTestFailed()).
+inline void checkNothingLeftOut(QWidget *window, QWidget *mustReach, QWidget *keptOut)
+{
+    for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+        const QList<QWidget *> chain = walk(key);
+        QVERIFY2(reaches(chain, mustReach), qPrintable(describe(chain)));
+        QList<QWidget *> missed = unreached(window, chain);
+        missed.removeAll(keptOut);
+        QVERIFY2(missed.isEmpty(), qPrintable(describe(missed)));
+    }
+}
+
 } // namespace TabChain

@@ -137,20 +137,7 @@ void tst_AccountKeyboard::tabReachesControl()
     QFETCH(ControlOf, control);
     const std::unique_ptr<QWidget> dialog = makeDialog(kind);
     QVERIFY(TabChain::openWithFocus(dialog.get()));
-    QWidget *target = TabChain::focusTarget(control(dialog.get()));
-
-    const QList<QWidget *> forward = TabChain::walk(Qt::Key_Tab);
-    QVERIFY2(TabChain::reaches(forward, target), qPrintable(TabChain::describe(forward)));
-    const QList<QWidget *> backward = TabChain::walk(Qt::Key_Backtab);
-    QVERIFY2(TabChain::reaches(backward, target), qPrintable(TabChain::describe(backward)));
-
-    // One Tab from the control before it lands on it.
-    const int at = forward.indexOf(target);
-    QWidget *before = forward.at((at + forward.size() - 1) % forward.size());
-    before->setFocus(Qt::TabFocusReason);
-    QTRY_COMPARE(QApplication::focusWidget(), before);
-    QTest::keyClick(before, Qt::Key_Tab);
-    QTRY_COMPARE(QApplication::focusWidget(), target);
+    TabChain::checkReached(control(dialog.get()));
 }
 
 void tst_AccountKeyboard::nothingElseIsLeftOut_data()

@@ -735,13 +735,9 @@ void tst_BatchDialog::keyboardReachesEveryControl()
     // picture stays out (Escape closes).
     DownloadBatchDialog *dialog = open({row320(101), row320(102)}, json({101, 102}));
     QVERIFY(TabChain::openWithFocus(dialog));
-    for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
-        const QList<QWidget *> chain = TabChain::walk(key);
-        QVERIFY2(TabChain::reaches(chain, dialog->downloadButton()), qPrintable(TabChain::describe(chain)));
-        QList<QWidget *> missed = TabChain::unreached(dialog, chain);
-        missed.removeAll(dialog->closeButton());
-        QVERIFY2(missed.isEmpty(), qPrintable(TabChain::describe(missed)));
-    }
+    TabChain::checkNothingLeftOut(dialog, dialog->downloadButton(), dialog->closeButton());
+    if (QTest::currentTestFailed())
+        return;
     dialog->close();
 }
 

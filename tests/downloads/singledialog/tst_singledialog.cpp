@@ -1454,13 +1454,9 @@ void tst_SingleDialog::keyboardReachesEveryControl()
     // bar's close picture stays out (Escape closes).
     DownloadDialog *dialog = open({offer("down320"), offer("downSQ"), offer("down64")});
     QVERIFY(TabChain::openWithFocus(dialog));
-    for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
-        const QList<QWidget *> chain = TabChain::walk(key);
-        QVERIFY2(TabChain::reaches(chain, dialog->downloadButton()), qPrintable(TabChain::describe(chain)));
-        QList<QWidget *> missed = TabChain::unreached(dialog, chain);
-        missed.removeAll(dialog->closeButton());
-        QVERIFY2(missed.isEmpty(), qPrintable(TabChain::describe(missed)));
-    }
+    TabChain::checkNothingLeftOut(dialog, dialog->downloadButton(), dialog->closeButton());
+    if (QTest::currentTestFailed())
+        return;
     dialog->close();
 }
 

@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "dropurls.h"
+#include "pressrules.h"
 #include "fakeradio.h"
 #include "windowtestsupport.h"
 #include "pages/radiolistwidget.h"
@@ -304,13 +305,7 @@ void tst_RadioList::hoverFrames()
 // Clicks with and without Shift and Ctrl, away from the row buttons.
 void tst_RadioList::pressRules_data()
 {
-    QTest::addColumn<QString>("clicks"); // "L3" left on row 3, "S3" with Shift, "C3" with Ctrl
-    QTest::addColumn<QList<int>>("after");
-    QTest::newRow("shift with no row clicked before: from the top") << "S2" << QList<int>{0, 1, 2};
-    QTest::newRow("shift down from the row clicked") << "L1 S3" << QList<int>{1, 2, 3};
-    QTest::newRow("shift up from the row clicked") << "L4 S2" << QList<int>{2, 3, 4};
-    QTest::newRow("shift after a ctrl click extends from it") << "C4 S3" << QList<int>{3, 4};
-    QTest::newRow("ctrl toggles rows") << "C1 C3 C1" << QList<int>{3};
+    addPressRuleRows();
 }
 
 void tst_RadioList::pressRules()
@@ -318,13 +313,7 @@ void tst_RadioList::pressRules()
     QFETCH(QString, clicks);
     QFETCH(QList<int>, after);
     show(8);
-    for (const QString &click : clicks.split(QLatin1Char(' '))) {
-        const int row = click.mid(1).toInt();
-        const Qt::KeyboardModifiers mods = click.at(0) == QLatin1Char('S')   ? Qt::ShiftModifier
-                                           : click.at(0) == QLatin1Char('C') ? Qt::ControlModifier
-                                                                             : Qt::NoModifier;
-        QTest::mouseClick(m_view.get(), Qt::LeftButton, mods, QPoint(280, 43 * row + 20));
-    }
+    playClicks(m_view.get(), clicks, [](int row) { return QPoint(280, 43 * row + 20); });
     QCOMPARE(m_model->selectedIndexes(), after);
 }
 
