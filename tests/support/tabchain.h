@@ -18,6 +18,8 @@
 #include <QWidget>
 #include <QtTest>
 
+#include <functional>
+
 namespace TabChain {
 
 // The widget that holds the focus when w is given it.
@@ -121,6 +123,17 @@ inline QList<QWidget *> unreached(QWidget *window, const QList<QWidget *> &chain
     return missed;
 }
 
+// unreached(), without the widgets keptOut says stay out of the chain.
+inline QList<QWidget *> unreached(QWidget *window, const QList<QWidget *> &chain,
+                                  const std::function<bool(QWidget *)> &keptOut)
+{
+    QList<QWidget *> missed;
+    for (QWidget *w : unreached(window, chain))
+        if (!keptOut(w))
+            missed << w;
+    return missed;
+}
+
 inline QString describe(const QList<QWidget *> &widgets)
 {
     QStringList names;
@@ -153,17 +166,32 @@ inline void checkReached(QWidget *control)
 }
 
 // Checks that Tab and Shift+Tab from the focus of window each reach
-// mustReach and every control of window a mouse can use but keptOut. A
-// failed check leaves a test failure behind (QTest::currentTestFailed()).
+// mustReach (when given) and every control of window a mouse can use but
+// keptOut. A failed check leaves a test failure behind
+// (QTest::currentTestFailed()).
 inline void checkNothingLeftOut(QWidget *window, QWidget *mustReach, QWidget *keptOut)
 {
     for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
         const QList<QWidget *> chain = walk(key);
-        QVERIFY2(reaches(chain, mustReach), qPrintable(describe(chain)));
+        if (mustReach)
+            QVERIFY2(reaches(chain, mustReach), qPrintable(describe(chain)));
         QList<QWidget *> missed = unreached(window, chain);
         missed.removeAll(keptOut);
         QVERIFY2(missed.isEmpty(), qPrintable(describe(missed)));
     }
+}
+
+// Moves the focus to button by Tab and checks that Space then clicks it
+// once. A failed check leaves a test failure behind
+// (QTest::currentTestFailed()).
+inline void checkSpaceClicks(QAbstractButton *button)
+{
+    QVERIFY(button);
+    QVERIFY(moveTo(button));
+    QTRY_VERIFY(button->hasFocus());
+    QSignalSpy clicked(button, &QAbstractButton::clicked);
+    QTest::keyClick(button, Qt::Key_Space);
+    QTRY_COMPARE(clicked.count(), 1);
 }
 
 } // namespace TabChain

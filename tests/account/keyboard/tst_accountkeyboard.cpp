@@ -158,10 +158,8 @@ void tst_AccountKeyboard::nothingElseIsLeftOut()
     const std::unique_ptr<QWidget> dialog = makeDialog(kind);
     QVERIFY(TabChain::openWithFocus(dialog.get()));
     const QList<QWidget *> chain = TabChain::walk(Qt::Key_Tab);
-    QList<QWidget *> missed;
-    for (QWidget *w : TabChain::unreached(dialog.get(), chain))
-        if (!keptOut(dialog.get(), w))
-            missed << w;
+    const QList<QWidget *> missed
+        = TabChain::unreached(dialog.get(), chain, [&dialog](QWidget *w) { return keptOut(dialog.get(), w); });
     QVERIFY2(missed.isEmpty(), qPrintable(TabChain::describe(missed)));
 }
 
@@ -204,15 +202,10 @@ void tst_AccountKeyboard::spaceOperatesPictureButton()
     QFETCH(QString, toast);
     const std::unique_ptr<QWidget> dialog = makeDialog(kind);
     QVERIFY(TabChain::openWithFocus(dialog.get()));
-    auto *button = qobject_cast<PushButton *>(control(dialog.get()));
-    QVERIFY(button);
-    QVERIFY(TabChain::moveTo(button));
-    QTRY_VERIFY(button->hasFocus());
-
     // The empty form answers a click with its toast: Space gets the same.
-    QSignalSpy clicked(button, &QAbstractButton::clicked);
-    QTest::keyClick(button, Qt::Key_Space);
-    QTRY_COMPARE(clicked.count(), 1);
+    TabChain::checkSpaceClicks(qobject_cast<PushButton *>(control(dialog.get())));
+    if (QTest::currentTestFailed())
+        return;
     QTRY_VERIFY(GlobalVariables::g_PopupWidget->isVisible());
     QCOMPARE(toastText(), toast);
 }

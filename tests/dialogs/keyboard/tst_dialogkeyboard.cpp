@@ -197,10 +197,7 @@ void tst_DialogKeyboard::nothingElseIsLeftOut()
             QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(tabs->tabBar()));
         }
         const QList<QWidget *> chain = TabChain::walk(Qt::Key_Tab);
-        QList<QWidget *> missed;
-        for (QWidget *w : TabChain::unreached(dialog.get(), chain))
-            if (!keptOut(w))
-                missed << w;
+        const QList<QWidget *> missed = TabChain::unreached(dialog.get(), chain, keptOut);
         QVERIFY2(missed.isEmpty(), qPrintable(QStringLiteral("page %1: ").arg(page) + TabChain::describe(missed)));
     }
 }
@@ -226,13 +223,7 @@ void tst_DialogKeyboard::spaceOperatesPictureButton()
     QFETCH(ControlOf, control);
     const std::unique_ptr<QWidget> dialog = makeDialog(kind);
     QVERIFY(TabChain::openWithFocus(dialog.get()));
-    auto *button = qobject_cast<PushButton *>(control(dialog.get()));
-    QVERIFY(button);
-    QVERIFY(TabChain::moveTo(button));
-    QTRY_VERIFY(button->hasFocus());
-    QSignalSpy clicked(button, &QAbstractButton::clicked);
-    QTest::keyClick(button, Qt::Key_Space);
-    QTRY_COMPARE(clicked.count(), 1);
+    TabChain::checkSpaceClicks(qobject_cast<PushButton *>(control(dialog.get())));
 }
 
 void tst_DialogKeyboard::equaliserChainFollowsTheLayout()

@@ -169,12 +169,9 @@ private slots:
         TransferMusicDialog dialog;
         QVERIFY(TabChain::openWithFocus(&dialog));
         Ui_TransferMusic_UI *form = dialog.form();
-        for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
-            const QList<QWidget *> chain = TabChain::walk(key);
-            QList<QWidget *> missed = TabChain::unreached(&dialog, chain);
-            missed.removeAll(form->bntClose2);
-            QVERIFY2(missed.isEmpty(), qPrintable(TabChain::describe(missed)));
-        }
+        TabChain::checkNothingLeftOut(&dialog, nullptr, form->bntClose2);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(TabChain::moveTo(form->lstLocalMusic));
         QTest::keyClick(form->lstLocalMusic, Qt::Key_Tab);
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(form->bntSend));
