@@ -167,8 +167,6 @@ M_Music_Widget3::M_Music_Widget3(PlayListManager *manager, QWidget *parent)
     if (m_skin)
         setCursor(m_skin->getSkinCursor(Skin::CurPlaylist));
 
-    m_lightBox = QLightBoxWidget::loadingOverlay(this);
-
     m_blankBlock = new QWidget(this);
     m_blankBlock->hide();
     m_blankBlock->setAcceptDrops(false);
@@ -197,8 +195,11 @@ M_Music_Widget3::M_Music_Widget3(PlayListManager *manager, QWidget *parent)
 
 M_Music_Widget3::~M_Music_Widget3() = default;
 
-QWidget *M_Music_Widget3::loadingOverlay() const
+QWidget *M_Music_Widget3::loadingOverlay()
 {
+    // Only a favourites request shows it: made the first time one does.
+    if (!m_lightBox)
+        m_lightBox = QLightBoxWidget::loadingOverlay(this);
     return m_lightBox;
 }
 
@@ -457,7 +458,8 @@ void M_Music_Widget3::reloadShown()
 void M_Music_Widget3::loadLocalFolderList(QString name)
 {
     // A favourites request still on its way covers nothing here.
-    m_lightBox->hide();
+    if (m_lightBox)
+        m_lightBox->hide();
     reloadShown();
     m_shownFolderId = GlobalVariables::g_CurrentFolderID;
     m_countTitle = name;

@@ -88,7 +88,9 @@ public:
     // The block that asks a member not signed in to sign in, in place of
     // the favourites; made on the first call.
     QWidget *signInBlock();
-    QWidget *loadingOverlay() const;
+    // The overlay over a favourites request on its way; made on the first
+    // call.
+    QWidget *loadingOverlay();
     LocalListCommands *listCommands() const { return m_commands; }
     // Local list id whose tracks the list shows; 0 when it shows none.
     int shownFolderId() const { return m_shownFolderId; }
