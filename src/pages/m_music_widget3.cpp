@@ -167,16 +167,11 @@ M_Music_Widget3::M_Music_Widget3(PlayListManager *manager, QWidget *parent)
     if (m_skin)
         setCursor(m_skin->getSkinCursor(Skin::CurPlaylist));
 
-    m_lightBox = QLightBoxWidget::loadingOverlay(this);
-
-    m_noLoginBlock = new QWidget(this);
-    m_noLoginBlock->hide();
     m_blankBlock = new QWidget(this);
     m_blankBlock->hide();
     m_blankBlock->setAcceptDrops(false);
     setAcceptDrops(true);
     appendBlankBlock();
-    appendBlankNoLoginBlock();
 
     if (m_manager) {
         connect(m_manager, &PlayListManager::selectedPlayListChanged, this, &M_Music_Widget3::bindShownList);
@@ -200,8 +195,11 @@ M_Music_Widget3::M_Music_Widget3(PlayListManager *manager, QWidget *parent)
 
 M_Music_Widget3::~M_Music_Widget3() = default;
 
-QWidget *M_Music_Widget3::loadingOverlay() const
+QWidget *M_Music_Widget3::loadingOverlay()
 {
+    // Only a favourites request shows it: made the first time one does.
+    if (!m_lightBox)
+        m_lightBox = QLightBoxWidget::loadingOverlay(this);
     return m_lightBox;
 }
 
@@ -263,6 +261,19 @@ void M_Music_Widget3::appendBlankBlock()
     layout->addSpacing(5);
     layout->addLayout(pointRow(QStringLiteral("还可以将本地歌曲或文件夹“拖拽”进来。")));
     layout->addStretch();
+}
+
+QWidget *M_Music_Widget3::signInBlock()
+{
+    // Shown only on the favourites tab to a member not signed in: made the
+    // first time it is wanted rather than with the page at start.
+    if (!m_noLoginBlock) {
+        m_noLoginBlock = new QWidget(this);
+        m_noLoginBlock->setObjectName(QStringLiteral("signInBlock"));
+        m_noLoginBlock->hide();
+        appendBlankNoLoginBlock();
+    }
+    return m_noLoginBlock;
 }
 
 void M_Music_Widget3::appendBlankNoLoginBlock()
@@ -398,9 +409,12 @@ void M_Music_Widget3::showView(View view)
     m_listWidget->setVisible(view == View::List);
     m_slider->setVisible(view == View::List);
     m_blankBlock->setVisible(view == View::Hint);
-    m_noLoginBlock->setVisible(view == View::SignIn);
-    if (view == View::SignIn)
+    if (view == View::SignIn) {
+        signInBlock()->show();
         m_noLoginBlock->raise();
+    } else if (m_noLoginBlock) {
+        m_noLoginBlock->hide();
+    }
     if (view == View::Hint)
         m_blankBlock->raise();
     m_slider->raise();
@@ -444,7 +458,8 @@ void M_Music_Widget3::reloadShown()
 void M_Music_Widget3::loadLocalFolderList(QString name)
 {
     // A favourites request still on its way covers nothing here.
-    m_lightBox->hide();
+    if (m_lightBox)
+        m_lightBox->hide();
     reloadShown();
     m_shownFolderId = GlobalVariables::g_CurrentFolderID;
     m_countTitle = name;

@@ -85,8 +85,12 @@ public:
     PlayListSlider *trackScrollBar() const { return m_slider; }
     PlayListTitleBar *titleBar() const { return m_titleBar; }
     QWidget *hintBlock() const { return m_blankBlock; }
-    QWidget *signInBlock() const { return m_noLoginBlock; }
-    QWidget *loadingOverlay() const;
+    // The block that asks a member not signed in to sign in, in place of
+    // the favourites; made on the first call.
+    QWidget *signInBlock();
+    // The overlay over a favourites request on its way; made on the first
+    // call.
+    QWidget *loadingOverlay();
     LocalListCommands *listCommands() const { return m_commands; }
     // Local list id whose tracks the list shows; 0 when it shows none.
     int shownFolderId() const { return m_shownFolderId; }

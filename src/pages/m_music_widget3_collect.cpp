@@ -163,14 +163,14 @@ void M_Music_Widget3::showOverlay()
 {
     // It covers the favourites only, never a local list shown meanwhile.
     if (m_favourites && m_favourites->isBrowsing() && onCollectTab())
-        m_lightBox->show();
+        loadingOverlay()->show();
 }
 
 void M_Music_Widget3::showBrowsing(bool busy)
 {
     if (busy)
         showOverlay();
-    else
+    else if (m_lightBox)
         m_lightBox->hide();
 }
 

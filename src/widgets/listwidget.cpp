@@ -80,8 +80,16 @@ void ListWidget::readSettings()
     readFontSettings();
     const QSettings settings(Qmmp::configFile(), QSettings::IniFormat);
     m_showProtocol = settings.value(QStringLiteral("Skinned/pl_show_protocol"), false).toBool();
-    m_popupWidget = new Popup_MusicDetail_Widget(this);
-    connect(m_popupWidget, &Popup_MusicDetail_Widget::signal_ClickAuthor, this, &ListWidget::signal_ClickAuthor);
+}
+
+Popup_MusicDetail_Widget *ListWidget::detailCard()
+{
+    // Made when the pointer first rests on a track: most starts never show it.
+    if (!m_popupWidget) {
+        m_popupWidget = new Popup_MusicDetail_Widget(this);
+        connect(m_popupWidget, &Popup_MusicDetail_Widget::signal_ClickAuthor, this, &ListWidget::signal_ClickAuthor);
+    }
+    return m_popupWidget;
 }
 
 void ListWidget::setModel(PlayListModel *selected, PlayListModel *previous)
@@ -281,7 +289,8 @@ void ListWidget::hoverButtonClicked(int row, int x, int y)
 void ListWidget::mousePressEvent(QMouseEvent *event)
 {
     hideFrame();
-    m_popupWidget->hide();
+    if (m_popupWidget)
+        m_popupWidget->hide();
     m_state.userScrolling = true;
     const int x = event->pos().x();
     const int y = event->pos().y();
@@ -341,7 +350,7 @@ void ListWidget::mouseDoubleClickEvent(QMouseEvent *event)
 
 bool ListWidget::event(QEvent *event)
 {
-    if (!m_popupWidget || !m_model)
+    if (!m_model)
         return QWidget::event(event);
 
     switch (event->type()) {
@@ -357,7 +366,7 @@ bool ListWidget::event(QEvent *event)
         // Over the title only, not over the hover buttons.
         if (help->pos().x() < kCollectX) {
             hideFrame();
-            m_popupWidget->prepare(item, mapToGlobal(QPoint(252, help->pos().y() - 35)));
+            detailCard()->prepare(item, mapToGlobal(QPoint(252, help->pos().y() - 35)));
         }
         return true;
     }

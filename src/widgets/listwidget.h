@@ -48,7 +48,8 @@ public:
     QString getExtraString(int row) const;
     QMenu *contextMenu() const { return m_menu; }
     QLabel *frameLabel() const { return m_frameLabel; }
-    Popup_MusicDetail_Widget *detailCard() const { return m_popupWidget; }
+    // The card of a track the pointer rests on; made on the first call.
+    Popup_MusicDetail_Widget *detailCard();
 
 public slots:
     void updateList() override;

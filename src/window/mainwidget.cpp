@@ -82,7 +82,7 @@ QStringList MainWidget::picturesShownAtStart()
         // The left column's pages and tabs.
         QStringLiteral(":/dialogui/sq_frame20"), QStringLiteral(":/sysButton/header_menu"),
         QStringLiteral(":/sysButton/bnt_addLocalMusic"), QStringLiteral(":/sysButton/bnt_addLocalFolderMusic"),
-        QStringLiteral(":/sysButton/point"), QStringLiteral(":/sysButton/collect-nologin"),
+        QStringLiteral(":/sysButton/point"),
         QStringLiteral(":/sysButton/radiosequance"), QStringLiteral(":/sysButton/radioadd_buttonbig"),
         QStringLiteral(":/download/downloadstop"), QStringLiteral(":/download/downloaddelete"),
         QStringLiteral(":/download/downloadsetting"), QStringLiteral(":/dialogui/cry"),

@@ -29,6 +29,7 @@
 #include "widgets/menutext.h"
 #include "widgets/msgbox.h"
 #include "widgets/pushbutton.h"
+#include "widgets/qlightboxwidget.h"
 #include "fakeanswers.h"
 #include "tonefiles.h"
 #include "window/mainleftmiddlewidget.h"
@@ -84,6 +85,8 @@ private slots:
     void signedOutSendsNothing_data();
     void signedOutSendsNothing();
     void pagesThroughThePlaceholder();
+    void overlayMadeWhenARequestFirstWaits_data();
+    void overlayMadeWhenARequestFirstWaits();
     void placeholderOnlyWhilePagesRemain_data();
     void placeholderOnlyWhilePagesRemain();
     void rememberedFolderAndDefaultFolder();
@@ -442,6 +445,49 @@ void tst_Favourites::signedOutSendsNothing()
 }
 
 // --- browsing --------------------------------------------------------------------------
+
+void tst_Favourites::overlayMadeWhenARequestFirstWaits_data()
+{
+    QTest::addColumn<QString>("held");
+    QTest::newRow("folder list") << QString::fromLatin1(FakeFavourites::kFolders);
+    QTest::newRow("first page") << QString::fromLatin1(FakeFavourites::kPage);
+}
+
+// The page starts without its loading overlay; the first favourites request
+// that waits makes it, whole, over the whole page and above every part made
+// before it, and its answer hides it.
+void tst_Favourites::overlayMadeWhenARequestFirstWaits()
+{
+    QFETCH(QString, held);
+    auto overlays = [this] { return page()->findChildren<QLightBoxWidget *>(); };
+    m_favourites->addFolder(kMember, 7, QStringLiteral("Party"));
+    m_favourites->addTracks(kMember, 7, 3, 1000);
+    showDefaultList();
+    signIn(kMember);
+    QVERIFY(overlays().isEmpty());
+
+    service().holdNext(held);
+    openTab();
+    QTRY_COMPARE_WITH_TIMEOUT(service().heldCount(), 1, 30000);
+    QCOMPARE(overlays().size(), 1);
+    QLightBoxWidget *overlay = overlays().first();
+    QCOMPARE(page()->loadingOverlay(), overlay);
+    QVERIFY(overlay->isVisible());
+    QCOMPARE(overlay->geometry(), page()->rect());
+    QCOMPARE(page()->children().last(), overlay);
+    QWidget *hit = page()->childAt(page()->rect().center());
+    QVERIFY(hit == overlay || overlay->isAncestorOf(hit));
+    QStringList texts;
+    for (const QLabel *label : overlay->findChildren<QLabel *>())
+        texts << label->text();
+    QVERIFY(texts.contains(QStringLiteral("Quindar")));
+    QVERIFY(texts.contains(QStringLiteral("正在从互联网上下载数据 \n请稍后...")));
+
+    service().releaseHeld();
+    waitIdle();
+    QCOMPARE(shown()->count(), 3);
+    QCOMPARE(overlays().size(), 1);
+}
 
 void tst_Favourites::pagesThroughThePlaceholder()
 {

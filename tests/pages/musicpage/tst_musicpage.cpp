@@ -1,5 +1,6 @@
 #include <QDialog>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -28,6 +29,7 @@
 #include "playback/playlistitem.h"
 #include "metadatamanager.h"
 #include "soundcore.h"
+#include "widgets/dialogowner.h"
 #include "widgets/folderlistview.h"
 #include "widgets/listwidget.h"
 #include "widgets/playlistslider.h"
@@ -49,6 +51,8 @@ private slots:
     void cleanup();
 
     void viewsFollowTheShownList();
+    void signInBlockMadeWhenFirstWanted_data();
+    void signInBlockMadeWhenFirstWanted();
     void layout_data();
     void layout();
     void defaultListFetch_data();
@@ -290,6 +294,62 @@ void tst_MusicPage::viewsFollowTheShownList()
     QVERIFY(!visible(page()->hintBlock()));
     QVERIFY(PoolWait::drained());
     QVERIFY(m_env->service().requests().isEmpty());
+}
+
+void tst_MusicPage::signInBlockMadeWhenFirstWanted_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("dialog");
+    QTest::newRow("sign in") << QStringLiteral("立即登录") << int(DialogOwner::Signin);
+    QTest::newRow("register") << QStringLiteral("注册") << int(DialogOwner::Register);
+}
+
+// The block is not made with the page; the favourites tab makes it the
+// first time it shows it to a member not signed in, whole and wired, and
+// the lists hide it again.
+void tst_MusicPage::signInBlockMadeWhenFirstWanted()
+{
+    QFETCH(QString, button);
+    QFETCH(int, dialog);
+    auto made = [this] { return page()->findChild<QWidget *>(QStringLiteral("signInBlock")); };
+    auto visible = [this](QWidget *w) { return w->isVisibleTo(page()); };
+    showView(QStringLiteral("range"));
+    showView(QStringLiteral("default"));
+    QVERIFY(!made());
+
+    showView(QStringLiteral("favourites"));
+    QWidget *block = made();
+    QVERIFY(block);
+    QCOMPARE(page()->signInBlock(), block);
+    QVERIFY(visible(block));
+    QCOMPARE(block->geometry(), QRect(0, 0, 290, 320));
+    QCOMPARE(page()->childAt(145, 20), block->childAt(145, 20));
+    QVERIFY(!visible(page()->trackView()));
+    const auto labels = block->findChildren<QLabel *>();
+    QStringList texts;
+    for (const QLabel *label : labels)
+        texts << label->text();
+    for (const char *text : {"你还没有登录", "音乐云同步", "登录帐号就能开启音乐云同步", "还没有帐号？"})
+        QVERIFY2(texts.contains(QString::fromUtf8(text)), text);
+
+    QPushButton *pressed = nullptr;
+    for (QPushButton *candidate : block->findChildren<QPushButton *>())
+        if (candidate->text() == button)
+            pressed = candidate;
+    QVERIFY(pressed);
+    QVERIFY(!m_window->dialogs()->last(DialogOwner::Kind(dialog)));
+    QTest::mouseClick(pressed, Qt::LeftButton);
+    QDialog *opened = m_window->dialogs()->last(DialogOwner::Kind(dialog));
+    QVERIFY(opened);
+    QTRY_VERIFY_WITH_TIMEOUT(opened->isVisible(), 30000);
+    reject(opened);
+
+    showView(QStringLiteral("default"));
+    QVERIFY(!visible(block));
+    QCOMPARE(made(), block);
+    showView(QStringLiteral("favourites"));
+    QVERIFY(visible(block));
+    QCOMPARE(page()->findChildren<QWidget *>(QStringLiteral("signInBlock")).size(), 1);
 }
 
 void tst_MusicPage::layout_data()

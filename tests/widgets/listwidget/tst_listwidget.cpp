@@ -27,6 +27,7 @@
 #include "player/playlistmanager.h"
 #include "player/playlistmodel.h"
 #include "utility/globalvariables.h"
+#include "widgets/imageview.h"
 #include "widgets/listwidget.h"
 #include "widgets/playlistslider.h"
 #include "widgets/popup_musicdetail_widget.h"
@@ -193,6 +194,8 @@ private slots:
     void doubleClick();
     void detailCardOnToolTip();
     void detailCardWhileTheListIsCleared();
+    void detailCardMadeWhenFirstWanted_data();
+    void detailCardMadeWhenFirstWanted();
     void dragReorders();
     void blockDragStopsAtTheFirstRow();
     void autoscrollAboveTheView();
@@ -679,6 +682,62 @@ void tst_ListWidget::detailCardWhileTheListIsCleared()
     QVERIFY(QCoreApplication::sendEvent(m_view, &help));
     QCOMPARE(m_model->count(), 0);
     QCOMPARE(m_view->detailCard()->titleLabel()->text(), title);
+}
+
+void tst_ListWidget::detailCardMadeWhenFirstWanted_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("x");
+    QTest::addColumn<bool>("card");
+    QTest::newRow("over a title") << 1 << 50 << true;
+    QTest::newRow("over the hover buttons") << 1 << 250 << false;
+    QTest::newRow("over the placeholder") << 3 << 50 << false;
+    QTest::newRow("below the rows") << 4 << 50 << false;
+}
+
+// A list is shown, clicked, scrolled and left without any card; the first
+// rest on a title makes it, showing that track, and its uploader picture
+// still reports to the list's listeners.
+void tst_ListWidget::detailCardMadeWhenFirstWanted()
+{
+    QFETCH(int, row);
+    QFETCH(int, x);
+    QFETCH(bool, card);
+    makeView(3, 26 * 5);
+    m_model->add(moreRow());
+    m_model->item(1)->setValue(PlayListItem::HYhomeID, QStringLiteral("777"));
+    m_model->item(1)->setValue(PlayListItem::UploadHy, QStringLiteral("DJ阿文"));
+    auto cards = [this] { return m_view->findChildren<Popup_MusicDetail_Widget *>(); };
+    QTest::mouseClick(m_view, Qt::LeftButton, Qt::NoModifier, rowPoint(0));
+    sendMove(m_view, rowPoint(1, 80));
+    sendMove(m_view, rowPoint(2, 80));
+    QTest::mouseClick(m_view, Qt::LeftButton, Qt::NoModifier, rowPoint(2));
+    QVERIFY(cards().isEmpty());
+
+    QSignalSpy author(m_view, &ListWidget::signal_ClickAuthor);
+    QHelpEvent help(QEvent::ToolTip, rowPoint(row, x), m_view->mapToGlobal(rowPoint(row, x)));
+    QCoreApplication::sendEvent(m_view, &help);
+    if (!card) {
+        QVERIFY(cards().isEmpty());
+        return;
+    }
+    QCOMPARE(cards().size(), 1);
+    Popup_MusicDetail_Widget *shownCard = cards().first();
+    QCOMPARE(m_view->detailCard(), shownCard);
+    QCOMPARE(shownCard->url(), m_model->item(1)->url());
+    QCOMPARE(shownCard->titleLabel()->text(), QStringLiteral("Track 1"));
+    QTRY_VERIFY_WITH_TIMEOUT(shownCard->isVisible(), 30000);
+    QTest::mouseClick(shownCard->userImage(), Qt::LeftButton);
+    QCOMPARE(author.count(), 1);
+    QCOMPARE(author.first().at(0).toString(), QStringLiteral("777"));
+    QCOMPARE(author.first().at(1).toString(), QStringLiteral("DJ阿文"));
+
+    // A press on the list hides the card it made.
+    QVERIFY(QCoreApplication::sendEvent(m_view, &help));
+    QTRY_VERIFY_WITH_TIMEOUT(shownCard->isVisible(), 30000);
+    QTest::mousePress(m_view, Qt::LeftButton, Qt::NoModifier, rowPoint(0));
+    QVERIFY(!shownCard->isVisible());
+    QTest::mouseRelease(m_view, Qt::LeftButton, Qt::NoModifier, rowPoint(0));
 }
 
 void tst_ListWidget::dragReorders()
