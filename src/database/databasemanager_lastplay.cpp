@@ -3,11 +3,55 @@
 #include <QSqlQuery>
 
 #include "database/musicrows.h"
+#include "database/sqlitereader.h"
 #include "database/storetransaction.h"
 #include "playback/playlistitem.h"
 
+namespace {
+
+// Whether the stored list reads back as exactly these rows (the written
+// columns, in order, as the reader of the list sees them: null and empty
+// text alike). A table that cannot be read counts as different.
+bool storedRowsAre(const QSqlDatabase &db, const QList<QVariantList> &rows)
+{
+    SqliteReader stored(db, QStringLiteral("SELECT %1 FROM lastplay_music_list ORDER BY id ASC")
+                                .arg(MusicRows::insertColumns()));
+    if (!stored.isValid() || stored.columnCount() != MusicRows::WriteColumnCount)
+        return false;
+    for (const QVariantList &row : rows) {
+        if (!stored.next())
+            return false;
+        for (int column = 0; column < MusicRows::WriteColumnCount; ++column) {
+            if (stored.text(column) != row.at(column).toString())
+                return false;
+        }
+    }
+    return !stored.next();
+}
+
+} // namespace
+
 bool DatabaseManager::insertLastPlayMusicList(QList<PlayListItem *> items)
 {
+    if (!isOpen())
+        return false;
+    QList<QVariantList> rows;
+    rows.reserve(items.size());
+    bool last = false;
+    for (PlayListItem *item : items) {
+        QVariantList values;
+        // A track without a numeric id or type cannot be stored; the others
+        // of the list still are.
+        last = item && MusicRows::valuesFromItem(*item, &values);
+        if (last)
+            rows << values;
+    }
+    // Every exit stores the playing list, which mostly is the one stored at
+    // the exit before: reading a list of many thousand tracks back takes a
+    // fraction of rewriting it, and a quit waited for that.
+    if (storedRowsAre(connection(), rows))
+        return last;
+
     // The old list goes and the new one comes in one transaction: an exit
     // that fails or is cut short here leaves the previous list whole, never
     // an empty or half list.
@@ -19,18 +63,9 @@ bool DatabaseManager::insertLastPlayMusicList(QList<PlayListItem *> items)
 
     const QString insert = QStringLiteral("INSERT INTO lastplay_music_list (%1) VALUES (%2)")
                                .arg(MusicRows::insertColumns(), MusicRows::placeholders(MusicRows::WriteColumnCount));
-    bool last = false;
-    for (PlayListItem *item : items) {
-        QVariantList values;
-        // A track without a numeric id or type cannot be stored; the others
-        // of the list still are.
-        if (!item || !MusicRows::valuesFromItem(*item, &values)) {
-            last = false;
-            continue;
-        }
+    for (const QVariantList &values : qAsConst(rows)) {
         if (!execute(insert, values))
             return false;
-        last = true;
     }
     if (!transaction.commit())
         return false;

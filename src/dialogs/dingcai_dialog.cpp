@@ -1,6 +1,7 @@
 #include "dialogs/dingcai_dialog.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 
 #include "service/entity_musicifo.h"
@@ -59,4 +60,16 @@ void Dingcai_Dialog::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.drawPixmap(QRect(1, 1, width() - 2, height() - 2), QPixmap(QStringLiteral(":/sysButton/dingcai_block")));
+}
+
+void Dingcai_Dialog::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Escape) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    hide();
+    if (QWidget *beneath = parentWidget() ? parentWidget()->window() : nullptr)
+        beneath->activateWindow();
 }

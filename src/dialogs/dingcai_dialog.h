@@ -10,7 +10,9 @@ struct Entity_MusicIfo;
 // The listeners card under the player bar's listen count: the circular
 // pictures of up to five listeners of a track (by their home ids) and a
 // "more" mark when there are five or more. The player bar shows and hides
-// it; the record is read at once and not kept.
+// it; the record is read at once and not kept. Shown, it holds the
+// keyboard focus: Escape puts it away as leaving the count does, and the
+// window beneath gets the keys back.
 //
 // GUI thread only.
 class Dingcai_Dialog : public QWidget
@@ -29,6 +31,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QList<RoundImageView *> m_places;

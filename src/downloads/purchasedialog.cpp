@@ -60,10 +60,11 @@ QPushButton *greenButton(const QString &text)
     button->setObjectName(QStringLiteral("loginGreenButton"));
     button->setFixedSize(82, 25);
     button->setCursor(Qt::PointingHandCursor);
-    // Enter belongs to "立即下载": the first of these in tab order would
-    // otherwise take it and leave for the top-up page. Nor does a click
-    // leave the focus here: its ring would name the button as the one Enter
-    // presses while Enter buys.
+    // Enter belongs to "立即下载" unless the member has tabbed to one of
+    // these (keyPressEvent): as an automatic default the first of them in
+    // tab order would take Enter as the dialog opens and leave for the
+    // top-up page. Nor does a click leave the focus here, so the ring only
+    // shows on a button the keyboard chose.
     button->setAutoDefault(false);
     button->setFocusPolicy(Qt::TabFocus);
     return button;
@@ -394,7 +395,27 @@ void PurchaseDialog::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    // Enter buys from anywhere else, but a green button the member has
+    // tabbed to shows its ring as the one the keys press: Enter presses it,
+    // as Space does.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (QPushButton *green = focusedGreenButton()) {
+            event->accept();
+            green->click();
+            return;
+        }
+    }
     DropShadowDialog::keyPressEvent(event);
+}
+
+QPushButton *PurchaseDialog::focusedGreenButton() const
+{
+    for (QPushButton *button : {m_chongButton, m_jinBiButton, m_changeUserButton, m_changeFolderButton, m_settingButton}) {
+        if (button && button->hasFocus() && button->isVisible() && button->isEnabled())
+            return button;
+    }
+    return nullptr;
 }
 
 bool PurchaseDialog::eventFilter(QObject *watched, QEvent *event)

@@ -148,6 +148,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    // The green button that holds the focus (Tab took it there), if any.
+    QPushButton *focusedGreenButton() const;
 
     // Builders used by the derived layouts.
     QHBoxLayout *makeTitleRow(const QString &title);

@@ -10,6 +10,7 @@
 
 #include "playback/folderitem.h"
 #include "playback/foldersmodel.h"
+#include "widgets/selectionband.h"
 
 namespace {
 const QString kRecentPlays = QStringLiteral("最近播放");
@@ -86,15 +87,14 @@ void FolderListView::paintEvent(QPaintEvent *)
         const int baseline = (i + 1) * ListViewState::Pitch - descent - 4;
         const QString &title = m_titles.at(i);
 
-        if (m_model->isSelected(row)) {
-            painter.setPen(m_band);
-            painter.setBrush(m_band);
-            painter.drawRect(QRect(QPoint(0, top), QPoint(w - 1, top + ListViewState::RowHeight)));
-        }
         if (m_model->currentIndex() == row) {
             painter.setPen(m_band);
             painter.setBrush(m_band);
             painter.drawRect(QRect(QPoint(1, top), QPoint(w, top + ListViewState::RowHeight)));
+        }
+        if (m_model->isSelected(row))
+            SelectionBand::paint(painter, QRect(QPoint(0, top), QPoint(w - 1, top + ListViewState::RowHeight)));
+        if (m_model->currentIndex() == row) {
             painter.setPen(m_current);
         } else {
             painter.setPen(m_normal);

@@ -24,6 +24,7 @@
 #include "utility/globalvariables.h"
 #include "widgets/popup_musicdetail_widget.h"
 #include "widgets/referencedrop.h"
+#include "widgets/selectionband.h"
 #include "widgets/menutext.h"
 
 namespace {
@@ -191,11 +192,11 @@ void ListWidget::paintEvent(QPaintEvent *)
         const QString &title = m_titles.at(i);
         const QString time = m_times.value(i);
 
-        if (m_model->isSelected(row))
-            band(top);
         const bool current = row == currentRow;
         if (current)
             band(top);
+        if (m_model->isSelected(row))
+            SelectionBand::paint(painter, QRect(QPoint(1, top), QPoint(w - 1, top + ListViewState::RowHeight)));
         painter.setPen(current ? m_current : m_normal);
 
         const QStringList parts = m_musicTypes.value(i).split(QLatin1Char('|'));

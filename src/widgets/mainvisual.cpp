@@ -54,6 +54,33 @@ QRect changedArea(const QImage &before, const QImage &after, const QRect &area)
     return top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
+// The picture squeezed to rows rows, each the brightest of the picture rows
+// it stands for. The bars are steps of one-pixel lines five rows apart: a
+// smooth squeeze would average each line with the gaps around it and leave
+// a low panel's bars a faint haze.
+QImage foldedRows(const QImage &picture, int rows)
+{
+    const QImage source = picture.format() == QImage::Format_ARGB32_Premultiplied
+                              ? picture
+                              : picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage folded(source.width(), rows, QImage::Format_ARGB32_Premultiplied);
+    const int width = source.width();
+    for (int r = 0; r < rows; ++r) {
+        const int first = r * source.height() / rows;
+        const int last = qMax(first, (r + 1) * source.height() / rows - 1);
+        auto *out = reinterpret_cast<QRgb *>(folded.scanLine(r));
+        std::memcpy(out, source.constScanLine(first), size_t(width) * sizeof(QRgb));
+        for (int y = first + 1; y <= last; ++y) {
+            const auto *in = reinterpret_cast<const QRgb *>(source.constScanLine(y));
+            for (int x = 0; x < width; ++x) {
+                if (qAlpha(in[x]) > qAlpha(out[x]))
+                    out[x] = in[x];
+            }
+        }
+    }
+    return folded;
+}
+
 // Where a rectangle of a picture of pictureSize lands when the picture is
 // drawn over the whole of widgetRect, with a pixel of room for smoothing.
 QRect shownArea(const QRect &area, const QSize &pictureSize, const QRect &widgetRect)
@@ -154,7 +181,10 @@ void MainVisual::paintEvent(QPaintEvent *)
     // picture scaled into it: drawn at its own size, the bars' feet would
     // lie below the panel and only the tallest tops show, as loose marks.
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(rect(), m_picture);
+    if (height() < m_picture.height())
+        painter.drawImage(rect(), foldedRows(m_picture, height()));
+    else
+        painter.drawImage(rect(), m_picture);
 }
 
 void MainVisual::showEvent(QShowEvent *event)

@@ -130,10 +130,13 @@ MainLeftTopWidget::MainLeftTopWidget(QWidget *parent)
     m_textScroller->setObjectName(QStringLiteral("textScroller"));
     m_visual = new MainVisual(this);
     m_visual->setObjectName(QStringLiteral("mainVisual"));
-    m_visual->setFixedSize(300, 50);
+    // The spectrum has the band between the title strip's text (its top
+    // 15 rows) and the position slider: drawn over the title, its bars ran
+    // through the letters.
+    m_visual->setFixedSize(300, 16);
     Visual::initialize(this, nullptr, "1updateActions()");
     Visual::add(m_visual);
-    m_visual->move(30, 25);
+    m_visual->move(30, 56);
     m_timeIndicator->setTime(0);
     m_textScroller->setFixedSize(300, 25);
     m_textScroller->move(30, 40);

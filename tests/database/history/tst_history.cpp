@@ -216,6 +216,57 @@ private slots:
         QCOMPARE(back.values(PlayListItem::Name), QStringList({QStringLiteral("p1"), QStringLiteral("p2"), QStringLiteral("p3")}));
     }
 
+    // The exit stores the playing list every time, and mostly it is the
+    // list stored the time before: that one is left as it is, any other is
+    // stored in full, down to a field that was emptied or a stored row that
+    // went missing behind the program's back.
+    void lastPlayWritesOnlyAChangedList_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("the same list") << QString() << false;
+        QTest::newRow("a name changed") << QStringLiteral("rename") << true;
+        QTest::newRow("a field emptied") << QStringLiteral("empty album") << true;
+        QTest::newRow("two rows swapped") << QStringLiteral("swap") << true;
+        QTest::newRow("a row added") << QStringLiteral("add") << true;
+        QTest::newRow("a row dropped") << QStringLiteral("drop") << true;
+        QTest::newRow("a stored row gone") << QStringLiteral("stored row gone") << true;
+    }
+
+    void lastPlayWritesOnlyAChangedList()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, written);
+        Items items({play(QStringLiteral("a")), play(QStringLiteral("b")), play(QStringLiteral("c"))});
+        items.at(1)->setValue(PlayListItem::Album, QStringLiteral("night mix"));
+        QVERIFY(m_db->insertLastPlayMusicList(items.list()));
+        const QString ids = QStringLiteral("SELECT id FROM lastplay_music_list ORDER BY id");
+        const QStringList before = rows(ids);
+        QCOMPARE(before.size(), 3);
+
+        QList<PlayListItem *> next = items.list();
+        Items added({play(QStringLiteral("d"))});
+        if (change == QLatin1String("rename"))
+            items.at(2)->setValue(PlayListItem::Name, QStringLiteral("c2"));
+        else if (change == QLatin1String("empty album"))
+            items.at(1)->setValue(PlayListItem::Album, QString());
+        else if (change == QLatin1String("swap"))
+            next.swapItemsAt(0, 2);
+        else if (change == QLatin1String("add"))
+            next << added.at(0);
+        else if (change == QLatin1String("drop"))
+            next.removeLast();
+        else if (change == QLatin1String("stored row gone"))
+            QVERIFY(Peek(DbTest::dbPath()).exec(QStringLiteral("DELETE FROM lastplay_music_list WHERE name = 'b'")));
+
+        QVERIFY(m_db->insertLastPlayMusicList(next));
+        QCOMPARE(rows(ids) != before, written);
+        Items back(m_db->getLastPlayMusicList());
+        QCOMPARE(back.values(PlayListItem::Name), TrackTest::values(next, PlayListItem::Name));
+        QCOMPARE(back.values(PlayListItem::Album), TrackTest::values(next, PlayListItem::Album));
+        QCOMPARE(back.values(PlayListItem::UploadUrl), TrackTest::values(next, PlayListItem::UploadUrl));
+    }
+
     void lastPlayInsideACallersTransaction()
     {
         // A caller that holds a transaction open on the connection: the save

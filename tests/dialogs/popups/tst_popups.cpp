@@ -3,6 +3,7 @@
 #include <QListWidget>
 #include <QMovie>
 #include <QSignalSpy>
+#include <QLineEdit>
 #include <QtTest>
 
 #include <memory>
@@ -60,6 +61,7 @@ private slots:
     void deactivationHides();
     void escapeHides();
     void listeners();
+    void listenersCardLeavesOnEscape();
 
 private:
     std::unique_ptr<WebTest::Environment> m_env;
@@ -197,6 +199,32 @@ void tst_Popups::escapeHides()
     QVERIFY(list);
     QTest::keyClick(list, Qt::Key_Escape);
     QVERIFY(!popup.isVisible());
+}
+
+// Shown under the hovered count, the card takes the keyboard focus: Escape
+// puts it away and gives the keys back to the window beneath.
+void tst_Popups::listenersCardLeavesOnEscape()
+{
+    QWidget window;
+    window.resize(300, 200);
+    auto *field = new QLineEdit(&window);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    field->setFocus();
+    QTRY_VERIFY(field->hasFocus());
+
+    auto *card = new Dingcai_Dialog(&window);
+    card->show();
+    card->activateWindow();
+    card->setFocus(Qt::OtherFocusReason);
+    QVERIFY(QTest::qWaitForWindowActive(card));
+    QTRY_VERIFY(card->hasFocus());
+
+    QTest::keyClick(card, Qt::Key_Escape);
+    QVERIFY(card->isHidden());
+    QTRY_VERIFY(window.isActiveWindow());
+    QTRY_VERIFY(field->hasFocus());
 }
 
 void tst_Popups::listeners()

@@ -116,6 +116,7 @@ private slots:
     void queueingInOneTransaction();
     void enterBuysOnce();
     void heldEnterBuysNothing();
+    void enterPressesTheTabbedButton();
     void failedAnswerKeepsBalances();
     void bandFollowsTheMember();
     void nothingQueuedStaysOpen_data();
@@ -503,6 +504,25 @@ void tst_BatchDialog::heldEnterBuysNothing()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QTRY_COMPARE_WITH_TIMEOUT(queuedKeys(), QStringList{QStringLiteral("4_320k")}, 30000);
     QCOMPARE(purchases().size(), 1);
+}
+
+// Tab puts the ring on "更换用户": Enter presses that button, as Space
+// does, and buys nothing.
+void tst_BatchDialog::enterPressesTheTabbedButton()
+{
+    FakeDownloads::serveAddress(m_env.service(), FakeDownloads::Accepted,
+                                {FakeDownloads::bought(4, QStringLiteral("2016/four.mp3"))});
+    DownloadBatchDialog *dialog = open({row320(4)}, json({4}));
+    QSignalSpy changeUser(dialog, &DownloadBatchDialog::signal_ChangeUser);
+    QVERIFY(TabChain::openWithFocus(dialog));
+    QVERIFY(TabChain::moveTo(dialog->changeUserButton()));
+
+    QTest::keyClick(dialog->changeUserButton(), Qt::Key_Return);
+    QCOMPARE(changeUser.size(), 1);
+    QVERIFY(!dialog->isBusy());
+    QVERIFY(PoolWait::drained());
+    QCOMPARE(purchases().size(), 0);
+    QVERIFY(queuedKeys().isEmpty());
 }
 
 void tst_BatchDialog::queueingInOneTransaction()

@@ -183,6 +183,8 @@ private slots:
     void spaceDownloads();
     void pressLeavesNoFocusOnGreenButton_data();
     void pressLeavesNoFocusOnGreenButton();
+    void enterPressesTheGreenButtonWithTheRing_data();
+    void enterPressesTheGreenButtonWithTheRing();
 
 private:
     DownloadDialog *open(const QList<Offer> &offers, int id = kId)
@@ -1506,6 +1508,47 @@ void tst_SingleDialog::pressLeavesNoFocusOnGreenButton()
 
     QVERIFY(TabChain::moveTo(green));
     QTRY_VERIFY(green->hasFocus());
+}
+
+void tst_SingleDialog::enterPressesTheGreenButtonWithTheRing_data()
+{
+    QTest::addColumn<GreenButtonOf>("button");
+    QTest::addColumn<int>("key");
+    QTest::newRow("top-up, Return") << &PurchaseDialog::chongButton << int(Qt::Key_Return);
+    QTest::newRow("gold coins, Return") << &PurchaseDialog::jinBiButton << int(Qt::Key_Return);
+    QTest::newRow("change member, Return") << &PurchaseDialog::changeUserButton << int(Qt::Key_Return);
+    QTest::newRow("change member, keypad Enter") << &PurchaseDialog::changeUserButton << int(Qt::Key_Enter);
+    QTest::newRow("change folder, Return") << &PurchaseDialog::changeFolderButton << int(Qt::Key_Return);
+    QTest::newRow("download options, keypad Enter") << &PurchaseDialog::settingButton << int(Qt::Key_Enter);
+}
+
+// Tab puts the ring on a green button: Enter then presses that button, as
+// Space does, and buys nothing; held, it presses nothing at all.
+void tst_SingleDialog::enterPressesTheGreenButtonWithTheRing()
+{
+    QFETCH(GreenButtonOf, button);
+    QFETCH(int, key);
+    FakeDownloads::serveAddress(m_env.service(), FakeDownloads::Accepted,
+                                {FakeDownloads::bought(kId, QStringLiteral("2016/b.mp3"))});
+    DownloadDialog *dialog = open({offer("down320")});
+    QVERIFY(TabChain::openWithFocus(dialog));
+    QPushButton *green = (dialog->*button)();
+    QVERIFY(green);
+    QVERIFY(TabChain::moveTo(green));
+    QTRY_VERIFY(green->hasFocus());
+
+    QSignalSpy clicked(green, &QAbstractButton::clicked);
+    for (int i = 0; i < 3; ++i) {
+        QKeyEvent repeat(QEvent::KeyPress, key, Qt::NoModifier, QStringLiteral("\r"), true);
+        QApplication::sendEvent(green, &repeat);
+    }
+    QCOMPARE(clicked.count(), 0);
+
+    QTest::keyClick(green, Qt::Key(key));
+    QCOMPARE(clicked.count(), 1);
+    QVERIFY(PoolWait::drained());
+    QCOMPARE(addressRequests(), 0);
+    QVERIFY(queuedKeys().isEmpty());
 }
 
 QTEST_MAIN(tst_SingleDialog)

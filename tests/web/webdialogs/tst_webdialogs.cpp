@@ -128,6 +128,28 @@ private slots:
         QVERIFY2(missed.isEmpty(), qPrintable(TabChain::describe(missed)));
     }
 
+    // The news window by keyboard, as the other page windows: Tab reaches
+    // the page and every control a mouse can use but the title bar's
+    // pictures, and Escape, wherever the focus is, puts the window away as
+    // its close picture does.
+    void newsWindowByKeyboard()
+    {
+        News_Dialog news;
+        QVERIFY(WebTest::waitForLoad(news.webView()));
+        QVERIFY(TabChain::openWithFocus(&news));
+        const QList<QWidget *> chain = TabChain::walk(Qt::Key_Tab);
+        QVERIFY2(TabChain::reaches(chain, news.webView()), qPrintable(TabChain::describe(chain)));
+        QList<QWidget *> missed;
+        for (QWidget *w : TabChain::unreached(&news, chain))
+            if (!qobject_cast<PushButton *>(w))
+                missed << w;
+        QVERIFY2(missed.isEmpty(), qPrintable(TabChain::describe(missed)));
+
+        QVERIFY(TabChain::moveTo(news.webView()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(news.isHidden());
+    }
+
     void commentsPageBridge()
     {
         Comment_Dialog dialog(12);

@@ -271,9 +271,10 @@ void tst_FolderListView::paintsEntries()
     const int right = m_view->width() - 3;
     // No background of its own.
     QCOMPARE(image.pixelColor(right, 13).alpha(), 0);
-    // Selected and current: two bands of black at alpha 50 over each other.
+    // Selected and current: the selection's black at alpha 165 over the
+    // current entry's at alpha 50.
     const int band = image.pixelColor(right, 26 + 13).alpha();
-    QVERIFY2(band > 80 && band < 100, qPrintable(QString::number(band)));
+    QVERIFY2(band > 177 && band < 189, qPrintable(QString::number(band)));
     QCOMPARE(image.pixelColor(right, 26 + 13).red(), 0);
     // Texts: the current entry amber, the hovered one red, the others light.
     QVERIFY(hasColour(image, QRect(18, 26, 140, 24), QColor(0xff, 0xb4, 0x00)));

@@ -13,6 +13,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QPainter>
 #include <QtTest>
 
 #include "../../playback/playbacktestsupport.h"
@@ -33,6 +34,7 @@
 #include "widgets/popup_musicdetail_widget.h"
 #include "widgets/skin.h"
 #include "dropurls.h"
+#include "readability.h"
 #include "widgetprobe.h"
 
 namespace {
@@ -88,10 +90,11 @@ bool pictureAt(const QImage &image, const QString &resource, int x, int y)
     return compared > 0;
 }
 
-// Alpha of the dark band at the view's right edge of visible row k.
-int bandAlpha(const QImage &image, int k)
+// Alpha of the dark band of visible row k, inset pixels from the view's
+// right edge.
+int bandAlpha(const QImage &image, int k, int inset = 2)
 {
-    return image.pixelColor(image.width() - 2, k * 26 + 3).alpha();
+    return image.pixelColor(image.width() - inset, k * 26 + 3).alpha();
 }
 
 QPoint rowPoint(int k, int x = 60)
@@ -183,6 +186,8 @@ private slots:
     void numbersAndElision();
     void paintsTheBoundModel();
     void paintsQualityAndPlaceholder();
+    void selectionShowsOnEverySkin_data();
+    void selectionShowsOnEverySkin();
     void noPaintDrawsNothing();
     void hoverFrameAndCursor();
     void hoverButtons_data();
@@ -396,10 +401,13 @@ void tst_ListWidget::paintsTheBoundModel()
     const QImage image = shown(m_view);
     QCOMPARE(bandAlpha(image, 0), 0); // no background of its own
     QCOMPARE(image.pixelColor(m_view->width() - 1, 5).alpha(), 0);
-    QCOMPARE(bandAlpha(image, 1), 80);
-    const int three = bandAlpha(image, 4);
-    QVERIFY2(three > 160 && three < 175, qPrintable(QString::number(three))); // three bands of 80
-    QCOMPARE(image.pixelColor(image.width() - 2, 4 * 26 + 3).red(), 0);
+    // A selected row: black at alpha 165 inside a light edge.
+    QCOMPARE(bandAlpha(image, 1, 4), 165);
+    QVERIFY(image.pixelColor(image.width() - 1, 26 + 3).red() > 100);
+    // The current row's bands of 80 (current and hovered) under it.
+    const int three = bandAlpha(image, 4, 4);
+    QVERIFY2(three > 207 && three < 219, qPrintable(QString::number(three)));
+    QCOMPARE(image.pixelColor(image.width() - 4, 4 * 26 + 3).red(), 0);
 
     // Title and time of a plain row, in the normal colour; the title starts at x 10.
     QVERIFY(hasColour(image, QRect(10, 0, 60, 24), kNormalText));
@@ -413,7 +421,7 @@ void tst_ListWidget::paintsTheBoundModel()
     QVERIFY(pictureAt(image, QStringLiteral(":/sysButton/small_rabishi"), 240, buttons));
     QVERIFY(!hasColour(image, QRect(m_view->width() - 60, 4 * 26, 50, 24), kCurrentText));
     // Inside the bands only their own grey: nothing drawn right of the buttons.
-    QVERIFY(!hasInk(image, QRect(262, 4 * 26 + 2, m_view->width() - 266, 20), 200));
+    QVERIFY(!hasInk(image, QRect(262, 4 * 26 + 2, m_view->width() - 266, 20), three + 2));
 
     // A local file under the pointer: folder and delete, nothing at 200.
     m_model->item(3)->setValue(PlayListItem::MusicType, QStringLiteral("1"));
@@ -431,6 +439,67 @@ void tst_ListWidget::paintsTheBoundModel()
     m_model->clearAllHighlight();
     m_model->setHighlighted(0, true);
     QVERIFY(pictureAt(shown(m_view), QStringLiteral(":/sysButton/collect_move"), 200, baseline(0) - 20));
+}
+
+void tst_ListWidget::selectionShowsOnEverySkin_data()
+{
+    QTest::addColumn<QString>("picture");
+    for (int n = 1; n <= 8; ++n)
+        QTest::addRow("skin_%d", n) << QStringLiteral(":/skin/skin_%1_big").arg(n);
+    for (const char *name : {"10", "-1", "-2"})
+        QTest::addRow("skin %s", name) << QStringLiteral(":/skin/%1_big").arg(QLatin1String(name));
+    for (int n = 1; n <= 84; ++n)
+        QTest::addRow("colour %d", n) << QStringLiteral(":/skin/color%1_big").arg(n);
+}
+
+// The list lies see-through on the page's shade over the skin, dark or
+// light: on every skin the program ships a selected row stands out from a
+// plain one, and its text stays readable.
+void tst_ListWidget::selectionShowsOnEverySkin()
+{
+    QFETCH(QString, picture);
+    const QImage skin(picture);
+    QVERIFY2(!skin.isNull(), qPrintable(picture));
+    makeView(4, 26 * 4);
+    m_model->setCurrent(3);
+    m_model->setSelected(1, true);
+
+    // The skin stretched behind the view and the page's own shade over it.
+    QImage ground(m_view->size(), QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter painter(&ground);
+        painter.drawImage(ground.rect(), skin);
+        painter.fillRect(ground.rect(), QColor(0, 0, 0, 104));
+    }
+    QImage seen = ground;
+    m_view->render(&seen, QPoint(), QRegion(), QWidget::DrawChildren);
+
+    // How far the row's mark stands out from the ground, over the row's
+    // margin left of the text and its top and bottom lines.
+    const auto markContrast = [&](int k) {
+        double best = 1.0;
+        const int top = k * 26;
+        for (int y = top; y <= top + 24; ++y) {
+            for (int x = 1; x < m_view->width() - 1; ++x) {
+                if (x > 8 && y > top + 1 && y < top + 23)
+                    continue;
+                best = qMax(best, Readability::contrast(seen.pixelColor(x, y), ground.pixelColor(x, y)));
+            }
+        }
+        return best;
+    };
+    const double selected = markContrast(1);
+    QVERIFY2(selected >= 3.0, qPrintable(QStringLiteral("selected row: %1").arg(selected)));
+    QCOMPARE(markContrast(0), 1.0);
+
+    // The title over the selected row's own ground, against a plain row's.
+    const auto textContrast = [&](int k) {
+        const QRect title(10, k * 26 + 3, 60, 18);
+        return Readability::strongestContrast(seen, seen.pixelColor(5, k * 26 + 12), title);
+    };
+    const double selectedText = textContrast(1);
+    QVERIFY2(selectedText >= 3.0 && selectedText >= textContrast(0) - 0.05,
+             qPrintable(QStringLiteral("text on the selected row %1, on a plain one %2").arg(selectedText).arg(textContrast(0))));
 }
 
 void tst_ListWidget::paintsQualityAndPlaceholder()

@@ -167,6 +167,7 @@ private slots:
     void stopClearsThePicture();
     void playingToneShowsInItsBand();
     void onlyChangedPixelsAreRepainted();
+    void smallPanelShowsTheWholeBar_data();
     void smallPanelShowsTheWholeBar();
 
 private:
@@ -717,10 +718,19 @@ void tst_MainVisual::onlyChangedPixelsAreRepainted()
     Visual::remove(display);
 }
 
+void tst_MainVisual::smallPanelShowsTheWholeBar_data()
+{
+    QTest::addColumn<int>("height");
+    QTest::newRow("half-height panel") << 50;
+    QTest::newRow("the player bar's low band") << 16;
+}
+
 // The player bar's panel is smaller than the picture: a tone's bar shows
-// there from its foot up, not only the top of it that fits.
+// there from its foot up, not only the top of it that fits, and as solid
+// as in the picture, not thinned to a haze by the squeeze.
 void tst_MainVisual::smallPanelShowsTheWholeBar()
 {
+    QFETCH(int, height);
     setSkinned(QStringLiteral("vis_analyzer_type"), 1);
     const QString file = m_home->filePath(QStringLiteral("high.wav"));
     // Bin 150 lands in band 18, x 360 to 370 of the picture: past the
@@ -728,7 +738,7 @@ void tst_MainVisual::smallPanelShowsTheWholeBar()
     QVERIFY(ToneFiles::writeWav(file, 20.0, binFrequency(150), 0.5));
     SoundCore core;
     QWidget bar;
-    MainVisual *display = showDisplay(&bar, QSize(300, 50));
+    MainVisual *display = showDisplay(&bar, QSize(300, height));
     QVERIFY(display);
     Visual::add(display);
 
@@ -736,14 +746,16 @@ void tst_MainVisual::smallPanelShowsTheWholeBar()
     QTRY_VERIFY_WITH_TIMEOUT(hasPaint(display->picture().toImage(), 360, 370, 75), 20000);
     // In the panel the band lies at x 284 to 292, its lowest step (row 75
     // of the picture) near the panel's foot.
-    auto footShown = [display](int x0, int x1) {
+    const int foot = 75 * height / 80 - 2;
+    auto footShown = [display, foot](int x0, int x1) {
         // Drawn without the window's background, which would fill it all.
         QImage shown(display->size(), QImage::Format_ARGB32_Premultiplied);
         shown.fill(Qt::transparent);
         display->render(&shown, QPoint(), QRegion(), QWidget::DrawChildren);
-        for (int y = 44; y < shown.height(); ++y)
-            if (hasPaint(shown, x0, x1, y))
-                return true;
+        for (int y = foot; y < shown.height(); ++y)
+            for (int x = x0; x <= x1; ++x)
+                if (shown.pixelColor(x, y).alpha() >= 200)
+                    return true;
         return false;
     };
     QTRY_VERIFY_WITH_TIMEOUT(footShown(282, 294), 20000);

@@ -3,7 +3,10 @@
 // muting while the position handle is held, the state display, the stream
 // progress line and the network alert after a playback problem.
 
+#include <algorithm>
+
 #include <QHostAddress>
+#include <QImage>
 #include <QHostInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +32,31 @@
 #include "account/alert_dialog.h"
 
 using namespace PlayerBarTest;
+
+namespace {
+
+// The rows of w, in its parent's coordinates, in which w paints anything:
+// its picture on a transparent ground, its background left out.
+QPair<int, int> paintedRows(QWidget *w)
+{
+    QImage picture(w->size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    w->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+    int top = -1, bottom = -1;
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
+        if (std::any_of(row, row + picture.width(), [](QRgb p) { return qAlpha(p) > 0; })) {
+            if (top < 0)
+                top = y;
+            bottom = y;
+        }
+    }
+    if (top < 0)
+        return {-1, -1};
+    return {w->y() + top, w->y() + bottom};
+}
+
+} // namespace
 
 Q_DECLARE_METATYPE(QHostInfo::HostInfoError)
 
@@ -525,6 +553,41 @@ private slots:
         // alone no longer names the failed track once the next one starts.
         emit player()->signal_trackFailed(Qmmp::NormalError, QStringLiteral("/nowhere/gone.mp3"), QStringLiteral("Mix"));
         QCOMPARE(toastText(), QStringLiteral("本地文件不存在，无法播放：\r\n Mix"));
+    }
+
+    // The spectrum has a band of its own: the bars never run through the
+    // title or the time digits, nor down into the position slider, and
+    // they are still tall enough to be told apart.
+    void titleDigitsAndSpectrumApart()
+    {
+        Window w;
+        w.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        auto *title = w.bar->findChild<TextScroller *>(QStringLiteral("textScroller"));
+        auto *digits = w.bar->findChild<TimeIndicator *>(QStringLiteral("timeIndicator"));
+        auto *spectrum = w.bar->findChild<QWidget *>(QStringLiteral("mainVisual"));
+        auto *slider = w.bar->findChild<QSlider *>(QStringLiteral("positionSlider"));
+        QVERIFY(title && digits && spectrum && slider);
+        title->setText(QStringLiteral("Ågy 晨光序曲 (演示混音) Qjp"));
+        digits->setTime(3599);
+
+        const QPair<int, int> text = paintedRows(title);
+        const QPair<int, int> time = paintedRows(digits);
+        QVERIFY(text.first >= 0 && time.first >= 0);
+        const QRect bars = spectrum->geometry();
+        const auto apart = [&bars](const QPair<int, int> &rows) {
+            return rows.second < bars.top() || rows.first > bars.bottom();
+        };
+        QVERIFY2(apart(text), qPrintable(QStringLiteral("title rows %1-%2, spectrum rows %3-%4")
+                                             .arg(text.first).arg(text.second).arg(bars.top()).arg(bars.bottom())));
+        QVERIFY2(apart(time), qPrintable(QStringLiteral("digit rows %1-%2, spectrum rows %3-%4")
+                                             .arg(time.first).arg(time.second).arg(bars.top()).arg(bars.bottom())));
+        const QRect track = slider->geometry();
+        QVERIFY2(bars.bottom() < track.top() + track.height() / 2 - 4,
+                 qPrintable(QStringLiteral("spectrum ends at %1, slider at %2-%3")
+                                .arg(bars.bottom()).arg(track.top()).arg(track.bottom())));
+        QVERIFY2(bars.height() >= 12, qPrintable(QString::number(bars.height())));
+        QVERIFY(w.bar->rect().contains(bars));
     }
 
     void streamProgressLine()
