@@ -464,15 +464,20 @@ void tst_Favourites::overlayMadeWhenARequestFirstWaits()
     m_favourites->addTracks(kMember, 7, 3, 1000);
     showDefaultList();
     signIn(kMember);
+    // The account bar's own folder fetch at sign-in is answered first, so
+    // the request held is the page's.
+    QVERIFY(PoolWait::drained());
     QVERIFY(overlays().isEmpty());
 
     service().holdNext(held);
     openTab();
     QTRY_COMPARE_WITH_TIMEOUT(service().heldCount(), 1, 30000);
-    QCOMPARE(overlays().size(), 1);
+    // The request reaches the service from its worker; the page hears that
+    // it waits through the event loop.
+    QTRY_COMPARE(overlays().size(), 1);
     QLightBoxWidget *overlay = overlays().first();
+    QTRY_VERIFY(overlay->isVisible());
     QCOMPARE(page()->loadingOverlay(), overlay);
-    QVERIFY(overlay->isVisible());
     QCOMPARE(overlay->geometry(), page()->rect());
     QCOMPARE(page()->children().last(), overlay);
     QWidget *hit = page()->childAt(page()->rect().center());
