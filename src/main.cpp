@@ -8,6 +8,7 @@
 #include "enginewarmup.h"
 #include "startup/afterfirstpaint.h"
 #include "startup/displayloss.h"
+#include "startup/heaprelease.h"
 #include "startup/qttranslation.h"
 #include "startup/singleapplication.h"
 #include "startup/systemcodec.h"
@@ -46,6 +47,7 @@ void addSymbolFont()
 int main(int argc, char **argv)
 {
     StartupClock::mark("main entered");
+    HeapRelease::limitArenas();
     QCoreApplication::setApplicationName(QStringLiteral("sonviplayer"));
     // Nothing here draws with OpenGL, yet on X11 Qt gives every window a
     // GL-capable surface by default, so the first show loads the GL driver
@@ -132,6 +134,11 @@ int main(int argc, char **argv)
     // (a new profile's registry takes seconds). Right after the first paint
     // the web engine's module loads and the first page is drawn; begun with
     // them, the warm-up delayed the page by a few hundred milliseconds.
+    // The engine's warm-up is the start's last work: what the start freed
+    // goes back to the system once it is done.
+    QObject::connect(
+        EngineWarmUp::instance(), &EngineWarmUp::ready, window, [] { HeapRelease::releaseFreed(); },
+        Qt::QueuedConnection);
     AfterFirstPaint::run(window, kEngineWarmUpDelayMs, [] { EngineWarmUp::start(); });
 
     const int code = app.exec();
