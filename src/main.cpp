@@ -1,6 +1,7 @@
 #include <QResource>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QTimer>
 #include <QTranslator>
 
 #include <memory>
@@ -25,6 +26,8 @@ const char kApplicationId[] = "ad94c8c5-c3c2-4def-82ce-3898fab17899";
 const char kRaiseMessage[] = "bzxbb_hjtppj_dzcw";
 // How long after the window's first paint the audio engine comes up.
 const int kEngineWarmUpDelayMs = 1500;
+// How long after the warm-up the heap the start freed is given back.
+const int kHeapReleaseDelayMs = 2000;
 // How long a start waits for a copy that is ending: its exit waits a few
 // seconds for the service, and its store's writes may wait for a lock.
 const int kTakeOverWaitMs = 30000;
@@ -135,9 +138,13 @@ int main(int argc, char **argv)
     // the web engine's module loads and the first page is drawn; begun with
     // them, the warm-up delayed the page by a few hundred milliseconds.
     // The engine's warm-up is the start's last work: what the start freed
-    // goes back to the system once it is done.
+    // goes back to the system a little after it is done, once the warm-up's
+    // thread and what the start set going beside it (the service's first
+    // answers, the first page's loads) have ended too. Given back at the
+    // warm-up's end, some 0.3 MB more stayed.
     QObject::connect(
-        EngineWarmUp::instance(), &EngineWarmUp::ready, window, [] { HeapRelease::releaseFreed(); },
+        EngineWarmUp::instance(), &EngineWarmUp::ready, window,
+        [window] { QTimer::singleShot(kHeapReleaseDelayMs, window, [] { HeapRelease::releaseFreed(); }); },
         Qt::QueuedConnection);
     AfterFirstPaint::run(window, kEngineWarmUpDelayMs, [] { EngineWarmUp::start(); });
 

@@ -11,8 +11,8 @@
 //   arenas are enough for a GUI thread and the threads beside it. Call first
 //   thing in main(), before any thread is made.
 // - releaseFreed(): hands the pages the start freed (in every arena) back to
-//   the system. Call once the start's work is over; it takes a millisecond
-//   or two.
+//   the system. Call once the start's work is over; it takes a few hundredths
+//   of a millisecond.
 //
 // Both do nothing where the C library is not glibc.
 namespace HeapRelease {
