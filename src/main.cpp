@@ -132,11 +132,6 @@ int main(int argc, char **argv)
     GlobalVariables::showStoreProblem(window);
     GlobalVariables::watchStoreLock([window] { return window->exiting(); }, window);
     GlobalVariables::watchStoreRoom([window] { return window->exiting(); }, window);
-    // GStreamer and its plug-in registry come up on a thread of their own
-    // once the window is up, so that the first play does not wait for them
-    // (a new profile's registry takes seconds). Right after the first paint
-    // the web engine's module loads and the first page is drawn; begun with
-    // them, the warm-up delayed the page by a few hundred milliseconds.
     // The engine's warm-up is the start's last work: what the start freed
     // goes back to the system a little after it is done, once the warm-up's
     // thread and what the start set going beside it (the service's first
@@ -146,6 +141,11 @@ int main(int argc, char **argv)
         EngineWarmUp::instance(), &EngineWarmUp::ready, window,
         [window] { QTimer::singleShot(kHeapReleaseDelayMs, window, [] { HeapRelease::releaseFreed(); }); },
         Qt::QueuedConnection);
+    // GStreamer and its plug-in registry come up on a thread of their own
+    // once the window is up, so that the first play does not wait for them
+    // (a new profile's registry takes seconds). Right after the first paint
+    // the web engine's module loads and the first page is drawn; begun with
+    // them, the warm-up delayed the page by a few hundred milliseconds.
     AfterFirstPaint::run(window, kEngineWarmUpDelayMs, [] { EngineWarmUp::start(); });
 
     const int code = app.exec();
