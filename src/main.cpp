@@ -1,6 +1,7 @@
 #include <QResource>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QTimer>
 #include <QTranslator>
 
 #include <memory>
@@ -8,6 +9,7 @@
 #include "enginewarmup.h"
 #include "startup/afterfirstpaint.h"
 #include "startup/displayloss.h"
+#include "startup/heaprelease.h"
 #include "startup/qttranslation.h"
 #include "startup/singleapplication.h"
 #include "startup/systemcodec.h"
@@ -24,6 +26,8 @@ const char kApplicationId[] = "ad94c8c5-c3c2-4def-82ce-3898fab17899";
 const char kRaiseMessage[] = "bzxbb_hjtppj_dzcw";
 // How long after the window's first paint the audio engine comes up.
 const int kEngineWarmUpDelayMs = 1500;
+// How long after the warm-up the heap the start freed is given back.
+const int kHeapReleaseDelayMs = 2000;
 // How long a start waits for a copy that is ending: its exit waits a few
 // seconds for the service, and its store's writes may wait for a lock.
 const int kTakeOverWaitMs = 30000;
@@ -46,6 +50,7 @@ void addSymbolFont()
 int main(int argc, char **argv)
 {
     StartupClock::mark("main entered");
+    HeapRelease::limitArenas();
     QCoreApplication::setApplicationName(QStringLiteral("sonviplayer"));
     // Nothing here draws with OpenGL, yet on X11 Qt gives every window a
     // GL-capable surface by default, so the first show loads the GL driver
@@ -127,6 +132,15 @@ int main(int argc, char **argv)
     GlobalVariables::showStoreProblem(window);
     GlobalVariables::watchStoreLock([window] { return window->exiting(); }, window);
     GlobalVariables::watchStoreRoom([window] { return window->exiting(); }, window);
+    // The engine's warm-up is the start's last work: what the start freed
+    // goes back to the system a little after it is done, once the warm-up's
+    // thread and what the start set going beside it (the service's first
+    // answers, the first page's loads) have ended too. Given back at the
+    // warm-up's end, some 0.3 MB more stayed.
+    QObject::connect(
+        EngineWarmUp::instance(), &EngineWarmUp::ready, window,
+        [window] { QTimer::singleShot(kHeapReleaseDelayMs, window, [] { HeapRelease::releaseFreed(); }); },
+        Qt::QueuedConnection);
     // GStreamer and its plug-in registry come up on a thread of their own
     // once the window is up, so that the first play does not wait for them
     // (a new profile's registry takes seconds). Right after the first paint
