@@ -24,6 +24,11 @@
 // the program to measure (an earlier commit's, for a before and after).
 // BENCH_DISPLAY_SMAPS names a folder where each memory reading also leaves
 // the process's whole /proc/PID/smaps, for a breakdown by mapping.
+// Beside each CPU figure while playing, the X server's over the same
+// stretch: what a client draws, the server composes and copies, so a
+// change that moves drawing work from the program into the server (how
+// pictures reach it, for one) shows in the pair.
+//
 // BENCH_DISPLAY_PLAY_PROBE is a shell command run beside the program's
 // measured stretch of play, with %p replaced by its process id (a profiler:
 // "perf record -g -p %p -o play.data -- sleep 25"); the CPU figure is then
@@ -262,14 +267,24 @@ bool makePlayingProfile(XDisplay *display, const Program &player, const QProcess
     return ok;
 }
 
-// The CPU share (% of one core) of the process while it plays track, or -1
-// when it does not hold the track open by then.
-double cpuWhilePlaying(QProcess *process, const QString &track, const QString &probe = QString())
+struct PlayingCpu
+{
+    // % of one core, or -1.
+    double program = -1;
+    double server = -1;
+};
+
+// The CPU share (% of one core) of the process while it plays track, and of
+// the X server over the same stretch; the process's is -1 when it does not
+// hold the track open by then.
+PlayingCpu cpuWhilePlaying(QProcess *process, qint64 serverPid, const QString &track,
+                           const QString &probe = QString())
 {
     QThread::msleep(kPlaySettleMs);
     if (!track.isEmpty() && !holdsOpen(process->processId(), track))
-        return -1;
+        return {};
     const double before = cpuSecondsOf(process->processId());
+    const double serverBefore = cpuSecondsOf(serverPid);
     QElapsedTimer wall;
     wall.start();
     if (!probe.isEmpty()) {
@@ -279,8 +294,14 @@ double cpuWhilePlaying(QProcess *process, const QString &track, const QString &p
     }
     QThread::msleep(qMax<qint64>(0, kPlayMeasureMs - wall.elapsed()));
     const double after = cpuSecondsOf(process->processId());
+    const double serverAfter = cpuSecondsOf(serverPid);
     const double seconds = wall.nsecsElapsed() / 1e9;
-    return before < 0 || after < 0 ? -1 : 100.0 * (after - before) / seconds;
+    PlayingCpu cpu;
+    if (before >= 0 && after >= 0)
+        cpu.program = 100.0 * (after - before) / seconds;
+    if (serverBefore >= 0 && serverAfter >= 0)
+        cpu.server = 100.0 * (serverAfter - serverBefore) / seconds;
+    return cpu;
 }
 
 void printRatio(const char *name, double value, double floor, const char *unit)
@@ -390,20 +411,27 @@ int main(int argc, char **argv)
                          {QStringLiteral("playbin"), QStringLiteral("uri=") + QUrl::fromLocalFile(track).toString(),
                           QStringLiteral("audio-sink=\"%1\"").arg(sink)}};
     const Program panel{QStringLiteral(SONVI_PANEL_BINARY), {}};
-    QVector<double> playing, floor, drawing;
+    QVector<double> playing, floor, drawing, playingServer, floorServer, drawingServer;
+    const qint64 server = display.serverProcessId();
+    auto keep = [](const PlayingCpu &cpu, QVector<double> *program, QVector<double> *serverCpu) {
+        program->append(cpu.program);
+        serverCpu->append(cpu.server);
+    };
     for (int i = 0; i < playRuns; ++i) {
         QProcess program;
         if (timeToMap(&display, player, playEnv, &program) >= 0)
-            playing.append(cpuWhilePlaying(&program, track, qEnvironmentVariable("BENCH_DISPLAY_PLAY_PROBE")));
+            keep(cpuWhilePlaying(&program, server, track, qEnvironmentVariable("BENCH_DISPLAY_PLAY_PROBE")), &playing,
+                 &playingServer);
         stop(&program);
         QProcess gst;
         gst.setProcessEnvironment(playEnv);
         gst.setStandardOutputFile(QProcess::nullDevice());
         gst.start(launch.binary, launch.arguments);
-        floor.append(gst.waitForStarted() ? cpuWhilePlaying(&gst, track) : -1);
+        keep(gst.waitForStarted() ? cpuWhilePlaying(&gst, server, track) : PlayingCpu(), &floor, &floorServer);
         stop(&gst);
         QProcess bare;
-        drawing.append(timeToMap(&display, panel, playEnv, &bare) >= 0 ? cpuWhilePlaying(&bare, QString()) : -1);
+        keep(timeToMap(&display, panel, playEnv, &bare) >= 0 ? cpuWhilePlaying(&bare, server, QString()) : PlayingCpu(),
+             &drawing, &drawingServer);
         stop(&bare);
     }
     std::printf("playing_cpu_spectrum_shown: %.2f %%\n", median(playing));
@@ -413,5 +441,8 @@ int main(int argc, char **argv)
     const double decodeAndDraw = median(floor) + median(drawing);
     std::printf("playing_cpu_spectrum_shown_floor_ratio: %.2f\n",
                 median(floor) > 0 && median(drawing) > 0 ? median(playing) / decodeAndDraw : -1);
+    std::printf("playing_cpu_spectrum_shown_x_server: %.2f %%\n", median(playingServer));
+    std::printf("playing_cpu_gst_launch_x_server: %.2f %%\n", median(floorServer));
+    std::printf("playing_cpu_floor_panel_x_server: %.2f %%\n", median(drawingServer));
     return 0;
 }

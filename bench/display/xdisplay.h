@@ -20,6 +20,8 @@ public:
     // with the reason in error() when either fails.
     bool start();
     QString name() const { return m_name; }
+    // The server's process id, 0 when it is not running.
+    qint64 serverProcessId() const { return m_server.processId(); }
     QString error() const { return m_error; }
 
     // Drops the map events that arrived so far.

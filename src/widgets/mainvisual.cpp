@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "qmmp.h"
+#include "soundcore.h"
 #include "widgets/analyzer.h"
 #include "widgets/scope.h"
 #include "widgets/skin.h"
@@ -121,6 +122,10 @@ bool MainVisual::isRefreshing() const
 void MainVisual::start()
 {
     m_running = true;
+    // A pause keeps the display running (the bars stay as they were), but
+    // no samples flow: the timer rests until the sound goes on.
+    if (SoundCore *core = SoundCore::instance())
+        connect(core, &SoundCore::stateChanged, this, &MainVisual::syncTimer, Qt::UniqueConnection);
     syncTimer();
 }
 
@@ -136,10 +141,16 @@ void MainVisual::stop()
 
 void MainVisual::syncTimer()
 {
-    if (m_renderer && m_running && isVisible())
-        m_timer->start();
-    else
+    const SoundCore *core = SoundCore::instance();
+    const bool paused = core && core->state() == Qmmp::Paused;
+    // A running timer is left to run: a state change while playing (the
+    // end of buffering) would otherwise delay the next frame.
+    if (m_renderer && m_running && !paused && isVisible()) {
+        if (!m_timer->isActive())
+            m_timer->start();
+    } else {
         m_timer->stop();
+    }
 }
 
 void MainVisual::timeout()

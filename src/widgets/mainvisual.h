@@ -21,8 +21,9 @@ class VisualBase;
 // click cycles analyser, oscilloscope, off. The choices live in the INI
 // group "Skinned" ("vis_type", "vis_analyzer_type").
 //
-// The timer runs only while there is a renderer, the sound runs and the
-// panel is visible: a hidden or silent panel costs nothing.
+// The timer runs only while there is a renderer, the sound runs and is not
+// paused, and the panel is visible: a hidden, paused or silent panel costs
+// nothing. A pause leaves the picture as it was.
 //
 // GUI thread only; the samples cross from the engine's threads inside
 // Visual::takeData().

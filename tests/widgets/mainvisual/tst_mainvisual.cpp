@@ -169,6 +169,7 @@ private slots:
     void onlyChangedPixelsAreRepainted();
     void smallPanelShowsTheWholeBar_data();
     void smallPanelShowsTheWholeBar();
+    void pauseRestsTheTimer();
 
 private:
     std::unique_ptr<EngineTestHome> m_home;
@@ -761,6 +762,52 @@ void tst_MainVisual::smallPanelShowsTheWholeBar()
     QTRY_VERIFY_WITH_TIMEOUT(footShown(282, 294), 20000);
 
     core.stop();
+    Visual::remove(display);
+}
+
+void tst_MainVisual::pauseRestsTheTimer()
+{
+    setSkinned(QStringLiteral("vis_analyzer_type"), 1);
+    const QString file = m_home->filePath(QStringLiteral("paused.wav"));
+    // Band 9 (x 180 to 190) rises to the top, as in the test above.
+    QVERIFY(ToneFiles::writeWav(file, 20.0, binFrequency(12), 0.5));
+    SoundCore core;
+    QWidget bar;
+    MainVisual *display = showDisplay(&bar);
+    QVERIFY(display);
+    auto *timer = display->findChild<QTimer *>();
+    QVERIFY(timer);
+    Visual::add(display);
+
+    QVERIFY(core.play(file, false, -1));
+    QTRY_VERIFY_WITH_TIMEOUT(display->isRefreshing(), 10000);
+    QCOMPARE(timer->interval(), 25);
+    QTRY_VERIFY_WITH_TIMEOUT(hasPaint(display->picture().toImage(), 180, 190, 10), 10000);
+
+    // Paused, no samples flow: no tick either, and the bars stay shown.
+    core.pause();
+    QTRY_COMPARE_WITH_TIMEOUT(core.state(), Qmmp::Paused, 10000);
+    QVERIFY(display->isRunning());
+    QVERIFY(!display->isRefreshing());
+    QVERIFY(hasPaint(display->picture().toImage(), 180, 190, 10));
+
+    // Going on, the frames come every 25 ms again.
+    core.pause();
+    QTRY_COMPARE_WITH_TIMEOUT(core.state(), Qmmp::Playing, 10000);
+    QVERIFY(display->isRefreshing());
+    QCOMPARE(timer->interval(), 25);
+    QSignalSpy ticks(timer, &QTimer::timeout);
+    QVERIFY(ticks.wait(5000));
+
+    // A pause while the panel is hidden does not start it when shown.
+    core.pause();
+    QTRY_COMPARE_WITH_TIMEOUT(core.state(), Qmmp::Paused, 10000);
+    display->hide();
+    display->show();
+    QVERIFY(!display->isRefreshing());
+
+    core.stop();
+    QVERIFY(!display->isRefreshing());
     Visual::remove(display);
 }
 
