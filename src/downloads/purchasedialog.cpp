@@ -585,7 +585,25 @@ void PurchaseDialog::showTopUpAlert(const QString &text)
 void PurchaseDialog::setBusy(bool busy)
 {
     m_busy = busy;
+    if (busy && m_downloadButton->hasFocus()) {
+        // Disabled with the focus, the button would hand it on along the
+        // chain (the batch's "select all" box, whose Space then changes what
+        // the next Enter buys), and its default mark would go with it: once
+        // the answer came, Enter pressed nothing. The dialog itself holds
+        // the keys meanwhile, where Enter and Space press nothing.
+        setFocus(Qt::OtherFocusReason);
+        m_keysHeldForDownload = true;
+    }
     m_downloadButton->setEnabled(!busy);
+    if (busy)
+        return;
+    m_downloadButton->setDefault(true);
+    if (m_keysHeldForDownload) {
+        m_keysHeldForDownload = false;
+        // Unless the member has put the keys elsewhere since.
+        if (focusWidget() == this || !focusWidget())
+            m_downloadButton->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void PurchaseDialog::startPriceQuery(const QString &ids, bool batch,

@@ -238,6 +238,9 @@ private:
     // The download-address request running, until its answer is handled.
     QPointer<QObject> m_charge;
     bool m_busy = false;
+    // The download button held the keys when a request began: the dialog
+    // holds them until the answer, then hands them back.
+    bool m_keysHeldForDownload = false;
     // deleteLater() came while a request ran.
     bool m_letGo = false;
 };

@@ -171,7 +171,9 @@ MainLeftTopWidget::MainLeftTopWidget(QWidget *parent)
     m_streamProgress->setMaximum(100);
     m_streamProgress->setValue(100);
     m_streamProgress->setFixedSize(300, 1);
-    m_streamProgress->move(25, 65);
+    // Right under the title's text, above the spectrum's band: lower, it
+    // ran through the bars.
+    m_streamProgress->move(25, 55);
     m_streamProgress->setStyleSheet(
         QStringLiteral("QProgressBar {  border: 0px solid grey;background-color:transparent;}"
                        "QProgressBar::chunk {  background-color: #606060; }"));

@@ -117,6 +117,7 @@ private slots:
     void enterBuysOnce();
     void heldEnterBuysNothing();
     void enterPressesTheTabbedButton();
+    void keysStayWithTheDownloadWhileBuying();
     void failedAnswerKeepsBalances();
     void bandFollowsTheMember();
     void nothingQueuedStaysOpen_data();
@@ -522,6 +523,47 @@ void tst_BatchDialog::enterPressesTheTabbedButton()
     QVERIFY(!dialog->isBusy());
     QVERIFY(PoolWait::drained());
     QCOMPARE(purchases().size(), 0);
+    QVERIFY(queuedKeys().isEmpty());
+}
+
+// The download button holds the keys as the dialog opens. It is disabled
+// while the purchase runs, and the keys pressed meanwhile press nothing,
+// least of all the first track's box next in the chain, whose Space would
+// take that track out of what is bought. After a failed purchase Enter buys
+// the same tracks again.
+void tst_BatchDialog::keysStayWithTheDownloadWhileBuying()
+{
+    FakeDownloads::serveAddress(m_env.service(), FakeDownloads::ServerError,
+                                {FakeDownloads::bought(4, QStringLiteral("2016/four.mp3")),
+                                 FakeDownloads::bought(5, QStringLiteral("2016/five.mp3"))});
+    DownloadBatchDialog *dialog = open({row320(4), row320(5)}, json({4, 5}));
+    QSignalSpy chong(dialog, &DownloadBatchDialog::signal_ChongJi);
+    QVERIFY(TabChain::openWithFocus(dialog));
+    QVERIFY(TabChain::moveTo(dialog->downloadButton()));
+    const auto ticks = [dialog] {
+        QList<bool> ticked{dialog->selectAll()->isChecked()};
+        for (int row = 0; dialog->rowCheck(row); ++row)
+            ticked << dialog->rowCheck(row)->isChecked();
+        return ticked;
+    };
+    const QList<bool> before = ticks();
+    QCOMPARE(before.size(), 3);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(dialog->isBusy());
+    for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
+        if (QWidget *focus = QApplication::focusWidget())
+            QTest::keyClick(focus, key);
+    }
+    QCOMPARE(ticks(), before);
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->isBusy(), 30000);
+    QCOMPARE(purchases().size(), 1);
+
+    QTRY_VERIFY(QApplication::focusWidget());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(purchases().size(), 2, 30000);
+    QCOMPARE(purchases().at(1).rawTarget, purchases().at(0).rawTarget);
+    QCOMPARE(chong.size(), 0);
     QVERIFY(queuedKeys().isEmpty());
 }
 

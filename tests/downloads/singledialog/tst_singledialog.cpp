@@ -19,6 +19,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <vector>
 
 #include "../../connectionguard.h"
 #include "../../support/hugepicture.h"
@@ -185,6 +186,8 @@ private slots:
     void pressLeavesNoFocusOnGreenButton();
     void enterPressesTheGreenButtonWithTheRing_data();
     void enterPressesTheGreenButtonWithTheRing();
+    void enterBuysAgainAfterAFailedPurchase_data();
+    void enterBuysAgainAfterAFailedPurchase();
 
 private:
     DownloadDialog *open(const QList<Offer> &offers, int id = kId)
@@ -1548,6 +1551,50 @@ void tst_SingleDialog::enterPressesTheGreenButtonWithTheRing()
     QCOMPARE(clicked.count(), 1);
     QVERIFY(PoolWait::drained());
     QCOMPARE(addressRequests(), 0);
+    QVERIFY(queuedKeys().isEmpty());
+}
+
+void tst_SingleDialog::enterBuysAgainAfterAFailedPurchase_data()
+{
+    QTest::addColumn<FakeDownloads::Mode>("mode");
+    QTest::newRow("status 500, toast") << FakeDownloads::ServerError;
+    QTest::newRow("refused, alert closed") << FakeDownloads::Refused;
+}
+
+// Tabbed to "立即下载", Enter buys and the purchase fails. The button is
+// disabled while the request runs, yet the keys come back to it with the
+// answer: Enter buys again, as the toast or the alert invites, and presses
+// no other button.
+void tst_SingleDialog::enterBuysAgainAfterAFailedPurchase()
+{
+    QFETCH(FakeDownloads::Mode, mode);
+    const bool alert = mode == FakeDownloads::Refused;
+    FakeDownloads::serveAddress(m_env.service(), mode, {FakeDownloads::bought(kId, QStringLiteral("2016/b.mp3"))});
+    DownloadDialog *dialog = open({offer("down320")});
+    QVERIFY(TabChain::openWithFocus(dialog));
+    QVERIFY(TabChain::moveTo(dialog->downloadButton()));
+    std::vector<std::unique_ptr<QSignalSpy>> greens;
+    for (QPushButton *green : {dialog->chongButton(), dialog->jinBiButton(), dialog->changeUserButton(),
+                               dialog->changeFolderButton(), dialog->settingButton()})
+        greens.emplace_back(new QSignalSpy(green, &QAbstractButton::clicked));
+
+    for (int purchase = 1; purchase <= 2; ++purchase) {
+        if (alert)
+            answerAlert(2);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(addressRequests(), purchase, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->isBusy(), 30000);
+        if (alert) {
+            QTRY_VERIFY_WITH_TIMEOUT(!qobject_cast<Alert_Dialog *>(QApplication::activeModalWidget()), 20000);
+            QApplication::setActiveWindow(dialog);
+            QVERIFY(QTest::qWaitForWindowActive(dialog));
+        }
+        QVERIFY(dialog->isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(dialog->downloadButton()));
+        QVERIFY(dialog->downloadButton()->isDefault());
+    }
+    for (const auto &spy : greens)
+        QCOMPARE(spy->count(), 0);
     QVERIFY(queuedKeys().isEmpty());
 }
 

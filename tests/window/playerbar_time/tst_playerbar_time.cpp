@@ -588,6 +588,18 @@ private slots:
                                 .arg(bars.bottom()).arg(track.top()).arg(track.bottom())));
         QVERIFY2(bars.height() >= 12, qPrintable(QString::number(bars.height())));
         QVERIFY(w.bar->rect().contains(bars));
+
+        // The line of a track still loading runs under the title, not
+        // through the bars.
+        auto *line = w.bar->findChild<QProgressBar *>(QStringLiteral("streamProgress"));
+        QVERIFY(line);
+        QMetaObject::invokeMethod(w.bar, "slot_getFileSize", Qt::DirectConnection, Q_ARG(int, 2048000));
+        QVERIFY(line->isVisible());
+        const QRect loading = line->geometry();
+        QVERIFY2(!loading.intersects(bars) && (loading.top() > text.second || loading.bottom() < text.first),
+                 qPrintable(QStringLiteral("line rows %1-%2, title rows %3-%4, spectrum rows %5-%6")
+                                .arg(loading.top()).arg(loading.bottom()).arg(text.first).arg(text.second)
+                                .arg(bars.top()).arg(bars.bottom())));
     }
 
     void streamProgressLine()
