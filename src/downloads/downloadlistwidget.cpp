@@ -11,6 +11,7 @@
 #include <QToolTip>
 
 #include "playback/downloadstatus.h"
+#include "widgets/selectionband.h"
 #include "widgets/tooltiptext.h"
 
 namespace {
@@ -189,6 +190,9 @@ void DownloadListWidget::paintEvent(QPaintEvent *)
             painter.drawRect(QRect(QPoint(1, top), QPoint(w, top + kRowHeight)));
             painter.setPen(m_textColor);
         }
+        // The rows a drag moves are the selected ones: they show which.
+        if (m_model && m_model->isSelected(row))
+            SelectionBand::paint(painter, QRect(QPoint(1, top), QPoint(w - 1, top + kRowHeight)));
         painter.drawText(5, b - 40, m_metrics->elidedText(m_titles.at(i), Qt::ElideRight, w));
 
         const QStringList fields = m_infos.value(i).split(QLatin1Char('|'));

@@ -13,6 +13,7 @@
 #include "player/playlistmodel.h"
 #include "player/radiomodel.h"
 #include "soundcore.h"
+#include "widgets/selectionband.h"
 
 namespace {
 constexpr int kBand = 43;
@@ -182,6 +183,8 @@ void RadioListWidget::paintEvent(QPaintEvent *)
             painter.drawRect(box);
             if (m_model->isHighlighted(row))
                 painter.drawRect(box);
+            if (m_model->isSelected(row))
+                SelectionBand::paint(painter, box);
             const QPixmap big = track
                                     ? m_pictures->authorPicture(track->value(PlayListItem::HYhomeID),
                                                                 QStringLiteral(":/sysButton/user"))
@@ -225,6 +228,9 @@ void RadioListWidget::paintEvent(QPaintEvent *)
             painter.setBrush(m_boxColor);
             painter.drawRect(QRect(1, T, width() - 2, 41));
         }
+        // The rows a drag moves are the selected ones: they show which.
+        if (m_model->isSelected(row))
+            SelectionBand::paint(painter, QRect(1, T, width() - 2, 41));
         painter.drawPixmap(QRect(2, B - 38, 39, 39),
                            m_pictures->channelPicture(picturePath, QStringLiteral(":/sysButton/dj")));
         painter.setPen(m_textColor);

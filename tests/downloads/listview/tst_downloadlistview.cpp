@@ -16,6 +16,7 @@
 #include "../../tooltipshown.h"
 #include "dropurls.h"
 #include "pressrules.h"
+#include "selectionmark.h"
 #include "downloads/downloadlistwidget.h"
 #include "downloads/engine/downloadmodel.h"
 #include "playback/playlistitem.h"
@@ -79,6 +80,7 @@ private slots:
     void rowButtons();
     void pressRules_data();
     void pressRules();
+    void selectedRowsShow();
     void rowsFitAndShortQueue();
     void wheelNotch_data();
     void wheelNotch();
@@ -162,6 +164,20 @@ void tst_DownloadListView::pressRules()
             selected << i;
     }
     QCOMPARE(selected, after);
+}
+
+// The rows a drag moves are the selected ones; the list, lying see-through
+// on any skin, shows which they are.
+void tst_DownloadListView::selectedRowsShow()
+{
+    fill(m_model.data(), 3);
+    m_view->updateList();
+    const QRect second(3, DownloadListWidget::kRowPitch, m_view->width() - 6, DownloadListWidget::kRowHeight);
+    const QString missing = SelectionMark::shortOf(m_view.data(), second, [this] {
+        m_model->setSelected(1, true);
+        m_view->updateList();
+    });
+    QVERIFY2(missing.isEmpty(), qPrintable(missing));
 }
 
 void tst_DownloadListView::rowsFitAndShortQueue()

@@ -4,6 +4,7 @@
 
 #include "dropurls.h"
 #include "pressrules.h"
+#include "selectionmark.h"
 #include "fakeradio.h"
 #include "windowtestsupport.h"
 #include "pages/radiolistwidget.h"
@@ -33,6 +34,8 @@ private slots:
     void hoverFrames();
     void pressRules_data();
     void pressRules();
+    void selectedRowsShow_data();
+    void selectedRowsShow();
     void dragMovesBlock();
     void endMarkerIsInert();
     void filesAreRefused_data();
@@ -315,6 +318,33 @@ void tst_RadioList::pressRules()
     show(8);
     playClicks(m_view.get(), clicks, [](int row) { return QPoint(280, 43 * row + 20); });
     QCOMPARE(m_model->selectedIndexes(), after);
+}
+
+void tst_RadioList::selectedRowsShow_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QRect>("band"); // right of the pictures
+    QTest::newRow("above the playing row") << 1 << QRect(45, 43, 250, 41);
+    QTest::newRow("the playing row") << 2 << QRect(45, 86, 250, 82);
+    QTest::newRow("below the playing row") << 3 << QRect(45, 170, 250, 41);
+}
+
+// The rows a drag moves are the selected ones; the list, lying see-through
+// on any skin, shows which they are, the playing row's big band included.
+void tst_RadioList::selectedRowsShow()
+{
+    QFETCH(int, row);
+    QFETCH(QRect, band);
+    show(6);
+    m_view->mouseDoubleClickEvent(2);
+    m_model->clearSelection();
+    m_view->repaint();
+    QVERIFY(m_view->isExpandedShown());
+    const QString missing = SelectionMark::shortOf(m_view.get(), band, [&] {
+        m_model->setSelected(row, true);
+        m_view->repaint();
+    });
+    QVERIFY2(missing.isEmpty(), qPrintable(missing));
 }
 
 void tst_RadioList::dragMovesBlock()
