@@ -405,6 +405,9 @@ void PurchaseDialog::keyPressEvent(QKeyEvent *event)
     if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
         if (QPushButton *green = focusedGreenButton()) {
             event->accept();
+            // A release that went to another window left its button down.
+            if (m_enterDown && m_enterDown != green)
+                m_enterDown->setDown(false);
             m_enterDown = green;
             green->setDown(true);
             return;
