@@ -146,6 +146,8 @@ protected:
     // the member has not seen yet. The repeats are stopped here and, when
     // the download button itself has the focus, at the button.
     void keyPressEvent(QKeyEvent *event) override;
+    // Enter on a green button the member tabbed to presses it on release.
+    void keyReleaseEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     // The green button that holds the focus (Tab took it there), if any.
@@ -235,6 +237,8 @@ private:
 
     QPointer<Alert_Dialog> m_alert;
     QPointer<DialogOwner> m_dialogs;
+    // The green button an Enter still down went to: it opens on the release.
+    QPointer<QPushButton> m_enterDown;
     // The download-address request running, until its answer is handled.
     QPointer<QObject> m_charge;
     bool m_busy = false;

@@ -89,9 +89,6 @@ namespace {
 // The picture shrunk to this many cells is enough to judge its bands.
 const int kCellColumns = 16;
 const int kCellRows = 64;
-// The titles' light grey (#dfdfdf) and the white buttons stand out at least
-// 3 to 1 from a ground of at most this luminance.
-const double kDarkEnough = 0.2;
 
 double luminance(const QColor &colour)
 {
@@ -112,7 +109,7 @@ QImage SkinShade::cells(const QImage &picture)
         .convertToFormat(QImage::Format_ARGB32);
 }
 
-int SkinShade::bandShade(const QImage &cells, int rows)
+int SkinShade::bandShade(const QImage &cells, int rows, double darkEnough)
 {
     rows = qBound(0, rows, cells.height());
     const auto lightestUnder = [&cells, rows](int shade) {
@@ -127,18 +124,19 @@ int SkinShade::bandShade(const QImage &cells, int rows)
         }
         return lightest;
     };
-    if (lightestUnder(0) <= kDarkEnough)
+    if (lightestUnder(0) <= darkEnough)
         return 0;
     int low = 0;
     int high = 255;
     while (high - low > 1) {
         const int middle = (low + high) / 2;
-        (lightestUnder(middle) <= kDarkEnough ? high : low) = middle;
+        (lightestUnder(middle) <= darkEnough ? high : low) = middle;
     }
     return high;
 }
 
-void SkinShade::shadeBand(QPainter &painter, const QPixmap &picture, const QRect &target, int bandBottom)
+void SkinShade::shadeBand(QPainter &painter, const QPixmap &picture, const QRect &target, int bandBottom,
+                          double darkEnough)
 {
     if (picture.isNull() || target.height() <= 0 || bandBottom <= target.top())
         return;
@@ -155,7 +153,7 @@ void SkinShade::shadeBand(QPainter &painter, const QPixmap &picture, const QRect
     }
     const int band = qMin(bandBottom, target.bottom() + 1) - target.top();
     const int rows = qBound(1, int(std::ceil(qreal(band) * last.cells.height() / target.height())), last.cells.height());
-    const int shade = bandShade(last.cells, rows);
+    const int shade = bandShade(last.cells, rows, darkEnough);
     if (shade > 0)
         painter.fillRect(QRect(target.left(), target.top(), target.width(), band), QColor(0, 0, 0, shade));
 }

@@ -30,11 +30,15 @@ namespace SkinShade {
 // The picture shrunk to the few cells that tell how light its bands are
 // (any thread).
 QImage cells(const QImage &picture);
+// The luminance a band is darkened to at most for white captions and the
+// titles' light grey (#dfdfdf) to stand out at least 3 to 1.
+constexpr double kCaptionGround = 0.2;
 // The least black (0 to 255) that, laid over the top rows of cells, leaves
-// none of them too light for white captions.
-int bandShade(const QImage &cells, int rows);
+// none of them lighter than darkEnough.
+int bandShade(const QImage &cells, int rows, double darkEnough = kCaptionGround);
 // Darkens the band from target's top down to bandBottom of picture drawn
 // stretched over target, when the picture is light there (GUI thread; the
 // last picture's cells are kept).
-void shadeBand(QPainter &painter, const QPixmap &picture, const QRect &target, int bandBottom);
+void shadeBand(QPainter &painter, const QPixmap &picture, const QRect &target, int bandBottom,
+               double darkEnough = kCaptionGround);
 } // namespace SkinShade

@@ -53,6 +53,10 @@ using GlobalVariables::toast;
 // The transparency entries of the menu, in menu order.
 const int kTransparencies[] = {80, 70, 60, 50, 40, 30, 20, 0};
 
+// The lightest ground under the buttons: about that of the built-in dark
+// pictures, on which their faint glyphs were drawn to be seen.
+const double kButtonGround = 0.05;
+
 PlayListModel *playingList()
 {
     PlayListManager *lists = PlayListManager::instance();
@@ -248,6 +252,12 @@ void MiniWidget::paintEvent(QPaintEvent *event)
         painter.drawPixmap(target, picture);
     else
         painter.drawPixmap(target, picture, QRect(0, 0, width(), height()));
+    // The buttons are faint light glyphs made for the program's dark
+    // ground: over a lighter skin (a pale colour, a light picture) the
+    // window is darkened until it is about as dark as that ground. A
+    // cropped picture is judged by its own top rows, the ones shown.
+    SkinShade::shadeBand(painter, picture, scaled || fallback ? target : QRect(QPoint(0, 0), picture.size()),
+                         height(), kButtonGround);
 
     const qreal opacity = (100 - m_transparency) / 100.0;
     if (!qFuzzyCompare(windowOpacity(), opacity))

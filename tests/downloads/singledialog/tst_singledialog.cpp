@@ -188,6 +188,8 @@ private slots:
     void enterPressesTheGreenButtonWithTheRing();
     void enterBuysAgainAfterAFailedPurchase_data();
     void enterBuysAgainAfterAFailedPurchase();
+    void heldEnterOnGreenButtonOpensOnRelease_data();
+    void heldEnterOnGreenButtonOpensOnRelease();
 
 private:
     DownloadDialog *open(const QList<Offer> &offers, int id = kId)
@@ -1595,6 +1597,62 @@ void tst_SingleDialog::enterBuysAgainAfterAFailedPurchase()
     }
     for (const auto &spy : greens)
         QCOMPARE(spy->count(), 0);
+    QVERIFY(queuedKeys().isEmpty());
+}
+
+void tst_SingleDialog::heldEnterOnGreenButtonOpensOnRelease_data()
+{
+    QTest::addColumn<GreenButtonOf>("button");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("focusLeaves");
+    QTest::newRow("top-up, Return") << &PurchaseDialog::chongButton << int(Qt::Key_Return) << false;
+    QTest::newRow("gold coins, keypad Enter") << &PurchaseDialog::jinBiButton << int(Qt::Key_Enter) << false;
+    QTest::newRow("change member, Return") << &PurchaseDialog::changeUserButton << int(Qt::Key_Return) << false;
+    QTest::newRow("change folder, Return") << &PurchaseDialog::changeFolderButton << int(Qt::Key_Return) << false;
+    QTest::newRow("download options, Return") << &PurchaseDialog::settingButton << int(Qt::Key_Return) << false;
+    QTest::newRow("options, focus gone before release") << &PurchaseDialog::settingButton << int(Qt::Key_Return) << true;
+}
+
+// Each green button opens a window of its own (the folder chooser, the
+// options, the sign-in, a page). Opened on the press of an Enter the member
+// is still holding, that window took the key's repeats and pressed its own
+// default button: the options saved, the chooser's folder taken unseen. The
+// button goes down on the press and opens once, on the release; a release
+// after the focus has left it opens nothing.
+void tst_SingleDialog::heldEnterOnGreenButtonOpensOnRelease()
+{
+    QFETCH(GreenButtonOf, button);
+    QFETCH(int, key);
+    QFETCH(bool, focusLeaves);
+    DownloadDialog *dialog = open({offer("down320")});
+    QVERIFY(TabChain::openWithFocus(dialog));
+    QPushButton *green = (dialog->*button)();
+    QVERIFY(green);
+    QVERIFY(TabChain::moveTo(green));
+    QTRY_VERIFY(green->hasFocus());
+
+    QSignalSpy clicked(green, &QAbstractButton::clicked);
+    QTest::keyPress(green, Qt::Key(key));
+    QCOMPARE(clicked.count(), 0);
+    QVERIFY(green->isDown());
+    // The held key: X sends each repeat as a release and a press.
+    for (int i = 0; i < 3; ++i) {
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, QStringLiteral("\r"), true);
+        QApplication::sendEvent(green, &up);
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, QStringLiteral("\r"), true);
+        QApplication::sendEvent(green, &down);
+    }
+    QCOMPARE(clicked.count(), 0);
+
+    if (focusLeaves) {
+        dialog->downloadButton()->setFocus();
+        QTRY_VERIFY(!green->hasFocus());
+    }
+    QTest::keyRelease(focusLeaves ? static_cast<QWidget *>(dialog->downloadButton()) : green, Qt::Key(key));
+    QCOMPARE(clicked.count(), focusLeaves ? 0 : 1);
+    QVERIFY(!green->isDown());
+    QVERIFY(PoolWait::drained());
+    QCOMPARE(addressRequests(), 0);
     QVERIFY(queuedKeys().isEmpty());
 }
 

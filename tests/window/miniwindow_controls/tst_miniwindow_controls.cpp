@@ -56,6 +56,8 @@ private slots:
     void skinPicture();
     void controlsStandOutWithoutTheirPicture_data();
     void controlsStandOutWithoutTheirPicture();
+    void controlsStandOutOnLightSkins_data();
+    void controlsStandOutOnLightSkins();
     void buttonsReachTheMainWindow();
     void staysUpWhenADialogWouldClose_data();
     void staysUpWhenADialogWouldClose();
@@ -365,6 +367,45 @@ void tst_MiniWindowControls::controlsStandOutWithoutTheirPicture()
         const QRect area(button->mapTo(m_mini.get(), QPoint()), button->size());
         QVERIFY2(Readability::strongestContrast(shot, ground, area) >= 3.0, qPrintable(button->objectName()));
     }
+}
+
+void tst_MiniWindowControls::controlsStandOutOnLightSkins_data()
+{
+    QTest::addColumn<QString>("skin");
+    QTest::newRow("pale yellow colour") << ":/skin/color4";
+    QTest::newRow("light colour of the hue circle") << ":/skin/color70";
+    QTest::newRow("middle grey colour") << ":/skin/color8";
+    QTest::newRow("dark colour of the hue circle") << ":/skin/color11";
+    QTest::newRow("another built-in picture") << ":/skin/skin_6";
+}
+
+// The buttons are faint light glyphs: on a pale colour skin they were lost
+// in the window's ground. On every skin they stand out about as well as on
+// the program's own dark picture.
+void tst_MiniWindowControls::controlsStandOutOnLightSkins()
+{
+    QFETCH(QString, skin);
+    const auto weakest = [this](const QString &name) {
+        GlobalVariables::systemSetting->skin_name = name;
+        m_mini->update();
+        const QImage shot = m_mini->grab().toImage();
+        // Beside the next button, between it and the volume button.
+        const QRect next(m_mini->nextButton()->mapTo(m_mini.get(), QPoint()), m_mini->nextButton()->size());
+        const QColor ground = shot.pixelColor(next.right() + 4, next.center().y());
+        double least = 100.0;
+        for (QWidget *button : {m_mini->nextButton(), m_mini->closeButton()}) {
+            const QRect area(button->mapTo(m_mini.get(), QPoint()), button->size());
+            least = qMin(least, Readability::strongestContrast(shot, ground, area));
+        }
+        return least;
+    };
+    m_mini->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_mini.get()));
+    // The seeded skin.
+    const double reference = weakest(QStringLiteral(":/skin/skin_3"));
+    const double shown = weakest(skin);
+    QVERIFY2(reference >= 2.0, qPrintable(QString::number(reference)));
+    QVERIFY2(shown >= 0.9 * reference, qPrintable(QStringLiteral("%1 against %2").arg(shown).arg(reference)));
 }
 
 void tst_MiniWindowControls::buttonsReachTheMainWindow()
