@@ -192,6 +192,17 @@ private slots:
     void heldEnterOnGreenButtonOpensOnRelease();
 
 private:
+    // Opens a dialog with a 320k offer and moves the focus by Tab to its
+    // green button.
+    void tabToGreen(GreenButtonOf button, DownloadDialog **dialog, QPushButton **green)
+    {
+        *dialog = open({offer("down320")});
+        QVERIFY(TabChain::openWithFocus(*dialog));
+        *green = ((*dialog)->*button)();
+        QVERIFY(*green);
+        QVERIFY(TabChain::moveTo(*green));
+        QTRY_VERIFY((*green)->hasFocus());
+    }
     DownloadDialog *open(const QList<Offer> &offers, int id = kId)
     {
         FakeDownloads::servePrices(m_env.service(), false, offers);
@@ -1535,12 +1546,11 @@ void tst_SingleDialog::enterPressesTheGreenButtonWithTheRing()
     QFETCH(int, key);
     FakeDownloads::serveAddress(m_env.service(), FakeDownloads::Accepted,
                                 {FakeDownloads::bought(kId, QStringLiteral("2016/b.mp3"))});
-    DownloadDialog *dialog = open({offer("down320")});
-    QVERIFY(TabChain::openWithFocus(dialog));
-    QPushButton *green = (dialog->*button)();
-    QVERIFY(green);
-    QVERIFY(TabChain::moveTo(green));
-    QTRY_VERIFY(green->hasFocus());
+    DownloadDialog *dialog = nullptr;
+    QPushButton *green = nullptr;
+    tabToGreen(button, &dialog, &green);
+    if (QTest::currentTestFailed())
+        return;
 
     QSignalSpy clicked(green, &QAbstractButton::clicked);
     for (int i = 0; i < 3; ++i) {
@@ -1624,12 +1634,11 @@ void tst_SingleDialog::heldEnterOnGreenButtonOpensOnRelease()
     QFETCH(GreenButtonOf, button);
     QFETCH(int, key);
     QFETCH(bool, focusLeaves);
-    DownloadDialog *dialog = open({offer("down320")});
-    QVERIFY(TabChain::openWithFocus(dialog));
-    QPushButton *green = (dialog->*button)();
-    QVERIFY(green);
-    QVERIFY(TabChain::moveTo(green));
-    QTRY_VERIFY(green->hasFocus());
+    DownloadDialog *dialog = nullptr;
+    QPushButton *green = nullptr;
+    tabToGreen(button, &dialog, &green);
+    if (QTest::currentTestFailed())
+        return;
 
     QSignalSpy clicked(green, &QAbstractButton::clicked);
     QTest::keyPress(green, Qt::Key(key));
