@@ -26,7 +26,8 @@ bool storedRowsAre(const QSqlDatabase &db, const QList<QVariantList> &rows)
                 return false;
         }
     }
-    return !stored.next();
+    // No row left, and not an error that cut the read short.
+    return !stored.next() && stored.atEnd();
 }
 
 } // namespace

@@ -56,7 +56,13 @@ bool SqliteReader::isValid() const
 
 bool SqliteReader::next()
 {
-    return m_statement && sqlite3_step(m_statement) == SQLITE_ROW;
+    m_lastStep = m_statement ? sqlite3_step(m_statement) : SQLITE_MISUSE;
+    return m_lastStep == SQLITE_ROW;
+}
+
+bool SqliteReader::atEnd() const
+{
+    return m_lastStep == SQLITE_DONE;
 }
 
 QString SqliteReader::text(int column)

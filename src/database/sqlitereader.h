@@ -36,6 +36,8 @@ public:
     bool isValid() const;
     // Steps to the next row; false at the end, and on an error.
     bool next();
+    // Whether the last next() went past the last row, not into an error.
+    bool atEnd() const;
     // A column of the current row as the text a QSqlQuery value gives with
     // toString(), and empty text for null.
     QString text(int column);
@@ -53,5 +55,6 @@ public:
 private:
     sqlite3_stmt *m_statement = nullptr;
     int m_columns = 0;
+    int m_lastStep = 0;
     CellTexts m_texts;
 };

@@ -209,7 +209,38 @@ private slots:
         SqliteReader rows(db, sql, values);
         QVERIFY(!rows.isValid());
         QVERIFY(!rows.next());
+        QVERIFY(!rows.atEnd());
         QCOMPARE(rows.text(0), QString());
+    }
+
+    void endToldFromAnError_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<int>("rowsRead");
+        QTest::addColumn<bool>("atEnd");
+        QTest::newRow("all rows read") << QStringLiteral("SELECT column1 FROM (VALUES (1), (2), (3))") << 3 << true;
+        QTest::newRow("no row at all") << QStringLiteral("SELECT 1 WHERE 0") << 0 << true;
+        // abs() of the smallest integer fails on the row that asks it.
+        QTest::newRow("error on the last row")
+            << QStringLiteral("SELECT CASE WHEN column1 = 3 THEN abs(-9223372036854775807 - 1) ELSE column1 END "
+                              "FROM (VALUES (1), (2), (3))")
+            << 2 << false;
+    }
+
+    // A read cut short by an error is not taken for the end of the rows:
+    // a caller comparing what is stored would take a part for the whole.
+    void endToldFromAnError()
+    {
+        QFETCH(QString, sql);
+        QFETCH(int, rowsRead);
+        QFETCH(bool, atEnd);
+        SqliteReader rows(QSqlDatabase::database(QLatin1String(kConnection)), sql);
+        QVERIFY(rows.isValid());
+        int read = 0;
+        while (rows.next())
+            ++read;
+        QCOMPARE(read, rowsRead);
+        QCOMPARE(rows.atEnd(), atEnd);
     }
 
 private:
