@@ -396,43 +396,36 @@ void PurchaseDialog::keyPressEvent(QKeyEvent *event)
         return;
     }
     // Enter buys from anywhere else, but a green button the member has
-    // tabbed to shows its ring as the one the keys press: Enter presses it,
-    // as Space does, and like Space it goes down on the press and opens on
-    // the release. Each green button opens a window of its own (a chooser,
-    // the options, the sign-in, a page) that would take the repeats of an
-    // Enter still held and press its own default button with them.
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-        if (QPushButton *green = focusedGreenButton()) {
-            event->accept();
-            // A release that went to another window left its button down.
-            if (m_enterDown && m_enterDown != green)
-                m_enterDown->setDown(false);
-            m_enterDown = green;
-            green->setDown(true);
-            return;
-        }
-    }
+    // tabbed to shows its ring as the one the keys press: Enter presses it
+    // as Space does, down on the press and clicked on the release. Each
+    // green button opens a window of its own (a chooser, the options, the
+    // sign-in, a page) that would take the repeats of an Enter still held
+    // and press its own default button with them.
+    if ((event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && enterAsSpace(event))
+        return;
     DropShadowDialog::keyPressEvent(event);
 }
 
 void PurchaseDialog::keyReleaseEvent(QKeyEvent *event)
 {
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (!enter || !m_enterDown) {
+    if (!enterAsSpace(event))
         DropShadowDialog::keyReleaseEvent(event);
-        return;
-    }
+}
+
+bool PurchaseDialog::enterAsSpace(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+        return false;
+    QPushButton *green = focusedGreenButton();
+    if (!green)
+        return false;
     event->accept();
-    if (event->isAutoRepeat())
-        return;
-    const QPointer<QPushButton> green = m_enterDown;
-    m_enterDown.clear();
-    green->setDown(false);
-    // The focus left the button while the key was down (a click elsewhere,
-    // the dialog hidden): the press is dropped, as a mouse press slid off.
-    if (green->hasFocus() && green->isVisible() && green->isEnabled())
-        green->click();
+    // The button's own Space handling: repeats press nothing, and a press
+    // whose focus left the button before the release (which then reaches
+    // another widget) is dropped with the focus.
+    QKeyEvent space(event->type(), Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), event->isAutoRepeat());
+    QCoreApplication::sendEvent(green, &space);
+    return true;
 }
 
 QPushButton *PurchaseDialog::focusedGreenButton() const

@@ -152,6 +152,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     // The green button that holds the focus (Tab took it there), if any.
     QPushButton *focusedGreenButton() const;
+    // An Enter press or release handed to that button as a Space; false
+    // when the key is not Enter or no green button holds the focus.
+    bool enterAsSpace(QKeyEvent *event);
 
     // Builders used by the derived layouts.
     QHBoxLayout *makeTitleRow(const QString &title);
@@ -237,8 +240,6 @@ private:
 
     QPointer<Alert_Dialog> m_alert;
     QPointer<DialogOwner> m_dialogs;
-    // The green button an Enter still down went to: it opens on the release.
-    QPointer<QPushButton> m_enterDown;
     // The download-address request running, until its answer is handled.
     QPointer<QObject> m_charge;
     bool m_busy = false;
