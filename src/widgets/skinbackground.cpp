@@ -140,20 +140,29 @@ void SkinShade::shadeBand(QPainter &painter, const QPixmap &picture, const QRect
 {
     if (picture.isNull() || target.height() <= 0 || bandBottom <= target.top())
         return;
-    // Dialogs repaint often and draw the same picture each time: its cells
-    // are worked out once.
+    // Dialogs repaint often, and the mini window twenty times a second while
+    // its title scrolls, each time over the same picture: its cells and the
+    // band's shade are worked out once.
     static struct
     {
         qint64 key = 0;
         QImage cells;
+        int rows = -1;
+        double darkEnough = -1;
+        int shade = 0;
     } last;
     if (last.key != picture.cacheKey()) {
         last.key = picture.cacheKey();
         last.cells = cells(picture.toImage());
+        last.rows = -1;
     }
     const int band = qMin(bandBottom, target.bottom() + 1) - target.top();
     const int rows = qBound(1, int(std::ceil(qreal(band) * last.cells.height() / target.height())), last.cells.height());
-    const int shade = bandShade(last.cells, rows, darkEnough);
-    if (shade > 0)
-        painter.fillRect(QRect(target.left(), target.top(), target.width(), band), QColor(0, 0, 0, shade));
+    if (rows != last.rows || !qFuzzyCompare(darkEnough, last.darkEnough)) {
+        last.rows = rows;
+        last.darkEnough = darkEnough;
+        last.shade = bandShade(last.cells, rows, darkEnough);
+    }
+    if (last.shade > 0)
+        painter.fillRect(QRect(target.left(), target.top(), target.width(), band), QColor(0, 0, 0, last.shade));
 }
