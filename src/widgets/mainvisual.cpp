@@ -55,31 +55,28 @@ QRect changedArea(const QImage &before, const QImage &after, const QRect &area)
     return top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
-// The picture squeezed to rows rows, each the brightest of the picture rows
-// it stands for. The bars are steps of one-pixel lines five rows apart: a
-// smooth squeeze would average each line with the gaps around it and leave
-// a low panel's bars a faint haze.
-QImage foldedRows(const QImage &picture, int rows)
+// The picture (premultiplied ARGB, as the panel keeps it) squeezed into
+// folded's rows, each the brightest of the picture rows it stands for. The
+// bars are steps of one-pixel lines five rows apart: a smooth squeeze would
+// average each line with the gaps around it and leave a low panel's bars a
+// faint haze.
+void foldRows(const QImage &picture, QImage &folded)
 {
-    const QImage source = picture.format() == QImage::Format_ARGB32_Premultiplied
-                              ? picture
-                              : picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QImage folded(source.width(), rows, QImage::Format_ARGB32_Premultiplied);
-    const int width = source.width();
+    const int width = qMin(picture.width(), folded.width());
+    const int rows = folded.height();
     for (int r = 0; r < rows; ++r) {
-        const int first = r * source.height() / rows;
-        const int last = qMax(first, (r + 1) * source.height() / rows - 1);
+        const int first = r * picture.height() / rows;
+        const int last = qMax(first, (r + 1) * picture.height() / rows - 1);
         auto *out = reinterpret_cast<QRgb *>(folded.scanLine(r));
-        std::memcpy(out, source.constScanLine(first), size_t(width) * sizeof(QRgb));
+        std::memcpy(out, picture.constScanLine(first), size_t(width) * sizeof(QRgb));
         for (int y = first + 1; y <= last; ++y) {
-            const auto *in = reinterpret_cast<const QRgb *>(source.constScanLine(y));
+            const auto *in = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
             for (int x = 0; x < width; ++x) {
                 if (qAlpha(in[x]) > qAlpha(out[x]))
                     out[x] = in[x];
             }
         }
     }
-    return folded;
 }
 
 // Where a rectangle of a picture of pictureSize lands when the picture is
@@ -192,10 +189,15 @@ void MainVisual::paintEvent(QPaintEvent *)
     // picture scaled into it: drawn at its own size, the bars' feet would
     // lie below the panel and only the tallest tops show, as loose marks.
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    if (height() < m_picture.height())
-        painter.drawImage(rect(), foldedRows(m_picture, height()));
-    else
+    if (height() < m_picture.height()) {
+        const QSize folded(m_picture.width(), height());
+        if (m_folded.size() != folded)
+            m_folded = QImage(folded, QImage::Format_ARGB32_Premultiplied);
+        foldRows(m_picture, m_folded);
+        painter.drawImage(rect(), m_folded);
+    } else {
         painter.drawImage(rect(), m_picture);
+    }
 }
 
 void MainVisual::showEvent(QShowEvent *event)

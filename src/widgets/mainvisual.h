@@ -71,6 +71,8 @@ private:
     QImage m_background;
     // The picture being drawn: the one shown before the last frame.
     QImage m_frame;
+    // The picture folded to a panel lower than itself, kept between paints.
+    QImage m_folded;
     QTimer *m_timer;
     Skin *m_skin;
     QMenu *m_menu = nullptr;
