@@ -139,7 +139,7 @@ int main(int argc, char **argv)
     // warm-up's end, some 0.3 MB more stayed.
     QObject::connect(
         EngineWarmUp::instance(), &EngineWarmUp::ready, window,
-        [window] { QTimer::singleShot(kHeapReleaseDelayMs, window, [] { HeapRelease::releaseFreed(); }); },
+        [window] { QTimer::singleShot(kHeapReleaseDelayMs, window, &HeapRelease::releaseFreed); },
         Qt::QueuedConnection);
     // GStreamer and its plug-in registry come up on a thread of their own
     // once the window is up, so that the first play does not wait for them

@@ -87,18 +87,15 @@ void FolderListView::paintEvent(QPaintEvent *)
         const int baseline = (i + 1) * ListViewState::Pitch - descent - 4;
         const QString &title = m_titles.at(i);
 
-        if (m_model->currentIndex() == row) {
+        const bool current = m_model->currentIndex() == row;
+        if (current) {
             painter.setPen(m_band);
             painter.setBrush(m_band);
             painter.drawRect(QRect(QPoint(1, top), QPoint(w, top + ListViewState::RowHeight)));
         }
         if (m_model->isSelected(row))
             SelectionBand::paint(painter, QRect(QPoint(0, top), QPoint(w - 1, top + ListViewState::RowHeight)));
-        if (m_model->currentIndex() == row) {
-            painter.setPen(m_current);
-        } else {
-            painter.setPen(m_normal);
-        }
+        painter.setPen(current ? m_current : m_normal);
         const int x = layoutDirection() == Qt::RightToLeft
                           ? (w - 1) - m_metrics->horizontalAdvance(title) - 9
                           : 10;
