@@ -20,6 +20,8 @@
 
 #include <functional>
 
+#include "readability.h"
+
 namespace TabChain {
 
 // The widget that holds the focus when w is given it.
@@ -192,6 +194,20 @@ inline void checkSpaceClicks(QAbstractButton *button)
     QSignalSpy clicked(button, &QAbstractButton::clicked);
     QTest::keyClick(button, Qt::Key_Space);
     QTRY_COMPARE(clicked.count(), 1);
+}
+
+// Moves the focus to target by Tab and checks that its focus ring, against
+// the look Tab away leaves, covers most of its edge. A failed check leaves a
+// test failure behind (QTest::currentTestFailed()).
+inline void checkRingShows(QWidget *target)
+{
+    QVERIFY(moveTo(target));
+    const QImage focused = target->grab().toImage();
+    press(Qt::Key_Tab);
+    QTRY_VERIFY(!target->hasFocus());
+    const QImage unfocused = target->grab().toImage();
+    const double share = Readability::focusEdgeShare(unfocused, focused);
+    QVERIFY2(share > 0.6, qPrintable(QStringLiteral("ring on %1 of the edge").arg(share)));
 }
 
 } // namespace TabChain

@@ -286,13 +286,7 @@ void tst_HighSongTest::focusMarks()
                           : m_dialog->findChild<QPushButton *>(button);
     QVERIFY(target);
     QVERIFY(TabChain::openWithFocus(m_dialog.get()));
-    QVERIFY(TabChain::moveTo(target));
-    const QImage focused = target->grab().toImage();
-    TabChain::press(Qt::Key_Tab);
-    QTRY_VERIFY(!target->hasFocus());
-    const QImage unfocused = target->grab().toImage();
-    const double share = Readability::focusEdgeShare(unfocused, focused);
-    QVERIFY2(share > 0.6, qPrintable(QStringLiteral("ring on %1 of the edge").arg(share)));
+    TabChain::checkRingShows(target);
 }
 
 void tst_HighSongTest::lateListAfterCloseIsDropped()

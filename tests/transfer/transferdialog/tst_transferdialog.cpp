@@ -187,13 +187,7 @@ private slots:
         TransferMusicDialog dialog;
         QVERIFY(TabChain::openWithFocus(&dialog));
         QPushButton *send = dialog.form()->bntSend;
-        QVERIFY(TabChain::moveTo(send));
-        const QImage focused = send->grab().toImage();
-        TabChain::press(Qt::Key_Tab);
-        QTRY_VERIFY(!send->hasFocus());
-        const QImage unfocused = send->grab().toImage();
-        const double share = Readability::focusEdgeShare(unfocused, focused);
-        QVERIFY2(share > 0.6, qPrintable(QStringLiteral("ring on %1 of the edge").arg(share)));
+        TabChain::checkRingShows(send);
     }
 
     // Space on the focused list's current row does what a click on it does:
