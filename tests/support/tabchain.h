@@ -196,6 +196,23 @@ inline void checkSpaceClicks(QAbstractButton *button)
     QTRY_COMPARE(clicked.count(), 1);
 }
 
+// Presses button and slides off it before the release: checks that it
+// opens nothing and that the focus stays on focused, then that Tab still
+// reaches the button. A failed check leaves a test failure behind
+// (QTest::currentTestFailed()).
+inline void checkPressSlidOffKeepsFocus(QAbstractButton *button, QWidget *focused)
+{
+    QVERIFY(button);
+    QSignalSpy clicked(button, &QAbstractButton::clicked);
+    QTest::mousePress(button, Qt::LeftButton);
+    QTest::mouseRelease(button, Qt::LeftButton, Qt::NoModifier, QPoint(-20, -20));
+    QCOMPARE(clicked.count(), 0);
+    QCOMPARE(QApplication::focusWidget(), focused);
+
+    QVERIFY(moveTo(button));
+    QTRY_VERIFY(button->hasFocus());
+}
+
 // Moves the focus to target by Tab and checks that its focus ring, against
 // the look Tab away leaves, covers most of its edge. A failed check leaves a
 // test failure behind (QTest::currentTestFailed()).

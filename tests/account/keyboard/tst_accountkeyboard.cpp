@@ -258,16 +258,7 @@ void tst_AccountKeyboard::pressLeavesNoFocusOnPartnerButton()
     QVERIFY(partner);
     typedIn->setFocus(Qt::MouseFocusReason);
     QTRY_COMPARE(QApplication::focusWidget(), typedIn);
-
-    QSignalSpy clicked(partner, &QAbstractButton::clicked);
-    QTest::mousePress(partner, Qt::LeftButton);
-    QTest::mouseRelease(partner, Qt::LeftButton, Qt::NoModifier, QPoint(-20, -20));
-    QCOMPARE(clicked.count(), 0);
-    QCOMPARE(QApplication::focusWidget(), typedIn);
-
-    // Tab still reaches it.
-    QVERIFY(TabChain::moveTo(partner));
-    QTRY_VERIFY(partner->hasFocus());
+    TabChain::checkPressSlidOffKeepsFocus(partner, typedIn);
 }
 
 QTEST_MAIN(tst_AccountKeyboard)

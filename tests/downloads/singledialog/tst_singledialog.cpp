@@ -1513,17 +1513,7 @@ void tst_SingleDialog::pressLeavesNoFocusOnGreenButton()
     QVERIFY(TabChain::openWithFocus(dialog));
     QWidget *before = QApplication::focusWidget();
     QVERIFY(before);
-    QPushButton *green = (dialog->*button)();
-    QVERIFY(green);
-
-    QSignalSpy clicked(green, &QAbstractButton::clicked);
-    QTest::mousePress(green, Qt::LeftButton);
-    QTest::mouseRelease(green, Qt::LeftButton, Qt::NoModifier, QPoint(-20, -20));
-    QCOMPARE(clicked.count(), 0);
-    QCOMPARE(QApplication::focusWidget(), before);
-
-    QVERIFY(TabChain::moveTo(green));
-    QTRY_VERIFY(green->hasFocus());
+    TabChain::checkPressSlidOffKeepsFocus((dialog->*button)(), before);
 }
 
 void tst_SingleDialog::enterPressesTheGreenButtonWithTheRing_data()
