@@ -81,6 +81,15 @@ void setSkinned(const QString &key, const QVariant &value)
     settings.setValue(QStringLiteral("Skinned/") + key, value);
 }
 
+// The line analyser set, and a 20 s steady tone on bin 12 written to
+// file: band 9 (x 180 to 190) rises to the top and stays; every other band
+// stays below the picture.
+bool writeSteadyTone(const QString &file)
+{
+    setSkinned(QStringLiteral("vis_analyzer_type"), 1);
+    return ToneFiles::writeWav(file, 20.0, binFrequency(12), 0.5);
+}
+
 QVariant skinned(const QString &key)
 {
     QSettings settings(Qmmp::configFile(), QSettings::IniFormat);
@@ -683,11 +692,8 @@ void tst_MainVisual::playingToneShowsInItsBand()
 
 void tst_MainVisual::onlyChangedPixelsAreRepainted()
 {
-    setSkinned(QStringLiteral("vis_analyzer_type"), 1);
     const QString file = m_home->filePath(QStringLiteral("steady.wav"));
-    // A steady tone on bin 12: band 9 (x 180 to 190) rises to the top and
-    // stays; every other band stays below the picture.
-    QVERIFY(ToneFiles::writeWav(file, 20.0, binFrequency(12), 0.5));
+    QVERIFY(writeSteadyTone(file));
     SoundCore core;
     QWidget bar;
     MainVisual *display = showDisplay(&bar);
@@ -767,10 +773,8 @@ void tst_MainVisual::smallPanelShowsTheWholeBar()
 
 void tst_MainVisual::pauseRestsTheTimer()
 {
-    setSkinned(QStringLiteral("vis_analyzer_type"), 1);
     const QString file = m_home->filePath(QStringLiteral("paused.wav"));
-    // Band 9 (x 180 to 190) rises to the top, as in the test above.
-    QVERIFY(ToneFiles::writeWav(file, 20.0, binFrequency(12), 0.5));
+    QVERIFY(writeSteadyTone(file));
     SoundCore core;
     QWidget bar;
     MainVisual *display = showDisplay(&bar);

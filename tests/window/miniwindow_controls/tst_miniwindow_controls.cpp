@@ -77,6 +77,13 @@ private slots:
     void dragDocksToTheMainWindow();
 
 private:
+    // The window's ground in a shot of it, beside the next button, between
+    // it and the volume button.
+    QColor groundBesideNext(const QImage &shot) const
+    {
+        const QRect next(m_mini->nextButton()->mapTo(m_mini.get(), QPoint()), m_mini->nextButton()->size());
+        return shot.pixelColor(next.right() + 4, next.center().y());
+    }
     FakeService &service() { return m_env->service(); }
     std::unique_ptr<MiniWidget> makeMini()
     {
@@ -359,9 +366,7 @@ void tst_MiniWindowControls::controlsStandOutWithoutTheirPicture()
     m_mini->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_mini.get()));
     const QImage shot = m_mini->grab().toImage();
-    // Beside the next button, between it and the volume button.
-    const QRect next(m_mini->nextButton()->mapTo(m_mini.get(), QPoint()), m_mini->nextButton()->size());
-    const QColor ground = shot.pixelColor(next.right() + 4, next.center().y());
+    const QColor ground = groundBesideNext(shot);
     QVERIFY2(Readability::contrast(Qt::white, ground) >= 4.5, qPrintable(ground.name()));
     for (QWidget *button : {m_mini->nextButton(), m_mini->closeButton()}) {
         const QRect area(button->mapTo(m_mini.get(), QPoint()), button->size());
@@ -389,9 +394,7 @@ void tst_MiniWindowControls::controlsStandOutOnLightSkins()
         GlobalVariables::systemSetting->skin_name = name;
         m_mini->update();
         const QImage shot = m_mini->grab().toImage();
-        // Beside the next button, between it and the volume button.
-        const QRect next(m_mini->nextButton()->mapTo(m_mini.get(), QPoint()), m_mini->nextButton()->size());
-        const QColor ground = shot.pixelColor(next.right() + 4, next.center().y());
+        const QColor ground = groundBesideNext(shot);
         double least = 100.0;
         for (QWidget *button : {m_mini->nextButton(), m_mini->closeButton()}) {
             const QRect area(button->mapTo(m_mini.get(), QPoint()), button->size());
