@@ -111,6 +111,9 @@ void MainLeftTopWidget::setState(Qmmp::State state)
             m_bntHighMusic->setSelected(true);
         } else {
             m_bntLowMusic->setSelected(true);
+            // The high button offers 320k again: a lossless mark left from
+            // the track before would promise what a click does not give.
+            m_bntHighMusic->setPicName(QStringLiteral(":/sysButton/player_hq"));
             m_bntHighMusic->setSelected(false);
         }
         m_bntPlay->setPicName(QStringLiteral(":/sysButton/player_pause"));

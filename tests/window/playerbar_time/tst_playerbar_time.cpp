@@ -447,23 +447,36 @@ private slots:
 
     void playingShowsTheQuality_data()
     {
+        // before: the quality of a track that played just before, if any.
+        QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("quality");
         QTest::addColumn<bool>("low");
         QTest::addColumn<bool>("high");
         QTest::addColumn<QString>("highPicture");
-        QTest::newRow("64k") << "64k" << true << false << ":/sysButton/player_hq";
-        QTest::newRow("320k") << "320k" << false << true << ":/sysButton/player_hq";
-        QTest::newRow("flac") << "flac" << false << true << ":/sysButton/player_flac";
-        QTest::newRow("unknown") << "" << true << false << ":/sysButton/player_hq";
+        QTest::newRow("64k") << "" << "64k" << true << false << ":/sysButton/player_hq";
+        QTest::newRow("320k") << "" << "320k" << false << true << ":/sysButton/player_hq";
+        QTest::newRow("flac") << "" << "flac" << false << true << ":/sysButton/player_flac";
+        QTest::newRow("unknown") << "" << "" << true << false << ":/sysButton/player_hq";
+        // The lossless mark does not stay on the high button when a low
+        // stream follows: it would offer lossless where 320k is what it gives.
+        QTest::newRow("64k after flac") << "flac" << "64k" << true << false << ":/sysButton/player_hq";
+        QTest::newRow("unknown after flac") << "flac" << "" << true << false << ":/sysButton/player_hq";
+        QTest::newRow("320k after flac") << "flac" << "320k" << false << true << ":/sysButton/player_hq";
     }
     void playingShowsTheQuality()
     {
+        QFETCH(QString, before);
         QFETCH(QString, quality);
         QFETCH(bool, low);
         QFETCH(bool, high);
         QFETCH(QString, highPicture);
-        GlobalVariables::systemSetting->current_music_type = quality;
         Window w;
+        if (!before.isEmpty()) {
+            GlobalVariables::systemSetting->current_music_type = before;
+            state(w.bar, Qmmp::Playing);
+            state(w.bar, Qmmp::Stopped);
+        }
+        GlobalVariables::systemSetting->current_music_type = quality;
         state(w.bar, Qmmp::Playing);
         QCOMPARE(w.bar->findChild<PushButton *>(QStringLiteral("bntLowMusic"))->isSelected(), low);
         auto *highButton = w.bar->findChild<PushButton *>(QStringLiteral("bntHighMusic"));
