@@ -171,23 +171,34 @@ bool DemoShop::purchase(const RecordedRequest &request, FakeReply *reply)
     QString refusal;
     int cost = 0;
     QList<FakeDownloads::Bought> addresses;
+    QStringList grades; // the track and grade of each bought file
+    std::lock_guard<std::mutex> lock(m_mutex);
+    QSet<QString> &owned = m_owned[account->name];
     for (const DemoCatalogue::Track *track : bought) {
         if (!account->vip && vipOnly(track->tuiJian))
             refusal = QStringLiteral("您还不是VIP会员，不能下载精品、原创、大赛的作品，请先升级VIP会员后再下载。");
         else if (lossless && track->flacPrice <= 0)
             refusal = QStringLiteral("这首音乐没有无损音质。");
-        cost += lossless ? track->flacPrice : track->price;
+        // A track bought before in the same grade comes again for nothing,
+        // as the purchase dialogs tell the member.
+        const QString grade = QStringLiteral("%1/%2").arg(track->id).arg(lossless ? QStringLiteral("sq")
+                                                                                   : QStringLiteral("320k"));
+        if (!owned.contains(grade) && !grades.contains(grade))
+            cost += lossless ? track->flacPrice : track->price;
+        grades << grade;
         FakeDownloads::Bought entry = FakeDownloads::bought(
             track->id, lossless ? DemoCatalogue::flacPath(*track) : DemoCatalogue::downloadPath(*track), track->name);
         entry.fileSize = lossless ? DemoCatalogue::flacFileSize(*track) : DemoCatalogue::fileSize(*track);
         addresses << entry;
     }
-    std::lock_guard<std::mutex> lock(m_mutex);
     Balance &balance = m_balances[account->name];
     if (refusal.isEmpty() && cost > balance.djCoins)
         refusal = QStringLiteral("DJ币不足，请充值。");
-    if (refusal.isEmpty())
+    if (refusal.isEmpty()) {
         balance.djCoins -= cost;
+        for (const QString &grade : qAsConst(grades))
+            owned.insert(grade);
+    }
     const QString djCoins = QString::number(balance.djCoins);
     const QString gold = QString::number(balance.gold);
     if (!refusal.isEmpty()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <mutex>
@@ -17,16 +18,19 @@ struct RecordedRequest;
 // track (320K, lossless where the track has it, and 64K) and of several
 // (320K only, the one grade the batch dialog buys, one record a track), and
 // the purchases: a purchase of 320K or lossless tracks takes their price in
-// DJ coins from the member's balance and hands out the download addresses
-// of the demo's files, or is refused when the coins run short, when a
+// DJ coins from the member's balance (a track bought before in the same
+// grade comes again for nothing) and hands out the download addresses of
+// the demo's files, or is refused when the coins run short, when a
 // member who is not a VIP asks for a VIP-only track, or when the track has
 // no lossless file. A member may change his password
 // (changePasswordPath(), with HYname, HYpwd and newPwd), as on the online
 // service's member pages, so that the program meets a password changed
-// elsewhere. Balances and passwords live as long as the demo service.
+// elsewhere. Balances, passwords and purchases live as long as the demo
+// service.
 //
 // Threads: made and installed on the main thread; the answers run on the
-// service thread and take m_mutex for the balances and the passwords.
+// service thread and take m_mutex for the balances, the passwords and
+// what each member owns.
 class DemoShop
 {
 public:
@@ -55,7 +59,8 @@ private:
 
     FakeService &m_service;
     QString m_base;
-    std::mutex m_mutex;              // guards the balances and the passwords
+    std::mutex m_mutex;              // guards the balances, passwords and purchases
     QHash<QString, Balance> m_balances;   // by member name
     QHash<QString, QString> m_passwords;  // current password by member name
+    QHash<QString, QSet<QString>> m_owned; // "id/grade" bought, by member name
 };

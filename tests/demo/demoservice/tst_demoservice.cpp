@@ -317,6 +317,15 @@ void tst_DemoService::membersWhoAreNotVipsBuyWhatTheyMay_data()
                                          << QString();
     QTest::newRow("no lossless file") << QStringLiteral("?id=90002") + guest + QStringLiteral("&yz=sq") << false
                                       << QStringLiteral("24") << QString();
+    // The purchase dialogs promise that the same track in the same grade
+    // costs nothing again; another grade of it is a new purchase.
+    QTest::newRow("320k bought before") << QStringLiteral("?id=90002") + guest + QStringLiteral("&yz=320k") << true
+                                        << QStringLiteral("24") << QStringLiteral("demo/320k/sonvi-demo-90002.wav");
+    QTest::newRow("lossless bought before") << QStringLiteral("?id=90005") + guest + QStringLiteral("&yz=sq") << true
+                                            << QStringLiteral("24") << QStringLiteral("demo/flac/sonvi-demo-90005.wav");
+    QTest::newRow("320k of a track bought lossless") << QStringLiteral("?id=90005") + guest + QStringLiteral("&yz=320k")
+                                                     << true << QStringLiteral("22")
+                                                     << QStringLiteral("demo/320k/sonvi-demo-90005.wav");
     QTest::newRow("too few coins") << QStringLiteral("?id=90002&HYname=broke&HYpwd=broke&PCid=1&yz=320k") << false
                                    << QStringLiteral("1") << QString();
 }
