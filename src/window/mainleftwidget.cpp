@@ -86,14 +86,9 @@ popVipHighMusic *MainLeftWidget::vipNotice() const
 
 QWidget *MainLeftWidget::highQualityButton() const
 {
-    // The player bar's high-quality button is the picture button of that
-    // picture family.
-    const auto buttons = m_playerBar->findChildren<PushButton *>();
-    for (PushButton *button : buttons) {
-        if (button->picName() == QLatin1String(":/sysButton/player_hq"))
-            return button;
-    }
-    return nullptr;
+    // Found by name: its picture is the lossless one while a lossless copy
+    // plays.
+    return m_playerBar->findChild<PushButton *>(QStringLiteral("bntHighMusic"));
 }
 
 void MainLeftWidget::showVipNotice()

@@ -12,6 +12,8 @@
 #include "window/mainleftwidget.h"
 #include "pages/m_music_widget3.h"
 #include "account/popviphighmusic.h"
+#include "widgets/pushbutton.h"
+#include "window/mainlefttopwidget.h"
 
 // The left column's play control on real tone files played into a fake
 // sink: play, pause, resume and next in each play order, the quality by
@@ -34,6 +36,8 @@ private slots:
     void playOrderSetters();
     void qualityByMembership_data();
     void qualityByMembership();
+    void vipNoticeStandsByTheHighButton_data();
+    void vipNoticeStandsByTheHighButton();
     void lastListRestoredAtStart();
     void startTrimsCacheButSparesEngineFile();
 
@@ -239,6 +243,30 @@ void tst_LeftColumn::qualityByMembership()
     column()->play();
     QCOMPARE(GlobalVariables::systemSetting->playing_music_type, QStringLiteral("64k"));
     QCOMPARE(column()->vipNotice(), first);
+}
+
+void tst_LeftColumn::vipNoticeStandsByTheHighButton_data()
+{
+    // The picture the high-quality button shows when the VIP's first play
+    // of the run starts: a lossless copy played before the sign-in leaves
+    // the lossless mark on it.
+    QTest::addColumn<QString>("highPicture");
+    QTest::newRow("320k mark") << ":/sysButton/player_hq";
+    QTest::newRow("lossless mark") << ":/sysButton/player_flac";
+}
+
+void tst_LeftColumn::vipNoticeStandsByTheHighButton()
+{
+    QFETCH(QString, highPicture);
+    GlobalVariables::currentUserInfo->HYname = QStringLiteral("wang");
+    GlobalVariables::currentUserInfo->HYVIP = QStringLiteral("1");
+    auto *high = column()->topWidget()->findChild<PushButton *>(QStringLiteral("bntHighMusic"));
+    QVERIFY(high);
+    high->setPicName(highPicture);
+
+    column()->play();
+    QVERIFY(column()->vipNotice());
+    QCOMPARE(column()->vipNotice()->pos(), high->mapToGlobal(QPoint(0, 0)) + QPoint(20, 20));
 }
 
 void tst_LeftColumn::lastListRestoredAtStart()
