@@ -27,6 +27,9 @@
 
 namespace {
 
+// Where the white body starts under the title band.
+constexpr int kBodyTop = 34;
+
 // The groove and its filled part are 4 px strips in the middle of the
 // slider; the 26 px knob reaches 11 px above and below them.
 QString sliderStyle(const QString &groove, const QString &filled)
@@ -75,7 +78,7 @@ High_SongTest_Dialog::High_SongTest_Dialog(QWidget *parent)
     m_background->setGeometry(0, 0, 549, 433);
     auto *mask = new QWidget(this);
     mask->setObjectName(QStringLiteral("backgroundMask"));
-    mask->setGeometry(2, 34, 547, 395);
+    mask->setGeometry(2, kBodyTop, 547, 395);
     mask->setStyleSheet(QStringLiteral("background-color:whitesmoke"));
     auto *bar = new QLabel(mask);
     bar->setObjectName(QStringLiteral("label_14"));
@@ -285,7 +288,8 @@ QString High_SongTest_Dialog::backgroundPicture(const QString &skinName)
 void High_SongTest_Dialog::dressForSkin()
 {
     const QString skin = GlobalVariables::systemSetting ? GlobalVariables::systemSetting->skin_name : QString();
-    m_background->setPixmap(loadSkinPicture(backgroundPicture(skin)).scaled(size(), Qt::IgnoreAspectRatio));
+    // The white title stands on the skin's band, darkened on a light skin.
+    m_background->setPixmap(SkinShade::stretchedWithBand(loadSkinPicture(backgroundPicture(skin)), size(), kBodyTop));
     m_bntClose2->setPicName(QStringLiteral(":/sysButton/close"));
 }
 

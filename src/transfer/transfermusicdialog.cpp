@@ -119,7 +119,9 @@ TransferMusicDialog::TransferMusicDialog(QWidget *parent)
     connect(m_ui->lstLocalMusic, &MusicFillItemTableWidget::signal_cell_click, this, &TransferMusicDialog::slot_cell_click);
 
     const QString skin = GlobalVariables::systemSetting ? GlobalVariables::systemSetting->skin_name : QString();
-    m_ui->background->setPixmap(loadSkinPicture(skinBackgroundPicture(skin)).scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    // The white title stands on the skin's band, darkened on a light skin.
+    m_ui->background->setPixmap(SkinShade::stretchedWithBand(loadSkinPicture(skinBackgroundPicture(skin)), size(),
+                                                             m_ui->backgroundMask->y(), Qt::SmoothTransformation));
 
     m_ui->bntClose2->setPicName(QStringLiteral(":/sysButton/close"));
 

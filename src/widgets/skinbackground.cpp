@@ -166,3 +166,14 @@ void SkinShade::shadeBand(QPainter &painter, const QPixmap &picture, const QRect
     if (last.shade > 0)
         painter.fillRect(QRect(target.left(), target.top(), target.width(), band), QColor(0, 0, 0, last.shade));
 }
+
+QPixmap SkinShade::stretchedWithBand(const QPixmap &picture, const QSize &size, int bandBottom,
+                                     Qt::TransformationMode mode)
+{
+    QPixmap stretched = picture.scaled(size, Qt::IgnoreAspectRatio, mode);
+    if (stretched.isNull())
+        return stretched;
+    QPainter painter(&stretched);
+    shadeBand(painter, picture, stretched.rect(), bandBottom);
+    return stretched;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 
 class QColor;
@@ -41,4 +42,8 @@ int bandShade(const QImage &cells, int rows, double darkEnough = kCaptionGround)
 // last picture's cells are kept).
 void shadeBand(QPainter &painter, const QPixmap &picture, const QRect &target, int bandBottom,
                double darkEnough = kCaptionGround);
+// The picture stretched to size, its band down to bandBottom darkened as
+// above: for a dialog that shows the skin in a label under its title.
+QPixmap stretchedWithBand(const QPixmap &picture, const QSize &size, int bandBottom,
+                          Qt::TransformationMode mode = Qt::FastTransformation);
 } // namespace SkinShade

@@ -94,4 +94,16 @@ inline auto programStyle()
     return qScopeGuard([] { qApp->setStyleSheet(QString()); });
 }
 
+// A dialog's white title on its skin band: the band's ground just past the
+// title's right end, level with it, in a grab of the dialog. Nothing behind
+// the dialog may show through it (alpha 255).
+inline QColor groundPastTitle(const QImage &shot, const QWidget *dialog, const QWidget *title)
+{
+    const QRect area(title->mapTo(dialog, QPoint(0, 0)), title->size());
+    const int x = qMin(area.left() + title->fontMetrics().horizontalAdvance(
+                                         title->property("text").toString()) + 12,
+                       shot.width() - 40);
+    return shot.pixelColor(x, area.center().y());
+}
+
 } // namespace Readability

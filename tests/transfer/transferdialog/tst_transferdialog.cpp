@@ -161,6 +161,40 @@ private slots:
     // Tab and Shift+Tab reach every control a mouse can use, the two lists
     // among them (the title bar's close picture stays out: Escape closes),
     // and Tab leaves a list rather than walking its cells.
+    // The white title stands out from the skin's band: a light skin is
+    // darkened behind it, a dark one is drawn as it is.
+    void titleStandsOutOnEverySkin_data()
+    {
+        QTest::addColumn<QString>("skin");
+        QTest::addColumn<bool>("shaded");
+        QTest::newRow("pale yellow") << ":/skin/color4" << true;
+        QTest::newRow("middle grey") << ":/skin/color8" << true;
+        QTest::newRow("dark colour") << ":/skin/color11" << false;
+    }
+    void titleStandsOutOnEverySkin()
+    {
+        QFETCH(QString, skin);
+        QFETCH(bool, shaded);
+        World world;
+        const QString stored = GlobalVariables::systemSetting->skin_name;
+        const auto restore = qScopeGuard([stored] { GlobalVariables::systemSetting->skin_name = stored; });
+        GlobalVariables::systemSetting->skin_name = skin;
+        const QColor plain = QImage(skin + QStringLiteral("_big")).pixelColor(0, 0);
+        QVERIFY(plain.isValid());
+
+        TransferMusicDialog dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const QImage shot = dialog.grab().toImage();
+        const QColor ground = Readability::groundPastTitle(shot, &dialog, dialog.form()->label_12);
+        QCOMPARE(ground.alpha(), 255);
+        QVERIFY2(Readability::contrast(Qt::white, ground) >= 3.0, qPrintable(ground.name()));
+        if (shaded)
+            QVERIFY2(ground.lightness() < plain.lightness(), qPrintable(ground.name() + QLatin1Char('/') + plain.name()));
+        else
+            QCOMPARE(ground.name(), plain.name());
+    }
+
     void keyboardReachesEveryControl()
     {
         World world;
