@@ -91,6 +91,11 @@ int sliderHeight(int listHeight)
     return kPitch * (listHeight / kPitch);
 }
 
+// The empty-list hint's height on a page with room for it.
+constexpr int kHintHeight = 225;
+// The least room between its button and the bottom bar.
+constexpr int kHintGap = 4;
+
 QLabel *hintLine(const char *text)
 {
     auto *line = new QLabel(QString::fromUtf8(text));
@@ -311,7 +316,7 @@ void M_Download_Widget3::loadHeader()
     bottom->addStretch();
 
     m_hint = new QWidget(this);
-    m_hint->setGeometry(0, 70, 270, 225);
+    m_hint->setGeometry(0, 70, 270, kHintHeight);
     // Shown or hidden before it has parts: showing a widget lays it out at
     // once, even on a page that is not shown.
     const DownloadModel *queue = m_downloadList->model();
@@ -351,6 +356,10 @@ void M_Download_Widget3::updatePositions()
     m_finishedList->setGeometry(0, 26, w, h - 60);
     m_finishedSlider->setGeometry(w - 10, 26, 10, sliderHeight(m_finishedList->height()));
     m_bottomBar->move(0, h - 25);
+    // On a low page (the smallest window) the empty-list hint ends a little
+    // above the bottom bar instead of under it: its lines draw closer.
+    if (m_hint)
+        m_hint->resize(m_hint->width(), qBound(0, h - 25 - kHintGap - m_hint->y(), kHintHeight));
 }
 
 void M_Download_Widget3::resizeEvent(QResizeEvent *event)

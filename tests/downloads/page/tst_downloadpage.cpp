@@ -7,6 +7,7 @@
 #include <QDBusConnection>
 #include <QDesktopServices>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMovie>
@@ -138,6 +139,8 @@ private slots:
     void finishedCounterCountsTheTable();
     void layout_data();
     void layout();
+    void hintStaysAboveTheBottomBar_data();
+    void hintStaysAboveTheBottomBar();
     void tabsFitAndStartInTheirColours();
     void filesDroppedOnTheFinishedListAreRefused();
 
@@ -590,6 +593,43 @@ void tst_DownloadPage::layout()
         QCOMPARE(m_page->downloadList()->geometry(), QRect(0, 51, 272, 400));
         QCOMPARE(m_page->bottomBar()->pos(), QPoint(0, 445));
     }
+}
+
+void tst_DownloadPage::hintStaysAboveTheBottomBar_data()
+{
+    QTest::addColumn<int>("height");
+    QTest::newRow("roomy page") << 470;
+    QTest::newRow("smallest window") << 315;
+    QTest::newRow("lower still") << 280;
+}
+
+// The empty queue's hint, its button last, stays clear of the bottom bar's
+// two buttons, and its lines of text do not run into each other.
+void tst_DownloadPage::hintStaysAboveTheBottomBar()
+{
+    QFETCH(int, height);
+    makePage();
+    m_window->resize(292, height + 20);
+    m_page->resize(272, height);
+    QWidget *hint = m_page->hint();
+    QVERIFY(hint->isVisibleTo(m_page));
+    QTRY_VERIFY(!hint->testAttribute(Qt::WA_PendingResizeEvent));
+    hint->layout()->activate();
+    const QRect button(m_page->hintButton()->mapTo(m_page, QPoint(0, 0)), m_page->hintButton()->size());
+    const QRect bar = m_page->bottomBar()->geometry();
+    QVERIFY2(button.bottom() < bar.top(), qPrintable(QStringLiteral("button ends at %1, the bar starts at %2")
+                                                          .arg(button.bottom())
+                                                          .arg(bar.top())));
+    QList<QRect> texts;
+    for (const QLabel *line : hint->findChildren<QLabel *>()) {
+        if (line->text().isEmpty())
+            continue;
+        const QRect text = line->fontMetrics().boundingRect(line->contentsRect(), int(line->alignment()), line->text());
+        texts << QRect(line->mapTo(m_page, text.topLeft()), text.size());
+    }
+    QCOMPARE(texts.size(), 4);
+    for (int i = 1; i < texts.size(); ++i)
+        QVERIFY2(!texts.at(i).intersects(texts.at(i - 1)), qPrintable(QString::number(i)));
 }
 
 // Each tab's text, in the bold of the active tab, fits the room its button
