@@ -12,6 +12,7 @@
 #include <QRect>
 #include <QScopeGuard>
 #include <QString>
+#include <QTest>
 #include <QWidget>
 
 #include <cmath>
@@ -95,8 +96,7 @@ inline auto programStyle()
 }
 
 // A dialog's white title on its skin band: the band's ground just past the
-// title's right end, level with it, in a grab of the dialog. Nothing behind
-// the dialog may show through it (alpha 255).
+// title's right end, level with it, in a grab of the dialog.
 inline QColor groundPastTitle(const QImage &shot, const QWidget *dialog, const QWidget *title)
 {
     const QRect area(title->mapTo(dialog, QPoint(0, 0)), title->size());
@@ -104,6 +104,23 @@ inline QColor groundPastTitle(const QImage &shot, const QWidget *dialog, const Q
                                          title->property("text").toString()) + 12,
                        shot.width() - 40);
     return shot.pixelColor(x, area.center().y());
+}
+
+// Checks the band behind a shown dialog's white title for one of the
+// built-in colour skins: nothing behind the dialog shows through it, white
+// stands out from it at least 3 to 1, and it is the skin's own colour on a
+// dark skin and darker than it on a light one (shaded).
+inline void checkTitleBand(QWidget *dialog, const QWidget *title, const QString &skin, bool shaded)
+{
+    const QColor plain = QImage(skin + QStringLiteral("_big")).pixelColor(0, 0);
+    QVERIFY(plain.isValid());
+    const QColor ground = groundPastTitle(dialog->grab().toImage(), dialog, title);
+    QCOMPARE(ground.alpha(), 255);
+    QVERIFY2(contrast(Qt::white, ground) >= 3.0, qPrintable(ground.name()));
+    if (shaded)
+        QVERIFY2(ground.lightness() < plain.lightness(), qPrintable(ground.name() + QLatin1Char('/') + plain.name()));
+    else
+        QCOMPARE(ground.name(), plain.name());
 }
 
 } // namespace Readability

@@ -73,8 +73,6 @@ private slots:
         QFETCH(QString, skin);
         QFETCH(bool, shaded);
         GlobalVariables::systemSetting->skin_name = skin;
-        const QColor plain = QImage(skin + QStringLiteral("_big")).pixelColor(0, 0);
-        QVERIFY(plain.isValid());
 
         // Opened as the program opens them (the comparison dresses for the
         // skin as it opens).
@@ -83,14 +81,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
         QLabel *title = titleOf(dialog.get());
         QVERIFY(title);
-        const QImage shot = dialog->grab().toImage();
-        const QColor ground = Readability::groundPastTitle(shot, dialog.get(), title);
-        QCOMPARE(ground.alpha(), 255);
-        QVERIFY2(Readability::contrast(Qt::white, ground) >= 3.0, qPrintable(ground.name()));
-        if (shaded)
-            QVERIFY2(ground.lightness() < plain.lightness(), qPrintable(ground.name() + QLatin1Char('/') + plain.name()));
-        else
-            QCOMPARE(ground.name(), plain.name());
+        Readability::checkTitleBand(dialog.get(), title, skin, shaded);
     }
 
 private:

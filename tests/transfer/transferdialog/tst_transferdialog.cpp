@@ -179,20 +179,11 @@ private slots:
         const QString stored = GlobalVariables::systemSetting->skin_name;
         const auto restore = qScopeGuard([stored] { GlobalVariables::systemSetting->skin_name = stored; });
         GlobalVariables::systemSetting->skin_name = skin;
-        const QColor plain = QImage(skin + QStringLiteral("_big")).pixelColor(0, 0);
-        QVERIFY(plain.isValid());
 
         TransferMusicDialog dialog;
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        const QImage shot = dialog.grab().toImage();
-        const QColor ground = Readability::groundPastTitle(shot, &dialog, dialog.form()->label_12);
-        QCOMPARE(ground.alpha(), 255);
-        QVERIFY2(Readability::contrast(Qt::white, ground) >= 3.0, qPrintable(ground.name()));
-        if (shaded)
-            QVERIFY2(ground.lightness() < plain.lightness(), qPrintable(ground.name() + QLatin1Char('/') + plain.name()));
-        else
-            QCOMPARE(ground.name(), plain.name());
+        Readability::checkTitleBand(&dialog, dialog.form()->label_12, skin, shaded);
     }
 
     void keyboardReachesEveryControl()
