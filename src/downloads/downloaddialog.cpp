@@ -241,6 +241,14 @@ void DownloadDialog::initCenter()
     scroll->setFixedSize(640, 600);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFrameShape(QFrame::NoFrame);
+    // The body is taller than the area, and a long title or spectrum picture
+    // can push the hints below its edge: Tab stops here so that the arrow and
+    // page keys can scroll, and the stop shows its ring as a button's does.
+    // A click leaves the focus where it was, as on the green buttons.
+    scroll->setObjectName(QStringLiteral("bodyScroll"));
+    scroll->setFocusPolicy(Qt::TabFocus);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea#bodyScroll { border: 2px solid transparent; }"
+                                         "QScrollArea#bodyScroll:focus { border-color: #016bae; }"));
     scroll->setWidget(body);
 
     auto *outer = new QVBoxLayout(this);

@@ -204,6 +204,11 @@ private:
     void showClearedFolder();
     // The folder menu ("添加云收藏") for tracks, adding them or moving one.
     void Collect_Clicked(const QList<Entity_Music> &tracks, bool move, int x, int y);
+    // The same menu at a global place.
+    void runFolderMenu(const QList<Entity_Music> &tracks, bool move, const QPoint &globalPos);
+    // Where a web page's collect opens the menu: at the pointer that clicked
+    // the page, or in the middle of the window for a key press in it.
+    QPoint webMenuPlace() const;
     // A row's collect or move button: the row's track, or the sign-in dialog.
     void collectRowClicked(int row, bool move, int x, int y);
     // A copy of a cloud row's track: false for the next-page row, a missing

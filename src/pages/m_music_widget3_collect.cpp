@@ -14,7 +14,8 @@
 
 #include <QAction>
 #include <QChildEvent>
-#include <QGuiApplication>
+#include <QApplication>
+#include <QCursor>
 #include <QMenu>
 
 #include "account/signindialog.h"
@@ -40,7 +41,6 @@
 #include "widgets/qlightboxwidget.h"
 #include "widgets/dialogplacement.h"
 #include "widgets/menutext.h"
-#include "widgets/screenareas.h"
 
 namespace {
 
@@ -311,12 +311,28 @@ void M_Music_Widget3::addCollectMusic(QString json)
     }
     const Entity_Music track = *music;
     delete music;
-    // In the middle of the screen the page is on.
-    const QRect desktop = ScreenAreas::of(this).geometry;
-    Collect_Clicked({track}, false, desktop.x() + desktop.width() / 2, desktop.y() + desktop.height() / 2 - 200);
+    runFolderMenu({track}, false, webMenuPlace());
+}
+
+QPoint M_Music_Widget3::webMenuPlace() const
+{
+    // The page's message says nothing of the element clicked; the click that
+    // sent it is where the pointer is. A page can also send it on a key
+    // press, the pointer then being anywhere on the screen.
+    const QPoint pointer = QCursor::pos();
+    const QWidget *under = QApplication::widgetAt(pointer);
+    const QWidget *top = window();
+    if (under && under->window() == top)
+        return pointer;
+    return top->mapToGlobal(top->rect().center());
 }
 
 void M_Music_Widget3::Collect_Clicked(const QList<Entity_Music> &tracks, bool move, int x, int y)
+{
+    runFolderMenu(tracks, move, mapToGlobal(QPoint(x + 30, y)));
+}
+
+void M_Music_Widget3::runFolderMenu(const QList<Entity_Music> &tracks, bool move, const QPoint &globalPos)
 {
     if (memberName().isEmpty()) {
         login_button_Click();
@@ -328,7 +344,17 @@ void M_Music_Widget3::Collect_Clicked(const QList<Entity_Music> &tracks, bool mo
     menu->addSeparator();
     const quint64 member = m_favourites->memberGeneration();
     const QPointer<CloudFavourites> favourites = m_favourites;
-    if (const QList<Entity_Folder *> *folders = GlobalVariables::g_CollectFolderList) {
+    const QList<Entity_Folder *> *folders = GlobalVariables::g_CollectFolderList;
+    if (!folders || folders->isEmpty()) {
+        // A heading alone reads as a broken menu: say there is no folder
+        // yet, and offer to make one as the favourites list's own menu does.
+        // The prompt opens once this menu's loop has ended.
+        menu->addAction(QStringLiteral("暂无收藏列表"))->setEnabled(false);
+        connect(menu->addAction(QStringLiteral("创建新列表")), &QAction::triggered, this, [this, favourites, member] {
+            if (favourites && member == favourites->memberGeneration())
+                QMetaObject::invokeMethod(this, &M_Music_Widget3::slot_Act_CreateInternetList, Qt::QueuedConnection);
+        });
+    } else {
         for (const Entity_Folder *folder : *folders) {
             const QString id = QString::number(folder->id);
             connect(menu->addAction(menuText(folder->folder_name)), &QAction::triggered, this,
@@ -344,7 +370,7 @@ void M_Music_Widget3::Collect_Clicked(const QList<Entity_Music> &tracks, bool mo
     }
     // The page (and the menu with it) may go during the menu's loop: only
     // the guarded menu is read after it.
-    menu->exec(mapToGlobal(QPoint(x + 30, y)));
+    menu->exec(globalPos);
     delete menu.data();
 }
 

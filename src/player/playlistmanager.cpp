@@ -73,6 +73,10 @@ PlayListModel *PlayListManager::createModel(const QString &name)
     auto *model = new PlayListModel(name, this);
     connect(model, &PlayListModel::loadReport, this, &PlayListManager::loadReport);
     connect(model, &PlayListModel::countChanged, this, [this, model] { followHiddenGrowth(model); });
+    connect(model, &PlayListModel::currentChanged, this, [this, model] {
+        if (model == m_current)
+            followPlayingRow();
+    });
     connect(model, &QObject::destroyed, this, [this, model] {
         m_localReads.remove(model);
     });
@@ -146,6 +150,7 @@ void PlayListManager::readPlayLists()
         row = settings()->lasttab_musicid <= items.count() ? settings()->lasttab_musicid : 0;
     }
     model->setCurrent(row);
+    followPlayingRow();
     applyPlayMode();
 }
 
@@ -255,6 +260,40 @@ void PlayListManager::followHiddenGrowth(PlayListModel *model)
             takeStoredTracks(listId);
         },
         Qt::QueuedConnection);
+}
+
+void PlayListManager::followPlayingRow()
+{
+    PlayListModel *shown = m_selected;
+    PlayListModel *playing = m_current;
+    if (!shown || !playing || shown == playing)
+        return;
+    const int listId = m_localReads.value(shown).listId;
+    if (listId < 1 || m_localReads.value(playing).listId != listId)
+        return;
+    const PlayListItem *track = playing->currentItem();
+    if (!track)
+        return;
+    // Both were read from the same list, so the playing row is the place to
+    // look first; a list changed since is searched by address, which is
+    // unique in a local list.
+    const QString address = track->value(PlayListItem::UploadUrl);
+    if (address.isEmpty())
+        return;
+    const auto holds = [shown, &address](int row) {
+        const PlayListItem *item = row >= 0 && row < shown->count() ? shown->item(row) : nullptr;
+        return item && item->value(PlayListItem::UploadUrl) == address;
+    };
+    int row = playing->currentIndex();
+    if (!holds(row)) {
+        row = -1;
+        for (int r = 0; r < shown->count() && row < 0; ++r) {
+            if (holds(r))
+                row = r;
+        }
+    }
+    if (row >= 0 && row != shown->currentIndex())
+        shown->setCurrent(row);
 }
 
 void PlayListManager::takeStoredTracks(int listId)

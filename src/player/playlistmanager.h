@@ -95,6 +95,10 @@ private:
     // A list that is not shown grew: its new tracks are in the store now,
     // and the shown list, when read from the same local list, takes them.
     void followHiddenGrowth(PlayListModel *model);
+    // The shown list, when read again from the local list that plays, is a
+    // model of its own: its current row, which the track list marks, is
+    // kept on the playing track.
+    void followPlayingRow();
 
     static PlayListManager *m_instance;
 

@@ -305,7 +305,14 @@ void MainLeftTopWidget::buildLayout()
     pictureRow->addSpacing(10);
     pictureRow->addWidget(m_authorPicture, 0, Qt::AlignVCenter);
     pictureRow->addSpacing(-30);
-    pictureRow->addWidget(m_giftBadge, 0, Qt::AlignLeft | Qt::AlignTop);
+    // The badge hangs on the picture's upper right corner, dropped just below
+    // the comment count's bubble (fixed at (30, 110), 18 high with its tail):
+    // at the row's very top the two overlapped.
+    auto *badgeColumn = new QVBoxLayout;
+    badgeColumn->setContentsMargins(0, 0, 0, 0);
+    badgeColumn->addSpacing(6);
+    badgeColumn->addWidget(m_giftBadge, 0, Qt::AlignLeft | Qt::AlignTop);
+    pictureRow->addLayout(badgeColumn);
     auto *countColumn = new QVBoxLayout;
     countColumn->setContentsMargins(15, 0, 0, 2);
     countColumn->addWidget(m_lblTingCount, 0, Qt::AlignTop);

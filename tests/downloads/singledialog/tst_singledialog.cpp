@@ -14,6 +14,8 @@
 #include <QListWidget>
 #include <QNetworkReply>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSqlQuery>
 #include <QTimer>
 #include <QtTest>
@@ -181,6 +183,7 @@ private slots:
     void memberPictureOnlyFromTheWeb();
     void greenButtonsReadable();
     void keyboardReachesEveryControl();
+    void bodyScrollStopShowsItsRing();
     void spaceDownloads();
     void pressLeavesNoFocusOnGreenButton_data();
     void pressLeavesNoFocusOnGreenButton();
@@ -1476,6 +1479,34 @@ void tst_SingleDialog::keyboardReachesEveryControl()
     if (QTest::currentTestFailed())
         return;
     dialog->close();
+}
+
+// The body scrolls inside its area, so Tab stops on the area for the arrow
+// and page keys; the stop shows a ring like a button's, and a click on the
+// body does not move the focus (and the ring) there.
+void tst_SingleDialog::bodyScrollStopShowsItsRing()
+{
+    DownloadDialog *dialog = open({offer("down320")});
+    QVERIFY(TabChain::openWithFocus(dialog));
+    auto *area = dialog->findChild<QScrollArea *>();
+    QVERIFY(area);
+    QVERIFY(TabChain::reaches(TabChain::walk(Qt::Key_Tab), area));
+    TabChain::checkRingShows(area);
+    if (QTest::currentTestFailed())
+        return;
+
+    QVERIFY(TabChain::moveTo(area));
+    QScrollBar *bar = area->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    QCOMPARE(bar->value(), 0);
+    QTest::keyClick(area, Qt::Key_PageDown);
+    QTRY_VERIFY(bar->value() > 0);
+
+    QVERIFY(TabChain::moveTo(dialog->downloadButton()));
+    const QPoint blank = area->widget()->mapFrom(area->viewport(), QPoint(5, area->viewport()->height() - 5));
+    QVERIFY(!area->widget()->childAt(blank));
+    QTest::mouseClick(area->widget(), Qt::LeftButton, Qt::NoModifier, blank);
+    QCOMPARE(QApplication::focusWidget(), TabChain::focusTarget(dialog->downloadButton()));
 }
 
 void tst_SingleDialog::spaceDownloads()

@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QCursor>
 #include <QLabel>
 #include <QScreen>
 #include <QDialog>
@@ -37,6 +38,8 @@
 #include "window/miniwidget.h"
 #include "service/entity_musicifo.h"
 #include "window/mainleftwidget.h"
+#include "web/mainrightmiddlewidget.h"
+#include "service/collectfolders.h"
 
 namespace {
 
@@ -98,6 +101,10 @@ private slots:
     void downloads();
     void webCollectRefusesBadTexts_data();
     void webCollectRefusesBadTexts();
+    void webCollectMenuOpensWhereTheMemberIs_data();
+    void webCollectMenuOpensWhereTheMemberIs();
+    void webCollectWithoutFolders_data();
+    void webCollectWithoutFolders();
     void placeholderStaysLast();
     void folderListFailureKeepsTheList();
     void folderActions_data();
@@ -904,6 +911,118 @@ void tst_Favourites::webCollectRefusesBadTexts()
     QVERIFY(!menuShown);
     QCOMPARE(m_toasts, QStringList{QStringLiteral("音乐收藏失败.")});
     QVERIFY(pageRequests().isEmpty());
+}
+
+// A web page's collect says nothing of where its button is: the menu opens
+// at the pointer that clicked the page, or, when the pointer is off the
+// window (a key press in the page), over the window's middle.
+void tst_Favourites::webCollectMenuOpensWhereTheMemberIs_data()
+{
+    QTest::addColumn<bool>("pointerOnTheWindow");
+    QTest::newRow("clicked in the page") << true;
+    QTest::newRow("pointer elsewhere") << false;
+}
+
+void tst_Favourites::webCollectMenuOpensWhereTheMemberIs()
+{
+    QFETCH(bool, pointerOnTheWindow);
+    m_favourites->addFolder(kMember, 7, QStringLiteral("Party"));
+    signIn(kMember);
+    openTab();
+    waitIdle();
+
+    QWidget *web = m_window->findChild<MainRightMiddleWidget *>();
+    QVERIFY(web && web->isVisible());
+    const QRect screen = m_window->screen()->geometry();
+    if (!pointerOnTheWindow) {
+        // Room on the screen above the window for the pointer.
+        const QPoint lower = m_window->pos() + QPoint(0, screen.height() / 2);
+        m_window->move(lower);
+        QTRY_COMPARE(m_window->pos(), lower);
+    }
+    const QRect frame = m_window->frameGeometry();
+    const QPoint pointer = pointerOnTheWindow ? web->mapToGlobal(QPoint(web->width() / 3, web->height() / 3))
+                                              : QPoint(screen.left() + 40, screen.top() + 40);
+    QVERIFY(frame.contains(pointer) == pointerOnTheWindow);
+    QCursor::setPos(pointer);
+    QTRY_COMPARE(QCursor::pos(), pointer);
+
+    QRect menuPlace;
+    QStringList texts;
+    WindowTest::whenModal([&](QWidget *popup) {
+        menuPlace = popup->geometry();
+        texts = menuTexts(qobject_cast<QMenu *>(popup));
+        popup->close();
+    });
+    page()->addCollectMusic(webTrack(2001));
+    QCOMPARE(texts, (QStringList{QStringLiteral("(添加云收藏)"), QStringLiteral("Party")}));
+    if (pointerOnTheWindow) {
+        QCOMPARE(menuPlace.topLeft(), pointer);
+    } else {
+        // From the window's middle, kept on the screen.
+        const QPoint middle = m_window->mapToGlobal(m_window->rect().center());
+        QCOMPARE(menuPlace.left(), middle.x());
+        QVERIFY(screen.contains(menuPlace));
+        QVERIFY(menuPlace.intersects(frame));
+        QVERIFY(!menuPlace.contains(pointer));
+    }
+}
+
+// A member without folders reads that there are none and can make one
+// from the menu; the next collect lists it. So does a member whose folders
+// have not been fetched yet.
+void tst_Favourites::webCollectWithoutFolders_data()
+{
+    QTest::addColumn<bool>("fetched");
+    QTest::newRow("no folders") << true;
+    QTest::newRow("folders not fetched") << false;
+}
+
+void tst_Favourites::webCollectWithoutFolders()
+{
+    QFETCH(bool, fetched);
+    signIn(kMember);
+    if (fetched) {
+        openTab();
+        waitIdle();
+        QVERIFY(GlobalVariables::g_CollectFolderList && GlobalVariables::g_CollectFolderList->isEmpty());
+    } else {
+        CollectFolders::drop();
+    }
+
+    QStringList texts;
+    WindowTest::whenModal([&texts](QWidget *popup) {
+        texts = menuTexts(qobject_cast<QMenu *>(popup));
+        popup->close();
+    });
+    page()->addCollectMusic(webTrack(2001));
+    QCOMPARE(texts, (QStringList{QStringLiteral("(添加云收藏)"), QStringLiteral("(暂无收藏列表)"),
+                                 QStringLiteral("创建新列表")}));
+
+    service().clearRequests();
+    WindowTest::chooseInMenu([this] { page()->addCollectMusic(webTrack(2001)); }, QStringLiteral("创建新列表"),
+                             [](QWidget *dialog) {
+                                 auto *prompt = qobject_cast<AddfolderDialog *>(dialog);
+                                 QVERIFY(prompt);
+                                 QVERIFY(!prompt->isRenaming());
+                                 prompt->nameEdit()->setText(QStringLiteral("Party"));
+                                 prompt->okButton()->click();
+                                 if (prompt->isVisible())
+                                     prompt->close();
+                             });
+    QTRY_COMPARE_WITH_TIMEOUT(m_favourites->folders(kMember).size(), 1, 30000);
+    QCOMPARE(m_favourites->folders(kMember).at(0).name, QStringLiteral("Party"));
+    waitIdle();
+    // Making the folder files nothing into it.
+    QVERIFY(requestsFor(FakeFavourites::kAdd).isEmpty());
+
+    texts.clear();
+    WindowTest::whenModal([&texts](QWidget *popup) {
+        texts = menuTexts(qobject_cast<QMenu *>(popup));
+        popup->close();
+    });
+    page()->addCollectMusic(webTrack(2001));
+    QCOMPARE(texts, (QStringList{QStringLiteral("(添加云收藏)"), QStringLiteral("Party")}));
 }
 
 void tst_Favourites::placeholderStaysLast()

@@ -236,6 +236,50 @@ private slots:
         QCOMPARE(m_manager->playLists().count(), 1);
     }
 
+    // The member plays a track of list 4, looks at another list and comes
+    // back: the list shown again is a model of its own, and its current
+    // row, which the track list marks, is the playing track's and moves on
+    // with it. Another list keeps its own current row.
+    void listShownAgainMarksThePlayingTrack_data()
+    {
+        QTest::addColumn<int>("shownAgain");
+        QTest::addColumn<bool>("firstTrackRemovedMeanwhile");
+        QTest::addColumn<QString>("markedOnReturn");
+        QTest::addColumn<QString>("markedAfterNext");
+        QTest::newRow("the playing list") << 4 << false << "four2" << "four3";
+        QTest::newRow("the playing list, a track before it gone") << 4 << true << "four2" << "four3";
+        QTest::newRow("another list") << 1 << false << "d0" << "d0";
+    }
+    void listShownAgainMarksThePlayingTrack()
+    {
+        QFETCH(int, shownAgain);
+        QFETCH(bool, firstTrackRemovedMeanwhile);
+        QFETCH(QString, markedOnReturn);
+        QFETCH(QString, markedAfterNext);
+        start();
+        GlobalVariables::g_CurrentFolderID = 4;
+        m_manager->readPlayLists();
+        PlayListModel *playing = m_manager->selectedPlayList();
+        m_manager->activatePlayList(playing);
+        QVERIFY(playing->setCurrent(2));
+
+        GlobalVariables::g_CurrentFolderID = 3;
+        m_manager->readPlayLists();
+        if (firstTrackRemovedMeanwhile)
+            QVERIFY(m_store->get()->deleteFolderMusicList(QStringLiteral("key-four0"), 4));
+        GlobalVariables::g_CurrentFolderID = shownAgain;
+        m_manager->readPlayLists();
+        PlayListModel *shown = m_manager->selectedPlayList();
+        QCOMPARE(m_manager->currentPlayList(), playing);
+        QVERIFY(shown != playing);
+        QVERIFY(shown->currentItem());
+        QCOMPARE(shown->currentItem()->value(PlayListItem::Name), markedOnReturn);
+
+        QVERIFY(playing->next());
+        QCOMPARE(playing->currentItem()->value(PlayListItem::Name), QStringLiteral("four3"));
+        QCOMPARE(shown->currentItem()->value(PlayListItem::Name), markedAfterNext);
+    }
+
     void onlyListsWithARoleAreKept()
     {
         start();

@@ -615,6 +615,42 @@ private slots:
                                 .arg(bars.top()).arg(bars.bottom())));
     }
 
+    // The small marks of the control row stand clear of each other and of
+    // the buttons around them, and the gift badge still hangs on the author
+    // picture.
+    void marksApart_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<bool>("touching");
+        QTest::newRow("badge, comment count") << "giftBadge" << "lblCommentCount" << false;
+        QTest::newRow("badge, previous") << "giftBadge" << "bntPrevious" << false;
+        QTest::newRow("badge, listeners") << "giftBadge" << "lblTingCount" << false;
+        QTest::newRow("comment count, author") << "lblCommentCount" << "authorPicture" << false;
+        QTest::newRow("badge on the author") << "giftBadge" << "authorPicture" << true;
+    }
+    void marksApart()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(bool, touching);
+        Window w;
+        w.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        auto *a = w.bar->findChild<QWidget *>(first);
+        auto *b = w.bar->findChild<QWidget *>(second);
+        QVERIFY(a && b);
+        QVERIFY(a->isVisible() && b->isVisible());
+        QVERIFY(w.bar->rect().contains(a->geometry()));
+        const QRect one = a->geometry();
+        const QRect other = b->geometry();
+        QVERIFY2(one.intersects(other) == touching,
+                 qPrintable(QStringLiteral("%1 at %2,%3 %4x%5; %6 at %7,%8 %9x%10")
+                                .arg(first).arg(one.x()).arg(one.y()).arg(one.width()).arg(one.height())
+                                .arg(second).arg(other.x()).arg(other.y()).arg(other.width())
+                                .arg(other.height())));
+    }
+
     void streamProgressLine()
     {
         Window w;
