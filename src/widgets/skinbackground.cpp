@@ -111,12 +111,18 @@ QImage SkinShade::cells(const QImage &picture)
 
 int SkinShade::bandShade(const QImage &cells, int rows, double darkEnough)
 {
-    rows = qBound(0, rows, cells.height());
-    const auto lightestUnder = [&cells, rows](int shade) {
-        const double keep = 1.0 - shade / 255.0;
+    return areaShade(cells, QRect(0, 0, cells.width(), qBound(0, rows, cells.height())), darkEnough);
+}
+
+int SkinShade::areaShade(const QImage &cells, const QRect &area, double darkEnough, int veil)
+{
+    const QRect inside = area & cells.rect();
+    const double veiled = 1.0 - qBound(0, veil, 255) / 255.0;
+    const auto lightestUnder = [&cells, &inside, veiled](int shade) {
+        const double keep = (1.0 - shade / 255.0) * veiled;
         double lightest = 0;
-        for (int y = 0; y < rows; ++y) {
-            for (int x = 0; x < cells.width(); ++x) {
+        for (int y = inside.top(); y <= inside.bottom(); ++y) {
+            for (int x = inside.left(); x <= inside.right(); ++x) {
                 QColor c = cells.pixelColor(x, y);
                 c.setRgbF(c.redF() * keep, c.greenF() * keep, c.blueF() * keep, c.alphaF());
                 lightest = qMax(lightest, luminance(c));
@@ -133,6 +139,24 @@ int SkinShade::bandShade(const QImage &cells, int rows, double darkEnough)
         (lightestUnder(middle) <= darkEnough ? high : low) = middle;
     }
     return high;
+}
+
+QRect SkinShade::cellsUnder(const QImage &cells, const QSize &windowSize, const QRect &area)
+{
+    if (cells.isNull() || windowSize.isEmpty() || area.isEmpty())
+        return QRect();
+    const auto first = [](int at, int cellCount, int length) { return int(std::floor(qreal(at) * cellCount / length)); };
+    const auto last = [](int end, int cellCount, int length) { return int(std::ceil(qreal(end) * cellCount / length)) - 1; };
+    const QRect under(QPoint(first(area.left(), cells.width(), windowSize.width()),
+                             first(area.top(), cells.height(), windowSize.height())),
+                      QPoint(last(area.right() + 1, cells.width(), windowSize.width()),
+                             last(area.bottom() + 1, cells.height(), windowSize.height())));
+    return under & cells.rect();
+}
+
+double SkinShade::groundFor(const QColor &text, double ratio)
+{
+    return (luminance(text) + 0.05) / ratio - 0.05;
 }
 
 void SkinShade::shadeBand(QPainter &painter, const QPixmap &picture, const QRect &target, int bandBottom,

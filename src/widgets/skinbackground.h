@@ -37,6 +37,16 @@ constexpr double kCaptionGround = 0.2;
 // The least black (0 to 255) that, laid over the top rows of cells, leaves
 // none of them lighter than darkEnough.
 int bandShade(const QImage &cells, int rows, double darkEnough = kCaptionGround);
+// The same over an area of cells (in cells), under which a widget lays its
+// own black veil (alpha 0 to 255): the least black that, with the veil over
+// it, leaves no cell of the area lighter than darkEnough.
+int areaShade(const QImage &cells, const QRect &area, double darkEnough, int veil = 0);
+// The cells of the picture drawn stretched over a window of windowSize
+// that lie under an area of that window, any part of a cell counting.
+QRect cellsUnder(const QImage &cells, const QSize &windowSize, const QRect &area);
+// The luminance a ground may have at most for text of the given colour to
+// stand out from it at least ratio to 1.
+double groundFor(const QColor &text, double ratio = 3.0);
 // Darkens the band from target's top down to bandBottom of picture drawn
 // stretched over target, when the picture is light there (GUI thread; the
 // last picture's cells are kept).

@@ -130,7 +130,7 @@ MainLeftMiddleWidget::MainLeftMiddleWidget(QWidget *parent)
 
     m_caption = new QLabel(QStringLiteral("  我的音乐"));
     m_caption->setFixedSize(80, 24);
-    m_caption->setStyleSheet(QStringLiteral("color:#aaaaaa;margin-top:5px;"));
+    m_caption->setStyleSheet(QStringLiteral("color:%1;margin-top:5px;").arg(dimmestText().name()));
 
     auto *column = new QVBoxLayout;
     column->setContentsMargins(0, 0, 0, 0);
@@ -288,6 +288,11 @@ void MainLeftMiddleWidget::updatePositions()
     m_slider->raise();
 }
 
+QColor MainLeftMiddleWidget::dimmestText()
+{
+    return QColor(0xaa, 0xaa, 0xaa);
+}
+
 void MainLeftMiddleWidget::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
@@ -298,7 +303,7 @@ void MainLeftMiddleWidget::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0, 0, 0, 102));
+    painter.setBrush(QColor(0, 0, 0, kVeil));
     painter.drawRect(rect());
     QWidget::paintEvent(event);
 }

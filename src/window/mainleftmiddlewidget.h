@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QPointer>
 #include <QWidget>
 
@@ -40,6 +41,12 @@ class MainLeftMiddleWidget : public QWidget
 public:
     explicit MainLeftMiddleWidget(QWidget *parent = nullptr);
     ~MainLeftMiddleWidget() override;
+
+    // The black (alpha) the pane lays over the window's skin behind it.
+    static constexpr int kVeil = 102;
+    // The dimmest text the pane writes straight on that ground: its
+    // caption's grey.
+    static QColor dimmestText();
 
     // Index 1 brings the my-music page forward in its local-list state;
     // every other index does nothing.

@@ -246,6 +246,7 @@ private:
     void showSkin(const QString &skin_name);
     void setBackgroundPicture(const QString &path);
     void shadeTitleBand(QPainter &painter);
+    void shadeListPane(QPainter &painter);
     // Writes the backup the store owes this start on the pool (a copy of
     // the whole library: never on the GUI thread's start path).
     void startStoreBackup();
@@ -300,6 +301,9 @@ private:
     // worked out for (-1: not yet).
     int m_bandShade = 0;
     int m_bandShadeRows = -1;
+    // The same for the left column's lower pane and the cells under it.
+    int m_paneShade = 0;
+    QRect m_paneShadeCells;
     QFuture<BackgroundLoad> m_backgroundLoad;
     bool m_backgroundPending = false;
     QPointer<MiniWidget> m_miniWidget;

@@ -15,6 +15,8 @@
 #include "utility/globalvariables.h"
 #include "widgets/picturepreload.h"
 #include "widgets/skinbackground.h"
+#include "window/mainleftmiddlewidget.h"
+#include "window/mainleftwidget.h"
 #include "window/mainrighttopwidget.h"
 #include "window/mainrightwidget.h"
 
@@ -64,6 +66,7 @@ void MainWidget::setBackgroundPicture(const QString &path)
     m_background = QPixmap();
     m_backgroundCells = QImage();
     m_bandShadeRows = -1;
+    m_paneShadeCells = QRect();
     update();
 }
 
@@ -86,12 +89,14 @@ void MainWidget::paintEvent(QPaintEvent *)
         m_background = QPixmap::fromImage(load.picture, Qt::NoOpaqueDetection);
         m_backgroundCells = load.cells;
         m_bandShadeRows = -1;
+        m_paneShadeCells = QRect();
         m_backgroundLoad = QFuture<BackgroundLoad>();
         m_backgroundPending = false;
     }
     if (!m_background.isNull()) {
         painter.drawPixmap(QRect(0, 0, width(), height()), m_background, m_background.rect());
         shadeTitleBand(painter);
+        shadeListPane(painter);
     }
     const int opacity = GlobalVariables::systemSetting ? GlobalVariables::systemSetting->opacity : 0;
     const qreal level = qreal(float(100 - qBound(0, opacity, 100)) / 100.0f);
@@ -119,4 +124,29 @@ void MainWidget::shadeTitleBand(QPainter &painter)
     }
     if (m_bandShade > 0)
         painter.fillRect(QRect(0, 0, width(), band), QColor(0, 0, 0, m_bandShade));
+}
+
+void MainWidget::shadeListPane(QPainter &painter)
+{
+    // The lower pane of the left column (the local lists, the tab strip and
+    // the pages beside them) writes its texts straight on the skin under its
+    // own veil. Where the skin is light there, even with the veil, it is
+    // darkened just enough for the pane's dimmest text to stand out 3 to 1
+    // (aimed a little higher: the thin strokes of small antialiased text
+    // never quite reach its colour); a dark skin is drawn as it is.
+    const MainLeftMiddleWidget *pane = m_leftWidget ? m_leftWidget->middleWidget() : nullptr;
+    if (!pane || !pane->isVisible() || m_backgroundCells.isNull())
+        return;
+    const QRect area(pane->mapTo(this, QPoint(0, 0)), pane->size());
+    const QRect cells = SkinShade::cellsUnder(m_backgroundCells, size(), area);
+    if (cells.isEmpty())
+        return;
+    if (m_paneShadeCells != cells) {
+        m_paneShadeCells = cells;
+        m_paneShade = SkinShade::areaShade(m_backgroundCells, cells,
+                                           SkinShade::groundFor(MainLeftMiddleWidget::dimmestText(), 3.2),
+                                           MainLeftMiddleWidget::kVeil);
+    }
+    if (m_paneShade > 0)
+        painter.fillRect(area, QColor(0, 0, 0, m_paneShade));
 }
