@@ -1,4 +1,5 @@
 #include <QAction>
+#include <memory>
 #include <QCursor>
 #include <QLabel>
 #include <QScreen>
@@ -103,8 +104,9 @@ private slots:
     void webCollectRefusesBadTexts();
     void webCollectMenuOpensWhereTheMemberIs_data();
     void webCollectMenuOpensWhereTheMemberIs();
-    void webCollectWithoutFolders_data();
     void webCollectWithoutFolders();
+    void webCollectBeforeTheFolderList_data();
+    void webCollectBeforeTheFolderList();
     void placeholderStaysLast();
     void folderListFailureKeepsTheList();
     void folderActions_data();
@@ -969,26 +971,13 @@ void tst_Favourites::webCollectMenuOpensWhereTheMemberIs()
 }
 
 // A member without folders reads that there are none and can make one
-// from the menu; the next collect lists it. So does a member whose folders
-// have not been fetched yet.
-void tst_Favourites::webCollectWithoutFolders_data()
-{
-    QTest::addColumn<bool>("fetched");
-    QTest::newRow("no folders") << true;
-    QTest::newRow("folders not fetched") << false;
-}
-
+// from the menu; the next collect lists it.
 void tst_Favourites::webCollectWithoutFolders()
 {
-    QFETCH(bool, fetched);
     signIn(kMember);
-    if (fetched) {
-        openTab();
-        waitIdle();
-        QVERIFY(GlobalVariables::g_CollectFolderList && GlobalVariables::g_CollectFolderList->isEmpty());
-    } else {
-        CollectFolders::drop();
-    }
+    openTab();
+    waitIdle();
+    QVERIFY(GlobalVariables::g_CollectFolderList && GlobalVariables::g_CollectFolderList->isEmpty());
 
     QStringList texts;
     WindowTest::whenModal([&texts](QWidget *popup) {
@@ -1017,6 +1006,53 @@ void tst_Favourites::webCollectWithoutFolders()
     QVERIFY(requestsFor(FakeFavourites::kAdd).isEmpty());
 
     texts.clear();
+    WindowTest::whenModal([&texts](QWidget *popup) {
+        texts = menuTexts(qobject_cast<QMenu *>(popup));
+        popup->close();
+    });
+    page()->addCollectMusic(webTrack(2001));
+    QCOMPARE(texts, (QStringList{QStringLiteral("(添加云收藏)"), QStringLiteral("Party")}));
+}
+
+// Before the member's folders have been fetched (a sign-in moments ago,
+// or one on a web page) the menu cannot tell that there are none: a folder
+// made from it would stand in every menu for the member's others. The
+// member is asked to try again, the list is fetched, and the next collect
+// lists his folders; the answer for a member who has signed out meanwhile
+// is not kept.
+void tst_Favourites::webCollectBeforeTheFolderList_data()
+{
+    QTest::addColumn<bool>("signedOutMeanwhile");
+    QTest::newRow("fetched") << false;
+    QTest::newRow("signed out meanwhile") << true;
+}
+
+void tst_Favourites::webCollectBeforeTheFolderList()
+{
+    QFETCH(bool, signedOutMeanwhile);
+    m_favourites->addFolder(kMember, 7, QStringLiteral("Party"));
+    signIn(kMember);
+    CollectFolders::drop();
+    m_favourites->plan(QString::fromLatin1(FakeFavourites::kFolders), FakeFavourites::delayed(300));
+
+    const auto menuOpened = std::make_shared<bool>(false);
+    const WindowTest::ModalWatch watch = WindowTest::whenModal([menuOpened](QWidget *popup) {
+        *menuOpened = true;
+        popup->close();
+    });
+    page()->addCollectMusic(webTrack(2001));
+    WindowTest::endWatch(watch);
+    QVERIFY(!*menuOpened);
+    QCOMPARE(m_toasts, QStringList{QStringLiteral("正在获取收藏列表，请稍后再试。")});
+
+    if (signedOutMeanwhile) {
+        signOut();
+        QVERIFY(PoolWait::drained());
+        QVERIFY(!GlobalVariables::g_CollectFolderList);
+        return;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(GlobalVariables::g_CollectFolderList, 30000);
+    QStringList texts;
     WindowTest::whenModal([&texts](QWidget *popup) {
         texts = menuTexts(qobject_cast<QMenu *>(popup));
         popup->close();
