@@ -391,11 +391,12 @@ void M_Music_Widget3::fetchFolderList()
     const QString name = memberName();
     const quint64 member = m_favourites->memberGeneration();
     m_fetchingFolders = startWatchedJob(m_jobs, this, [name] { return CollectFolders::fetch(name); },
-                                        [this, member](const QList<Entity_Folder> &folders) {
+                                        [this, member](const std::optional<QList<Entity_Folder>> &folders) {
                                             m_fetchingFolders = false;
-                                            // Another member's folders are not this one's.
-                                            if (member == m_favourites->memberGeneration())
-                                                CollectFolders::install(folders);
+                                            // Another member's folders are not this one's, and
+                                            // a failed request leaves the list unfetched.
+                                            if (folders && member == m_favourites->memberGeneration())
+                                                CollectFolders::install(*folders);
                                         });
 }
 

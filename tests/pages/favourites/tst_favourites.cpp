@@ -1014,42 +1014,65 @@ void tst_Favourites::webCollectWithoutFolders()
     QCOMPARE(texts, (QStringList{QStringLiteral("(添加云收藏)"), QStringLiteral("Party")}));
 }
 
-// Before the member's folders have been fetched (a sign-in moments ago,
-// or one on a web page) the menu cannot tell that there are none: a folder
-// made from it would stand in every menu for the member's others. The
-// member is asked to try again, the list is fetched, and the next collect
-// lists his folders; the answer for a member who has signed out meanwhile
-// is not kept.
+// Before the member's folders have come (the sign-in's request failed, or
+// a sign-in on a web page fetched none) the menu cannot tell that there are
+// none: a folder made from it would stand in every menu for the member's
+// others. The member is asked to try again, the list is fetched, and the
+// next collect lists his folders. A request that failed, or the answer for
+// a member who has signed out meanwhile, leaves the list unfetched.
 void tst_Favourites::webCollectBeforeTheFolderList_data()
 {
-    QTest::addColumn<bool>("signedOutMeanwhile");
-    QTest::newRow("fetched") << false;
-    QTest::newRow("signed out meanwhile") << true;
+    QTest::addColumn<bool>("signInFetchFails");
+    QTest::addColumn<QString>("menuFetch");
+    QTest::newRow("sign-in's request failed") << true << "answered";
+    QTest::newRow("not fetched at sign-in") << false << "answered";
+    QTest::newRow("menu's request failed too") << true << "failed";
+    QTest::newRow("signed out meanwhile") << false << "signed out";
 }
 
 void tst_Favourites::webCollectBeforeTheFolderList()
 {
-    QFETCH(bool, signedOutMeanwhile);
+    QFETCH(bool, signInFetchFails);
+    QFETCH(QString, menuFetch);
     m_favourites->addFolder(kMember, 7, QStringLiteral("Party"));
+    FakeFavourites::Plan failure;
+    failure.failure = FakeService::Status;
+    failure.param = 500;
+    if (signInFetchFails)
+        m_favourites->plan(QString::fromLatin1(FakeFavourites::kFolders), failure);
     signIn(kMember);
-    CollectFolders::drop();
-    m_favourites->plan(QString::fromLatin1(FakeFavourites::kFolders), FakeFavourites::delayed(300));
+    QVERIFY(PoolWait::drained());
+    if (!signInFetchFails)
+        CollectFolders::drop();
+    QVERIFY(!GlobalVariables::g_CollectFolderList);
+    FakeFavourites::Plan plan = menuFetch == QLatin1String("failed") ? failure : FakeFavourites::delayed(300);
+    m_favourites->plan(QString::fromLatin1(FakeFavourites::kFolders), plan);
 
-    const auto menuOpened = std::make_shared<bool>(false);
-    const WindowTest::ModalWatch watch = WindowTest::whenModal([menuOpened](QWidget *popup) {
-        *menuOpened = true;
-        popup->close();
-    });
-    page()->addCollectMusic(webTrack(2001));
-    WindowTest::endWatch(watch);
-    QVERIFY(!*menuOpened);
-    QCOMPARE(m_toasts, QStringList{QStringLiteral("正在获取收藏列表，请稍后再试。")});
-
-    if (signedOutMeanwhile) {
+    // No menu opens while the list is unknown.
+    const QStringList askedToWait{QStringLiteral("正在获取收藏列表，请稍后再试。")};
+    const auto collectWithoutMenu = [this, &askedToWait] {
+        m_toasts.clear();
+        const auto menuOpened = std::make_shared<bool>(false);
+        const WindowTest::ModalWatch watch = WindowTest::whenModal([menuOpened](QWidget *popup) {
+            *menuOpened = true;
+            popup->close();
+        });
+        page()->addCollectMusic(webTrack(2001));
+        WindowTest::endWatch(watch);
+        QVERIFY(!*menuOpened);
+        QCOMPARE(m_toasts, askedToWait);
+    };
+    collectWithoutMenu();
+    if (menuFetch == QLatin1String("signed out")) {
         signOut();
         QVERIFY(PoolWait::drained());
         QVERIFY(!GlobalVariables::g_CollectFolderList);
         return;
+    }
+    if (menuFetch == QLatin1String("failed")) {
+        QVERIFY(PoolWait::drained());
+        QVERIFY(!GlobalVariables::g_CollectFolderList);
+        collectWithoutMenu();
     }
     QTRY_VERIFY_WITH_TIMEOUT(GlobalVariables::g_CollectFolderList, 30000);
     QStringList texts;
