@@ -206,6 +206,8 @@ private:
     void Collect_Clicked(const QList<Entity_Music> &tracks, bool move, int x, int y);
     // The same menu at a global place.
     void runFolderMenu(const QList<Entity_Music> &tracks, bool move, const QPoint &globalPos);
+    // Fetches the member's folder list for the menus, once at a time.
+    void fetchFolderList();
     // Where a web page's collect opens the menu: at the pointer that clicked
     // the page, or in the middle of the window for a key press in it.
     QPoint webMenuPlace() const;
@@ -251,6 +253,7 @@ private:
 
     PoolJobs m_jobs;
     bool m_fetchingDefault = false;
+    bool m_fetchingFolders = false;
 
     int m_shownFolderId = 0;
     QString m_countTitle;

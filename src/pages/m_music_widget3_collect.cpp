@@ -31,9 +31,11 @@
 #include "playback/trackconversion.h"
 #include "player/playlistmanager.h"
 #include "player/playlistmodel.h"
+#include "service/collectfolders.h"
 #include "service/pagemessage.h"
 #include "service/servicequery.h"
 #include "utility/globalvariables.h"
+#include "utility/watchedjob.h"
 #include "widgets/globalwidgets.h"
 #include "widgets/listwidget.h"
 #include "widgets/msgbox.h"
@@ -338,14 +340,22 @@ void M_Music_Widget3::runFolderMenu(const QList<Entity_Music> &tracks, bool move
         login_button_Click();
         return;
     }
+    const QList<Entity_Folder *> *folders = GlobalVariables::g_CollectFolderList;
+    if (!folders) {
+        // Not fetched yet (a sign-in moments ago, or one on a web page): the
+        // member may well have folders, and a folder made now would stand in
+        // the menus for all of them. They are fetched for the next try.
+        toast(QStringLiteral("正在获取收藏列表，请稍后再试。"));
+        fetchFolderList();
+        return;
+    }
     const QPointer<QMenu> menu = new QMenu(this);
     QAction *heading = menu->addAction(QStringLiteral("添加云收藏"));
     heading->setEnabled(false);
     menu->addSeparator();
     const quint64 member = m_favourites->memberGeneration();
     const QPointer<CloudFavourites> favourites = m_favourites;
-    const QList<Entity_Folder *> *folders = GlobalVariables::g_CollectFolderList;
-    if (!folders || folders->isEmpty()) {
+    if (folders->isEmpty()) {
         // A heading alone reads as a broken menu: say there is no folder
         // yet, and offer to make one as the favourites list's own menu does.
         // The prompt opens once this menu's loop has ended.
@@ -372,6 +382,22 @@ void M_Music_Widget3::runFolderMenu(const QList<Entity_Music> &tracks, bool move
     // the guarded menu is read after it.
     menu->exec(globalPos);
     delete menu.data();
+}
+
+void M_Music_Widget3::fetchFolderList()
+{
+    if (m_fetchingFolders)
+        return;
+    const QString name = memberName();
+    const quint64 member = m_favourites->memberGeneration();
+    m_fetchingFolders = startWatchedJob(m_jobs, this, [name] { return CollectFolders::fetch(name); },
+                                        [this, member](const std::optional<QList<Entity_Folder>> &folders) {
+                                            m_fetchingFolders = false;
+                                            // Another member's folders are not this one's, and
+                                            // a failed request leaves the list unfetched.
+                                            if (folders && member == m_favourites->memberGeneration())
+                                                CollectFolders::install(*folders);
+                                        });
 }
 
 void M_Music_Widget3::slot_Collect_Clicked(int row, int x, int y)

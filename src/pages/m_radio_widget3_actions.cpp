@@ -172,8 +172,10 @@ void M_Radio_Widget3::startFolderList()
     const QString name = memberName();
     startWatchedJob(
         m_jobs, this, [name]() { return CollectFolders::fetch(name); },
-        [this](const QList<Entity_Folder> &folders) {
-            CollectFolders::install(folders);
+        [this](const std::optional<QList<Entity_Folder>> &folders) {
+            // A failed request leaves the list as it was.
+            if (folders)
+                CollectFolders::install(*folders);
             emit requestHandled();
         });
 }

@@ -2,13 +2,16 @@
 
 #include "service/parser_collect_folder.h"
 #include "service/servicequery.h"
+#include "service/servicerequest.h"
 #include "utility/globalvariables.h"
 
-QList<Entity_Folder> CollectFolders::fetch(const QString &memberName)
+std::optional<QList<Entity_Folder>> CollectFolders::fetch(const QString &memberName)
 {
+    const ServiceAnswer answer = ServiceRequest::get(ServiceQuery::collectFolders(memberName));
+    if (!answer.ok || !answer.complete)
+        return std::nullopt;
     QList<Entity_Folder> folders;
-    parser_collect_folder reader;
-    QList<Entity_Folder *> *list = reader.startParser(ServiceQuery::collectFolders(memberName));
+    QList<Entity_Folder *> *list = parser_collect_folder::readAnswer(answer.body);
     if (list) {
         for (const Entity_Folder *folder : *list)
             folders.append(*folder);

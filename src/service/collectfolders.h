@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 #include "database/entity_folder.h"
 
 // The member's cloud favourites folders as the account bar and the mini
@@ -18,9 +20,10 @@ class CollectFolders
 public:
     CollectFolders() = delete;
 
-    // The member's folders in the service's order; an empty list when the
-    // request failed. Any thread.
-    static QList<Entity_Folder> fetch(const QString &memberName);
+    // The member's folders in the service's order; none when the request
+    // failed, which leaves the list the menus offer as it was (an empty
+    // list would tell the member he has no folder). Any thread.
+    static std::optional<QList<Entity_Folder>> fetch(const QString &memberName);
     // Replaces the program-wide list by these folders. GUI thread.
     static void install(const QList<Entity_Folder> &folders);
     // Frees the program-wide list and its records. GUI thread.

@@ -216,6 +216,10 @@ private:
     // The sign-in dialog, opened or brought forward; null without an owner.
     QDialog *openSignin();
     void tellHighQualityNeedsMember();
+    // The two quality buttons for a quality ("64k", "320k", "flac"; empty
+    // when unknown): the high one is selected for 320k and lossless, and
+    // shows the lossless mark only for lossless, as a click gives 320k.
+    void showQuality(const QString &quality);
     void showMenu();
     void handleGetCollectFolderData(QList<Entity_Folder *> *folders);
     void handleAddCollectMusic(const Entity_Result *answer);

@@ -214,11 +214,21 @@ void MainLeftTopWidget::bntLowMusic_Click()
     // In memory only: the next start begins with the stored quality again.
     setting->playing_music_type = QStringLiteral("64k");
     setting->current_music_type = QStringLiteral("64k");
-    m_bntLowMusic->setSelected(true);
-    m_bntHighMusic->setPicName(QStringLiteral(":/sysButton/player_hq"));
-    m_bntHighMusic->setSelected(false);
+    showQuality(setting->current_music_type);
     if (m_controller)
         m_controller->restartCurrent();
+}
+
+void MainLeftTopWidget::showQuality(const QString &quality)
+{
+    const bool lossless = quality == QLatin1String("flac");
+    const bool high = lossless || quality == QLatin1String("320k");
+    m_bntLowMusic->setSelected(!high);
+    // A lossless mark left from the track before would promise what a
+    // click does not give.
+    m_bntHighMusic->setPicName(lossless ? QStringLiteral(":/sysButton/player_flac")
+                                        : QStringLiteral(":/sysButton/player_hq"));
+    m_bntHighMusic->setSelected(high);
 }
 
 void MainLeftTopWidget::tellHighQualityNeedsMember()
@@ -254,8 +264,7 @@ void MainLeftTopWidget::bntHighMusic_Click()
         return;
     setting->playing_music_type = QStringLiteral("320k");
     setting->current_music_type = QStringLiteral("320k");
-    m_bntLowMusic->setSelected(false);
-    m_bntHighMusic->setSelected(true);
+    showQuality(setting->current_music_type);
     if (m_controller)
         m_controller->restartCurrent();
 }

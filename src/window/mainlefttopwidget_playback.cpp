@@ -102,20 +102,7 @@ void MainLeftTopWidget::setState(Qmmp::State state)
     case Qmmp::Playing: {
         m_spinner->hide();
         m_spinner->stopAnimation();
-        const QString quality =
-            GlobalVariables::systemSetting ? GlobalVariables::systemSetting->current_music_type : QString();
-        if (quality == QLatin1String("320k") || quality == QLatin1String("flac")) {
-            m_bntLowMusic->setSelected(false);
-            m_bntHighMusic->setPicName(quality == QLatin1String("flac") ? QStringLiteral(":/sysButton/player_flac")
-                                                                        : QStringLiteral(":/sysButton/player_hq"));
-            m_bntHighMusic->setSelected(true);
-        } else {
-            m_bntLowMusic->setSelected(true);
-            // The high button offers 320k again: a lossless mark left from
-            // the track before would promise what a click does not give.
-            m_bntHighMusic->setPicName(QStringLiteral(":/sysButton/player_hq"));
-            m_bntHighMusic->setSelected(false);
-        }
+        showQuality(GlobalVariables::systemSetting ? GlobalVariables::systemSetting->current_music_type : QString());
         m_bntPlay->setPicName(QStringLiteral(":/sysButton/player_pause"));
         m_timeIndicator->setNeedToShowTime(true);
         setDuration(m_core ? m_core->totalTime() : 0);

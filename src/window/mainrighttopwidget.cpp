@@ -320,9 +320,12 @@ void MainRightTopWidget::startGetCollectFolderData()
     const QString member = GlobalVariables::currentUserInfo->HYname;
     const quint64 generation = m_memberGeneration;
     const bool started = startWatchedJob(m_jobs, this, [member]() { return CollectFolders::fetch(member); },
-                                         [this, generation](QList<Entity_Folder> folders) {
+                                         [this, generation](const std::optional<QList<Entity_Folder>> &folders) {
                                              --m_folderJobs;
-                                             m_folderAnswer = folders;
+                                             // A failed request leaves the list as it was.
+                                             if (!folders)
+                                                 return;
+                                             m_folderAnswer = *folders;
                                              m_folderGeneration = generation;
                                              handleGetCollectFolderData();
                                          });

@@ -511,9 +511,12 @@ void MiniWidget::startGetCollectFolderData()
 {
     const QString member = GlobalVariables::currentUserInfo->HYname;
     const bool started = startWatchedJob(m_jobs, this, [member]() { return CollectFolders::fetch(member); },
-                                         [this, member](QList<Entity_Folder> folders) {
+                                         [this, member](const std::optional<QList<Entity_Folder>> &folders) {
                                              --m_jobCount;
-                                             m_folderAnswer = folders;
+                                             // A failed request leaves the list as it was.
+                                             if (!folders)
+                                                 return;
+                                             m_folderAnswer = *folders;
                                              m_folderMember = member;
                                              m_folderAnswerReady = true;
                                              handleGetCollectFolderData();

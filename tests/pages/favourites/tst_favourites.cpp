@@ -1,4 +1,5 @@
 #include <QAction>
+#include <memory>
 #include <QCursor>
 #include <QLabel>
 #include <QScreen>
@@ -103,8 +104,9 @@ private slots:
     void webCollectRefusesBadTexts();
     void webCollectMenuOpensWhereTheMemberIs_data();
     void webCollectMenuOpensWhereTheMemberIs();
-    void webCollectWithoutFolders_data();
     void webCollectWithoutFolders();
+    void webCollectBeforeTheFolderList_data();
+    void webCollectBeforeTheFolderList();
     void placeholderStaysLast();
     void folderListFailureKeepsTheList();
     void folderActions_data();
@@ -969,26 +971,13 @@ void tst_Favourites::webCollectMenuOpensWhereTheMemberIs()
 }
 
 // A member without folders reads that there are none and can make one
-// from the menu; the next collect lists it. So does a member whose folders
-// have not been fetched yet.
-void tst_Favourites::webCollectWithoutFolders_data()
-{
-    QTest::addColumn<bool>("fetched");
-    QTest::newRow("no folders") << true;
-    QTest::newRow("folders not fetched") << false;
-}
-
+// from the menu; the next collect lists it.
 void tst_Favourites::webCollectWithoutFolders()
 {
-    QFETCH(bool, fetched);
     signIn(kMember);
-    if (fetched) {
-        openTab();
-        waitIdle();
-        QVERIFY(GlobalVariables::g_CollectFolderList && GlobalVariables::g_CollectFolderList->isEmpty());
-    } else {
-        CollectFolders::drop();
-    }
+    openTab();
+    waitIdle();
+    QVERIFY(GlobalVariables::g_CollectFolderList && GlobalVariables::g_CollectFolderList->isEmpty());
 
     QStringList texts;
     WindowTest::whenModal([&texts](QWidget *popup) {
@@ -1017,6 +1006,76 @@ void tst_Favourites::webCollectWithoutFolders()
     QVERIFY(requestsFor(FakeFavourites::kAdd).isEmpty());
 
     texts.clear();
+    WindowTest::whenModal([&texts](QWidget *popup) {
+        texts = menuTexts(qobject_cast<QMenu *>(popup));
+        popup->close();
+    });
+    page()->addCollectMusic(webTrack(2001));
+    QCOMPARE(texts, (QStringList{QStringLiteral("(添加云收藏)"), QStringLiteral("Party")}));
+}
+
+// Before the member's folders have come (the sign-in's request failed, or
+// a sign-in on a web page fetched none) the menu cannot tell that there are
+// none: a folder made from it would stand in every menu for the member's
+// others. The member is asked to try again, the list is fetched, and the
+// next collect lists his folders. A request that failed, or the answer for
+// a member who has signed out meanwhile, leaves the list unfetched.
+void tst_Favourites::webCollectBeforeTheFolderList_data()
+{
+    QTest::addColumn<bool>("signInFetchFails");
+    QTest::addColumn<QString>("menuFetch");
+    QTest::newRow("sign-in's request failed") << true << "answered";
+    QTest::newRow("not fetched at sign-in") << false << "answered";
+    QTest::newRow("menu's request failed too") << true << "failed";
+    QTest::newRow("signed out meanwhile") << false << "signed out";
+}
+
+void tst_Favourites::webCollectBeforeTheFolderList()
+{
+    QFETCH(bool, signInFetchFails);
+    QFETCH(QString, menuFetch);
+    m_favourites->addFolder(kMember, 7, QStringLiteral("Party"));
+    FakeFavourites::Plan failure;
+    failure.failure = FakeService::Status;
+    failure.param = 500;
+    if (signInFetchFails)
+        m_favourites->plan(QString::fromLatin1(FakeFavourites::kFolders), failure);
+    signIn(kMember);
+    QVERIFY(PoolWait::drained());
+    if (!signInFetchFails)
+        CollectFolders::drop();
+    QVERIFY(!GlobalVariables::g_CollectFolderList);
+    FakeFavourites::Plan plan = menuFetch == QLatin1String("failed") ? failure : FakeFavourites::delayed(300);
+    m_favourites->plan(QString::fromLatin1(FakeFavourites::kFolders), plan);
+
+    // No menu opens while the list is unknown.
+    const QStringList askedToWait{QStringLiteral("正在获取收藏列表，请稍后再试。")};
+    const auto collectWithoutMenu = [this, &askedToWait] {
+        m_toasts.clear();
+        const auto menuOpened = std::make_shared<bool>(false);
+        const WindowTest::ModalWatch watch = WindowTest::whenModal([menuOpened](QWidget *popup) {
+            *menuOpened = true;
+            popup->close();
+        });
+        page()->addCollectMusic(webTrack(2001));
+        WindowTest::endWatch(watch);
+        QVERIFY(!*menuOpened);
+        QCOMPARE(m_toasts, askedToWait);
+    };
+    collectWithoutMenu();
+    if (menuFetch == QLatin1String("signed out")) {
+        signOut();
+        QVERIFY(PoolWait::drained());
+        QVERIFY(!GlobalVariables::g_CollectFolderList);
+        return;
+    }
+    if (menuFetch == QLatin1String("failed")) {
+        QVERIFY(PoolWait::drained());
+        QVERIFY(!GlobalVariables::g_CollectFolderList);
+        collectWithoutMenu();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(GlobalVariables::g_CollectFolderList, 30000);
+    QStringList texts;
     WindowTest::whenModal([&texts](QWidget *popup) {
         texts = menuTexts(qobject_cast<QMenu *>(popup));
         popup->close();

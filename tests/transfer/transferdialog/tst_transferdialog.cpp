@@ -158,9 +158,6 @@ private slots:
         QVERIFY(shortOne.form()->lblMobileModel->toolTip().isEmpty());
     }
 
-    // Tab and Shift+Tab reach every control a mouse can use, the two lists
-    // among them (the title bar's close picture stays out: Escape closes),
-    // and Tab leaves a list rather than walking its cells.
     // The white title stands out from the skin's band: a light skin is
     // darkened behind it, a dark one is drawn as it is.
     void titleStandsOutOnEverySkin_data()
@@ -186,6 +183,9 @@ private slots:
         Readability::checkTitleBand(&dialog, dialog.form()->label_12, skin, shaded);
     }
 
+    // Tab and Shift+Tab reach every control a mouse can use, the two lists
+    // among them (the title bar's close picture stays out: Escape closes),
+    // and Tab leaves a list rather than walking its cells.
     void keyboardReachesEveryControl()
     {
         World world;
