@@ -49,16 +49,7 @@ void signIn(const Entity_Userinfo &answer, bool remember)
 void paintBackground(QWidget *dialog)
 {
     const QString skin = GlobalVariables::systemSetting ? GlobalVariables::systemSetting->skin_name : QString();
-    const QPixmap picture(loadSkinPicture(skinBackgroundPicture(skin)));
-    QPainter painter(dialog);
-    painter.setPen(Qt::NoPen);
-    if (!picture.isNull()) {
-        const QRect target(6, 6, dialog->width() - 12, dialog->height() - 12);
-        painter.drawPixmap(target, picture, picture.rect());
-        // The white title stands on the band, darkened on a light skin.
-        SkinShade::shadeBand(painter, picture, target, 35);
-    }
-    painter.fillRect(QRect(QPoint(6, 35), QPoint(dialog->width() - 7, dialog->height() - 7)), Qt::white);
+    paintDialogGround(dialog, skinBackgroundPicture(skin), 35);
 }
 
 QHBoxLayout *titleRow(QWidget *dialog, const QString &title, const QMargins &margins, QFont *font)

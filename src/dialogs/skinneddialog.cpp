@@ -50,14 +50,5 @@ void SkinnedDialog::paintEvent(QPaintEvent *event)
     DropShadowDialog::paintEvent(event);
 
     const QString skin = GlobalVariables::systemSetting ? GlobalVariables::systemSetting->skin_name : QString();
-    QPainter painter(this);
-    painter.setPen(Qt::NoPen);
-    const QPixmap picture(loadSkinPicture(skinBackgroundPicture(skin)));
-    if (!picture.isNull()) {
-        const QRect target(6, 6, width() - 12, height() - 12);
-        painter.drawPixmap(target, picture);
-        SkinShade::shadeBand(painter, picture, target, m_bodyTop);
-    }
-    painter.setBrush(Qt::white);
-    painter.drawRect(QRect(QPoint(6, m_bodyTop), QPoint(width() - 7, height() - 7)));
+    paintDialogGround(this, skinBackgroundPicture(skin), m_bodyTop);
 }

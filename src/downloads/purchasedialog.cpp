@@ -462,14 +462,7 @@ void PurchaseDialog::paintEvent(QPaintEvent *event)
 {
     DropShadowDialog::paintEvent(event);
     const QString skin = GlobalVariables::systemSetting ? GlobalVariables::systemSetting->skin_name : QString();
-    QPainter painter(this);
-    const QPixmap picture(loadSkinPicture(skinBackgroundPicture(skin)));
-    const QRect target(6, 6, width() - 12, height() - 12);
-    painter.drawPixmap(target, picture);
-    SkinShade::shadeBand(painter, picture, target, 35);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::white);
-    painter.drawRect(QRect(QPoint(6, 35), QPoint(width() - 7, height() - 7)));
+    paintDialogGround(this, skinBackgroundPicture(skin), 35);
 }
 
 // --- buttons and folders -----------------------------------------------------

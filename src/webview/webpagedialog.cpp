@@ -90,14 +90,5 @@ void WebPageDialog::paintEvent(QPaintEvent *event)
     DropShadowDialog::paintEvent(event);
 
     const QString skin = GlobalVariables::systemSetting ? GlobalVariables::systemSetting->skin_name : QString();
-    const QPixmap picture(loadSkinPicture(backgroundPictureFor(skin)));
-    QPainter painter(this);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::white);
-    if (!picture.isNull()) {
-        const QRect target(6, 6, width() - 12, height() - 12);
-        painter.drawPixmap(target, picture, picture.rect());
-        SkinShade::shadeBand(painter, picture, target, 35);
-    }
-    painter.fillRect(QRect(QPoint(6, 35), QPoint(width() - 7, height() - 7)), Qt::white);
+    paintDialogGround(this, backgroundPictureFor(skin), 35);
 }

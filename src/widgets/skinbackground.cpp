@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QPixmapCache>
 #include <QRect>
+#include <QWidget>
 
 #include <cmath>
 
@@ -83,6 +84,16 @@ QColor skinPlainGround()
     // The main window's own ground (its style sheet's), which it shows when
     // its picture is missing too.
     return QColor(0x1e, 0x20, 0x26);
+}
+
+void paintDialogGround(QWidget *dialog, const QString &picture, int bodyTop)
+{
+    QPainter painter(dialog);
+    const QPixmap ground(loadSkinPicture(picture));
+    const QRect target(6, 6, dialog->width() - 12, dialog->height() - 12);
+    painter.drawPixmap(target, ground, ground.rect());
+    SkinShade::shadeBand(painter, ground, target, bodyTop);
+    painter.fillRect(QRect(QPoint(6, bodyTop), QPoint(dialog->width() - 7, dialog->height() - 7)), Qt::white);
 }
 
 namespace {

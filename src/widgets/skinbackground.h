@@ -8,6 +8,7 @@ class QImage;
 class QPainter;
 class QPixmap;
 class QRect;
+class QWidget;
 
 // The large picture behind a window or dialog for the stored skin name: a
 // built-in or colour skin's "_big" picture, or the full picture the store
@@ -23,6 +24,11 @@ QString skinBackgroundPicture(const QString &skinName);
 QPixmap loadSkinPicture(const QString &picture, bool *fallback = nullptr);
 // That dark ground.
 QColor skinPlainGround();
+// A frameless dialog's ground inside its 6 px shadow margin: the skin
+// picture stretched over it, its title band down to bodyTop darkened on a
+// light skin (white titles stand on it), and a white body below. Called
+// from the dialog's paintEvent. GUI thread only.
+void paintDialogGround(QWidget *dialog, const QString &picture, int bodyTop);
 
 // Windows and dialogs write their titles and buttons in white on the top
 // band of the skin picture. Over a light skin the band is darkened just
