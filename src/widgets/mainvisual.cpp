@@ -97,6 +97,10 @@ MainVisual::MainVisual(QWidget *parent)
     , m_skin(Skin::instance())
 {
     std::fill(m_buffer, m_buffer + 512, 0.0f);
+    // Painted whole by paintEvent once the ground is kept; see-through until
+    // then.
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    watchParents();
     connect(m_skin, &Skin::skinChanged, this, &MainVisual::readSettings);
     m_timer = new QTimer(this);
     connect(m_timer, &QTimer::timeout, this, &MainVisual::timeout);
@@ -174,13 +178,127 @@ void MainVisual::timeout()
     // or bars moving below what the panel shows).
     const QRect changed = changedArea(m_picture, m_frame, m_frame.rect());
     m_picture.swap(m_frame);
+    // Taken before the frame is shown. What the see-through panel showed so
+    // far stays right: only the changed part is repainted, now opaque.
+    if (m_groundStale)
+        takeGround();
     if (!changed.isEmpty())
         update(shownArea(changed, m_picture.size(), rect()));
 }
 
-void MainVisual::paintEvent(QPaintEvent *)
+void MainVisual::refreshGround()
+{
+    if (m_groundStale)
+        return;
+    m_groundStale = true;
+    m_ground = QPixmap();
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    update();
+}
+
+void MainVisual::refreshGrounds(QWidget *window)
+{
+    if (!window)
+        return;
+    const QList<MainVisual *> panels = window->findChildren<MainVisual *>();
+    for (MainVisual *panel : panels)
+        panel->refreshGround();
+}
+
+void MainVisual::takeGround()
+{
+    QWidget *top = window();
+    const QRect area(mapTo(top, QPoint(0, 0)), size());
+    const qreal ratio = devicePixelRatioF();
+    QPixmap ground(area.size() * ratio);
+    ground.setDevicePixelRatio(ratio);
+    // A see-through window starts from nothing, as its backing store does.
+    ground.fill(Qt::transparent);
+
+    // Painted as the window paints that place, stopping at the panel: from
+    // the window down to the panel's parent, each one's own painting, then
+    // its children stacked beneath the next one down with all they hold.
+    // What is stacked above the panel (the position slider's top row) paints
+    // over it anyway and is left out.
+    QList<QWidget *> line;
+    for (QWidget *w = this; w; w = w->isWindow() ? nullptr : w->parentWidget())
+        line.prepend(w);
+    const auto paintPart = [&](QWidget *w, QWidget::RenderFlags flags) {
+        const QPoint at = w->mapTo(top, QPoint(0, 0));
+        const QRect part = area.translated(-at) & w->rect();
+        if (part.isEmpty())
+            return;
+        w->render(&ground, part.topLeft() + at - area.topLeft(), QRegion(part), flags);
+    };
+    for (int i = 0; i + 1 < line.size(); ++i) {
+        QWidget *w = line.at(i);
+        paintPart(w, i == 0 ? QWidget::DrawWindowBackground : QWidget::RenderFlags());
+        const QObjectList &children = w->children();
+        for (QObject *child : children) {
+            if (child == line.at(i + 1))
+                break;
+            QWidget *beneath = child->isWidgetType() ? static_cast<QWidget *>(child) : nullptr;
+            if (beneath && !beneath->isWindow() && beneath->isVisible())
+                paintPart(beneath, QWidget::DrawChildren);
+        }
+    }
+    m_ground = ground;
+    m_groundStale = false;
+    setAttribute(Qt::WA_OpaquePaintEvent, true);
+}
+
+void MainVisual::watchParents()
+{
+    for (const QPointer<QWidget> &parent : qAsConst(m_watchedParents)) {
+        if (parent)
+            parent->removeEventFilter(this);
+    }
+    m_watchedParents.clear();
+    // The panel's own moves, resizes and new parents too.
+    installEventFilter(this);
+    for (QWidget *parent = parentWidget(); parent; parent = parent->parentWidget()) {
+        parent->installEventFilter(this);
+        m_watchedParents.append(parent);
+        if (parent->isWindow())
+            break;
+    }
+}
+
+bool MainVisual::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Resize:
+    case QEvent::PaletteChange:
+    case QEvent::StyleChange:
+        refreshGround();
+        break;
+    case QEvent::Move:
+        // The window's place on the screen changes nothing beneath the
+        // panel; a parent's place in it does.
+        if (!(watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow()))
+            refreshGround();
+        break;
+    case QEvent::ParentChange:
+        refreshGround();
+        // Not while the event passes the filters being changed.
+        QMetaObject::invokeMethod(this, [this] { watchParents(); }, Qt::QueuedConnection);
+        break;
+    default:
+        break;
+    }
+    return Visual::eventFilter(watched, event);
+}
+
+void MainVisual::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
+    if (!m_groundStale) {
+        const QRect area = event->rect();
+        const qreal ratio = m_ground.devicePixelRatioF();
+        painter.drawPixmap(area, m_ground,
+                           QRectF(area.x() * ratio, area.y() * ratio, area.width() * ratio, area.height() * ratio)
+                               .toAlignedRect());
+    }
     if (m_picture.size() == size()) {
         painter.drawImage(0, 0, m_picture);
         return;

@@ -13,6 +13,7 @@
 #include "database/databasemanager.h"
 #include "utility/entity_setting.h"
 #include "utility/globalvariables.h"
+#include "widgets/mainvisual.h"
 #include "widgets/picturepreload.h"
 #include "widgets/skinbackground.h"
 #include "window/mainrighttopwidget.h"
@@ -64,6 +65,8 @@ void MainWidget::setBackgroundPicture(const QString &path)
     m_background = QPixmap();
     m_backgroundCells = QImage();
     m_bandShadeRows = -1;
+    // The spectrum keeps a copy of the picture beneath it.
+    MainVisual::refreshGrounds(this);
     update();
 }
 

@@ -132,6 +132,126 @@ bool hasPaint(const QImage &image, int x0, int x1, int y)
     return false;
 }
 
+// Noise loud enough to move every band of the analyser without filling
+// it: the frames differ one from the next.
+bool writeNoise(const QString &file, double seconds)
+{
+    const int rate = 44100;
+    const int channels = 2;
+    const int samples = int(seconds * rate) * channels;
+    QByteArray data;
+    data.reserve(samples * 2);
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> level(-6000, 6000);
+    for (int i = 0; i < samples; ++i) {
+        const int value = level(random);
+        data.append(char(value & 0xff)).append(char((value >> 8) & 0xff));
+    }
+    QByteArray wav("RIFF");
+    const auto add = [&wav](quint32 value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            wav.append(char((value >> (8 * i)) & 0xff));
+    };
+    add(quint32(36 + data.size()), 4);
+    wav.append("WAVEfmt ");
+    add(16, 4);
+    add(1, 2);
+    add(channels, 2);
+    add(rate, 4);
+    add(rate * channels * 2, 4);
+    add(channels * 2, 2);
+    add(16, 2);
+    wav.append("data");
+    add(quint32(data.size()), 4);
+    wav.append(data);
+    QFile out(file);
+    return out.open(QIODevice::WriteOnly) && out.write(wav) == wav.size();
+}
+
+// A ground that changes across its width and height and with its palette,
+// as the player bar's picture over the window's skin does.
+class GradientGround : public QWidget
+{
+public:
+    // A new picture, as the window's skin: no event tells the widgets on it.
+    void setTint(const QColor &tint)
+    {
+        m_tint = tint;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        QLinearGradient gradient(0, 0, width(), height());
+        gradient.setColorAt(0, m_tint.isValid() ? m_tint : palette().color(QPalette::Window));
+        gradient.setColorAt(1, palette().color(QPalette::Highlight));
+        painter.fillRect(rect(), gradient);
+    }
+
+private:
+    QColor m_tint;
+};
+
+// A see-through widget painted in one colour: beneath the panel it is part
+// of its ground; above it (the position slider's top row) it paints over
+// the panel and must not be part of the ground as well.
+class Veil : public QWidget
+{
+public:
+    Veil(const QColor &colour, QWidget *parent)
+        : QWidget(parent)
+        , m_colour(colour)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), m_colour);
+    }
+
+private:
+    QColor m_colour;
+};
+
+// The player bar in small: a gradient ground, a see-through widget beneath
+// the panel (the title strip) and one over its lowest row (the slider).
+struct GroundedPanel
+{
+    GroundedPanel()
+    {
+        ground.resize(400, 120);
+        beneath = new Veil(QColor(255, 255, 255, 60), &ground);
+        beneath->setGeometry(30, 40, 300, 25);
+        Visual::initialize(&ground, nullptr, "1updateActions()");
+        display = new MainVisual(&ground);
+        display->setFixedSize(300, 16);
+        display->move(30, 56);
+        above = new Veil(QColor(0, 0, 255, 90), &ground);
+        above->setGeometry(23, 71, 310, 15);
+        ground.show();
+    }
+    // The panel's place as the window shows it; with the sound stopped, its
+    // ground alone.
+    QImage shown() { return ground.grab(display->geometry()).toImage(); }
+    // The same place with the panel taken away.
+    QImage bare()
+    {
+        display->hide();
+        const QImage image = ground.grab(display->geometry()).toImage();
+        display->show();
+        return image;
+    }
+
+    GradientGround ground;
+    Veil *beneath;
+    MainVisual *display;
+    Veil *above;
+};
+
 // A display on a shown window of its own, at a fixed size when given one;
 // null when the window never showed.
 MainVisual *showDisplay(QWidget *bar, const QSize &fixedSize = QSize())
@@ -179,6 +299,9 @@ private slots:
     void smallPanelShowsTheWholeBar_data();
     void smallPanelShowsTheWholeBar();
     void pauseRestsTheTimer();
+    void framesLeaveTheGroundAlone();
+    void groundFollowsWhatLiesBeneath_data();
+    void groundFollowsWhatLiesBeneath();
 
 private:
     std::unique_ptr<EngineTestHome> m_home;
@@ -755,14 +878,22 @@ void tst_MainVisual::smallPanelShowsTheWholeBar()
     // of the picture) near the panel's foot.
     const int foot = 75 * height / 80 - 2;
     auto footShown = [display, foot](int x0, int x1) {
-        // Drawn without the window's background, which would fill it all.
+        // As solid as the bar's foot in the picture: a haze would be mostly
+        // the ground beneath (the panel paints that too, once it keeps it).
+        const QColor foot75 = display->picture().toImage().pixelColor(365, 75);
+        if (foot75.alpha() < 200)
+            return false;
         QImage shown(display->size(), QImage::Format_ARGB32_Premultiplied);
         shown.fill(Qt::transparent);
         display->render(&shown, QPoint(), QRegion(), QWidget::DrawChildren);
-        for (int y = foot; y < shown.height(); ++y)
-            for (int x = x0; x <= x1; ++x)
-                if (shown.pixelColor(x, y).alpha() >= 200)
+        for (int y = foot; y < shown.height(); ++y) {
+            for (int x = x0; x <= x1; ++x) {
+                const QColor c = shown.pixelColor(x, y);
+                if (c.alpha() >= 200 && qAbs(c.red() - foot75.red()) <= 40 && qAbs(c.green() - foot75.green()) <= 40
+                    && qAbs(c.blue() - foot75.blue()) <= 40)
                     return true;
+            }
+        }
         return false;
     };
     QTRY_VERIFY_WITH_TIMEOUT(footShown(282, 294), 20000);
@@ -813,6 +944,91 @@ void tst_MainVisual::pauseRestsTheTimer()
     core.stop();
     QVERIFY(!display->isRefreshing());
     Visual::remove(display);
+}
+
+// The panel paints its frames over a copy of what lies beneath it: a frame
+// repaints the panel and what is stacked above it, never the widgets
+// beneath, and the copy is exactly what they paint there.
+void tst_MainVisual::framesLeaveTheGroundAlone()
+{
+    const QString file = m_home->filePath(QStringLiteral("noise.wav"));
+    QVERIFY(writeNoise(file, 20.0));
+    SoundCore core;
+    GroundedPanel bar;
+    QVERIFY(QTest::qWaitForWindowExposed(&bar.ground));
+    PaintRecorder groundPaints(&bar.ground);
+    PaintRecorder beneathPaints(bar.beneath);
+    PaintRecorder panelPaints(bar.display);
+    Visual::add(bar.display);
+
+    QVERIFY(core.play(file, false, -1));
+    QTRY_VERIFY_WITH_TIMEOUT(bar.display->isRefreshing() && bar.display->hasGround(), 20000);
+    groundPaints.clear();
+    beneathPaints.clear();
+    panelPaints.clear();
+    QTRY_VERIFY_WITH_TIMEOUT(panelPaints.paints >= 20, 20000);
+    QVERIFY(core.state() == Qmmp::Playing);
+    QCOMPARE(groundPaints.paints, 0);
+    QCOMPARE(beneathPaints.paints, 0);
+
+    core.stop();
+    const QImage cleared = bar.display->picture().toImage();
+    for (int y = 0; y < cleared.height(); ++y)
+        QVERIFY(!hasPaint(cleared, 0, cleared.width() - 1, y));
+    QCOMPARE(bar.shown(), bar.bare());
+    Visual::remove(bar.display);
+}
+
+void tst_MainVisual::groundFollowsWhatLiesBeneath_data()
+{
+    QTest::addColumn<int>("change");
+    QTest::newRow("parent resized") << 0;
+    QTest::newRow("parent recoloured") << 1;
+    QTest::newRow("panel moved") << 2;
+    QTest::newRow("window picture changed") << 3;
+}
+
+// Whatever changes the ground beneath the panel shows at the next frame.
+void tst_MainVisual::groundFollowsWhatLiesBeneath()
+{
+    QFETCH(int, change);
+    const QString file = m_home->filePath(QStringLiteral("noise.wav"));
+    QVERIFY(writeNoise(file, 20.0));
+    SoundCore core;
+    GroundedPanel bar;
+    QVERIFY(QTest::qWaitForWindowExposed(&bar.ground));
+    Visual::add(bar.display);
+    QVERIFY(core.play(file, false, -1));
+    QTRY_VERIFY_WITH_TIMEOUT(bar.display->isRefreshing() && bar.display->hasGround(), 20000);
+
+    core.pause();
+    QTRY_COMPARE_WITH_TIMEOUT(core.state(), Qmmp::Paused, 10000);
+    const QImage before = bar.bare();
+    QPalette palette = bar.ground.palette();
+    switch (change) {
+    case 0:
+        bar.ground.resize(700, 300);
+        break;
+    case 1:
+        palette.setColor(QPalette::Highlight, QColor(200, 30, 30));
+        bar.ground.setPalette(palette);
+        break;
+    case 2:
+        bar.display->move(50, 50);
+        break;
+    default:
+        // The window's own picture is the owner's to announce.
+        bar.ground.setTint(QColor(20, 160, 60));
+        MainVisual::refreshGrounds(&bar.ground);
+        break;
+    }
+    QVERIFY(bar.bare() != before);
+    core.pause();
+    QTRY_COMPARE_WITH_TIMEOUT(core.state(), Qmmp::Playing, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(bar.display->hasGround(), 10000);
+    core.stop();
+    QCOMPARE(bar.shown(), bar.bare());
+    Visual::remove(bar.display);
 }
 
 QTEST_MAIN(tst_MainVisual)

@@ -6,6 +6,11 @@
 
 #include "../windowtestsupport.h"
 #include "../../support/readability.h"
+#include "soundcore.h"
+#include "tonefiles.h"
+#include "widgets/analyzer.h"
+#include "widgets/mainvisual.h"
+#include "window/mainlefttopwidget.h"
 #include "widgets/pushbutton.h"
 #include "window/mainleftheaderwidget.h"
 #include "window/mainleftwidget.h"
@@ -34,6 +39,8 @@ private slots:
     void opacityFollowsSetting_data();
     void opacityFollowsSetting();
     void skinChooserReachesWindow();
+    void spectrumGroundFollowsSkin_data();
+    void spectrumGroundFollowsSkin();
 
     void headerTitleAndButtons();
     void headerMenu();
@@ -368,4 +375,58 @@ void tst_SkinsHeader::headerRightClickOpensAccountMenu()
 }
 
 QTEST_MAIN(tst_SkinsHeader)
+void tst_SkinsHeader::spectrumGroundFollowsSkin_data()
+{
+    QTest::addColumn<QString>("slot");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("picture skin") << "changeSkin" << ":/skin/skin_6";
+    QTest::newRow("colour skin") << "changeColorSkin" << ":/skin/color4";
+}
+
+// The spectrum keeps a copy of what lies beneath its bars and paints it
+// itself: across skins it is exactly what the window paints there.
+void tst_SkinsHeader::spectrumGroundFollowsSkin()
+{
+    QFETCH(QString, slot);
+    QFETCH(QString, name);
+    auto *spectrum = m_window->leftWidget()->topWidget()->findChild<MainVisual *>();
+    QVERIFY(spectrum && spectrum->isVisible());
+    const QRect band(spectrum->mapTo(m_window.get(), QPoint(0, 0)), spectrum->size());
+    // The place of the spectrum as the window paints it, without the bars.
+    const auto bare = [this, spectrum, band] {
+        spectrum->hide();
+        const QImage image = m_window->grab(band).toImage();
+        spectrum->show();
+        return image;
+    };
+    // A steady tone on bin 12 lights the line analyser's band 9 alone:
+    // columns 140 to 152 of the spectrum; beside them it shows its ground.
+    auto *analyzer = dynamic_cast<mainvisual::Analyzer *>(spectrum->renderer());
+    QVERIFY(analyzer && !analyzer->isDotsMode());
+    const QString tone = m_env->path() + QStringLiteral("/steady.wav");
+    QVERIFY(ToneFiles::writeWav(tone, 20.0, 12 * 44100.0 / 512.0, 0.5));
+    const auto groundShown = [this, spectrum, band](const QImage &expected) {
+        const QImage shown = m_window->grab(band).toImage();
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if ((x < 136 || x > 156) && shown.pixel(x, y) != expected.pixel(x, y))
+                    return false;
+        return true;
+    };
+
+    SoundCore *core = SoundCore::instance();
+    QVERIFY(core->play(tone, false, -1));
+    QTRY_VERIFY_WITH_TIMEOUT(spectrum->isRefreshing() && spectrum->hasGround(), 30000);
+    const QImage before = bare();
+    QVERIFY(groundShown(before));
+
+    const QColor frameBefore = frameColour();
+    QVERIFY(QMetaObject::invokeMethod(m_window.get(), slot.toLatin1().constData(), Q_ARG(QString, name)));
+    QTRY_VERIFY_WITH_TIMEOUT(frameColour() != frameBefore, 30000);
+    const QImage after = bare();
+    QTRY_VERIFY_WITH_TIMEOUT(spectrum->hasGround() && groundShown(after), 30000);
+    QVERIFY(spectrum->isRefreshing());
+    core->stop();
+}
+
 #include "tst_skinsheader.moc"
