@@ -59,19 +59,26 @@ QRect changedArea(const QImage &before, const QImage &after, const QRect &area)
 // folded's rows, each the brightest of the picture rows it stands for. The
 // bars are steps of one-pixel lines five rows apart: a smooth squeeze would
 // average each line with the gaps around it and leave a low panel's bars a
-// faint haze.
-void foldRows(const QImage &picture, QImage &folded)
+// faint haze. Only the part of folded that area of the picture lands in is
+// folded anew.
+void foldRows(const QImage &picture, QImage &folded, const QRect &area)
 {
-    const int width = qMin(picture.width(), folded.width());
+    const QRect part = area & QRect(0, 0, qMin(picture.width(), folded.width()), picture.height());
+    if (part.isEmpty())
+        return;
     const int rows = folded.height();
+    const int left = part.left();
+    const size_t rowBytes = size_t(part.width()) * sizeof(QRgb);
     for (int r = 0; r < rows; ++r) {
         const int first = r * picture.height() / rows;
         const int last = qMax(first, (r + 1) * picture.height() / rows - 1);
+        if (last < part.top() || first > part.bottom())
+            continue;
         auto *out = reinterpret_cast<QRgb *>(folded.scanLine(r));
-        std::memcpy(out, picture.constScanLine(first), size_t(width) * sizeof(QRgb));
+        std::memcpy(out + left, reinterpret_cast<const QRgb *>(picture.constScanLine(first)) + left, rowBytes);
         for (int y = first + 1; y <= last; ++y) {
             const auto *in = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
-            for (int x = 0; x < width; ++x) {
+            for (int x = left; x <= part.right(); ++x) {
                 if (qAlpha(in[x]) > qAlpha(out[x]))
                     out[x] = in[x];
             }
@@ -81,6 +88,10 @@ void foldRows(const QImage &picture, QImage &folded)
 
 // Where a rectangle of a picture of pictureSize lands when the picture is
 // drawn over the whole of widgetRect, with a pixel of room for smoothing.
+// A picture folded to a lower panel is drawn row for row: there the rows
+// are exactly the folded rows the area's picture rows fall in. The player
+// bar's position slider lies over the panel's lowest row, and repaints
+// with every repaint that reaches it.
 QRect shownArea(const QRect &area, const QSize &pictureSize, const QRect &widgetRect)
 {
     if (pictureSize == widgetRect.size() || pictureSize.isEmpty())
@@ -88,7 +99,28 @@ QRect shownArea(const QRect &area, const QSize &pictureSize, const QRect &widget
     const qreal sx = widgetRect.width() / qreal(pictureSize.width());
     const qreal sy = widgetRect.height() / qreal(pictureSize.height());
     const QRectF scaled(area.x() * sx, area.y() * sy, area.width() * sx, area.height() * sy);
-    return scaled.toAlignedRect().adjusted(-1, -1, 1, 1) & widgetRect;
+    QRect shown = scaled.toAlignedRect().adjusted(-1, -1, 1, 1);
+    const int rows = widgetRect.height();
+    if (rows < pictureSize.height()) {
+        // Folded row r stands for the picture rows from r * h / rows on, as
+        // foldRows() reads them.
+        const int h = pictureSize.height();
+        int top = -1, bottom = -1;
+        for (int r = 0; r < rows; ++r) {
+            const int first = r * h / rows;
+            const int last = qMax(first, (r + 1) * h / rows - 1);
+            if (last >= area.top() && first <= area.bottom()) {
+                if (top < 0)
+                    top = r;
+                bottom = r;
+            }
+        }
+        if (top < 0)
+            return QRect();
+        shown.setTop(widgetRect.top() + top);
+        shown.setBottom(widgetRect.top() + bottom);
+    }
+    return shown & widgetRect;
 }
 }
 
@@ -137,6 +169,7 @@ void MainVisual::stop()
     if (m_renderer)
         m_renderer->clear();
     m_picture = m_background;
+    m_unfolded = m_picture.rect();
     update();
 }
 
@@ -178,6 +211,7 @@ void MainVisual::timeout()
     // or bars moving below what the panel shows).
     const QRect changed = changedArea(m_picture, m_frame, m_frame.rect());
     m_picture.swap(m_frame);
+    m_unfolded |= changed;
     // Taken before the frame is shown. What the see-through panel showed so
     // far stays right: only the changed part is repainted, now opaque.
     if (m_groundStale)
@@ -309,9 +343,14 @@ void MainVisual::paintEvent(QPaintEvent *event)
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     if (height() < m_picture.height()) {
         const QSize folded(m_picture.width(), height());
-        if (m_folded.size() != folded)
+        if (m_folded.size() != folded) {
             m_folded = QImage(folded, QImage::Format_ARGB32_Premultiplied);
-        foldRows(m_picture, m_folded);
+            m_unfolded = m_picture.rect();
+        }
+        // The frames fold only what they changed; the rest of the folded
+        // picture is kept from the paints before.
+        foldRows(m_picture, m_folded, m_unfolded);
+        m_unfolded = QRect();
         painter.drawImage(rect(), m_folded);
     } else {
         painter.drawImage(rect(), m_picture);
@@ -344,6 +383,7 @@ void MainVisual::switchOff()
     delete m_renderer;
     m_renderer = nullptr;
     m_picture.fill(Qt::transparent);
+    m_unfolded = m_picture.rect();
     update();
 }
 
@@ -404,6 +444,7 @@ void MainVisual::readSettings()
     m_background = QImage(kPictureSize, QImage::Format_ARGB32_Premultiplied);
     m_background.fill(Qt::transparent);
     m_picture = m_background;
+    m_unfolded = m_picture.rect();
     m_timer->setInterval(kIntervalMs);
 
     if (visType == QLatin1String("Analyzer"))
@@ -433,6 +474,7 @@ void MainVisual::mousePressEvent(QMouseEvent *event)
     }
 
     m_picture = m_background;
+    m_unfolded = m_picture.rect();
     if (!m_renderer)
         setRenderer(new mainvisual::Analyzer);
     else if (m_renderer->kindName() == QLatin1String("Analyzer"))

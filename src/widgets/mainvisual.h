@@ -97,6 +97,8 @@ private:
     QImage m_frame;
     // The picture folded to a panel lower than itself, kept between paints.
     QImage m_folded;
+    // The part of the picture changed since it was last folded.
+    QRect m_unfolded;
     // What the window shows beneath the panel, at the panel's size.
     QPixmap m_ground;
     QList<QPointer<QWidget>> m_watchedParents;

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QSettings>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtMath>
@@ -142,9 +143,16 @@ bool writeNoise(const QString &file, double seconds)
     QByteArray data;
     data.reserve(samples * 2);
     std::mt19937 random(7);
-    std::uniform_int_distribution<int> level(-6000, 6000);
+    std::uniform_real_distribution<double> white(-1.0, 1.0);
+    // Pink: white noise through a few first-order low passes, louder in the
+    // low bands as music is.
+    double b0 = 0, b1 = 0, b2 = 0;
     for (int i = 0; i < samples; ++i) {
-        const int value = level(random);
+        const double w = white(random);
+        b0 = 0.99765 * b0 + w * 0.0990460;
+        b1 = 0.96300 * b1 + w * 0.2965164;
+        b2 = 0.57000 * b2 + w * 1.0526913;
+        const int value = qBound(-32767, int((b0 + b1 + b2 + w * 0.1848) * 0.1 * 32767), 32767);
         data.append(char(value & 0xff)).append(char((value >> 8) & 0xff));
     }
     QByteArray wav("RIFF");
@@ -966,10 +974,54 @@ void tst_MainVisual::framesLeaveTheGroundAlone()
     groundPaints.clear();
     beneathPaints.clear();
     panelPaints.clear();
-    QTRY_VERIFY_WITH_TIMEOUT(panelPaints.paints >= 20, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(panelPaints.paints >= 40, 20000);
     QVERIFY(core.state() == Qmmp::Playing);
     QCOMPARE(groundPaints.paints, 0);
     QCOMPARE(beneathPaints.paints, 0);
+
+    // Paused on a frame, the panel shows its ground and over it the whole
+    // picture folded to its 16 rows (each the brightest of the five picture
+    // rows it stands for) and fitted to its width, smoothed. The panel's
+    // lowest row lies under the widget above it and is left out.
+    core.pause();
+    QTRY_COMPARE_WITH_TIMEOUT(core.state(), Qmmp::Paused, 10000);
+    const QImage picture = bar.display->picture().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage folded(picture.width(), 16, QImage::Format_ARGB32_Premultiplied);
+    for (int r = 0; r < 16; ++r) {
+        for (int x = 0; x < picture.width(); ++x) {
+            QRgb best = picture.pixel(x, r * 5);
+            for (int y = r * 5 + 1; y < r * 5 + 5; ++y)
+                if (qAlpha(picture.pixel(x, y)) > qAlpha(best))
+                    best = picture.pixel(x, y);
+            folded.setPixel(x, r, best);
+        }
+    }
+    QImage expected = bar.bare();
+    {
+        QPainter painter(&expected);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRect(0, 0, 300, 16), folded);
+    }
+    const QImage shown = bar.shown();
+    QCOMPARE(shown.copy(0, 0, 300, 15), expected.copy(0, 0, 300, 15));
+    // The frames repainted only what they changed; all together they left
+    // on the screen what a whole repaint shows. (A smoothed part starts its
+    // sampling where the part starts: a channel may be one step off.)
+    const QRect place = bar.display->geometry();
+    const QImage screen = bar.ground.screen()
+                              ->grabWindow(bar.ground.winId(), place.x(), place.y(), place.width(), place.height())
+                              .toImage()
+                              .convertToFormat(shown.format());
+    QCOMPARE(screen.size(), shown.size());
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const QColor a = screen.pixelColor(x, y);
+            const QColor b = shown.pixelColor(x, y);
+            QVERIFY2(qAbs(a.red() - b.red()) <= 1 && qAbs(a.green() - b.green()) <= 1 && qAbs(a.blue() - b.blue()) <= 1,
+                     qPrintable(QStringLiteral("at %1,%2 the screen shows %3, a repaint %4")
+                                    .arg(x).arg(y).arg(a.name(), b.name())));
+        }
+    }
 
     core.stop();
     const QImage cleared = bar.display->picture().toImage();
