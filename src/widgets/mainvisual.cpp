@@ -193,13 +193,17 @@ void MainVisual::timeout()
         return;
     if (!takeData(m_buffer, nullptr))
         return; // no new samples: the picture stays as it is
-    m_renderer->process(m_buffer);
+    // Nor is anything drawn when the renderer would draw the picture as it
+    // is (its state is reset with every new picture).
+    if (!m_renderer->process(m_buffer))
+        return;
     // The new frame is drawn beside the last one, which it is compared with,
     // into the picture the frame before last used: forty new pictures a
-    // second would each be allocated and copied.
+    // second would each be allocated and copied. The background is all
+    // see-through: cleared, not copied.
     if (m_frame.size() != m_background.size() || m_frame.format() != m_background.format())
         m_frame = QImage(m_background.size(), m_background.format());
-    std::memcpy(m_frame.bits(), m_background.constBits(), size_t(m_background.sizeInBytes()));
+    m_frame.fill(Qt::transparent);
     {
         QPainter painter(&m_frame);
         m_renderer->draw(&painter);

@@ -292,6 +292,8 @@ private slots:
     void analyzerSettings();
     void analyzerPictureIsRowByRow_data();
     void analyzerPictureIsRowByRow();
+    void analyzerSaysWhenNothingChanges_data();
+    void analyzerSaysWhenNothingChanges();
     void negativeFallsStayInThePicture();
     void scopeTrace();
 
@@ -557,6 +559,73 @@ void tst_MainVisual::analyzerPictureIsRowByRow()
     const QImage image = drawn(analyzer);
     QVERIFY(hasPaint(image, 0, 379, 75));
     QCOMPARE(image, expected.toImage().convertToFormat(QImage::Format_ARGB32));
+}
+
+void tst_MainVisual::analyzerSaysWhenNothingChanges_data()
+{
+    QTest::addColumn<int>("analyzerType");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("showPeaks");
+    QTest::addColumn<double>("falloff");
+
+    QTest::newRow("lines, colour by row") << 1 << 0 << true << 2.2;
+    QTest::newRow("lines, colour by height, slow falls") << 1 << 1 << true << 0.3;
+    QTest::newRow("dots, one colour, no peaks") << 0 << 2 << false << 2.2;
+    QTest::newRow("dots, colour by row, slow falls") << 0 << 0 << true << 0.3;
+}
+
+// A block that leaves every column and peak on the rows they were drawn on
+// is reported as nothing new, and only such a block: the picture drawn
+// after it would be the one drawn before, pixel for pixel.
+void tst_MainVisual::analyzerSaysWhenNothingChanges()
+{
+    QFETCH(int, analyzerType);
+    QFETCH(int, mode);
+    QFETCH(bool, showPeaks);
+    QFETCH(double, falloff);
+    setSkinned(QStringLiteral("vis_analyzer_type"), analyzerType);
+    setSkinned(QStringLiteral("vis_analyzer_mode"), mode);
+    setSkinned(QStringLiteral("vis_show_peaks"), showPeaks);
+    setSkinned(QStringLiteral("vis_analyzer_falloff"), falloff);
+    mainvisual::Analyzer analyzer;
+
+    // Noise, a held tone, a softer one and silence, long enough for every
+    // bar and peak to come to rest.
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> level(-0.3f, 0.3f);
+    QVector<QVector<float>> blocks;
+    for (int i = 0; i < 30; ++i) {
+        QVector<float> block(512);
+        for (float &sample : block)
+            sample = level(random);
+        blocks.append(block);
+    }
+    for (int i = 0; i < 30; ++i)
+        blocks.append(sine(binFrequency(12), 0.5, i * 0.7));
+    for (int i = 0; i < 30; ++i)
+        blocks.append(sine(binFrequency(40), 0.05, i * 0.7));
+    for (int i = 0; i < 120; ++i)
+        blocks.append(silence());
+
+    QImage last;
+    int unchanged = 0;
+    for (int i = 0; i < blocks.size(); ++i) {
+        const bool changed = analyzer.process(blocks[i].data());
+        const QImage image = drawn(analyzer);
+        if (last.isNull())
+            QVERIFY(changed);
+        else
+            QVERIFY2(changed == (image != last), qPrintable(QStringLiteral("block %1").arg(i)));
+        if (!changed)
+            ++unchanged;
+        last = image;
+    }
+    // The held tone and the silence at rest draw nothing new.
+    QVERIFY2(unchanged >= 40, qPrintable(QString::number(unchanged)));
+
+    // Cleared, the next block is drawn, whatever it holds.
+    analyzer.clear();
+    QVERIFY(analyzer.process(silence().data()));
 }
 
 void tst_MainVisual::negativeFallsStayInThePicture()
