@@ -133,49 +133,6 @@ bool hasPaint(const QImage &image, int x0, int x1, int y)
     return false;
 }
 
-// Noise loud enough to move every band of the analyser without filling
-// it: the frames differ one from the next.
-bool writeNoise(const QString &file, double seconds)
-{
-    const int rate = 44100;
-    const int channels = 2;
-    const int samples = int(seconds * rate) * channels;
-    QByteArray data;
-    data.reserve(samples * 2);
-    std::mt19937 random(7);
-    std::uniform_real_distribution<double> white(-1.0, 1.0);
-    // Pink: white noise through a few first-order low passes, louder in the
-    // low bands as music is.
-    double b0 = 0, b1 = 0, b2 = 0;
-    for (int i = 0; i < samples; ++i) {
-        const double w = white(random);
-        b0 = 0.99765 * b0 + w * 0.0990460;
-        b1 = 0.96300 * b1 + w * 0.2965164;
-        b2 = 0.57000 * b2 + w * 1.0526913;
-        const int value = qBound(-32767, int((b0 + b1 + b2 + w * 0.1848) * 0.1 * 32767), 32767);
-        data.append(char(value & 0xff)).append(char((value >> 8) & 0xff));
-    }
-    QByteArray wav("RIFF");
-    const auto add = [&wav](quint32 value, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            wav.append(char((value >> (8 * i)) & 0xff));
-    };
-    add(quint32(36 + data.size()), 4);
-    wav.append("WAVEfmt ");
-    add(16, 4);
-    add(1, 2);
-    add(channels, 2);
-    add(rate, 4);
-    add(rate * channels * 2, 4);
-    add(channels * 2, 2);
-    add(16, 2);
-    wav.append("data");
-    add(quint32(data.size()), 4);
-    wav.append(data);
-    QFile out(file);
-    return out.open(QIODevice::WriteOnly) && out.write(wav) == wav.size();
-}
-
 // A ground that changes across its width and height and with its palette,
 // as the player bar's picture over the window's skin does.
 class GradientGround : public QWidget
@@ -1029,7 +986,7 @@ void tst_MainVisual::pauseRestsTheTimer()
 void tst_MainVisual::framesLeaveTheGroundAlone()
 {
     const QString file = m_home->filePath(QStringLiteral("noise.wav"));
-    QVERIFY(writeNoise(file, 20.0));
+    QVERIFY(ToneFiles::writePinkNoise(file, 20.0));
     SoundCore core;
     GroundedPanel bar;
     QVERIFY(QTest::qWaitForWindowExposed(&bar.ground));
@@ -1114,7 +1071,7 @@ void tst_MainVisual::groundFollowsWhatLiesBeneath()
 {
     QFETCH(int, change);
     const QString file = m_home->filePath(QStringLiteral("noise.wav"));
-    QVERIFY(writeNoise(file, 20.0));
+    QVERIFY(ToneFiles::writePinkNoise(file, 20.0));
     SoundCore core;
     GroundedPanel bar;
     QVERIFY(QTest::qWaitForWindowExposed(&bar.ground));

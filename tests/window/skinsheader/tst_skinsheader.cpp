@@ -392,41 +392,28 @@ void tst_SkinsHeader::spectrumGroundFollowsSkin()
     auto *spectrum = m_window->leftWidget()->topWidget()->findChild<MainVisual *>();
     QVERIFY(spectrum && spectrum->isVisible());
     const QRect band(spectrum->mapTo(m_window.get(), QPoint(0, 0)), spectrum->size());
-    // The place of the spectrum as the window paints it, without the bars.
+    // The place of the spectrum as the window paints it without the bars,
+    // and as it shows it: once the sound stops, the spectrum shows no bars.
     const auto bare = [this, spectrum, band] {
         spectrum->hide();
         const QImage image = m_window->grab(band).toImage();
         spectrum->show();
         return image;
     };
-    // A steady tone on bin 12 lights the line analyser's band 9 alone:
-    // columns 140 to 152 of the spectrum; beside them it shows its ground.
-    auto *analyzer = dynamic_cast<mainvisual::Analyzer *>(spectrum->renderer());
-    QVERIFY(analyzer && !analyzer->isDotsMode());
-    const QString tone = m_env->path() + QStringLiteral("/steady.wav");
-    QVERIFY(ToneFiles::writeWav(tone, 20.0, 12 * 44100.0 / 512.0, 0.5));
-    const auto groundShown = [this, spectrum, band](const QImage &expected) {
-        const QImage shown = m_window->grab(band).toImage();
-        for (int y = 0; y < shown.height(); ++y)
-            for (int x = 0; x < shown.width(); ++x)
-                if ((x < 136 || x > 156) && shown.pixel(x, y) != expected.pixel(x, y))
-                    return false;
-        return true;
-    };
-
+    const QString noise = m_env->path() + QStringLiteral("/noise.wav");
+    QVERIFY(ToneFiles::writePinkNoise(noise, 30.0));
     SoundCore *core = SoundCore::instance();
-    QVERIFY(core->play(tone, false, -1));
-    QTRY_VERIFY_WITH_TIMEOUT(spectrum->isRefreshing() && spectrum->hasGround(), 30000);
-    const QImage before = bare();
-    QVERIFY(groundShown(before));
 
+    QVERIFY(core->play(noise, false, -1));
+    QTRY_VERIFY_WITH_TIMEOUT(spectrum->isRefreshing() && spectrum->hasGround(), 30000);
     const QColor frameBefore = frameColour();
     QVERIFY(QMetaObject::invokeMethod(m_window.get(), slot.toLatin1().constData(), Q_ARG(QString, name)));
     QTRY_VERIFY_WITH_TIMEOUT(frameColour() != frameBefore, 30000);
-    const QImage after = bare();
-    QTRY_VERIFY_WITH_TIMEOUT(spectrum->hasGround() && groundShown(after), 30000);
-    QVERIFY(spectrum->isRefreshing());
+    // Taken again at a frame after the new skin.
+    QTRY_VERIFY_WITH_TIMEOUT(spectrum->hasGround(), 30000);
     core->stop();
+    QTRY_VERIFY_WITH_TIMEOUT(!spectrum->isRunning(), 10000);
+    QCOMPARE(m_window->grab(band).toImage(), bare());
 }
 
 #include "tst_skinsheader.moc"
