@@ -208,11 +208,11 @@ void MainVisual::timeout()
         QPainter painter(&m_frame);
         m_renderer->draw(&painter);
     }
-    // A repaint here also repaints the player bar, the time digits and the
-    // title beneath and above the panel, forty times a second: only the
-    // pixels of the panel that changed are repainted, and nothing when the
-    // frame is the same (a held note, silence after the bars have fallen,
-    // or bars moving below what the panel shows).
+    // A repaint here also repaints whatever lies above the panel (the
+    // position slider over its lowest row), and beneath it while it paints
+    // see-through, forty times a second: only the pixels of the panel that
+    // changed are repainted, and nothing when the frame is the same (bars
+    // moving below what the panel shows).
     const QRect changed = changedArea(m_picture, m_frame, m_frame.rect());
     m_picture.swap(m_frame);
     m_unfolded |= changed;
