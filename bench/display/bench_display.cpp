@@ -29,6 +29,12 @@
 // change that moves drawing work from the program into the server (how
 // pictures reach it, for one) shows in the pair.
 //
+// BENCH_DISPLAY_PLAY_BESIDE names a second build whose playing CPU is read
+// in the same rounds, each round taking the two in turn, for a before and
+// after that the machine's other work moves alike;
+// BENCH_DISPLAY_PLAY_FLOORS=0 leaves gst-launch-1.0 and the bare panel out
+// of those rounds for a quicker look.
+//
 // BENCH_DISPLAY_PLAY_PROBE is a shell command run beside the program's
 // measured stretch of play, with %p replaced by its process id (a profiler:
 // "perf record -g -p %p -o play.data -- sleep 25"); the CPU figure is then
@@ -411,18 +417,26 @@ int main(int argc, char **argv)
                          {QStringLiteral("playbin"), QStringLiteral("uri=") + QUrl::fromLocalFile(track).toString(),
                           QStringLiteral("audio-sink=\"%1\"").arg(sink)}};
     const Program panel{QStringLiteral(SONVI_PANEL_BINARY), {}};
-    QVector<double> playing, floor, drawing, playingServer, floorServer, drawingServer;
+    const QString besideBuild = qEnvironmentVariable("BENCH_DISPLAY_PLAY_BESIDE");
+    const bool floors = runCount("BENCH_DISPLAY_PLAY_FLOORS", 1) != 0;
+    QVector<double> playing, floor, drawing, playingServer, floorServer, drawingServer, beside, besideServer;
     const qint64 server = display.serverProcessId();
     auto keep = [](const PlayingCpu &cpu, QVector<double> *program, QVector<double> *serverCpu) {
         program->append(cpu.program);
         serverCpu->append(cpu.server);
     };
     for (int i = 0; i < playRuns; ++i) {
-        QProcess program;
-        if (timeToMap(&display, player, playEnv, &program) >= 0)
-            keep(cpuWhilePlaying(&program, server, track, qEnvironmentVariable("BENCH_DISPLAY_PLAY_PROBE")), &playing,
-                 &playingServer);
-        stop(&program);
+        // With a second build, each goes first every other round.
+        for (int turn = 0; turn < (besideBuild.isEmpty() ? 1 : 2); ++turn) {
+            const bool other = (turn + i) % 2 == 1 && !besideBuild.isEmpty();
+            QProcess program;
+            if (timeToMap(&display, other ? Program{besideBuild, {}} : player, playEnv, &program) >= 0)
+                keep(cpuWhilePlaying(&program, server, track, qEnvironmentVariable("BENCH_DISPLAY_PLAY_PROBE")),
+                     other ? &beside : &playing, other ? &besideServer : &playingServer);
+            stop(&program);
+        }
+        if (!floors)
+            continue;
         QProcess gst;
         gst.setProcessEnvironment(playEnv);
         gst.setStandardOutputFile(QProcess::nullDevice());
@@ -435,6 +449,21 @@ int main(int argc, char **argv)
         stop(&bare);
     }
     std::printf("playing_cpu_spectrum_shown: %.2f %%\n", median(playing));
+    if (!beside.isEmpty()) {
+        std::printf("playing_cpu_spectrum_shown_beside: %.2f %%\n", median(beside));
+        std::printf("playing_cpu_spectrum_shown_x_server_beside: %.2f %%\n", median(besideServer));
+        std::printf("playing_cpu_spectrum_shown_runs:");
+        for (double cpu : playing)
+            std::printf(" %.2f", cpu);
+        std::printf("\nplaying_cpu_spectrum_shown_beside_runs:");
+        for (double cpu : beside)
+            std::printf(" %.2f", cpu);
+        std::printf("\n");
+    }
+    if (!floors) {
+        std::printf("playing_cpu_spectrum_shown_x_server: %.2f %%\n", median(playingServer));
+        return 0;
+    }
     std::printf("playing_cpu_gst_launch: %.2f %%\n", median(floor));
     std::printf("playing_cpu_spectrum_shown_ratio: %.2f\n", median(floor) > 0 ? median(playing) / median(floor) : -1);
     std::printf("playing_cpu_floor_panel: %.2f %%\n", median(drawing));

@@ -55,6 +55,31 @@ void Analyzer::clear()
 {
     m_bars.fill(0.0);
     m_peaks.fill(0.0);
+    m_drawnRows.clear();
+    m_drawnPeaks.clear();
+}
+
+namespace {
+// The rows draw() lights in a column of height bar, and the top row of a
+// peak: what the picture shows of the two.
+int litRows(double bar)
+{
+    return bar >= 0 ? int(std::floor(bar)) + 1 : 0;
+}
+} // namespace
+
+bool Analyzer::sameAsDrawn() const
+{
+    const int bands = bandCount();
+    if (int(m_drawnRows.size()) != bands || int(m_drawnPeaks.size()) != (m_showPeaks ? bands : 0))
+        return false;
+    for (int i = 0; i < bands; ++i) {
+        if (m_drawnRows[size_t(i)] != litRows(m_bars.at(i)))
+            return false;
+        if (m_showPeaks && m_drawnPeaks[size_t(i)] != int(m_height - kCell * m_peaks.at(i)))
+            return false;
+    }
+    return true;
 }
 
 bool Analyzer::process(float *buffer)
@@ -93,7 +118,8 @@ bool Analyzer::process(float *buffer)
         if (m_showPeaks)
             m_peaks[i] = qMin(qMax(double(level), m_peaks[i] - m_peaksFalloff), double(MaxLevel));
     }
-    return true;
+    // Silence after the bars have fallen, or a held note: nothing to draw.
+    return !sameAsDrawn();
 }
 
 void Analyzer::draw(QPainter *painter)
@@ -132,6 +158,13 @@ void Analyzer::draw(QPainter *painter)
     if (m_showPeaks) {
         for (int i = 0; i < bands; ++i)
             m_peakStrips.push_back(strip(i, int(m_height - kCell * m_peaks.at(i))));
+    }
+    m_drawnRows.resize(size_t(bands));
+    m_drawnPeaks.resize(size_t(m_showPeaks ? bands : 0));
+    for (int i = 0; i < bands; ++i) {
+        m_drawnRows[size_t(i)] = litRows(m_bars.at(i));
+        if (m_showPeaks)
+            m_drawnPeaks[size_t(i)] = int(m_height - kCell * m_peaks.at(i));
     }
 
     painter->save();

@@ -36,6 +36,9 @@ public:
     QVector<double> peaks() const { return m_peaks.mid(0, bandCount()); }
 
 private:
+    // The bars and peaks show now as draw() drew them last.
+    bool sameAsDrawn() const;
+
     int m_height = 80;
     QVector<double> m_bars;
     QVector<double> m_peaks;
@@ -49,6 +52,10 @@ private:
     // the peaks. Kept between frames so that drawing allocates nothing.
     std::vector<QRect> m_rowStrips[24];
     std::vector<QRect> m_peakStrips;
+    // What the last draw() drew, band by band: the rows of its column and
+    // the row of its peak; empty before the first.
+    std::vector<int> m_drawnRows;
+    std::vector<int> m_drawnPeaks;
 };
 
 } // namespace mainvisual

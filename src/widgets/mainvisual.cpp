@@ -59,19 +59,26 @@ QRect changedArea(const QImage &before, const QImage &after, const QRect &area)
 // folded's rows, each the brightest of the picture rows it stands for. The
 // bars are steps of one-pixel lines five rows apart: a smooth squeeze would
 // average each line with the gaps around it and leave a low panel's bars a
-// faint haze.
-void foldRows(const QImage &picture, QImage &folded)
+// faint haze. Only the part of folded that area of the picture lands in is
+// folded anew.
+void foldRows(const QImage &picture, QImage &folded, const QRect &area)
 {
-    const int width = qMin(picture.width(), folded.width());
+    const QRect part = area & QRect(0, 0, qMin(picture.width(), folded.width()), picture.height());
+    if (part.isEmpty())
+        return;
     const int rows = folded.height();
+    const int left = part.left();
+    const size_t rowBytes = size_t(part.width()) * sizeof(QRgb);
     for (int r = 0; r < rows; ++r) {
         const int first = r * picture.height() / rows;
         const int last = qMax(first, (r + 1) * picture.height() / rows - 1);
+        if (last < part.top() || first > part.bottom())
+            continue;
         auto *out = reinterpret_cast<QRgb *>(folded.scanLine(r));
-        std::memcpy(out, picture.constScanLine(first), size_t(width) * sizeof(QRgb));
+        std::memcpy(out + left, reinterpret_cast<const QRgb *>(picture.constScanLine(first)) + left, rowBytes);
         for (int y = first + 1; y <= last; ++y) {
             const auto *in = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
-            for (int x = 0; x < width; ++x) {
+            for (int x = left; x <= part.right(); ++x) {
                 if (qAlpha(in[x]) > qAlpha(out[x]))
                     out[x] = in[x];
             }
@@ -81,6 +88,10 @@ void foldRows(const QImage &picture, QImage &folded)
 
 // Where a rectangle of a picture of pictureSize lands when the picture is
 // drawn over the whole of widgetRect, with a pixel of room for smoothing.
+// A picture folded to a lower panel is drawn row for row: there the rows
+// are exactly the folded rows the area's picture rows fall in. The player
+// bar's position slider lies over the panel's lowest row, and repaints
+// with every repaint that reaches it.
 QRect shownArea(const QRect &area, const QSize &pictureSize, const QRect &widgetRect)
 {
     if (pictureSize == widgetRect.size() || pictureSize.isEmpty())
@@ -88,7 +99,28 @@ QRect shownArea(const QRect &area, const QSize &pictureSize, const QRect &widget
     const qreal sx = widgetRect.width() / qreal(pictureSize.width());
     const qreal sy = widgetRect.height() / qreal(pictureSize.height());
     const QRectF scaled(area.x() * sx, area.y() * sy, area.width() * sx, area.height() * sy);
-    return scaled.toAlignedRect().adjusted(-1, -1, 1, 1) & widgetRect;
+    QRect shown = scaled.toAlignedRect().adjusted(-1, -1, 1, 1);
+    const int rows = widgetRect.height();
+    if (rows < pictureSize.height()) {
+        // Folded row r stands for the picture rows from r * h / rows on, as
+        // foldRows() reads them.
+        const int h = pictureSize.height();
+        int top = -1, bottom = -1;
+        for (int r = 0; r < rows; ++r) {
+            const int first = r * h / rows;
+            const int last = qMax(first, (r + 1) * h / rows - 1);
+            if (last >= area.top() && first <= area.bottom()) {
+                if (top < 0)
+                    top = r;
+                bottom = r;
+            }
+        }
+        if (top < 0)
+            return QRect();
+        shown.setTop(widgetRect.top() + top);
+        shown.setBottom(widgetRect.top() + bottom);
+    }
+    return shown & widgetRect;
 }
 }
 
@@ -97,6 +129,10 @@ MainVisual::MainVisual(QWidget *parent)
     , m_skin(Skin::instance())
 {
     std::fill(m_buffer, m_buffer + 512, 0.0f);
+    // Painted whole by paintEvent once the ground is kept; see-through until
+    // then.
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    watchParents();
     connect(m_skin, &Skin::skinChanged, this, &MainVisual::readSettings);
     m_timer = new QTimer(this);
     connect(m_timer, &QTimer::timeout, this, &MainVisual::timeout);
@@ -133,6 +169,7 @@ void MainVisual::stop()
     if (m_renderer)
         m_renderer->clear();
     m_picture = m_background;
+    m_unfolded = m_picture.rect();
     update();
 }
 
@@ -156,31 +193,150 @@ void MainVisual::timeout()
         return;
     if (!takeData(m_buffer, nullptr))
         return; // no new samples: the picture stays as it is
-    m_renderer->process(m_buffer);
+    // Nor is anything drawn when the renderer would draw the picture as it
+    // is (its state is reset with every new picture).
+    if (!m_renderer->process(m_buffer))
+        return;
     // The new frame is drawn beside the last one, which it is compared with,
     // into the picture the frame before last used: forty new pictures a
-    // second would each be allocated and copied.
+    // second would each be allocated and copied. The background is all
+    // see-through: cleared, not copied.
     if (m_frame.size() != m_background.size() || m_frame.format() != m_background.format())
         m_frame = QImage(m_background.size(), m_background.format());
-    std::memcpy(m_frame.bits(), m_background.constBits(), size_t(m_background.sizeInBytes()));
+    m_frame.fill(Qt::transparent);
     {
         QPainter painter(&m_frame);
         m_renderer->draw(&painter);
     }
-    // A repaint here also repaints the player bar, the time digits and the
-    // title beneath and above the panel, forty times a second: only the
-    // pixels of the panel that changed are repainted, and nothing when the
-    // frame is the same (a held note, silence after the bars have fallen,
-    // or bars moving below what the panel shows).
+    // A repaint here also repaints whatever lies above the panel (the
+    // position slider over its lowest row), and beneath it while it paints
+    // see-through, forty times a second: only the pixels of the panel that
+    // changed are repainted, and nothing when the frame is the same (bars
+    // moving below what the panel shows).
     const QRect changed = changedArea(m_picture, m_frame, m_frame.rect());
     m_picture.swap(m_frame);
+    m_unfolded |= changed;
+    // Taken before the frame is shown. What the see-through panel showed so
+    // far stays right: only the changed part is repainted, now opaque.
+    if (m_groundStale)
+        takeGround();
     if (!changed.isEmpty())
         update(shownArea(changed, m_picture.size(), rect()));
 }
 
-void MainVisual::paintEvent(QPaintEvent *)
+void MainVisual::refreshGround()
+{
+    if (m_groundStale)
+        return;
+    m_groundStale = true;
+    m_ground = QPixmap();
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    update();
+}
+
+void MainVisual::refreshGrounds(QWidget *window)
+{
+    if (!window)
+        return;
+    const QList<MainVisual *> panels = window->findChildren<MainVisual *>();
+    for (MainVisual *panel : panels)
+        panel->refreshGround();
+}
+
+void MainVisual::takeGround()
+{
+    QWidget *top = window();
+    const QRect area(mapTo(top, QPoint(0, 0)), size());
+    const qreal ratio = devicePixelRatioF();
+    QPixmap ground(area.size() * ratio);
+    ground.setDevicePixelRatio(ratio);
+    // A see-through window starts from nothing, as its backing store does.
+    ground.fill(Qt::transparent);
+
+    // Painted as the window paints that place, stopping at the panel: from
+    // the window down to the panel's parent, each one's own painting, then
+    // its children stacked beneath the next one down with all they hold.
+    // What is stacked above the panel (the position slider's top row) paints
+    // over it anyway and is left out.
+    QList<QWidget *> line;
+    for (QWidget *w = this; w; w = w->isWindow() ? nullptr : w->parentWidget())
+        line.prepend(w);
+    const auto paintPart = [&](QWidget *w, QWidget::RenderFlags flags) {
+        const QPoint at = w->mapTo(top, QPoint(0, 0));
+        const QRect part = area.translated(-at) & w->rect();
+        if (part.isEmpty())
+            return;
+        w->render(&ground, part.topLeft() + at - area.topLeft(), QRegion(part), flags);
+    };
+    for (int i = 0; i + 1 < line.size(); ++i) {
+        QWidget *w = line.at(i);
+        paintPart(w, i == 0 ? QWidget::DrawWindowBackground : QWidget::RenderFlags());
+        const QObjectList &children = w->children();
+        for (QObject *child : children) {
+            if (child == line.at(i + 1))
+                break;
+            QWidget *beneath = child->isWidgetType() ? static_cast<QWidget *>(child) : nullptr;
+            if (beneath && !beneath->isWindow() && beneath->isVisible())
+                paintPart(beneath, QWidget::DrawChildren);
+        }
+    }
+    m_ground = ground;
+    m_groundStale = false;
+    setAttribute(Qt::WA_OpaquePaintEvent, true);
+}
+
+void MainVisual::watchParents()
+{
+    for (const QPointer<QWidget> &parent : qAsConst(m_watchedParents)) {
+        if (parent)
+            parent->removeEventFilter(this);
+    }
+    m_watchedParents.clear();
+    // The panel's own moves, resizes and new parents too.
+    installEventFilter(this);
+    for (QWidget *parent = parentWidget(); parent; parent = parent->parentWidget()) {
+        parent->installEventFilter(this);
+        m_watchedParents.append(parent);
+        if (parent->isWindow())
+            break;
+    }
+}
+
+bool MainVisual::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Resize:
+    case QEvent::PaletteChange:
+    case QEvent::StyleChange:
+        refreshGround();
+        break;
+    case QEvent::Move:
+        // The window's place on the screen changes nothing beneath the
+        // panel; a parent's place in it does.
+        if (!(watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow()))
+            refreshGround();
+        break;
+    case QEvent::ParentChange:
+        refreshGround();
+        // Not while the event passes the filters being changed.
+        QMetaObject::invokeMethod(this, [this] { watchParents(); }, Qt::QueuedConnection);
+        break;
+    default:
+        break;
+    }
+    return Visual::eventFilter(watched, event);
+}
+
+void MainVisual::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
+    if (!m_groundStale) {
+        const QRect area = event->rect();
+        const qreal ratio = m_ground.devicePixelRatioF();
+        painter.drawPixmap(area, m_ground,
+                           QRectF(area.x() * ratio, area.y() * ratio, area.width() * ratio, area.height() * ratio)
+                               .toAlignedRect());
+    }
     if (m_picture.size() == size()) {
         painter.drawImage(0, 0, m_picture);
         return;
@@ -191,9 +347,14 @@ void MainVisual::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     if (height() < m_picture.height()) {
         const QSize folded(m_picture.width(), height());
-        if (m_folded.size() != folded)
+        if (m_folded.size() != folded) {
             m_folded = QImage(folded, QImage::Format_ARGB32_Premultiplied);
-        foldRows(m_picture, m_folded);
+            m_unfolded = m_picture.rect();
+        }
+        // The frames fold only what they changed; the rest of the folded
+        // picture is kept from the paints before.
+        foldRows(m_picture, m_folded, m_unfolded);
+        m_unfolded = QRect();
         painter.drawImage(rect(), m_folded);
     } else {
         painter.drawImage(rect(), m_picture);
@@ -226,6 +387,7 @@ void MainVisual::switchOff()
     delete m_renderer;
     m_renderer = nullptr;
     m_picture.fill(Qt::transparent);
+    m_unfolded = m_picture.rect();
     update();
 }
 
@@ -286,6 +448,7 @@ void MainVisual::readSettings()
     m_background = QImage(kPictureSize, QImage::Format_ARGB32_Premultiplied);
     m_background.fill(Qt::transparent);
     m_picture = m_background;
+    m_unfolded = m_picture.rect();
     m_timer->setInterval(kIntervalMs);
 
     if (visType == QLatin1String("Analyzer"))
@@ -315,6 +478,7 @@ void MainVisual::mousePressEvent(QMouseEvent *event)
     }
 
     m_picture = m_background;
+    m_unfolded = m_picture.rect();
     if (!m_renderer)
         setRenderer(new mainvisual::Analyzer);
     else if (m_renderer->kindName() == QLatin1String("Analyzer"))

@@ -13,6 +13,7 @@
 #include "database/databasemanager.h"
 #include "utility/entity_setting.h"
 #include "utility/globalvariables.h"
+#include "widgets/mainvisual.h"
 #include "widgets/picturepreload.h"
 #include "widgets/skinbackground.h"
 #include "window/mainleftmiddlewidget.h"
@@ -67,6 +68,8 @@ void MainWidget::setBackgroundPicture(const QString &path)
     m_backgroundCells = QImage();
     m_bandShadeRows = -1;
     m_paneShadeCells = QRect();
+    // The spectrum keeps a copy of the picture beneath it.
+    MainVisual::refreshGrounds(this);
     update();
 }
 

@@ -10,6 +10,8 @@
 #include <QtEndian>
 #include <QtMath>
 
+#include <random>
+
 #include <fileref.h>
 #include <gst/gst.h>
 #include <tag.h>
@@ -86,6 +88,45 @@ QByteArray wavBytes(double seconds, double frequency, double amplitude, int samp
             appendLe16(out, quint16(sample));
     }
     return out;
+}
+
+bool writePinkNoise(const QString &path, double seconds, double gain, unsigned seed)
+{
+    const int sampleRate = 44100;
+    const int channels = 2;
+    const quint32 frames = quint32(seconds * sampleRate);
+    const quint32 dataSize = frames * quint32(channels) * 2;
+    QByteArray out;
+    out.reserve(int(dataSize) + 44);
+    out.append("RIFF");
+    appendLe32(out, 36 + dataSize);
+    out.append("WAVE");
+    out.append("fmt ");
+    appendLe32(out, 16);
+    appendLe16(out, 1); // PCM
+    appendLe16(out, quint16(channels));
+    appendLe32(out, quint32(sampleRate));
+    appendLe32(out, quint32(sampleRate * channels * 2));
+    appendLe16(out, quint16(channels * 2));
+    appendLe16(out, 16);
+    out.append("data");
+    appendLe32(out, dataSize);
+    // White noise through three first-order low passes.
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> white(-1.0, 1.0);
+    double b0 = 0, b1 = 0, b2 = 0;
+    for (quint32 i = 0; i < frames; ++i) {
+        const double w = white(random);
+        b0 = 0.99765 * b0 + w * 0.0990460;
+        b1 = 0.96300 * b1 + w * 0.2965164;
+        b2 = 0.57000 * b2 + w * 1.0526913;
+        const double value = (b0 + b1 + b2 + w * 0.1848) * gain;
+        const qint16 sample = qint16(qBound(-32767.0, value * 32767.0, 32767.0));
+        for (int c = 0; c < channels; ++c)
+            appendLe16(out, quint16(sample));
+    }
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(out) == out.size();
 }
 
 QByteArray moduleBytes()

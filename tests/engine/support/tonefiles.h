@@ -27,6 +27,10 @@ QByteArray wavBytes(double seconds, double frequency = 440.0, double amplitude =
                     int sampleRate = 44100, int channels = 2);
 bool writeWav(const QString &path, double seconds, double frequency = 440.0, double amplitude = 0.5,
               int sampleRate = 44100, int channels = 2);
+// A 16-bit stereo PCM WAV of pink noise (louder in the low bands, as music
+// is), the same for the same seed: every band of a spectrum moves from one
+// block to the next.
+bool writePinkNoise(const QString &path, double seconds, double gain = 0.1, unsigned seed = 7);
 
 // A ProTracker module ("M.K.", four channels, one 31-sample bank) that plays
 // one looped square-wave note through one pattern of 64 rows: about 7.7 s.

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QSettings>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtMath>
@@ -132,6 +133,90 @@ bool hasPaint(const QImage &image, int x0, int x1, int y)
     return false;
 }
 
+// A ground that changes across its width and height and with its palette,
+// as the player bar's picture over the window's skin does.
+class GradientGround : public QWidget
+{
+public:
+    // A new picture, as the window's skin: no event tells the widgets on it.
+    void setTint(const QColor &tint)
+    {
+        m_tint = tint;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        QLinearGradient gradient(0, 0, width(), height());
+        gradient.setColorAt(0, m_tint.isValid() ? m_tint : palette().color(QPalette::Window));
+        gradient.setColorAt(1, palette().color(QPalette::Highlight));
+        painter.fillRect(rect(), gradient);
+    }
+
+private:
+    QColor m_tint;
+};
+
+// A see-through widget painted in one colour: beneath the panel it is part
+// of its ground; above it (the position slider's top row) it paints over
+// the panel and must not be part of the ground as well.
+class Veil : public QWidget
+{
+public:
+    Veil(const QColor &colour, QWidget *parent)
+        : QWidget(parent)
+        , m_colour(colour)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), m_colour);
+    }
+
+private:
+    QColor m_colour;
+};
+
+// The player bar in small: a gradient ground, a see-through widget beneath
+// the panel (the title strip) and one over its lowest row (the slider).
+struct GroundedPanel
+{
+    GroundedPanel()
+    {
+        ground.resize(400, 120);
+        beneath = new Veil(QColor(255, 255, 255, 60), &ground);
+        beneath->setGeometry(30, 40, 300, 25);
+        Visual::initialize(&ground, nullptr, "1updateActions()");
+        display = new MainVisual(&ground);
+        display->setFixedSize(300, 16);
+        display->move(30, 56);
+        above = new Veil(QColor(0, 0, 255, 90), &ground);
+        above->setGeometry(23, 71, 310, 15);
+        ground.show();
+    }
+    // The panel's place as the window shows it; with the sound stopped, its
+    // ground alone.
+    QImage shown() { return ground.grab(display->geometry()).toImage(); }
+    // The same place with the panel taken away.
+    QImage bare()
+    {
+        display->hide();
+        const QImage image = ground.grab(display->geometry()).toImage();
+        display->show();
+        return image;
+    }
+
+    GradientGround ground;
+    Veil *beneath;
+    MainVisual *display;
+    Veil *above;
+};
+
 // A display on a shown window of its own, at a fixed size when given one;
 // null when the window never showed.
 MainVisual *showDisplay(QWidget *bar, const QSize &fixedSize = QSize())
@@ -164,6 +249,8 @@ private slots:
     void analyzerSettings();
     void analyzerPictureIsRowByRow_data();
     void analyzerPictureIsRowByRow();
+    void analyzerSaysWhenNothingChanges_data();
+    void analyzerSaysWhenNothingChanges();
     void negativeFallsStayInThePicture();
     void scopeTrace();
 
@@ -179,6 +266,9 @@ private slots:
     void smallPanelShowsTheWholeBar_data();
     void smallPanelShowsTheWholeBar();
     void pauseRestsTheTimer();
+    void framesLeaveTheGroundAlone();
+    void groundFollowsWhatLiesBeneath_data();
+    void groundFollowsWhatLiesBeneath();
 
 private:
     std::unique_ptr<EngineTestHome> m_home;
@@ -426,6 +516,73 @@ void tst_MainVisual::analyzerPictureIsRowByRow()
     const QImage image = drawn(analyzer);
     QVERIFY(hasPaint(image, 0, 379, 75));
     QCOMPARE(image, expected.toImage().convertToFormat(QImage::Format_ARGB32));
+}
+
+void tst_MainVisual::analyzerSaysWhenNothingChanges_data()
+{
+    QTest::addColumn<int>("analyzerType");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("showPeaks");
+    QTest::addColumn<double>("falloff");
+
+    QTest::newRow("lines, colour by row") << 1 << 0 << true << 2.2;
+    QTest::newRow("lines, colour by height, slow falls") << 1 << 1 << true << 0.3;
+    QTest::newRow("dots, one colour, no peaks") << 0 << 2 << false << 2.2;
+    QTest::newRow("dots, colour by row, slow falls") << 0 << 0 << true << 0.3;
+}
+
+// A block that leaves every column and peak on the rows they were drawn on
+// is reported as nothing new, and only such a block: the picture drawn
+// after it would be the one drawn before, pixel for pixel.
+void tst_MainVisual::analyzerSaysWhenNothingChanges()
+{
+    QFETCH(int, analyzerType);
+    QFETCH(int, mode);
+    QFETCH(bool, showPeaks);
+    QFETCH(double, falloff);
+    setSkinned(QStringLiteral("vis_analyzer_type"), analyzerType);
+    setSkinned(QStringLiteral("vis_analyzer_mode"), mode);
+    setSkinned(QStringLiteral("vis_show_peaks"), showPeaks);
+    setSkinned(QStringLiteral("vis_analyzer_falloff"), falloff);
+    mainvisual::Analyzer analyzer;
+
+    // Noise, a held tone, a softer one and silence, long enough for every
+    // bar and peak to come to rest.
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> level(-0.3f, 0.3f);
+    QVector<QVector<float>> blocks;
+    for (int i = 0; i < 30; ++i) {
+        QVector<float> block(512);
+        for (float &sample : block)
+            sample = level(random);
+        blocks.append(block);
+    }
+    for (int i = 0; i < 30; ++i)
+        blocks.append(sine(binFrequency(12), 0.5, i * 0.7));
+    for (int i = 0; i < 30; ++i)
+        blocks.append(sine(binFrequency(40), 0.05, i * 0.7));
+    for (int i = 0; i < 120; ++i)
+        blocks.append(silence());
+
+    QImage last;
+    int unchanged = 0;
+    for (int i = 0; i < blocks.size(); ++i) {
+        const bool changed = analyzer.process(blocks[i].data());
+        const QImage image = drawn(analyzer);
+        if (last.isNull())
+            QVERIFY(changed);
+        else
+            QVERIFY2(changed == (image != last), qPrintable(QStringLiteral("block %1").arg(i)));
+        if (!changed)
+            ++unchanged;
+        last = image;
+    }
+    // The held tone and the silence at rest draw nothing new.
+    QVERIFY2(unchanged >= 40, qPrintable(QString::number(unchanged)));
+
+    // Cleared, the next block is drawn, whatever it holds.
+    analyzer.clear();
+    QVERIFY(analyzer.process(silence().data()));
 }
 
 void tst_MainVisual::negativeFallsStayInThePicture()
@@ -755,14 +912,22 @@ void tst_MainVisual::smallPanelShowsTheWholeBar()
     // of the picture) near the panel's foot.
     const int foot = 75 * height / 80 - 2;
     auto footShown = [display, foot](int x0, int x1) {
-        // Drawn without the window's background, which would fill it all.
+        // As solid as the bar's foot in the picture: a haze would be mostly
+        // the ground beneath (the panel paints that too, once it keeps it).
+        const QColor foot75 = display->picture().toImage().pixelColor(365, 75);
+        if (foot75.alpha() < 200)
+            return false;
         QImage shown(display->size(), QImage::Format_ARGB32_Premultiplied);
         shown.fill(Qt::transparent);
         display->render(&shown, QPoint(), QRegion(), QWidget::DrawChildren);
-        for (int y = foot; y < shown.height(); ++y)
-            for (int x = x0; x <= x1; ++x)
-                if (shown.pixelColor(x, y).alpha() >= 200)
+        for (int y = foot; y < shown.height(); ++y) {
+            for (int x = x0; x <= x1; ++x) {
+                const QColor c = shown.pixelColor(x, y);
+                if (c.alpha() >= 200 && qAbs(c.red() - foot75.red()) <= 40 && qAbs(c.green() - foot75.green()) <= 40
+                    && qAbs(c.blue() - foot75.blue()) <= 40)
                     return true;
+            }
+        }
         return false;
     };
     QTRY_VERIFY_WITH_TIMEOUT(footShown(282, 294), 20000);
@@ -813,6 +978,135 @@ void tst_MainVisual::pauseRestsTheTimer()
     core.stop();
     QVERIFY(!display->isRefreshing());
     Visual::remove(display);
+}
+
+// The panel paints its frames over a copy of what lies beneath it: a frame
+// repaints the panel and what is stacked above it, never the widgets
+// beneath, and the copy is exactly what they paint there.
+void tst_MainVisual::framesLeaveTheGroundAlone()
+{
+    const QString file = m_home->filePath(QStringLiteral("noise.wav"));
+    QVERIFY(ToneFiles::writePinkNoise(file, 20.0));
+    SoundCore core;
+    GroundedPanel bar;
+    QVERIFY(QTest::qWaitForWindowExposed(&bar.ground));
+    PaintRecorder groundPaints(&bar.ground);
+    PaintRecorder beneathPaints(bar.beneath);
+    PaintRecorder panelPaints(bar.display);
+    Visual::add(bar.display);
+
+    QVERIFY(core.play(file, false, -1));
+    QTRY_VERIFY_WITH_TIMEOUT(bar.display->isRefreshing() && bar.display->hasGround(), 20000);
+    groundPaints.clear();
+    beneathPaints.clear();
+    panelPaints.clear();
+    QTRY_VERIFY_WITH_TIMEOUT(panelPaints.paints >= 40, 20000);
+    QVERIFY(core.state() == Qmmp::Playing);
+    QCOMPARE(groundPaints.paints, 0);
+    QCOMPARE(beneathPaints.paints, 0);
+
+    // Paused on a frame, the panel shows its ground and over it the whole
+    // picture folded to its 16 rows (each the brightest of the five picture
+    // rows it stands for) and fitted to its width, smoothed. The panel's
+    // lowest row lies under the widget above it and is left out.
+    core.pause();
+    QTRY_COMPARE_WITH_TIMEOUT(core.state(), Qmmp::Paused, 10000);
+    const QImage picture = bar.display->picture().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage folded(picture.width(), 16, QImage::Format_ARGB32_Premultiplied);
+    for (int r = 0; r < 16; ++r) {
+        for (int x = 0; x < picture.width(); ++x) {
+            QRgb best = picture.pixel(x, r * 5);
+            for (int y = r * 5 + 1; y < r * 5 + 5; ++y)
+                if (qAlpha(picture.pixel(x, y)) > qAlpha(best))
+                    best = picture.pixel(x, y);
+            folded.setPixel(x, r, best);
+        }
+    }
+    QImage expected = bar.bare();
+    {
+        QPainter painter(&expected);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRect(0, 0, 300, 16), folded);
+    }
+    const QImage shown = bar.shown();
+    QCOMPARE(shown.copy(0, 0, 300, 15), expected.copy(0, 0, 300, 15));
+    // The frames repainted only what they changed; all together they left
+    // on the screen what a whole repaint shows. (A smoothed part starts its
+    // sampling where the part starts: a channel may be one step off.)
+    const QRect place = bar.display->geometry();
+    const QImage screen = bar.ground.screen()
+                              ->grabWindow(bar.ground.winId(), place.x(), place.y(), place.width(), place.height())
+                              .toImage()
+                              .convertToFormat(shown.format());
+    QCOMPARE(screen.size(), shown.size());
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const QColor a = screen.pixelColor(x, y);
+            const QColor b = shown.pixelColor(x, y);
+            QVERIFY2(qAbs(a.red() - b.red()) <= 1 && qAbs(a.green() - b.green()) <= 1 && qAbs(a.blue() - b.blue()) <= 1,
+                     qPrintable(QStringLiteral("at %1,%2 the screen shows %3, a repaint %4")
+                                    .arg(x).arg(y).arg(a.name(), b.name())));
+        }
+    }
+
+    core.stop();
+    const QImage cleared = bar.display->picture().toImage();
+    for (int y = 0; y < cleared.height(); ++y)
+        QVERIFY(!hasPaint(cleared, 0, cleared.width() - 1, y));
+    QCOMPARE(bar.shown(), bar.bare());
+    Visual::remove(bar.display);
+}
+
+void tst_MainVisual::groundFollowsWhatLiesBeneath_data()
+{
+    QTest::addColumn<int>("change");
+    QTest::newRow("parent resized") << 0;
+    QTest::newRow("parent recoloured") << 1;
+    QTest::newRow("panel moved") << 2;
+    QTest::newRow("window picture changed") << 3;
+}
+
+// Whatever changes the ground beneath the panel shows at the next frame.
+void tst_MainVisual::groundFollowsWhatLiesBeneath()
+{
+    QFETCH(int, change);
+    const QString file = m_home->filePath(QStringLiteral("noise.wav"));
+    QVERIFY(ToneFiles::writePinkNoise(file, 20.0));
+    SoundCore core;
+    GroundedPanel bar;
+    QVERIFY(QTest::qWaitForWindowExposed(&bar.ground));
+    Visual::add(bar.display);
+    QVERIFY(core.play(file, false, -1));
+    QTRY_VERIFY_WITH_TIMEOUT(bar.display->isRefreshing() && bar.display->hasGround(), 20000);
+
+    core.pause();
+    QTRY_COMPARE_WITH_TIMEOUT(core.state(), Qmmp::Paused, 10000);
+    const QImage before = bar.bare();
+    QPalette palette = bar.ground.palette();
+    switch (change) {
+    case 0:
+        bar.ground.resize(700, 300);
+        break;
+    case 1:
+        palette.setColor(QPalette::Highlight, QColor(200, 30, 30));
+        bar.ground.setPalette(palette);
+        break;
+    case 2:
+        bar.display->move(50, 50);
+        break;
+    default:
+        // The window's own picture is the owner's to announce.
+        bar.ground.setTint(QColor(20, 160, 60));
+        MainVisual::refreshGrounds(&bar.ground);
+        break;
+    }
+    QVERIFY(bar.bare() != before);
+    core.pause();
+    QTRY_COMPARE_WITH_TIMEOUT(core.state(), Qmmp::Playing, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(bar.display->hasGround(), 10000);
+    core.stop();
+    QCOMPARE(bar.shown(), bar.bare());
+    Visual::remove(bar.display);
 }
 
 QTEST_MAIN(tst_MainVisual)

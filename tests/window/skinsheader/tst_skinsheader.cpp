@@ -6,6 +6,11 @@
 
 #include "../windowtestsupport.h"
 #include "../../support/readability.h"
+#include "soundcore.h"
+#include "tonefiles.h"
+#include "widgets/analyzer.h"
+#include "widgets/mainvisual.h"
+#include "window/mainlefttopwidget.h"
 #include "widgets/pushbutton.h"
 #include "window/mainleftheaderwidget.h"
 #include "window/mainleftwidget.h"
@@ -34,6 +39,8 @@ private slots:
     void opacityFollowsSetting_data();
     void opacityFollowsSetting();
     void skinChooserReachesWindow();
+    void spectrumGroundFollowsSkin_data();
+    void spectrumGroundFollowsSkin();
 
     void headerTitleAndButtons();
     void headerMenu();
@@ -368,4 +375,45 @@ void tst_SkinsHeader::headerRightClickOpensAccountMenu()
 }
 
 QTEST_MAIN(tst_SkinsHeader)
+void tst_SkinsHeader::spectrumGroundFollowsSkin_data()
+{
+    QTest::addColumn<QString>("slot");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("picture skin") << "changeSkin" << ":/skin/skin_6";
+    QTest::newRow("colour skin") << "changeColorSkin" << ":/skin/color4";
+}
+
+// The spectrum keeps a copy of what lies beneath its bars and paints it
+// itself: across skins it is exactly what the window paints there.
+void tst_SkinsHeader::spectrumGroundFollowsSkin()
+{
+    QFETCH(QString, slot);
+    QFETCH(QString, name);
+    auto *spectrum = m_window->leftWidget()->topWidget()->findChild<MainVisual *>();
+    QVERIFY(spectrum && spectrum->isVisible());
+    const QRect band(spectrum->mapTo(m_window.get(), QPoint(0, 0)), spectrum->size());
+    // The place of the spectrum as the window paints it without the bars,
+    // and as it shows it: once the sound stops, the spectrum shows no bars.
+    const auto bare = [this, spectrum, band] {
+        spectrum->hide();
+        const QImage image = m_window->grab(band).toImage();
+        spectrum->show();
+        return image;
+    };
+    const QString noise = m_env->path() + QStringLiteral("/noise.wav");
+    QVERIFY(ToneFiles::writePinkNoise(noise, 30.0));
+    SoundCore *core = SoundCore::instance();
+
+    QVERIFY(core->play(noise, false, -1));
+    QTRY_VERIFY_WITH_TIMEOUT(spectrum->isRefreshing() && spectrum->hasGround(), 30000);
+    const QColor frameBefore = frameColour();
+    QVERIFY(QMetaObject::invokeMethod(m_window.get(), slot.toLatin1().constData(), Q_ARG(QString, name)));
+    QTRY_VERIFY_WITH_TIMEOUT(frameColour() != frameBefore, 30000);
+    // Taken again at a frame after the new skin.
+    QTRY_VERIFY_WITH_TIMEOUT(spectrum->hasGround(), 30000);
+    core->stop();
+    QTRY_VERIFY_WITH_TIMEOUT(!spectrum->isRunning(), 10000);
+    QCOMPARE(m_window->grab(band).toImage(), bare());
+}
+
 #include "tst_skinsheader.moc"
