@@ -60,13 +60,11 @@ TagLib::String toTagString(const QString &text)
     return TagLib::String(text.toUtf8().constData(), TagLib::String::UTF8);
 }
 
-} // namespace
-
-QByteArray wavBytes(double seconds, double frequency, double amplitude, int sampleRate, int channels)
+// The 44-byte header of a 16-bit PCM WAV file of so many frames; the
+// buffer is made ready for the samples that follow.
+void appendWavHeader(QByteArray &out, quint32 frames, int channels, int sampleRate)
 {
-    const quint32 frames = quint32(seconds * sampleRate);
     const quint32 dataSize = frames * quint32(channels) * 2;
-    QByteArray out;
     out.reserve(int(dataSize) + 44);
     out.append("RIFF");
     appendLe32(out, 36 + dataSize);
@@ -81,6 +79,15 @@ QByteArray wavBytes(double seconds, double frequency, double amplitude, int samp
     appendLe16(out, 16);
     out.append("data");
     appendLe32(out, dataSize);
+}
+
+} // namespace
+
+QByteArray wavBytes(double seconds, double frequency, double amplitude, int sampleRate, int channels)
+{
+    const quint32 frames = quint32(seconds * sampleRate);
+    QByteArray out;
+    appendWavHeader(out, frames, channels, sampleRate);
     for (quint32 i = 0; i < frames; ++i) {
         const double value = amplitude * qSin(2.0 * M_PI * frequency * i / sampleRate);
         const qint16 sample = qint16(qBound(-32767.0, value * 32767.0, 32767.0));
@@ -95,22 +102,8 @@ bool writePinkNoise(const QString &path, double seconds, double gain, unsigned s
     const int sampleRate = 44100;
     const int channels = 2;
     const quint32 frames = quint32(seconds * sampleRate);
-    const quint32 dataSize = frames * quint32(channels) * 2;
     QByteArray out;
-    out.reserve(int(dataSize) + 44);
-    out.append("RIFF");
-    appendLe32(out, 36 + dataSize);
-    out.append("WAVE");
-    out.append("fmt ");
-    appendLe32(out, 16);
-    appendLe16(out, 1); // PCM
-    appendLe16(out, quint16(channels));
-    appendLe32(out, quint32(sampleRate));
-    appendLe32(out, quint32(sampleRate * channels * 2));
-    appendLe16(out, quint16(channels * 2));
-    appendLe16(out, 16);
-    out.append("data");
-    appendLe32(out, dataSize);
+    appendWavHeader(out, frames, channels, sampleRate);
     // White noise through three first-order low passes.
     std::mt19937 random(seed);
     std::uniform_real_distribution<double> white(-1.0, 1.0);
