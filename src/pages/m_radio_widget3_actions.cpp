@@ -172,9 +172,10 @@ void M_Radio_Widget3::startFolderList()
     const QString name = memberName();
     startWatchedJob(
         m_jobs, this, [name]() { return CollectFolders::fetch(name); },
-        [this](const std::optional<QList<Entity_Folder>> &folders) {
-            // A failed request leaves the list as it was.
-            if (folders)
+        [this, name](const std::optional<QList<Entity_Folder>> &folders) {
+            // A failed request leaves the list as it was, and the folders of
+            // a member who signed out meanwhile are not the next one's.
+            if (folders && !name.isEmpty() && name == memberName())
                 CollectFolders::install(*folders);
             emit requestHandled();
         });

@@ -62,6 +62,7 @@ private slots:
     void storeRefusals_data();
     void storeRefusals();
     void collectMenuAndWire();
+    void folderListOfAMemberGoneIsDropped();
     void answerToasts_data();
     void answerToasts();
     void idsThatAreNoNumbers_data();
@@ -610,6 +611,23 @@ void tst_RadioPage::storeRefusals()
     QCOMPARE(WindowTest::toastText(), toast);
     QCOMPARE(listedStations(), rows + QList<int>{-1});
     QCOMPARE(storedStations(), (QList<int>{7, 8, 9}));
+}
+
+// The folder list asked for one member and answered after another signed
+// in is not offered to the second one.
+void tst_RadioPage::folderListOfAMemberGoneIsDropped()
+{
+    playStation(7);
+    WebTest::signIn(QStringLiteral("first"));
+    m_env->service().setRoute(FakeRadio::folderListPath(), WebTest::folderAnswer({{"12", QStringLiteral("first's")}}));
+    m_env->service().holdNext(FakeRadio::folderListPath());
+    QSignalSpy handled(page(), &M_Radio_Widget3::requestHandled);
+    page()->slot_Collect_Clicked(0);
+    QVERIFY(m_env->service().waitForRequests(1, 30000, FakeRadio::folderListPath()));
+    WebTest::signIn(QStringLiteral("second"));
+    m_env->service().releaseHeld();
+    QVERIFY(handled.wait(30000));
+    QVERIFY(!GlobalVariables::g_CollectFolderList || GlobalVariables::g_CollectFolderList->isEmpty());
 }
 
 void tst_RadioPage::collectMenuAndWire()
