@@ -204,8 +204,9 @@ private:
     void showClearedFolder();
     // The folder menu ("添加云收藏") for tracks, adding them or moving one.
     void Collect_Clicked(const QList<Entity_Music> &tracks, bool move, int x, int y);
-    // The same menu at a global place.
-    void runFolderMenu(const QList<Entity_Music> &tracks, bool move, const QPoint &globalPos);
+    // The same menu at a global place. Runs a nested event loop: the tracks
+    // and the place are the call's own copies.
+    void runFolderMenu(QList<Entity_Music> tracks, bool move, QPoint globalPos);
     // Fetches the member's folder list for the menus, once at a time.
     void fetchFolderList();
     // Where a web page's collect opens the menu: at the pointer that clicked

@@ -334,7 +334,7 @@ void M_Music_Widget3::Collect_Clicked(const QList<Entity_Music> &tracks, bool mo
     runFolderMenu(tracks, move, mapToGlobal(QPoint(x + 30, y)));
 }
 
-void M_Music_Widget3::runFolderMenu(const QList<Entity_Music> &tracks, bool move, const QPoint &globalPos)
+void M_Music_Widget3::runFolderMenu(QList<Entity_Music> tracks, bool move, QPoint globalPos)
 {
     if (memberName().isEmpty()) {
         login_button_Click();
@@ -378,8 +378,9 @@ void M_Music_Widget3::runFolderMenu(const QList<Entity_Music> &tracks, bool move
                     });
         }
     }
-    // The page (and the menu with it) may go during the menu's loop: only
-    // the guarded menu is read after it.
+    // The page (and the menu with it) may go during the menu's loop: the
+    // entries' handlers hold copies and a guarded page, and after the loop
+    // nothing but the guarded menu is read.
     menu->exec(globalPos);
     delete menu.data();
 }
