@@ -82,6 +82,18 @@ void setSkinned(const QString &key, const QVariant &value)
     settings.setValue(QStringLiteral("Skinned/") + key, value);
 }
 
+// The analyser's type, mode and peaks named by the current test row's
+// columns "analyzerType", "mode" and "showPeaks", set.
+void setAnalyzerLookOfRow()
+{
+    QFETCH(int, analyzerType);
+    QFETCH(int, mode);
+    QFETCH(bool, showPeaks);
+    setSkinned(QStringLiteral("vis_analyzer_type"), analyzerType);
+    setSkinned(QStringLiteral("vis_analyzer_mode"), mode);
+    setSkinned(QStringLiteral("vis_show_peaks"), showPeaks);
+}
+
 // The line analyser set, and a 20 s steady tone on bin 12 written to
 // file: band 9 (x 180 to 190) rises to the top and stays; every other band
 // stays below the picture.
@@ -474,9 +486,7 @@ void tst_MainVisual::analyzerPictureIsRowByRow()
     QFETCH(int, analyzerType);
     QFETCH(int, mode);
     QFETCH(bool, showPeaks);
-    setSkinned(QStringLiteral("vis_analyzer_type"), analyzerType);
-    setSkinned(QStringLiteral("vis_analyzer_mode"), mode);
-    setSkinned(QStringLiteral("vis_show_peaks"), showPeaks);
+    setAnalyzerLookOfRow();
     mainvisual::Analyzer analyzer;
     // Noise that grows quieter: bars of every height, falling by fractions
     // of a row, with the peaks left above them or on their top rows.
@@ -536,13 +546,8 @@ void tst_MainVisual::analyzerSaysWhenNothingChanges_data()
 // after it would be the one drawn before, pixel for pixel.
 void tst_MainVisual::analyzerSaysWhenNothingChanges()
 {
-    QFETCH(int, analyzerType);
-    QFETCH(int, mode);
-    QFETCH(bool, showPeaks);
     QFETCH(double, falloff);
-    setSkinned(QStringLiteral("vis_analyzer_type"), analyzerType);
-    setSkinned(QStringLiteral("vis_analyzer_mode"), mode);
-    setSkinned(QStringLiteral("vis_show_peaks"), showPeaks);
+    setAnalyzerLookOfRow();
     setSkinned(QStringLiteral("vis_analyzer_falloff"), falloff);
     mainvisual::Analyzer analyzer;
 
